@@ -1,0 +1,88 @@
+// Helpers every test program shares: a private scratch directory that holds the
+// configuration store, the run directory and the log of one test, and bounded
+// waits for conditions instead of sleeps.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace plxtest {
+
+// A scratch directory removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "plxtest.XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Points PELORIX_REGISTRY and PELORIX_RUNDIR into a fresh scratch directory for
+// the lifetime of the object, so tests never touch /etc or /run.
+class StackEnv {
+public:
+    StackEnv() {
+        std::filesystem::create_directories(dir_.path() / "run");
+        setenv("PELORIX_REGISTRY", registry().c_str(), 1);
+        setenv("PELORIX_RUNDIR", rundir().c_str(), 1);
+    }
+    ~StackEnv() {
+        unsetenv("PELORIX_REGISTRY");
+        unsetenv("PELORIX_RUNDIR");
+    }
+    std::string registry() const { return dir_.file("pelorix.reg"); }
+    std::string rundir() const { return dir_.file("run"); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+};
+
+// The build tree (programs in bin/, libraries in lib/, test programs in tests/).
+inline std::filesystem::path build_dir() {
+    const char* dir = std::getenv("PLX_BUILD_DIR");
+    if (dir != nullptr)
+        return dir;
+    // Test programs live in <build>/tests.
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        std::abort();
+    self[n] = '\0';
+    return std::filesystem::path(self).parent_path().parent_path();
+}
+
+// Polls the condition until it holds or the limit passes; true when it held.
+inline bool wait_until(const std::function<bool()>& cond,
+                       std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+} // namespace plxtest
