@@ -1,0 +1,113 @@
+// Recursive mutexes with timed waits. Wake-ups are sent with the lock held:
+// the woken thread may delete the object as soon as it owns it. A thread that ends while holding
+// one abandons it: the holds are dropped when the thread goes, and the next waiter obtains the
+// mutex as usual, so a crashed worker never blocks the others.
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "osa.h"
+#include "osa_internal.h"
+
+namespace {
+
+constexpr uint32_t kMutexMagic = 0x4D555458;
+
+struct Mutex {
+    uint32_t magic = kMutexMagic;
+    std::mutex lock;
+    std::condition_variable released;
+    std::thread::id owner;
+    uint32_t depth = 0;
+};
+
+// The mutexes the current thread holds; its destructor runs when the thread
+// ends and abandons whatever is still held.
+struct HeldMutexes {
+    std::vector<Mutex*> held;
+    ~HeldMutexes() {
+        for (Mutex* m : held) {
+            std::lock_guard lock(m->lock);
+            m->depth = 0;
+            m->owner = std::thread::id();
+            m->released.notify_one();
+        }
+    }
+    void forget(Mutex* m) { held.erase(std::remove(held.begin(), held.end(), m), held.end()); }
+};
+
+thread_local HeldMutexes t_held;
+
+Mutex* valid(OSA_HANDLE handle) {
+    auto* m = static_cast<Mutex*>(handle);
+    return m != nullptr && m->magic == kMutexMagic ? m : nullptr;
+}
+
+// Called with m->lock held.
+void take(Mutex* m) {
+    if (m->depth++ == 0) {
+        m->owner = std::this_thread::get_id();
+        t_held.held.push_back(m);
+    }
+}
+
+// Gives up one hold of the calling thread; false when it holds none.
+bool release_one(Mutex* m) {
+    std::lock_guard lock(m->lock);
+    if (m->depth == 0 || m->owner != std::this_thread::get_id())
+        return false;
+    if (--m->depth > 0)
+        return true;
+    m->owner = std::thread::id();
+    t_held.forget(m);
+    m->released.notify_one();
+    return true;
+}
+
+} // namespace
+
+extern "C" PLX_EXPORT OSA_HANDLE OSACreateMutex(void) {
+    auto* m = new (std::nothrow) Mutex;
+    if (m == nullptr)
+        return nullptr;
+    osa::count(OSA_STAT_MUTEXES, 1);
+    return m;
+}
+
+extern "C" PLX_EXPORT uint32_t OSAWaitForMutex(OSA_HANDLE mutex, int32_t ms) {
+    Mutex* m = valid(mutex);
+    if (m == nullptr)
+        return OSA_WAIT_FAILED;
+    std::unique_lock lock(m->lock);
+    auto self = std::this_thread::get_id();
+    auto free_or_mine = [m, self] { return m->depth == 0 || m->owner == self; };
+    std::chrono::steady_clock::time_point deadline;
+    if (!osa::wait_deadline(ms, deadline))
+        m->released.wait(lock, free_or_mine);
+    else if (!m->released.wait_until(lock, deadline, free_or_mine))
+        return OSA_WAIT_TIMEOUT;
+    take(m);
+    return OSA_WAIT_OK;
+}
+
+extern "C" PLX_EXPORT BOOLEAN OSAReleaseMutex(OSA_HANDLE mutex) {
+    Mutex* m = valid(mutex);
+    return m != nullptr && release_one(m) ? TRUE : FALSE;
+}
+
+extern "C" PLX_EXPORT BOOLEAN OSADeleteMutex(OSA_HANDLE mutex) {
+    Mutex* m = valid(mutex);
+    if (m == nullptr)
+        return FALSE;
+    // Give up every hold of the calling thread before the mutex goes.
+    if (OSAWaitForMutex(m, 0) == OSA_WAIT_OK)
+        while (release_one(m)) {
+        }
+    m->magic = 0;
+    delete m;
+    osa::count(OSA_STAT_MUTEXES, -1);
+    return TRUE;
+}

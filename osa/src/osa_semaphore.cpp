@@ -1,0 +1,78 @@
+// Counting semaphores with timed waits on the monotonic clock.
+#include <condition_variable>
+#include <mutex>
+#include <new>
+
+#include "osa.h"
+#include "osa_internal.h"
+
+namespace {
+
+constexpr uint32_t kSemaphoreMagic = 0x53454D41;
+constexpr int32_t kMaxCount = 0x7FFFFFFF;
+
+struct Semaphore {
+    uint32_t magic = kSemaphoreMagic;
+    std::mutex lock;
+    std::condition_variable available;
+    int32_t count;
+};
+
+Semaphore* valid(OSA_HANDLE handle) {
+    auto* s = static_cast<Semaphore*>(handle);
+    return s != nullptr && s->magic == kSemaphoreMagic ? s : nullptr;
+}
+
+} // namespace
+
+extern "C" PLX_EXPORT OSA_HANDLE OSACreateSemaphore(int32_t initial) {
+    if (initial < 0)
+        return nullptr;
+    auto* s = new (std::nothrow) Semaphore;
+    if (s == nullptr)
+        return nullptr;
+    s->count = initial;
+    osa::count(OSA_STAT_SEMAPHORES, 1);
+    return s;
+}
+
+extern "C" PLX_EXPORT BOOLEAN OSADeleteSemaphore(OSA_HANDLE sem) {
+    Semaphore* s = valid(sem);
+    if (s == nullptr)
+        return FALSE;
+    s->magic = 0;
+    delete s;
+    osa::count(OSA_STAT_SEMAPHORES, -1);
+    return TRUE;
+}
+
+extern "C" PLX_EXPORT uint32_t OSAWaitForSemaphore(OSA_HANDLE sem, int32_t ms) {
+    Semaphore* s = valid(sem);
+    if (s == nullptr)
+        return OSA_WAIT_FAILED;
+    std::unique_lock lock(s->lock);
+    auto ready = [s] { return s->count > 0; };
+    std::chrono::steady_clock::time_point deadline;
+    if (!osa::wait_deadline(ms, deadline))
+        s->available.wait(lock, ready);
+    else if (!s->available.wait_until(lock, deadline, ready))
+        return OSA_WAIT_TIMEOUT;
+    --s->count;
+    return OSA_WAIT_OK;
+}
+
+extern "C" PLX_EXPORT BOOLEAN OSAReleaseSemaphore(OSA_HANDLE sem, int32_t count) {
+    Semaphore* s = valid(sem);
+    if (s == nullptr || count <= 0)
+        return FALSE;
+    // Notified under the lock: a woken waiter may delete the semaphore at once.
+    std::lock_guard lock(s->lock);
+    if (s->count > kMaxCount - count)
+        return FALSE;
+    s->count += count;
+    if (count == 1)
+        s->available.notify_one();
+    else
+        s->available.notify_all();
+    return TRUE;
+}
