@@ -30,7 +30,8 @@ std::string_view trimmed(std::string_view s) {
 }
 
 // Splits text into logical lines: a value line ending in '\' goes on with the
-// next physical line. Each logical line keeps the number of its first line.
+// next physical line (sections and comments never go on). Each logical line keeps the number of its
+// first line.
 struct Line {
     unsigned number;
     std::string text;
@@ -53,7 +54,8 @@ std::vector<Line> logical_lines(std::string_view text) {
         else
             lines.push_back({number, std::string(line)});
         std::string& last = lines.back().text;
-        continued = !last.empty() && last.back() == '\\' && last.front() != '[';
+        continued =
+            !last.empty() && last.back() == '\\' && last.front() != '[' && last.front() != ';';
         if (continued)
             last.pop_back();
     }

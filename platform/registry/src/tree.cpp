@@ -32,7 +32,8 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 bool valid_key_path(std::string_view path) {
-    if (path.empty() || !valid_name(path))
+    // A leading '-' would read back as the deletion of the key.
+    if (path.empty() || path.front() == '-' || !valid_name(path))
         return false;
     return path.front() != '\\' && path.back() != '\\' &&
            path.find("\\\\") == std::string_view::npos;

@@ -44,7 +44,8 @@ TEST(RegistryText, EveryValueTypeSurvivesTextAndBack) {
         raw(plxreg::type_dword, "\x01\x02"),       // a DWORD of the wrong size
         raw(plxreg::type_expand_string, std::string("%PATH%\0", 7)),
         raw(11, std::string("\x01\0\0\0\0\0\0\x80", 8)),
-        plxreg::multi_string_value("V", {"one", "two words", "\xC3\xBC\xFF"}),
+        plxreg::multi_string_value("V", {"one", "two words", "\xC3\xBC\xFF \xF0\x9F\x98\x80",
+                                         "\xC0\x80 \xED\xA0\x80 \xF4\x90\x80\x80 \xE2\x82"}),
         plxreg::multi_string_value("V", {}),
         plxreg::binary_value("V", {}),
         plxreg::binary_value("V", long_binary),
@@ -101,7 +102,7 @@ TEST(RegistryText, KeyTreesAreErasedWholeAndAlone) {
 
 TEST(RegistryText, BadNamesAreRefused) {
     Tree tree;
-    for (const char* path : {"", "\\A", "A\\", "A\\\\B", "A\nB"})
+    for (const char* path : {"", "\\A", "A\\", "A\\\\B", "A\nB", "-A"})
         EXPECT_EQ(tree.add_key(path), EINVAL) << path;
     EXPECT_EQ(tree.set_value("A", plxreg::dword_value("line\nbreak", 1)), EINVAL);
     EXPECT_TRUE(tree.keys().empty());
@@ -125,7 +126,8 @@ TEST(RegistryText, ReadsExportsOfTheRegistryEditor) {
                                       "\"List\"=hex(7):41,00,42,00,00,00,43,00,00,00,\\\r\n"
                                       "  00,00\r\n"
                                       "\"Count\"=dword:0000000A\r\n"
-                                      "; a comment\r\n"
+                                      "; a comment ending in \\\r\n"
+                                      "\"Lone\"=hex(1):3d,d8,41,00,00,00\r\n"
                                       "[HKEY_LOCAL_MACHINE\\SYSTEM\\Pelorix\\Empty]\r\n\r\n");
     Tree tree;
     EXPECT_TRUE(tree.merge_text(v5).empty());
@@ -135,6 +137,12 @@ TEST(RegistryText, ReadsExportsOfTheRegistryEditor) {
     EXPECT_EQ(tree.value("HKEY_LOCAL_MACHINE\\SYSTEM\\Pelorix", "COUNT")->data,
               plxreg::dword_value("", 10).data);
     EXPECT_NE(tree.key("HKEY_LOCAL_MACHINE\\SYSTEM\\Pelorix\\Empty"), nullptr);
+    // A lone surrogate of UTF-16 becomes the replacement character.
+    ASSERT_NE(tree.value("HKEY_LOCAL_MACHINE\\SYSTEM\\Pelorix", "Lone"), nullptr);
+    EXPECT_EQ(tree.value("HKEY_LOCAL_MACHINE\\SYSTEM\\Pelorix", "Lone")->data,
+              octets({"\xEF\xBF\xBD"
+                      "A",
+                      5}));
 
     // The older format writes the string types in hex as single octets.
     Tree old;
