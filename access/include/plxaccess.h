@@ -1,0 +1,11 @@
+/* The access routines of libplxaccess: initialise, read, write, test, copy
+ * and clone the fields of the API records. The library keeps no state,
+ * allocates nothing and calls no other library; the caller serialises access
+ * to a record that several threads share. */
+#ifndef PLXACCESS_H
+#define PLXACCESS_H
+
+#include "pelorix_records.h"
+#include "plxaccess_basic.h"
+
+#endif
