@@ -103,7 +103,7 @@ TEST_F(OsaLog, FileLinesCarryTickProcessAndLevel) {
         ASSERT_TRUE(std::regex_match(lines[i], m, form)) << lines[i];
         EXPECT_GE(m[1].length(), 9);
         uint32_t tick = static_cast<uint32_t>(std::stoul(m[1].str()));
-        EXPECT_LE(before - tick, after - before) << "tick outside the calls";
+        EXPECT_LE(tick - before, after - before) << "tick outside the calls";
         EXPECT_EQ(std::stoul(m[2].str()), static_cast<unsigned long>(getpid()));
         EXPECT_EQ(m[3].str(), words[i]);
         EXPECT_EQ(std::stoi(m[4].str()), written[i]);
