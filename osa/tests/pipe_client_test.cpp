@@ -1,0 +1,185 @@
+// The client pipe against a plain socket server in another process that cuts
+// its stream where the test says.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "osa.h"
+#include "pipe_peer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using pipetest::Peer;
+
+class ClientPipe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(OSAInit());
+        for (uint32_t i : {OSA_STAT_PIPE_BUFFERS, OSA_STAT_PIPE_OCTETS, OSA_STAT_CLIENT_PIPES})
+            baseline_[i] = OSAGetStatus(i);
+    }
+    void TearDown() override {
+        for (uint32_t i : {OSA_STAT_PIPE_BUFFERS, OSA_STAT_PIPE_OCTETS, OSA_STAT_CLIENT_PIPES})
+            EXPECT_EQ(OSAGetStatus(i), baseline_[i]) << "counter " << i;
+        OSAClose();
+    }
+
+    // Starts a plain server that sends `frames` cut at `cuts` to its one client.
+    OSA_CLI_PIPE* connect_to(Peer& server) {
+        EXPECT_TRUE(server.started());
+        if (!plxtest::wait_until([&] { return std::filesystem::exists(env_.file("run/raw")); }))
+            return nullptr;
+        return OSACliPipeConnect("\\\\.\\pipe\\raw");
+    }
+
+    plxtest::StackEnv env_;
+    uint32_t baseline_[OSA_STAT_COUNT] = {};
+};
+
+// The thread waits in the kernel (state S in its stat line).
+bool sleeping(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+}
+
+struct ReadCase {
+    const char* frames;
+    const char* cuts;
+    std::vector<uint32_t> sizes;
+};
+
+// Each read returns one whole frame, whether it came in pieces or together
+// with others; octets of the next frame are kept for the next read.
+TEST_F(ClientPipe, ReadsWholeFramesFromAByteStream) {
+    const ReadCase cases[] = {
+        {"100,600", "496", {100, 600}}, // a frame and the start of the next in one read
+        {"300", "2,150", {300}},        // split inside the length field and the data
+        {"5,7,0", "-", {5, 7, 0}},      // three frames in one read
+        {"0,492,493", "-", {0, 492, 493}}, {"700,3", "10,704", {700, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        Peer server({"raw-server", "raw", c.frames, c.cuts, "wait"});
+        OSA_CLI_PIPE* pipe = connect_to(server);
+        ASSERT_NE(pipe, nullptr);
+        EXPECT_EQ(OSAGetStatus(OSA_STAT_CLIENT_PIPES), baseline_[OSA_STAT_CLIENT_PIPES] + 1);
+        for (uint32_t size : c.sizes) {
+            void* msg = OSACliPipeRead(pipe);
+            EXPECT_TRUE(pipetest::holds_frame(msg, size)) << size;
+            OSAFreePipeBuf(msg);
+        }
+        EXPECT_TRUE(OSACliPipeClose(pipe));
+        EXPECT_EQ(server.wait_exit(), 0);
+        std::filesystem::remove(env_.file("run/raw"));
+    }
+}
+
+// The end of the stream is a broken link: the read fails, it is not retried.
+TEST_F(ClientPipe, EndOfStreamFailsTheRead) {
+    const ReadCase cases[] = {
+        {"-", "-", {}},      // nothing at all
+        {"h10", "2", {}},    // in the length field, then after it
+        {"5,h10", "-", {5}}, // after a whole frame, inside the next
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        Peer server({"raw-server", "raw", c.frames, c.cuts, "close"});
+        OSA_CLI_PIPE* pipe = connect_to(server);
+        ASSERT_NE(pipe, nullptr);
+        for (uint32_t size : c.sizes) {
+            void* msg = OSACliPipeRead(pipe);
+            EXPECT_TRUE(pipetest::holds_frame(msg, size)) << size;
+            OSAFreePipeBuf(msg);
+        }
+        errno = 0;
+        EXPECT_EQ(OSACliPipeRead(pipe), nullptr);
+        EXPECT_EQ(errno, EPIPE);
+        EXPECT_EQ(OSACliPipeRead(pipe), nullptr) << "stays broken";
+        EXPECT_TRUE(OSACliPipeClose(pipe));
+        EXPECT_EQ(server.wait_exit(), 0);
+        std::filesystem::remove(env_.file("run/raw"));
+    }
+}
+
+TEST_F(ClientPipe, CloseWakesABlockedRead) {
+    Peer server({"raw-server", "raw", "-", "-", "wait"});
+    OSA_CLI_PIPE* pipe = connect_to(server);
+    ASSERT_NE(pipe, nullptr);
+    void* result = &result;
+    std::atomic<pid_t> tid{0};
+    std::thread reader([&] {
+        tid = gettid();
+        result = OSACliPipeRead(pipe);
+    });
+    ASSERT_TRUE(plxtest::wait_until([&] { return tid != 0 && sleeping(tid); }));
+    EXPECT_TRUE(OSACliPipeClose(pipe));
+    reader.join();
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(server.wait_exit(), 0);
+}
+
+// A standard-size buffer written is kept for the next read; others are freed.
+TEST_F(ClientPipe, WrittenStandardBufferBecomesTheSpare) {
+    Peer server({"raw-server", "raw", "-", "-", "wait"});
+    OSA_CLI_PIPE* pipe = connect_to(server);
+    ASSERT_NE(pipe, nullptr);
+    uint32_t buffers = OSAGetStatus(OSA_STAT_PIPE_BUFFERS);
+    EXPECT_TRUE(OSACliPipeWrite(pipe, pipetest::make_frame(10)));
+    EXPECT_EQ(OSAGetStatus(OSA_STAT_PIPE_BUFFERS), buffers);
+    void* standard = OSAAllocPipeBuf(492);
+    OSASetDataSize(standard, 20);
+    EXPECT_TRUE(OSACliPipeWrite(pipe, standard));
+    EXPECT_EQ(OSAGetStatus(OSA_STAT_PIPE_BUFFERS), buffers + 1);
+    void* bad = OSAAllocPipeBuf(4);
+    OSASetDataSize(bad, 5);
+    errno = 0;
+    EXPECT_FALSE(OSACliPipeWrite(pipe, bad)) << "a data size beyond the buffer is not sent";
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(OSAGetStatus(OSA_STAT_PIPE_BUFFERS), buffers + 1);
+    EXPECT_TRUE(OSACliPipeClose(pipe));
+    EXPECT_EQ(server.wait_exit(), 0);
+}
+
+// Without a server the connect fails at once, whether the socket file is
+// missing or left by a server that is gone.
+TEST_F(ClientPipe, ConnectWithoutServerFailsAtOnce) {
+    auto start = Clock::now();
+    errno = 0;
+    EXPECT_EQ(OSACliPipeConnect("\\\\.\\pipe\\nobody"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", env_.file("run/gone").c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    close(fd);
+    errno = 0;
+    EXPECT_EQ(OSACliPipeConnect("gone"), nullptr);
+    EXPECT_EQ(errno, ECONNREFUSED);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+
+    errno = 0;
+    EXPECT_EQ(OSACliPipeConnect("\\\\other\\pipe\\x"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(OSACliPipeConnect(nullptr), nullptr);
+    EXPECT_EQ(OSACliPipeRead(nullptr), nullptr);
+    EXPECT_FALSE(OSACliPipeWrite(nullptr, nullptr));
+    EXPECT_FALSE(OSACliPipeClose(nullptr));
+    EXPECT_EQ(errno, EINVAL);
+}
+
+} // namespace
