@@ -153,6 +153,38 @@ TEST_F(ClientPipe, WrittenStandardBufferBecomesTheSpare) {
     EXPECT_EQ(server.wait_exit(), 0);
 }
 
+sockaddr_un address_of(const std::string& path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    return addr;
+}
+
+// With the server's backlog full the connect waits for room instead of failing.
+TEST_F(ClientPipe, ConnectWaitsForRoomInAFullBacklog) {
+    sockaddr_un addr = address_of(env_.file("run/busy"));
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    int filler = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    std::atomic<OSA_CLI_PIPE*> pipe{nullptr};
+    std::atomic<pid_t> tid{0};
+    std::thread client([&] {
+        tid = gettid();
+        pipe = OSACliPipeConnect("busy");
+    });
+    ASSERT_TRUE(plxtest::wait_until([&] { return tid != 0 && sleeping(tid); }));
+    EXPECT_EQ(pipe.load(), nullptr);
+    int first = accept(listener, nullptr, nullptr);
+    client.join();
+    ASSERT_NE(pipe.load(), nullptr);
+    EXPECT_TRUE(OSACliPipeClose(pipe));
+    for (int fd : {first, filler, listener})
+        close(fd);
+}
+
 // Without a server the connect fails at once, whether the socket file is
 // missing or left by a server that is gone.
 TEST_F(ClientPipe, ConnectWithoutServerFailsAtOnce) {
@@ -162,9 +194,7 @@ TEST_F(ClientPipe, ConnectWithoutServerFailsAtOnce) {
     EXPECT_EQ(errno, ENOENT);
 
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", env_.file("run/gone").c_str());
+    sockaddr_un addr = address_of(env_.file("run/gone"));
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     close(fd);
     errno = 0;

@@ -183,12 +183,32 @@ TEST_F(ServerPipe, DeadClientIsBroken) {
         OSA_SRV_PIPE* conn = accept_from(listener);
         ASSERT_NE(conn, nullptr);
         EXPECT_EQ(peek(conn, OSA_PIPE_EV_READY | OSA_PIPE_EV_BROKEN), 0);
+        errno = 0;
+        EXPECT_EQ(OSASrvPipeRead(conn), nullptr) << "no message yet";
+        EXPECT_EQ(errno, 0);
         peer.kill();
         EXPECT_EQ(await(conn, OSA_PIPE_EV_READY | OSA_PIPE_EV_BROKEN), OSA_PIPE_EV_BROKEN);
         EXPECT_EQ(OSASrvPipeRead(conn), nullptr);
         EXPECT_TRUE(OSASrvPipeWrite(conn, OSAAllocPipeBuf(8))) << "taken and freed";
         EXPECT_TRUE(OSASrvPipeClose(conn));
     }
+    EXPECT_TRUE(OSASrvPipeClose(listener));
+}
+
+// A buffer whose data size exceeds its allocation is never sent: the chain is
+// dropped and the connection broken.
+TEST_F(ServerPipe, UnsendableBufferBreaksTheConnection) {
+    OSA_SRV_PIPE* listener = OSACreateSrvPipe("unsendable");
+    ASSERT_NE(listener, nullptr);
+    Peer peer({"raw-client", "unsendable", "-", "-"});
+    OSA_SRV_PIPE* conn = accept_from(listener);
+    ASSERT_NE(conn, nullptr);
+    void* bad = OSAAllocPipeBuf(4);
+    OSASetDataSize(bad, 5);
+    EXPECT_TRUE(OSASrvPipeWrite(conn, bad));
+    EXPECT_EQ(await(conn, OSA_PIPE_EV_BROKEN), OSA_PIPE_EV_BROKEN);
+    EXPECT_TRUE(OSASrvPipeClose(conn));
+    EXPECT_EQ(peer.wait_exit(), 0);
     EXPECT_TRUE(OSASrvPipeClose(listener));
 }
 
