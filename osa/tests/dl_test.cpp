@@ -1,5 +1,6 @@
 // Loading libraries: only absolute paths of files that nobody but the owner
-// and root can change.
+// and root can change; a refusal is logged as an error (on standard error
+// while no log file is configured).
 #include <cmath>
 #include <filesystem>
 
@@ -73,8 +74,14 @@ TEST_F(LoadableLibrary, RefusesWhatOthersCouldChange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         errno = 0;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(OSAOpenDl(c.file.c_str()), nullptr);
         EXPECT_EQ(errno, c.error);
+        std::string log = testing::internal::GetCapturedStderr();
+        if (c.error != ENOENT) {
+            EXPECT_NE(log.find("ERROR: OSAOpenDl: " + c.file + " refused"), std::string::npos)
+                << log;
+        }
     }
     errno = 0;
     EXPECT_EQ(OSAOpenDl(nullptr), nullptr);
