@@ -7,5 +7,6 @@
 
 #include "pelorix_records.h"
 #include "plxaccess_basic.h"
+#include "plxaccess_contents.h"
 
 #endif

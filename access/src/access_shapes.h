@@ -264,6 +264,22 @@ inline T count_of_kind(C capacity, C actual, PELORIX_COUNT_KIND kind, T failure)
                    : static_cast<T>(failv);                                                        \
     }
 
+#define PLX_CONTENTS_SET(fn, T, code)                                                              \
+    PLX_EXPORT BOOLEAN fn(PELORIX_PROPERTY_CONTENTS* c, T value) {                                 \
+        if (!plxaccess::contents_take(c, code, 1, sizeof(T)))                                      \
+            return FALSE;                                                                          \
+        std::memcpy(c->Buffer, &value, sizeof(T));                                                 \
+        return TRUE;                                                                               \
+    }
+
+#define PLX_CONTENTS_GET(fn, T, nullv)                                                             \
+    PLX_EXPORT T fn(const PELORIX_PROPERTY_CONTENTS* c) {                                          \
+        T value = static_cast<T>(nullv);                                                           \
+        if (c != nullptr && c->Buffer != nullptr && c->BufferSize >= sizeof(T))                    \
+            std::memcpy(&value, c->Buffer, sizeof(T));                                             \
+        return value;                                                                              \
+    }
+
 #define PLX_CONTENTS_PTR(fn, P)                                                                    \
     PLX_EXPORT P* fn(const PELORIX_PROPERTY_CONTENTS* c) {                                         \
         return c ? static_cast<P*>(c->Buffer) : nullptr;                                           \

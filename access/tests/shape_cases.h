@@ -138,6 +138,20 @@ struct ContentsCopyCase {
     CopyFn call;
 };
 
+struct ContentsSetCase {
+    const char* name;
+    int32_t code;
+    size_t width;
+    SetFn call;
+};
+
+struct ContentsGetCase {
+    const char* name;
+    size_t width;
+    uint64_t nullBits;
+    GetFn call;
+};
+
 struct ContentsPtrCase {
     const char* name;
     StoredFn call;

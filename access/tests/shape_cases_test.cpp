@@ -302,6 +302,23 @@ const ContentsCopyCase kContentsCopyCases[] = {
 };
 #include "shape_undef.inc"
 
+#define PLX_CONTENTS_SET(fn, T, code)                                                              \
+    {#fn, code, sizeof(T), SC_SETTER(fn, PELORIX_PROPERTY_CONTENTS, T)},
+#include "shape_defaults.inc"
+const ContentsSetCase kContentsSetCases[] = {
+#include "all_tables.inc"
+};
+#include "shape_undef.inc"
+
+#define PLX_CONTENTS_GET(fn, T, nullv)                                                             \
+    {#fn, sizeof(T), bits_of<T>(static_cast<T>(nullv)),                                            \
+     SC_GETTER(fn, PELORIX_PROPERTY_CONTENTS, T)},
+#include "shape_defaults.inc"
+const ContentsGetCase kContentsGetCases[] = {
+#include "all_tables.inc"
+};
+#include "shape_undef.inc"
+
 #define PLX_CONTENTS_PTR(fn, P)                                                                    \
     {#fn, [](const void* c) -> const void* {                                                       \
          return fn(static_cast<const PELORIX_PROPERTY_CONTENTS*>(c));                              \
@@ -522,6 +539,47 @@ TEST(ShapeCountKind, FollowsTheSelector) {
         put(rec, c.capOffset, c.fieldWidth, 10);
         put(rec, c.actualOffset, c.fieldWidth, 4);
         EXPECT_EQ(count(rec.data(), PELORIX_COUNT_HELD), 4u);
+    }
+}
+
+TEST(ShapeContentsSet, StoresTheValueOnlyInABufferLargeEnough) {
+    for (const ContentsSetCase& c : kContentsSetCases) {
+        SCOPED_TRACE(c.name);
+        const Octets value = pattern(c.width, 0x61);
+        Octets buffer(c.width, 0);
+        const PELORIX_PROPERTY_CONTENTS before{-5, buffer.data(), static_cast<DWORD>(c.width - 1),
+                                               9};
+        PELORIX_PROPERTY_CONTENTS contents = before;
+        EXPECT_FALSE(c.call(&contents, value.data()));
+        EXPECT_EQ(0, std::memcmp(&contents, &before, sizeof(before)));
+        contents.Buffer = nullptr;
+        contents.BufferSize = static_cast<DWORD>(c.width);
+        EXPECT_FALSE(c.call(&contents, value.data()));
+        EXPECT_FALSE(c.call(nullptr, value.data()));
+        contents.Buffer = buffer.data();
+        EXPECT_TRUE(c.call(&contents, value.data()));
+        EXPECT_EQ(contents.Type, c.code);
+        EXPECT_EQ(contents.ElementsNum, 1);
+        EXPECT_EQ(buffer, value);
+    }
+}
+
+TEST(ShapeContentsGet, ReadsTheStartOfABufferLargeEnough) {
+    for (const ContentsGetCase& c : kContentsGetCases) {
+        SCOPED_TRACE(c.name);
+        Octets buffer = pattern(c.width, 0x71);
+        PELORIX_PROPERTY_CONTENTS contents{PELORIX_DT_NULL, buffer.data(),
+                                           static_cast<DWORD>(c.width), 1};
+        uint64_t out = 0;
+        c.call(&contents, &out);
+        EXPECT_EQ(0, std::memcmp(&out, buffer.data(), c.width));
+        out = 0;
+        c.call(nullptr, &out);
+        EXPECT_EQ(out, c.nullBits);
+        contents.BufferSize = static_cast<DWORD>(c.width - 1);
+        out = 0;
+        c.call(&contents, &out);
+        EXPECT_EQ(out, c.nullBits);
     }
 }
 
