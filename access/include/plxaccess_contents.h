@@ -16,11 +16,9 @@ PLX_EXPORT BOOLEAN PelorixInitContentsToVar(PELORIX_PROPERTY_CONTENTS* c, PELORI
                                             void* buffer, DWORD size);
 PLX_EXPORT BOOLEAN PelorixInitContentsToArray(PELORIX_PROPERTY_CONTENTS* c, PELORIX_DATA_TYPE type,
                                               void* buffer, DWORD size, WORD count);
-PLX_EXPORT BOOLEAN PelorixInitContentsToBuf(PELORIX_PROPERTY_CONTENTS* c, void* buffer,
-                                            DWORD size);
+PLX_EXPORT BOOLEAN PelorixInitContentsToBuf(PELORIX_PROPERTY_CONTENTS* c, void* buffer, DWORD size);
 PLX_EXPORT BOOLEAN PelorixIsContentsEmpty(const PELORIX_PROPERTY_CONTENTS* c);
-PLX_EXPORT BOOLEAN PelorixSetContentsBuffer(PELORIX_PROPERTY_CONTENTS* c, void* buffer,
-                                            DWORD size);
+PLX_EXPORT BOOLEAN PelorixSetContentsBuffer(PELORIX_PROPERTY_CONTENTS* c, void* buffer, DWORD size);
 PLX_EXPORT void* PelorixGetContentsBufferPtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT DWORD PelorixGetContentsBufferSize(const PELORIX_PROPERTY_CONTENTS* c); /* 0 */
 PLX_EXPORT BOOLEAN PelorixSetContentsType(PELORIX_PROPERTY_CONTENTS* c, PELORIX_DATA_TYPE type);
@@ -46,12 +44,12 @@ PLX_EXPORT BOOLEAN PelorixSetContentsSigned(PELORIX_PROPERTY_CONTENTS* c, int32_
 PLX_EXPORT BOOLEAN PelorixSetContentsUnsigned(PELORIX_PROPERTY_CONTENTS* c, DWORD value);
 PLX_EXPORT BOOLEAN PelorixSetContentsEnum(PELORIX_PROPERTY_CONTENTS* c, DWORD value);
 PLX_EXPORT BOOLEAN PelorixSetContentsBool(PELORIX_PROPERTY_CONTENTS* c, BOOLEAN value);
-PLX_EXPORT double PelorixGetContentsReal(const PELORIX_PROPERTY_CONTENTS* c);     /* 0.0 */
-PLX_EXPORT double PelorixGetContentsDouble(const PELORIX_PROPERTY_CONTENTS* c);   /* 0.0 */
-PLX_EXPORT int32_t PelorixGetContentsSigned(const PELORIX_PROPERTY_CONTENTS* c);  /* -1 */
-PLX_EXPORT DWORD PelorixGetContentsUnsigned(const PELORIX_PROPERTY_CONTENTS* c);  /* -1 */
-PLX_EXPORT DWORD PelorixGetContentsEnum(const PELORIX_PROPERTY_CONTENTS* c);      /* -1 */
-PLX_EXPORT BOOLEAN PelorixGetContentsBool(const PELORIX_PROPERTY_CONTENTS* c);    /* 0 */
+PLX_EXPORT double PelorixGetContentsReal(const PELORIX_PROPERTY_CONTENTS* c);    /* 0.0 */
+PLX_EXPORT double PelorixGetContentsDouble(const PELORIX_PROPERTY_CONTENTS* c);  /* 0.0 */
+PLX_EXPORT int32_t PelorixGetContentsSigned(const PELORIX_PROPERTY_CONTENTS* c); /* -1 */
+PLX_EXPORT DWORD PelorixGetContentsUnsigned(const PELORIX_PROPERTY_CONTENTS* c); /* -1 */
+PLX_EXPORT DWORD PelorixGetContentsEnum(const PELORIX_PROPERTY_CONTENTS* c);     /* -1 */
+PLX_EXPORT BOOLEAN PelorixGetContentsBool(const PELORIX_PROPERTY_CONTENTS* c);   /* 0 */
 PLX_EXPORT BOOLEAN PelorixCopyContentsObjList(PELORIX_PROPERTY_CONTENTS* c,
                                               const PELORIX_OBJECT_ID* list, WORD count);
 
@@ -128,27 +126,27 @@ PLX_EXPORT BOOLEAN PelorixInitInContentsCalEntryRange(PELORIX_PROPERTY_CONTENTS*
                                                       const PELORIX_DATE_RANGE* range);
 PLX_EXPORT BOOLEAN PelorixInitInContentsCalEntryWeekNDay(PELORIX_PROPERTY_CONTENTS* c,
                                                          const PELORIX_WEEK_N_DAY* weekNDay);
-PLX_EXPORT PELORIX_CALENDAR_ENTRY* PelorixGetContentsCalEntryPtr(
-    const PELORIX_PROPERTY_CONTENTS* c);
+PLX_EXPORT PELORIX_CALENDAR_ENTRY*
+PelorixGetContentsCalEntryPtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCopyContentsCalEntry(PELORIX_PROPERTY_CONTENTS* c,
                                                const PELORIX_CALENDAR_ENTRY* src);
 PLX_EXPORT BOOLEAN PelorixInitInContentsObjPropRef(PELORIX_PROPERTY_CONTENTS* c,
                                                    const PELORIX_OBJECT_ID* object, DWORD property);
-PLX_EXPORT PELORIX_OBJ_PROP_REFERENCE* PelorixGetContentsObjPropRefPtr(
-    const PELORIX_PROPERTY_CONTENTS* c);
+PLX_EXPORT PELORIX_OBJ_PROP_REFERENCE*
+PelorixGetContentsObjPropRefPtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCopyContentsObjPropRef(PELORIX_PROPERTY_CONTENTS* c,
                                                  const PELORIX_OBJ_PROP_REFERENCE* src);
 PLX_EXPORT BOOLEAN PelorixInitInContentsDevObjPropRef(PELORIX_PROPERTY_CONTENTS* c,
                                                       const PELORIX_OBJECT_ID* object,
                                                       DWORD property);
-PLX_EXPORT PELORIX_DEV_OBJ_PROP_REFERENCE* PelorixGetContentsDevObjPropRefPtr(
-    const PELORIX_PROPERTY_CONTENTS* c);
+PLX_EXPORT PELORIX_DEV_OBJ_PROP_REFERENCE*
+PelorixGetContentsDevObjPropRefPtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCopyContentsDevObjPropRef(PELORIX_PROPERTY_CONTENTS* c,
                                                     const PELORIX_DEV_OBJ_PROP_REFERENCE* src);
 PLX_EXPORT BOOLEAN PelorixInitInContentsDevObjRef(PELORIX_PROPERTY_CONTENTS* c,
                                                   const PELORIX_OBJECT_ID* object);
-PLX_EXPORT PELORIX_DEV_OBJ_REFERENCE* PelorixGetContentsDevObjRefPtr(
-    const PELORIX_PROPERTY_CONTENTS* c);
+PLX_EXPORT PELORIX_DEV_OBJ_REFERENCE*
+PelorixGetContentsDevObjRefPtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCopyContentsDevObjRef(PELORIX_PROPERTY_CONTENTS* c,
                                                 const PELORIX_DEV_OBJ_REFERENCE* src);
 PLX_EXPORT BOOLEAN PelorixInitInContentsPropStates(PELORIX_PROPERTY_CONTENTS* c);
@@ -180,8 +178,8 @@ PLX_EXPORT PELORIX_RECIPIENT* PelorixGetContentsRecipientPtr(const PELORIX_PROPE
 PLX_EXPORT BOOLEAN PelorixCopyContentsRecipient(PELORIX_PROPERTY_CONTENTS* c,
                                                 const PELORIX_RECIPIENT* src);
 PLX_EXPORT BOOLEAN PelorixInitInContentsSetpointRef(PELORIX_PROPERTY_CONTENTS* c);
-PLX_EXPORT PELORIX_SETPOINT_REF* PelorixGetContentsSetpointRefPtr(
-    const PELORIX_PROPERTY_CONTENTS* c);
+PLX_EXPORT PELORIX_SETPOINT_REF*
+PelorixGetContentsSetpointRefPtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCopyContentsSetpointRef(PELORIX_PROPERTY_CONTENTS* c,
                                                   const PELORIX_SETPOINT_REF* src);
 PLX_EXPORT BOOLEAN PelorixInitInContentsDestination(PELORIX_PROPERTY_CONTENTS* c,
@@ -189,19 +187,19 @@ PLX_EXPORT BOOLEAN PelorixInitInContentsDestination(PELORIX_PROPERTY_CONTENTS* c
                                                     const PELORIX_TIME* to,
                                                     const PELORIX_RECIPIENT* recipient,
                                                     DWORD processID, BYTE confirmed);
-PLX_EXPORT PELORIX_DESTINATION* PelorixGetContentsDestinationPtr(
-    const PELORIX_PROPERTY_CONTENTS* c);
+PLX_EXPORT PELORIX_DESTINATION*
+PelorixGetContentsDestinationPtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCopyContentsDestination(PELORIX_PROPERTY_CONTENTS* c,
                                                   const PELORIX_DESTINATION* src);
 PLX_EXPORT BOOLEAN PelorixInitInContentsSchedule(PELORIX_PROPERTY_CONTENTS* c);
-PLX_EXPORT PELORIX_DAILY_SCHEDULE* PelorixGetContentsSchedulePtr(
-    const PELORIX_PROPERTY_CONTENTS* c);
+PLX_EXPORT PELORIX_DAILY_SCHEDULE*
+PelorixGetContentsSchedulePtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCloneContentsSchedule(PELORIX_PROPERTY_CONTENTS* c,
                                                 const PELORIX_DAILY_SCHEDULE* src);
 PLX_EXPORT BOOLEAN PelorixInitInContentsPropValue(PELORIX_PROPERTY_CONTENTS* c, DWORD property,
                                                   const PELORIX_PROPERTY_CONTENTS* value);
-PLX_EXPORT PELORIX_PROPERTY_VALUE* PelorixGetContentsPropValuePtr(
-    const PELORIX_PROPERTY_CONTENTS* c);
+PLX_EXPORT PELORIX_PROPERTY_VALUE*
+PelorixGetContentsPropValuePtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCloneContentsPropValue(PELORIX_PROPERTY_CONTENTS* c,
                                                  const PELORIX_PROPERTY_VALUE* src);
 PLX_EXPORT BOOLEAN PelorixInitInContentsTimeStampTime(PELORIX_PROPERTY_CONTENTS* c,
@@ -213,10 +211,9 @@ PLX_EXPORT BOOLEAN PelorixInitInContentsTimeStampDateTime(PELORIX_PROPERTY_CONTE
 PLX_EXPORT PELORIX_TIME_STAMP* PelorixGetContentsTimeStampPtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCopyContentsTimeStamp(PELORIX_PROPERTY_CONTENTS* c,
                                                 const PELORIX_TIME_STAMP* src);
-PLX_EXPORT BOOLEAN PelorixInitInContentsPropReference(PELORIX_PROPERTY_CONTENTS* c,
-                                                      DWORD property);
-PLX_EXPORT PELORIX_PROP_REFERENCE* PelorixGetContentsPropReferencePtr(
-    const PELORIX_PROPERTY_CONTENTS* c);
+PLX_EXPORT BOOLEAN PelorixInitInContentsPropReference(PELORIX_PROPERTY_CONTENTS* c, DWORD property);
+PLX_EXPORT PELORIX_PROP_REFERENCE*
+PelorixGetContentsPropReferencePtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCopyContentsPropReference(PELORIX_PROPERTY_CONTENTS* c,
                                                     const PELORIX_PROP_REFERENCE* src);
 
@@ -247,8 +244,7 @@ PLX_EXPORT BOOLEAN PelorixInitInContentsEP2COBitStr(PELORIX_PROPERTY_CONTENTS* c
                                                     PELORIX_BIT_STRING* list, WORD count);
 PLX_EXPORT BOOLEAN PelorixInitInContentsEP2COState(PELORIX_PROPERTY_CONTENTS* c, DWORD timeDelay,
                                                    PELORIX_PROP_STATES* list, WORD count);
-PLX_EXPORT BOOLEAN PelorixInitInContentsEP2COVBitStr(PELORIX_PROPERTY_CONTENTS* c,
-                                                     DWORD timeDelay,
+PLX_EXPORT BOOLEAN PelorixInitInContentsEP2COVBitStr(PELORIX_PROPERTY_CONTENTS* c, DWORD timeDelay,
                                                      const PELORIX_BIT_STRING* bitMask);
 PLX_EXPORT BOOLEAN PelorixInitInContentsEP2COVIncrement(PELORIX_PROPERTY_CONTENTS* c,
                                                         DWORD timeDelay, double increment);
@@ -258,9 +254,9 @@ PLX_EXPORT BOOLEAN PelorixInitInContentsEP2FLimit(PELORIX_PROPERTY_CONTENTS* c, 
                                                   const PELORIX_DEV_OBJ_PROP_REFERENCE* setpoint,
                                                   double lowDiffLimit, double highDiffLimit,
                                                   double deadband);
-PLX_EXPORT BOOLEAN PelorixInitInContentsEP2OutOfRange(PELORIX_PROPERTY_CONTENTS* c,
-                                                      DWORD timeDelay, double lowLimit,
-                                                      double highLimit, double deadband);
+PLX_EXPORT BOOLEAN PelorixInitInContentsEP2OutOfRange(PELORIX_PROPERTY_CONTENTS* c, DWORD timeDelay,
+                                                      double lowLimit, double highLimit,
+                                                      double deadband);
 PLX_EXPORT BOOLEAN PelorixInitInContentsEP2BufferReady(PELORIX_PROPERTY_CONTENTS* c,
                                                        DWORD notifyThreshold,
                                                        DWORD prevNotifyCount);
@@ -277,20 +273,19 @@ PLX_EXPORT BOOLEAN PelorixCopyContentsEP2(PELORIX_PROPERTY_CONTENTS* c,
 
 PLX_EXPORT BOOLEAN PelorixInitInContentsActionList(PELORIX_PROPERTY_CONTENTS* c,
                                                    PELORIX_ACTION_COMMAND* commands, WORD count);
-PLX_EXPORT PELORIX_ACTION_LIST* PelorixGetContentsActionListPtr(
-    const PELORIX_PROPERTY_CONTENTS* c);
+PLX_EXPORT PELORIX_ACTION_LIST* PelorixGetContentsActionListPtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCloneContentsActionList(PELORIX_PROPERTY_CONTENTS* c,
                                                   const PELORIX_ACTION_LIST* src);
 PLX_EXPORT BOOLEAN PelorixInitInContentsReadAccSpec(PELORIX_PROPERTY_CONTENTS* c,
                                                     const PELORIX_OBJECT_ID* object,
                                                     PELORIX_PROP_REFERENCE* items, DWORD count);
-PLX_EXPORT PELORIX_RPM_HOOK_LIST* PelorixGetContentsReadAccSpecPtr(
-    const PELORIX_PROPERTY_CONTENTS* c);
+PLX_EXPORT PELORIX_RPM_HOOK_LIST*
+PelorixGetContentsReadAccSpecPtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCloneContentsReadAccSpec(PELORIX_PROPERTY_CONTENTS* c,
                                                    const PELORIX_RPM_HOOK_LIST* src);
 PLX_EXPORT BOOLEAN PelorixInitInContentsReadAccRes(PELORIX_PROPERTY_CONTENTS* c);
-PLX_EXPORT PELORIX_RPM_HOOK_RESULT_LIST* PelorixGetContentsReadAccResPtr(
-    const PELORIX_PROPERTY_CONTENTS* c);
+PLX_EXPORT PELORIX_RPM_HOOK_RESULT_LIST*
+PelorixGetContentsReadAccResPtr(const PELORIX_PROPERTY_CONTENTS* c);
 PLX_EXPORT BOOLEAN PelorixCloneContentsReadAccRes(PELORIX_PROPERTY_CONTENTS* c,
                                                   const PELORIX_RPM_HOOK_RESULT_LIST* src);
 PLX_EXPORT BOOLEAN PelorixInitInContentsClientCOVReal(PELORIX_PROPERTY_CONTENTS* c,
