@@ -6,6 +6,7 @@
 #define PLXACCESS_H
 
 #include "pelorix_records.h"
+#include "plxaccess_actions.h"
 #include "plxaccess_basic.h"
 #include "plxaccess_constructed.h"
 #include "plxaccess_contents.h"
