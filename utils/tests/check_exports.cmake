@@ -1,0 +1,32 @@
+# Compares the dynamic symbols a library defines with the names its version
+# script lists. Run with -DLIBRARY=<file> -DMAP=<version script>.
+find_program(NM nm REQUIRED)
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+    OUTPUT_VARIABLE nm_out RESULT_VARIABLE nm_rc)
+if(NOT nm_rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[0-9a-f]+ [A-Za-z] [^\n]+" lines "${nm_out}")
+set(exported "")
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" name "${line}")
+    list(APPEND exported "${name}")
+endforeach()
+
+file(READ ${MAP} map_text)
+string(REPLACE ";" " " map_text "${map_text}")
+string(REGEX REPLACE "/\\*[^*]*\\*/" "" map_text "${map_text}")
+string(REGEX MATCH "global:(.*)local:" global_part "${map_text}")
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" listed "${CMAKE_MATCH_1}")
+
+list(SORT exported)
+list(SORT listed)
+set(extra ${exported})
+list(REMOVE_ITEM extra ${listed})
+set(missing ${listed})
+list(REMOVE_ITEM missing ${exported})
+list(LENGTH listed n_listed)
+if(extra OR missing)
+    message(FATAL_ERROR "exports differ from ${MAP}: extra [${extra}] missing [${missing}]")
+endif()
+message(STATUS "${n_listed} names exported, exactly those of the version script")
