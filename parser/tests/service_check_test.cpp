@@ -139,7 +139,7 @@ const ServiceCase kConfirmed[] = {
      Reject(kInvalidTag)},
     {"ReadPropertyConditional relation 6", 13, "0E 09 00 1E 09 55 29 06 3E 44 3F 80 00 00 3F 1F 0F",
      Reject(kUndefinedEnumeration)},
-    {"ReadPropertyMultiple without specification", 14, "", Reject(kMissingRequiredParameter)},
+    {"ReadPropertyMultiple with an empty request", 14, "", Reject(kMissingRequiredParameter)},
     {"ReadPropertyMultiple property list not closed", 14, "0C 00 00 00 01 1E 09 55",
      Reject(kInvalidTag)},
     {"WriteProperty priority of two octets", 15,
