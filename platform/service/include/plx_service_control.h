@@ -22,7 +22,7 @@ struct ControlOptions {
     std::string unit = "pelorix.service";
     std::string systemd_dir = "/run/systemd/system";
     std::string systemctl = "/usr/bin/systemctl";
-    // Waits for a state poll every step and give up after limit.
+    // The waits for a state poll every step and give up after limit.
     std::chrono::milliseconds step{100};
     std::chrono::milliseconds limit{10000};
 };
