@@ -49,8 +49,6 @@ bool Runtime::Open(ControlHandler handler, void* context) {
         return false;
     opened_ = true;
     sigset_t set = control_signals();
-    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
-        return false;
     rundir_ = RunDirectory();
     const char* notify = std::getenv("NOTIFY_SOCKET");
     notify_socket_ = notify != nullptr ? notify : "";
@@ -61,7 +59,8 @@ bool Runtime::Open(ControlHandler handler, void* context) {
     lock_fd_ = detail::TakeInstanceLock(rundir_);
     signal_fd_ = signalfd(-1, &set, SFD_CLOEXEC);
     wake_fd_ = eventfd(0, EFD_CLOEXEC);
-    if (lock_fd_ >= 0 && signal_fd_ >= 0 && wake_fd_ >= 0) {
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0 && lock_fd_ >= 0 && signal_fd_ >= 0 &&
+        wake_fd_ >= 0) {
         try {
             control_thread_ = std::thread(&Runtime::ControlLoop, this);
             return true;
