@@ -1,0 +1,221 @@
+// BipDistribThread: one thread for all B/IP ports that are BBMDs. It owns
+// their broadcast-management state and takes its work from the distribution
+// queue: frames the receive thread hands on and management requests of the
+// worker, which waits for them.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "bip_internal.h"
+#include "dl_ioctl_result.h"
+
+namespace bip {
+namespace {
+
+constexpr int32_t kRoundMs = 10;
+
+struct BbmdEntry {
+    DL_PORT* dlPort;
+    BipPort* bip;
+    uint32_t entry;
+};
+
+struct Distributor {
+    OSA_HANDLE thread = OSA_INVALID_HANDLE;
+    OSA_HANDLE semaphore = nullptr;
+    UTIL_POOL_AND_LIST queue{};
+    uint32_t limit = 0;
+    // Owned by the thread while it runs.
+    BbmdEntry* ports = nullptr;
+    uint32_t count = 0;
+    // Completion of management requests.
+    std::mutex mgmtLock;
+    std::condition_variable mgmtDone;
+    bool running = false;
+};
+
+Distributor dx;
+
+void wake() {
+    OSAReleaseSemaphore(dx.semaphore, 1);
+}
+
+BbmdEntry* find_port(DL_PORT* port) {
+    for (uint32_t i = 0; i < dx.count; ++i)
+        if (dx.ports[i].dlPort == port)
+            return &dx.ports[i];
+    return nullptr;
+}
+
+uint32_t add_port(DL_PORT* port, uint32_t entry) {
+    BipPort* bip = port != nullptr ? port_of(port) : nullptr;
+    if (dx.count >= dx.limit || bip == nullptr || !bip->bbmd)
+        return DL_ST_REFUSED;
+    dx.ports[dx.count++] = BbmdEntry{port, bip, entry};
+    return DL_OK;
+}
+
+uint32_t remove_port(DL_PORT* port) {
+    BbmdEntry* found = find_port(port);
+    if (found == nullptr)
+        return DL_ST_REFUSED;
+    for (BbmdEntry* e = found + 1; e < dx.ports + dx.count; ++e)
+        e[-1] = *e;
+    --dx.count;
+    return DL_OK;
+}
+
+bool serve_command() {
+    uint32_t command, entry;
+    DL_PORT* port;
+    if (!distributor().take(&command, &port, &entry))
+        return true;
+    if (command == kStop) {
+        distributor().answer(DL_OK);
+        return false;
+    }
+    uint32_t result = command == kAddPort      ? add_port(port, entry)
+                      : command == kRemovePort ? remove_port(port)
+                                               : DL_ST_REFUSED;
+    distributor().answer(result);
+    return true;
+}
+
+void complete(MgmtRequest* request) {
+    std::lock_guard l(dx.mgmtLock);
+    request->done = true;
+    dx.mgmtDone.notify_all();
+}
+
+void process(DistribItem& item) {
+    BbmdEntry* port = find_port(item.port);
+    if (port != nullptr)
+        bbmd_process(port->bip, item);
+    else if (item.mgmt != nullptr)
+        item.mgmt->result = dl::kIoctlNotFound;
+    else
+        item.msg->ops->Free(item.msg, 0);
+    if (item.mgmt != nullptr)
+        complete(item.mgmt);
+}
+
+// Items left when the thread ends: frames are freed, waiting requests
+// released.
+void drain_queue() {
+    DistribItem* item;
+    while ((item = static_cast<DistribItem*>(PoolAndListMtRemoveFirst(&dx.queue))) != nullptr) {
+        if (item->mgmt != nullptr) {
+            item->mgmt->result = dl::kIoctlNotFound;
+            complete(item->mgmt);
+        } else if (item->msg != nullptr)
+            item->msg->ops->Free(item->msg, 0);
+        PoolAndListMtFree(&dx.queue, item);
+    }
+}
+
+void set_running(bool running) {
+    std::lock_guard l(dx.mgmtLock);
+    dx.running = running;
+    dx.mgmtDone.notify_all();
+}
+
+void distrib_thread(void*) {
+    dx.count = 0;
+    dx.ports = static_cast<BbmdEntry*>(OSAAlloc(sizeof(BbmdEntry) * dx.limit));
+    if (dx.ports == nullptr) {
+        OSALogMessage(OSA_LOG_ERROR, "%s: Cannot allocate memory", "BipDistribThread");
+        distributor().started(false);
+        return;
+    }
+    set_running(true);
+    distributor().started(true);
+    for (;;) {
+        const bool signalled = OSAWaitForSemaphore(dx.semaphore, kRoundMs) == OSA_WAIT_OK;
+        if (!serve_command())
+            break;
+        auto* item =
+            signalled ? static_cast<DistribItem*>(PoolAndListMtRemoveFirst(&dx.queue)) : nullptr;
+        if (item != nullptr) {
+            process(*item);
+            PoolAndListMtFree(&dx.queue, item);
+        }
+    }
+    set_running(false);
+    drain_queue();
+    OSAFree(dx.ports);
+    dx.ports = nullptr;
+    distributor().ended();
+}
+
+} // namespace
+
+Commander& distributor() {
+    static Commander commander(wake);
+    return commander;
+}
+
+uint32_t start_distributor(uint32_t portLimit, uint32_t queueSize) {
+    dx.limit = portLimit;
+    dx.semaphore = OSACreateSemaphore(0);
+    if (dx.semaphore == nullptr)
+        return DL_ST_NO_RESOURCES;
+    if (!PoolAndListMtInit(&dx.queue, sizeof(DistribItem), queueSize)) {
+        OSADeleteSemaphore(dx.semaphore);
+        dx.semaphore = nullptr;
+        return DL_ST_NO_RESOURCES;
+    }
+    distributor().reset();
+    dx.thread = OSACreateThread(distrib_thread, nullptr);
+    if (dx.thread == OSA_INVALID_HANDLE) {
+        distributor().ended();
+        PoolAndListMtClose(&dx.queue);
+        OSADeleteSemaphore(dx.semaphore);
+        dx.semaphore = nullptr;
+        return DL_ST_NO_RESOURCES;
+    }
+    return DL_OK;
+}
+
+void stop_distributor() {
+    if (dx.thread == OSA_INVALID_HANDLE)
+        return;
+    distributor().send(kStop, nullptr, 0);
+    OSAWaitForThread(dx.thread, OSA_INFINITE);
+    OSATerminateThread(dx.thread);
+    dx.thread = OSA_INVALID_HANDLE;
+    drain_queue();
+    PoolAndListMtClose(&dx.queue);
+    OSADeleteSemaphore(dx.semaphore);
+    dx.semaphore = nullptr;
+}
+
+bool queue_item(const DistribItem& item, bool front) {
+    auto* slot = static_cast<DistribItem*>(PoolAndListMtAlloc(&dx.queue, nullptr));
+    if (slot == nullptr)
+        return false;
+    *slot = item;
+    if (front)
+        PoolAndListMtAddFirst(&dx.queue, slot);
+    else
+        PoolAndListMtAddLast(&dx.queue, slot);
+    OSAReleaseSemaphore(dx.semaphore, 1);
+    return true;
+}
+
+bool run_management(DL_PORT* port, uint32_t kind, MgmtRequest* request) {
+    request->done = false;
+    {
+        std::lock_guard l(dx.mgmtLock);
+        if (!dx.running)
+            return false;
+    }
+    if (!queue_item(DistribItem{port, kind, nullptr, sockaddr_in{}, request}, true))
+        return false;
+    std::unique_lock l(dx.mgmtLock);
+    // Only the worker stops the thread, and the thread completes every queued
+    // request before it ends, so this wait ends.
+    dx.mgmtDone.wait(l, [request] { return request->done; });
+    return true;
+}
+
+} // namespace bip

@@ -1,0 +1,294 @@
+// BipReceiveThread: one thread for all B/IP ports. It waits on every port's
+// sockets and on its command channel, reads each datagram straight into a
+// received message, checks the BVLL frame and delivers, refuses or hands it
+// on by its function.
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "bip_internal.h"
+#include "bvll.h"
+
+namespace bip {
+namespace {
+
+constexpr auto kNoMessagePause = std::chrono::milliseconds(10);
+constexpr uint32_t kSocketsPerPort = 3;
+
+struct RxPort {
+    DL_PORT* dlPort;
+    BipPort* bip;
+};
+
+// Where each polled descriptor leads; index 0 is the command channel.
+struct PollSlot {
+    uint32_t port;
+    bool global;
+};
+
+struct Receiver {
+    OSA_HANDLE thread = OSA_INVALID_HANDLE;
+    int wakeFd = -1;
+    uint32_t limit = 0;
+    // Owned by the thread while it runs.
+    RxPort* ports = nullptr;
+    uint32_t count = 0;
+    pollfd* fds = nullptr;
+    PollSlot* slots = nullptr;
+};
+
+Receiver rx;
+
+void wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(rx.wakeFd, &one, sizeof one);
+}
+
+bool allocate_lists() {
+    const uint32_t polled = 1 + kSocketsPerPort * rx.limit;
+    rx.ports = static_cast<RxPort*>(OSAAlloc(sizeof(RxPort) * rx.limit));
+    rx.fds = static_cast<pollfd*>(OSAAlloc(sizeof(pollfd) * polled));
+    rx.slots = static_cast<PollSlot*>(OSAAlloc(sizeof(PollSlot) * polled));
+    rx.count = 0;
+    return rx.ports != nullptr && rx.fds != nullptr && rx.slots != nullptr;
+}
+
+void free_lists() {
+    for (void* block :
+         {static_cast<void*>(rx.ports), static_cast<void*>(rx.fds), static_cast<void*>(rx.slots)})
+        if (block != nullptr)
+            OSAFree(block);
+    rx.ports = nullptr;
+    rx.fds = nullptr;
+    rx.slots = nullptr;
+}
+
+uint32_t add_port(DL_PORT* port) {
+    if (rx.count >= rx.limit || port == nullptr || port_of(port) == nullptr)
+        return DL_ST_REFUSED;
+    rx.ports[rx.count++] = RxPort{port, port_of(port)};
+    return DL_OK;
+}
+
+uint32_t remove_port(DL_PORT* port) {
+    for (uint32_t i = 0; i < rx.count; ++i) {
+        if (rx.ports[i].dlPort != port)
+            continue;
+        for (uint32_t j = i + 1; j < rx.count; ++j)
+            rx.ports[j - 1] = rx.ports[j];
+        --rx.count;
+        return DL_OK;
+    }
+    return DL_ST_REFUSED;
+}
+
+// Serves a pending command; false when the thread is to end.
+bool serve_command() {
+    uint64_t drained;
+    [[maybe_unused]] ssize_t n = read(rx.wakeFd, &drained, sizeof drained);
+    uint32_t command, entry;
+    DL_PORT* port;
+    if (!receiver().take(&command, &port, &entry))
+        return true;
+    if (command == kStop) {
+        receiver().answer(DL_OK);
+        return false;
+    }
+    uint32_t result = command == kAddPort      ? add_port(port)
+                      : command == kRemovePort ? remove_port(port)
+                                               : DL_ST_REFUSED;
+    receiver().answer(result);
+    return true;
+}
+
+uint32_t build_poll_set() {
+    uint32_t n = 0;
+    rx.fds[n] = pollfd{rx.wakeFd, POLLIN, 0};
+    rx.slots[n++] = PollSlot{0, false};
+    for (uint32_t i = 0; i < rx.count; ++i) {
+        const BipPort* bip = rx.ports[i].bip;
+        for (int fd : {bip->socket, bip->subnetSocket, bip->globalSocket}) {
+            if (fd < 0)
+                continue;
+            rx.fds[n] = pollfd{fd, POLLIN, 0};
+            rx.slots[n++] = PollSlot{i, fd == bip->globalSocket};
+        }
+    }
+    return n;
+}
+
+void drop(DL_MSG* msg, uint32_t counter) {
+    DlCountDrop(counter);
+    msg->ops->Free(msg, 0);
+}
+
+bool in_own_subnet(const BipPort* bip, const sockaddr_in& from) {
+    return ((from.sin_addr.s_addr ^ bip->own.sin_addr.s_addr) & bip->mask) == 0;
+}
+
+bool foreign_device_unregistered(const BipPort* bip) {
+    return bip->foreignDevice && !bip->registered.load();
+}
+
+// Handling at a port that is no BBMD, by BVLC function.
+void dispatch_plain(BipPort* bip, uint8_t function, DL_MSG* msg, const sockaddr_in& from) {
+    switch (function) {
+    case bvll::kForwardedNpdu:
+    case bvll::kOriginalUnicast:
+        if (foreign_device_unregistered(bip))
+            return drop(msg, DL_CNT_NOT_REGISTERED);
+        return deliver(msg, function, from);
+    case bvll::kOriginalBroadcast:
+        if (bip->foreignDevice)
+            return drop(msg, DL_CNT_BVLL_IGNORED);
+        return deliver(msg, function, from);
+    default:
+        if (bvll::nak_code(function) != 0) {
+            send_result(bip, bvll::nak_code(function), from);
+            return drop(msg, DL_CNT_BVLL_NAK);
+        }
+        return drop(msg, DL_CNT_BVLL_IGNORED);
+    }
+}
+
+void dispatch(BipPort* bip, DL_MSG* msg, const sockaddr_in& from, uint32_t datagram) {
+    const uint32_t received = msg->ops->DataSize(msg);
+    bvll::Header header{};
+    switch (bvll::parse(msg->ops->DataPtr(msg), received, datagram, &header)) {
+    case bvll::Check::kShort:
+        return drop(msg, DL_CNT_BVLL_SHORT);
+    case bvll::Check::kType:
+        return drop(msg, DL_CNT_BVLL_TYPE);
+    case bvll::Check::kFunction:
+        return drop(msg, DL_CNT_BVLL_FUNCTION);
+    case bvll::Check::kLength:
+        return drop(msg, DL_CNT_BVLL_LENGTH);
+    case bvll::Check::kOk:
+        break;
+    }
+    // Octets behind the BVLL message are not part of it.
+    if (header.length < received)
+        msg->ops->SetDataSize(msg, header.length);
+    if (bip->bbmd && header.function != bvll::kOriginalUnicast)
+        return bbmd_receive(bip, header.function, msg, from);
+    dispatch_plain(bip, header.function, msg, from);
+}
+
+// Reads one datagram of a ready socket into a new message.
+void receive_one(const RxPort& port, int fd, bool global) {
+    SubDlEntry* entry = state().entry;
+    DL_MSG* msg = entry->AllocMsg(entry, 0);
+    if (msg == nullptr) {
+        std::this_thread::sleep_for(kNoMessagePause);
+        return;
+    }
+    msg->port = port.dlPort;
+    const uint32_t space = msg->ops->DataSpace(msg);
+    sockaddr_in from{};
+    socklen_t fromSize = sizeof from;
+    const ssize_t n = recvfrom(fd, msg->ops->DataPtr(msg), space, MSG_TRUNC,
+                               reinterpret_cast<sockaddr*>(&from), &fromSize);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return void(msg->ops->Free(msg, 0));
+    if (n < 0 && errno != ECONNREFUSED)
+        OSALogMessage(OSA_LOG_ERROR, "B/IP subDL: recvfrom failed: error = %d", errno);
+    if (n <= 0 || from.sin_family != AF_INET)
+        return drop(msg, DL_CNT_RECV_ERROR);
+    const uint32_t datagram = static_cast<uint32_t>(n);
+    msg->ops->SetDataSize(msg, datagram < space ? datagram : space);
+    if (datagram > space) {
+        msg->ops->MarkOverflow(msg);
+        DlCountDrop(DL_CNT_TRUNCATED);
+    }
+    if (same_address(from, port.bip->own))
+        return drop(msg, DL_CNT_OWN_BROADCAST);
+    if (global && !in_own_subnet(port.bip, from))
+        return drop(msg, DL_CNT_OTHER_SUBNET);
+    dispatch(port.bip, msg, from, datagram);
+}
+
+void receive_ready(uint32_t polled) {
+    for (uint32_t i = 1; i < polled; ++i)
+        if (rx.fds[i].revents & (POLLIN | POLLERR))
+            receive_one(rx.ports[rx.slots[i].port], rx.fds[i].fd, rx.slots[i].global);
+}
+
+void receive_thread(void*) {
+    if (!allocate_lists()) {
+        OSALogMessage(OSA_LOG_ERROR, "%s: Cannot allocate memory", "BipReceiveThread");
+        free_lists();
+        receiver().started(false);
+        return;
+    }
+    receiver().started(true);
+    for (;;) {
+        const uint32_t polled = build_poll_set();
+        if (poll(rx.fds, polled, -1) < 0) {
+            std::this_thread::sleep_for(kNoMessagePause);
+            continue;
+        }
+        if (rx.fds[0].revents & POLLIN) {
+            if (!serve_command())
+                break;
+            continue;
+        }
+        receive_ready(polled);
+    }
+    free_lists();
+    receiver().ended();
+}
+
+} // namespace
+
+Commander& receiver() {
+    static Commander commander(wake);
+    return commander;
+}
+
+uint32_t start_receiver(uint32_t portLimit) {
+    rx.limit = portLimit;
+    rx.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (rx.wakeFd < 0)
+        return DL_ST_NO_RESOURCES;
+    receiver().reset();
+    rx.thread = OSACreateThread(receive_thread, nullptr);
+    if (rx.thread == OSA_INVALID_HANDLE) {
+        receiver().ended();
+        close(rx.wakeFd);
+        rx.wakeFd = -1;
+        return DL_ST_NO_RESOURCES;
+    }
+    return DL_OK;
+}
+
+void stop_receiver() {
+    if (rx.thread == OSA_INVALID_HANDLE)
+        return;
+    receiver().send(kStop, nullptr, 0);
+    OSAWaitForThread(rx.thread, OSA_INFINITE);
+    OSATerminateThread(rx.thread);
+    rx.thread = OSA_INVALID_HANDLE;
+    close(rx.wakeFd);
+    rx.wakeFd = -1;
+}
+
+void deliver(DL_MSG* msg, uint8_t function, const sockaddr_in& sender) {
+    uint32_t ip = sender.sin_addr.s_addr;
+    uint16_t port = sender.sin_port;
+    const uint32_t header = bvll::header_size(function);
+    if (msg->ops->DataSize(msg) < header)
+        return drop(msg, DL_CNT_BVLL_LENGTH);
+    if (function == bvll::kForwardedNpdu)
+        bvll::get_address(msg->ops->DataPtr(msg) + bvll::kHeaderSize, &ip, &port);
+    msg->ops->PullHeader(msg, header);
+    msg->peerMacLen = kMacSize;
+    bvll::put_address(msg->peerMac, ip, port);
+    msg->broadcast = function == bvll::kOriginalUnicast ? 0 : 1;
+    msg->ops->Indicate(msg);
+}
+
+} // namespace bip

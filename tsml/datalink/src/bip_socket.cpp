@@ -1,0 +1,215 @@
+// The sockets of one B/IP port: its own address from Nic and
+// Secondary_Info, the unicast socket bound to it, the subnet mask and local
+// broadcast address, and the sockets that hear broadcasts.
+//
+// A socket bound to a unicast address hears no broadcasts here, so each port
+// also binds its subnet's broadcast address and 255.255.255.255 on its UDP
+// port. Those sockets share their address with other ports and programs
+// (SO_REUSEADDR); the unicast socket does not, so a second port or program on
+// the same address and UDP port fails to bind.
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "bip_internal.h"
+#include "bvll.h"
+
+namespace bip {
+namespace {
+
+constexpr int kAttempts = 10;
+constexpr auto kPause = std::chrono::milliseconds(20);
+constexpr uint32_t kMaskTextSize = 24;
+
+// The first IPv4 address of a host name or dotted address.
+bool resolve(const char* host, uint32_t* ip) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) {
+        OSALogMessage(OSA_LOG_ERROR, "BIP: Cannot get IP address for '%s'", host);
+        errno = EHOSTUNREACH;
+        return false;
+    }
+    *ip = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    freeaddrinfo(found);
+    return true;
+}
+
+// A dotted address other than 0.0.0.0 is taken as it is; any other Nic is
+// resolved; an empty one stands for the computer's own host name.
+bool own_ip(const char* nic, uint32_t* ip) {
+    in_addr parsed{};
+    if (inet_pton(AF_INET, nic, &parsed) == 1 && parsed.s_addr != 0) {
+        *ip = parsed.s_addr;
+        return true;
+    }
+    if (nic[0] != '\0')
+        return resolve(nic, ip);
+    char host[64] = {};
+    if (gethostname(host, sizeof host - 1) != 0) {
+        OSALogMessage(OSA_LOG_ERROR, "BIP: Cannot get local hostname");
+        return false;
+    }
+    return resolve(host, ip);
+}
+
+// The own UDP port: the /UDP switch of Secondary_Info, else 47808.
+bool own_udp_port(const char* info, uint16_t* port) {
+    int32_t value = kDefaultUdpPort;
+    if (CmdLineGetInt(info, "UDP", &value) && (value < 1 || value > 0xFFFF)) {
+        OSALogMessage(OSA_LOG_ERROR, "BIP: Invalid UDP port %d in '%s'", value, info);
+        return false;
+    }
+    *port = htons(static_cast<uint16_t>(value));
+    return true;
+}
+
+bool set_options(int fd, bool shared) {
+    int32_t size = CFG_DEF_SOCKET_BUFFER_SIZE;
+    CfgReadLong(CFG_DL_SOCKET_BUFFER_SIZE, &size, CFG_DEF_SOCKET_BUFFER_SIZE);
+    const int on = 1;
+    return setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0 &&
+           setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size) == 0 &&
+           setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size) == 0 &&
+           (!shared || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0);
+}
+
+int new_socket(bool shared) {
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_UDP);
+    if (fd >= 0 && !set_options(fd, shared)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool bind_to(int fd, const sockaddr_in& address) {
+    return bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+// The mask of This_Subnet_Mask, else the class mask of the own address.
+uint32_t subnet_mask(uint32_t entry, uint32_t ownIp) {
+    char text[kMaskTextSize] = {};
+    uint32_t size = sizeof text;
+    if (CfgReadPortString(entry, CFG_PORT_BIP_THIS_SUBNET_MASK, text, &size, "") &&
+        text[0] != '\0') {
+        const uint32_t mask = inet_addr(text);
+        if (mask == 0 || mask == 0xFFFFFFFFu)
+            OSALogMessage(OSA_LOG_WARNING, "B/IP subDL: invalid IP subnet mask %s specified", text);
+        return mask;
+    }
+    const uint8_t first = static_cast<uint8_t>(ntohl(ownIp) >> 24);
+    if ((first & 0x80) == 0)
+        return htonl(0xFF000000u);
+    if ((first & 0xC0) == 0x80)
+        return htonl(0xFFFF0000u);
+    return htonl(0xFFFFFF00u);
+}
+
+// Determines the own address and binds the unicast socket, sharing the
+// attempts between both steps.
+uint32_t bind_own(BipPort* bip, DL_PORT* port) {
+    int attempts = kAttempts;
+    uint32_t ip = 0;
+    while (!own_ip(port->Nic, &ip)) {
+        OSALogMessage(OSA_LOG_ERROR, "BIP: Cannot determine socket address: %d", errno);
+        if (--attempts <= 0)
+            return DL_ST_BAD_ADDRESS;
+        std::this_thread::sleep_for(kPause);
+    }
+    bip->own.sin_family = AF_INET;
+    bip->own.sin_addr.s_addr = ip;
+    bip->socket = new_socket(false);
+    if (bip->socket < 0)
+        return DL_ST_NO_RESOURCES;
+    while (!bind_to(bip->socket, bip->own)) {
+        OSALogMessage(OSA_LOG_ERROR, "BIP: Cannot bind: %d", errno);
+        if (--attempts <= 0)
+            return DL_ST_BAD_ADDRESS;
+        std::this_thread::sleep_for(kPause);
+    }
+    return DL_OK;
+}
+
+int broadcast_socket(uint32_t ip, uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = ip;
+    address.sin_port = port;
+    int fd = new_socket(true);
+    if (fd >= 0 && !bind_to(fd, address)) {
+        OSALogMessage(OSA_LOG_ERROR, "BIP: Cannot bind: %d", errno);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The sockets that hear the subnet's and the global broadcasts. A port bound
+// to the wildcard address hears them on its own socket; a subnet broadcast
+// equal to the own or the global address needs no socket of its own.
+uint32_t open_broadcast_sockets(BipPort* bip) {
+    const uint32_t own = bip->own.sin_addr.s_addr;
+    const uint32_t local = bip->localBroadcast.sin_addr.s_addr;
+    if (own == INADDR_ANY || own == INADDR_BROADCAST)
+        return DL_OK;
+    if (local != own && local != INADDR_BROADCAST) {
+        bip->subnetSocket = broadcast_socket(local, bip->own.sin_port);
+        if (bip->subnetSocket < 0)
+            return DL_ST_BAD_ADDRESS;
+    }
+    bip->globalSocket = broadcast_socket(INADDR_BROADCAST, bip->own.sin_port);
+    return bip->globalSocket < 0 ? DL_ST_BAD_ADDRESS : DL_OK;
+}
+
+} // namespace
+
+uint32_t open_sockets(BipPort* bip, DL_PORT* port) {
+    bip->socket = bip->subnetSocket = bip->globalSocket = -1;
+    if (!own_udp_port(port->Secondary_Info, &bip->own.sin_port))
+        return DL_ST_BAD_ADDRESS;
+    uint32_t status = bind_own(bip, port);
+    if (status == DL_OK) {
+        bip->mask = subnet_mask(port->entryIndex, bip->own.sin_addr.s_addr);
+        bip->localBroadcast = bip->own;
+        bip->localBroadcast.sin_addr.s_addr = bip->own.sin_addr.s_addr | ~bip->mask;
+        status = open_broadcast_sockets(bip);
+    }
+    if (status != DL_OK)
+        close_sockets(bip);
+    return status;
+}
+
+void close_sockets(BipPort* bip) {
+    for (int* fd : {&bip->socket, &bip->subnetSocket, &bip->globalSocket}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+}
+
+bool send_datagram(BipPort* bip, const uint8_t* data, uint32_t size, const sockaddr_in& to) {
+    ssize_t sent =
+        sendto(bip->socket, data, size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (sent == static_cast<ssize_t>(size))
+        return true;
+    OSALogMessage(OSA_LOG_ERROR, "B/IP subDL: sendto failed: error = %d", errno);
+    DlCountDrop(DL_CNT_XMT_FAILED);
+    return false;
+}
+
+void send_result(BipPort* bip, uint16_t code, const sockaddr_in& to) {
+    uint8_t result[bvll::kResultSize];
+    bvll::put_result(result, code);
+    send_datagram(bip, result, sizeof result, to);
+}
+
+} // namespace bip
