@@ -10,5 +10,6 @@
 #include "plxaccess_basic.h"
 #include "plxaccess_constructed.h"
 #include "plxaccess_contents.h"
+#include "plxaccess_events.h"
 
 #endif
