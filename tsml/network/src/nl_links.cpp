@@ -1,0 +1,176 @@
+// The point-to-point and foreign-device entry points of the layer.
+#include "nl_links.h"
+
+#include "nl_routes.h"
+#include "port_entry_check.h"
+
+namespace nl {
+namespace {
+
+constexpr uint32_t kRefused = 1;
+
+void idle_expired(uintptr_t user) {
+    ptp_disconnect(reinterpret_cast<NL_PORT*>(user));
+}
+
+void start_idle_timer(NL_PORT* port) {
+    UtilStartTimer(&port->idle_timer, g_nl.timers, static_cast<int32_t>(port->idle_s) * 1000,
+                   reinterpret_cast<uintptr_t>(port), idle_expired);
+}
+
+void link_down(NL_PORT* port) {
+    port->conn_state = kDisconnected;
+    UtilCancelTimer(&port->idle_timer);
+    UtilCancelTimer(&port->readvertise_timer);
+}
+
+void reconnect_if_permanent(NL_PORT* port) {
+    if (port->permanent)
+        ptp_connect(port, port->conn_net, 0);
+}
+
+void connect_confirmed(NL_PORT* port, uint32_t value) {
+    if (port->conn_state == kConnected)
+        return;
+    if (value == kRefused) {
+        OSALogMessage(OSA_LOG_ERROR,
+                      "NL: Couldn't establish PTP connection: negative ack received from DL");
+        port->conn_state = kDisconnected;
+        reconnect_if_permanent(port);
+        return;
+    }
+    port->conn_state = kConnected;
+    if (port->idle_s != 0)
+        start_idle_timer(port);
+}
+
+// Among the ports' routes and offers for dnet: whether the port can reach it.
+bool port_reaches(const NL_PORT* port, uint16_t dnet, bool* by_route) {
+    bool offer = false;
+    for (UTIL_LIST_ITEM* it = port->routes.first; it != nullptr; it = it->next) {
+        const auto* r = reinterpret_cast<const NlRoute*>(it);
+        if (r->dnet != dnet || r->state == kUnreachable)
+            continue;
+        if (r->kind == kRoute) {
+            *by_route = true;
+            return true;
+        }
+        offer = true;
+    }
+    *by_route = false;
+    return offer;
+}
+
+} // namespace
+
+void ptp_activity(NL_PORT* port) {
+    if (ptp_port(port) && port->conn_state == kConnected && port->idle_s != 0)
+        start_idle_timer(port);
+}
+
+void ptp_keep_alive(NL_PORT* port) {
+    if (ptp_port(port) && port->idle_s != 0 && port->idle_timer.prev != nullptr)
+        UtilDelayTimer(&port->idle_timer, static_cast<int32_t>(g_nl.cfg.keep_alive_s) * 1000);
+}
+
+bool ptp_connect(NL_PORT* port, uint16_t net, uint8_t idle_s) {
+    if (!ptp_port(port))
+        return false;
+    OSALogMessage(OSA_LOG_INFO, "NL: Start PTP connection...");
+    if (port->conn_state == kConnected)
+        return true;
+    if (port->conn_state == kConnecting) {
+        if (idle_s == 0 || (port->idle_s != 0 && idle_s > port->idle_s))
+            port->idle_s = idle_s;
+        return true;
+    }
+    const uint32_t st = DlConnect(port->dl);
+    if (st == DL_ST_NOTHING_NOW)
+        return true;
+    if (st != DL_OK && st != DL_ST_REQUEST_SENT)
+        return false;
+    port->idle_s = idle_s;
+    port->conn_net = net;
+    port->conn_state = kConnecting;
+    if (st == DL_OK)
+        connect_confirmed(port, 0);
+    return true;
+}
+
+void ptp_disconnect(NL_PORT* port) {
+    if (port->conn_state == kDisconnected)
+        return;
+    OSALogMessage(OSA_LOG_INFO, "NL: Disconnecting PTP");
+    if (port->dl != nullptr)
+        DlDisconnect(port->dl);
+    link_down(port);
+}
+
+NL_PORT* ptp_port_for_network(uint16_t dnet, uint8_t* performance) {
+    NL_PORT* chosen = nullptr;
+    bool chosen_by_route = false;
+    for (NL_PORT* p = first_port(); p != nullptr; p = next_port(p)) {
+        bool by_route = false;
+        if (!p->up || !ptp_port(p) || !port_reaches(p, dnet, &by_route))
+            continue;
+        if (p->conn_state != kDisconnected) {
+            chosen = p;
+            break;
+        }
+        if (chosen == nullptr || p->performance < chosen->performance ||
+            (by_route && !chosen_by_route)) {
+            chosen = p;
+            chosen_by_route = by_route;
+        }
+    }
+    if (chosen != nullptr && performance != nullptr)
+        *performance = chosen->performance;
+    return chosen;
+}
+
+void handle_dl_event(NL_PORT* port, uint32_t code, uint32_t value) {
+    switch (code) {
+    case DL_EV_PTP_CONNECT_CONF:
+        OSALogMessage(OSA_LOG_INFO, "NL: Received connect-confirm(%d) from %s port",
+                      static_cast<int>(value), "PTP");
+        connect_confirmed(port, value);
+        break;
+    case DL_EV_PTP_CONNECT_IND:
+        OSALogMessage(OSA_LOG_INFO, "NL: Received PTP connect indication from DL");
+        UtilCancelTimer(&port->idle_timer);
+        if (port->idle_s != 0)
+            start_idle_timer(port);
+        port->conn_state = kConnected;
+        break;
+    case DL_EV_PTP_DISCONNECT_IND:
+        OSALogMessage(OSA_LOG_INFO, "NL: Received PTP disconnect indication from DL");
+        link_down(port);
+        reconnect_if_permanent(port);
+        break;
+    case DL_EV_BIP_CONNECT_CONF:
+        OSALogMessage(OSA_LOG_INFO, "NL: Received connect-confirm(%d) from %s port",
+                      static_cast<int>(value), "B/IP");
+        if (value != 0)
+            port->conn_state = kConnected;
+        break;
+    case DL_EV_BIP_DISCONNECT_IND:
+        OSALogMessage(OSA_LOG_INFO, "NL: Received B/IP disconnect indication from DL");
+        break;
+    default:
+        break;
+    }
+}
+
+void handle_connection_message(NL_PORT* port, uint8_t type, PDU_HANDLE pdu) {
+    count_drop(NL_DROP_IGNORED);
+    PDUDereference(pdu);
+}
+
+void stop_port_timers(NL_PORT* port) {
+    UtilCancelTimer(&port->idle_timer);
+    UtilCancelTimer(&port->readvertise_timer);
+    UtilCancelTimer(&port->fd_timer);
+    UtilCancelTimer(&port->fd_reregister_timer);
+}
+
+} // namespace nl

@@ -1,0 +1,33 @@
+// Point-to-point connections and foreign-device registration as the rest of
+// the layer sees them. The connection machines of point-to-point ports and the
+// registration of foreign devices arrive with their data links; until then
+// these entry points keep the port states consistent and nothing more.
+#pragma once
+
+#include "nl_state.h"
+
+namespace nl {
+
+// A frame went out or came in on the port: a point-to-point link with an idle
+// time stays up for the full idle time from now.
+void ptp_activity(NL_PORT* port);
+// Networks behind the port were announced: its idle timer is pushed back by
+// the routing keep-alive delay.
+void ptp_keep_alive(NL_PORT* port);
+
+// TRUE when the connection is up, under way, or nothing needed doing.
+bool ptp_connect(NL_PORT* port, uint16_t net, uint8_t idle_s);
+void ptp_disconnect(NL_PORT* port);
+// The up point-to-point port able to reach dnet (see the selection rules in
+// the definition), or none; *performance gets its performance index.
+NL_PORT* ptp_port_for_network(uint16_t dnet, uint8_t* performance);
+
+// Events of the data links (DL_EV_...).
+void handle_dl_event(NL_PORT* port, uint32_t code, uint32_t value);
+// Establish- and Disconnect-Connection-To-Network received; the PDU is
+// consumed.
+void handle_connection_message(NL_PORT* port, uint8_t type, PDU_HANDLE pdu);
+
+void stop_port_timers(NL_PORT* port);
+
+} // namespace nl
