@@ -1,0 +1,68 @@
+// 0x0801: the APDU properties an application sets for its later transactions.
+#include "tsml_requests.h"
+#include "tsml_user.h"
+
+namespace {
+
+constexpr uint32_t kMaxTimeoutMs = 3600000;
+constexpr uint32_t kMinApdu = 50;
+constexpr uint32_t kMaxRetries = 256;
+constexpr uint32_t kMaxSegmentation = 3;
+constexpr uint32_t kMaxWindow = 127;
+constexpr uint32_t kMaxSegments = 65535;
+constexpr uint16_t kLastBit = 0x40; // 0x80 (segments to send) stays with the library
+
+bool in_range(uint32_t v, uint32_t lo, uint32_t hi) {
+    return v >= lo && v <= hi;
+}
+
+// Checks the property of one mask bit and stores it; false when out of range.
+bool apply(TSML_USER* u, const TSML_APDU_PROPERTIES* p, uint16_t bit) {
+    TSML_DEFAULTS& d = u->defaults;
+    switch (bit) {
+    case 0x01:
+        if (!in_range(p->max_apdu, kMinApdu, u->port_max_apdu))
+            return false;
+        u->max_apdu = p->max_apdu;
+        return true;
+    case 0x02:
+        if (p->segmentation > kMaxSegmentation)
+            return false;
+        d.segmentation = p->segmentation;
+        return true;
+    case 0x04:
+        if (!in_range(p->max_segments, 2, kMaxSegments))
+            return false;
+        d.max_segments = p->max_segments;
+        return true;
+    case 0x08:
+        if (!in_range(p->window_size, 1, kMaxWindow))
+            return false;
+        d.window_size = static_cast<uint8_t>(p->window_size);
+        return true;
+    case 0x10:
+        if (!in_range(p->segment_timeout, 1, kMaxTimeoutMs))
+            return false;
+        d.segment_timeout = p->segment_timeout;
+        return true;
+    case 0x20:
+        if (!in_range(p->apdu_timeout, 1, kMaxTimeoutMs))
+            return false;
+        d.apdu_timeout = p->apdu_timeout;
+        return true;
+    default:
+        if (p->retries > kMaxRetries)
+            return false;
+        d.retries = p->retries;
+        return true;
+    }
+}
+
+} // namespace
+
+uint16_t TsmlSetApduProperties(TSML_USER* user, const TSML_APDU_PROPERTIES* props) {
+    for (uint16_t bit = 0x01; bit <= kLastBit; bit = static_cast<uint16_t>(bit << 1))
+        if ((props->mask & bit) != 0 && !apply(user, props, bit))
+            return TSML_STATUS_INVALID;
+    return TSML_STATUS_OK;
+}

@@ -1,0 +1,17 @@
+// The Tsml\ values the service reads from its configuration.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct TSML_CONFIG {
+    uint32_t pdu_pool_size;         // Tsml\Pdu_Pool_Size, default 200
+    uint32_t max_processes;         // Tsml\Max_Processes, default 10
+    uint32_t apdu_max_segs_present; // Tsml\Apdu_Max_Segs_Present, default 0
+};
+
+// Missing or unreadable values take their defaults.
+TSML_CONFIG TsmlReadConfig(void);
+
+// The pipe name of Tsml\ConnIPC; empty (logged) when there is none.
+std::string TlReadConnString(void);

@@ -1,0 +1,50 @@
+// The transaction layer's calls into the network layer.
+#include "nl_api.h"
+#include "tsml_net.h"
+
+namespace {
+
+// Received APDUs reach the transaction machines from here; until they take
+// them, each one is released at once.
+void receive_apdu(const NL_DATA_UNIT* unit, void* context) {
+    PDUDereference(unit->pdu);
+}
+
+} // namespace
+
+uint32_t TsmlNetStart(TsmlWakeFunc wake, UTIL_TIMER_QUEUE* timers, uint32_t* header_room) {
+    uint32_t status = NlInit(wake, timers, -1, header_room);
+    if (status == 0)
+        NlSetApduReceiver(receive_apdu, nullptr);
+    return status;
+}
+
+void TsmlNetStop(void) {
+    NlClose();
+}
+
+uint32_t TsmlNetOpenPort(uint32_t port_id, NL_PORT** port, NADDRESS* own_addr, uint32_t* max_apdu) {
+    NL_PORT* opened = nullptr;
+    uint32_t header_room;
+    uint32_t status = NlOpenPort(port_id, &opened, own_addr, max_apdu, &header_room);
+    *port = status == 0 ? opened : nullptr;
+    return status;
+}
+
+void TsmlNetReleasePort(NL_PORT* port) {
+    NlReleasePort(port);
+}
+
+int32_t TsmlNetPortId(NL_PORT* port) {
+    return NlGetPortId(port);
+}
+
+void TsmlNetProcess(void) {
+    NlProcess();
+}
+
+// The network layer's management codes are not served yet.
+uint32_t TsmlNetIoctl(uint32_t code, IO_READER* request, IO_WRITER* answer, uint32_t argc) {
+    uint32_t result = 7;
+    return IoPutAnyInteger(answer, sizeof result, &result, IO_TAG_ENUMERATED, FALSE) ? 0 : 6;
+}

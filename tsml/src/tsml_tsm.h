@@ -1,0 +1,52 @@
+// The transaction records of a user: one table of client records and one of
+// server records, indexed as the library indexes its own, and the pool of the
+// free server records.
+#pragma once
+
+#include <cstdint>
+
+struct TSML_USER;
+
+// States of a transaction machine; the server's AWAIT_RESPONSE and
+// SEGMENTED_RESPONSE share the values of the client's AWAIT_CONFIRMATION and
+// SEGMENTED_CONFIRMATION.
+enum : uint32_t {
+    TSM_IDLE = 16,
+    TSM_SEGMENTED_REQUEST = 32,
+    TSM_AWAIT = 48,
+    TSM_SEGMENTED_ANSWER = 64,
+};
+
+// Who holds a record.
+enum : uint32_t {
+    TSM_FREE = 0,      // the library may start a transaction on it
+    TSM_ACTIVE = 1,    // the service runs a transaction on it
+    TSM_DELIVERED = 2, // server: the application has the request and owes an answer
+};
+
+struct TSML_TSM {
+    char tag[4]; // "CLIP"/"CLIA" client free/active, "SRVP"/"SRVA" server
+    uint32_t index;
+    uint32_t id;
+    uint32_t user;
+    uint32_t state;
+    uint32_t alloc;
+    TSML_TSM* next_free; // server records in the pool
+};
+
+// Allocates both tables with every record free and IDLE; false without memory.
+bool TsmTablesCreate(TSML_USER* user, uint32_t clients, uint32_t servers);
+// Ends every transaction of the user without a word to the peers or the
+// application, and frees the tables.
+void TsmTablesFree(TSML_USER* user);
+
+// Management code 14: client count, IDLE twice, SEGMENTED_REQUEST,
+// AWAIT_CONFIRMATION, SEGMENTED_CONFIRMATION; server count, free, IDLE,
+// SEGMENTED_REQUEST, AWAIT_RESPONSE, SEGMENTED_RESPONSE.
+constexpr uint32_t kTsmStateCounts = 12;
+void TsmStateCounts(const TSML_USER* user, uint32_t counts[kTsmStateCounts]);
+
+// The transaction requests 0x0C00, 0x0D00, 0x0D01 and 0x0E00 to 0x0E05 of a
+// user, their length and TSM index already checked; returns the status of
+// the ReqACK.
+uint16_t TsmRequest(TSML_USER* user, uint16_t code, void* msg);
