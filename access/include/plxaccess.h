@@ -7,6 +7,7 @@
 
 #include "pelorix_records.h"
 #include "plxaccess_actions.h"
+#include "plxaccess_alarms.h"
 #include "plxaccess_basic.h"
 #include "plxaccess_constructed.h"
 #include "plxaccess_contents.h"

@@ -5,14 +5,11 @@
 #include <cstring>
 
 #include "plxaccess.h"
+#include "record_fill.h"
 
 namespace {
 
-template <typename Rec> Rec filled() {
-    Rec rec;
-    std::memset(&rec, 0x5A, sizeof(rec));
-    return rec;
-}
+using namespace recordfill;
 
 const PELORIX_OBJECT_ID kObject{0, 3};
 

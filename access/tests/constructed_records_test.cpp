@@ -4,19 +4,11 @@
 #include <cstring>
 
 #include "plxaccess.h"
+#include "record_fill.h"
 
 namespace {
 
-template <typename Rec> Rec filled() {
-    Rec rec;
-    std::memset(&rec, 0x5A, sizeof(rec));
-    return rec;
-}
-
-template <typename Rec> bool unchanged(const Rec& rec) {
-    const Rec pattern = filled<Rec>();
-    return std::memcmp(&rec, &pattern, sizeof(rec)) == 0;
-}
+using namespace recordfill;
 
 void expect_unspecified(PELORIX_DATE* date) {
     EXPECT_EQ(PelorixGetDateYear(date), 0xFFFF);

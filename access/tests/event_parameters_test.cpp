@@ -5,23 +5,11 @@
 #include <cstring>
 
 #include "plxaccess.h"
+#include "record_fill.h"
 
 namespace {
 
-template <typename Rec> Rec filled() {
-    Rec rec;
-    std::memset(&rec, 0x5A, sizeof(rec));
-    return rec;
-}
-
-template <typename Rec> bool unchanged(const Rec& rec) {
-    const Rec pattern = filled<Rec>();
-    return std::memcmp(&rec, &pattern, sizeof(rec)) == 0;
-}
-
-uint8_t* octets(void* rec) {
-    return static_cast<uint8_t*>(rec);
-}
+using namespace recordfill;
 
 double double_at(const void* rec, size_t offset) {
     double value;
