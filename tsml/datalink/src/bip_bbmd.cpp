@@ -11,9 +11,9 @@ namespace bip {
 namespace {
 
 void refuse(BipPort* bip, uint8_t function, DL_MSG* msg, const sockaddr_in& sender) {
-    send_result(bip, bvll::nak_code(function), sender);
     DlCountDrop(DL_CNT_BVLL_NAK);
     msg->ops->Free(msg, 0);
+    send_result(bip, bvll::nak_code(function), sender);
 }
 
 } // namespace

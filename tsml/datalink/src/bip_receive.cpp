@@ -148,8 +148,8 @@ void dispatch_plain(BipPort* bip, uint8_t function, DL_MSG* msg, const sockaddr_
         return deliver(msg, function, from);
     default:
         if (bvll::nak_code(function) != 0) {
-            send_result(bip, bvll::nak_code(function), from);
-            return drop(msg, DL_CNT_BVLL_NAK);
+            drop(msg, DL_CNT_BVLL_NAK);
+            return send_result(bip, bvll::nak_code(function), from);
         }
         return drop(msg, DL_CNT_BVLL_IGNORED);
     }
