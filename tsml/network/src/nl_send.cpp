@@ -90,6 +90,7 @@ bool send_message(NL_PORT* port, const DL_ADDRESS* to, const NADDRESS* dest, uin
     NpduBuild b;
     b.net_message = true;
     b.msg_type = type;
+    b.expecting_reply = expecting_reply;
     if (dest != nullptr) {
         d = to_npdu_address(*dest);
         b.dest = &d;

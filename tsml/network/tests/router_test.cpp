@@ -1,0 +1,226 @@
+// A router with three B/IP ports on three networks, inside a network
+// namespace of the test's own: what it announces, relays, searches for and
+// rejects, octet by octet.
+#include <gtest/gtest.h>
+
+#include "nl_harness.h"
+
+namespace {
+
+using nltest::Octets;
+using nltest::Station;
+
+// Octets joined from pieces, for frames written by hand.
+Octets cat(std::initializer_list<Octets> parts) {
+    Octets out;
+    for (const Octets& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+const Octets kWhoIsApdu = {0x10, 0x08};
+
+std::string three_ports(std::vector<std::pair<std::string, uint32_t>> values = {}) {
+    values.push_back({"Find_Dnet_Timeout", 300});
+    return nltest::store_body({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, values);
+}
+
+// Three stations (10.0.N.2) and the router.
+struct RouterTest : ::testing::Test {
+    void start(const std::string& body = three_ports()) {
+        s1 = std::make_unique<Station>(1, 2);
+        s2 = std::make_unique<Station>(2, 2);
+        s3 = std::make_unique<Station>(3, 2);
+        stack = std::make_unique<nltest::Stack>(body);
+        ASSERT_EQ(stack->init_status(), 0u);
+    }
+    void drain_all() {
+        for (Station* s : {s1.get(), s2.get(), s3.get()})
+            s->drain(150);
+    }
+    void TearDown() override {
+        if (stack == nullptr)
+            return;
+        stack->close();
+        EXPECT_TRUE(stack->pdus_balanced()) << "a PDU was not given back";
+    }
+    std::unique_ptr<Station> s1, s2, s3;
+    std::unique_ptr<nltest::Stack> stack;
+};
+
+void expect_frame(Station& s, uint8_t function, const Octets& npdu) {
+    auto f = s.receive();
+    ASSERT_TRUE(f.has_value()) << "no frame";
+    EXPECT_EQ(f->function, function);
+    EXPECT_EQ(f->npdu, npdu);
+}
+
+TEST_F(RouterTest, AnnouncesItsNetworksAndAsksForOthersOnStart) {
+    NL_IN_NETNS();
+    start();
+    struct Expected {
+        Station* station;
+        Octets i_am;
+    } cases[] = {{s1.get(), {0x01, 0x80, 0x01, 0x00, 0x02, 0x00, 0x03}},
+                 {s2.get(), {0x01, 0x80, 0x01, 0x00, 0x01, 0x00, 0x03}},
+                 {s3.get(), {0x01, 0x80, 0x01, 0x00, 0x01, 0x00, 0x02}}};
+    for (const auto& c : cases) {
+        auto i_am = c.station->receive();
+        ASSERT_TRUE(i_am.has_value());
+        EXPECT_EQ(i_am->function, 0x0B);
+        EXPECT_EQ(i_am->npdu, c.i_am);
+        auto who_is = c.station->receive();
+        ASSERT_TRUE(who_is.has_value());
+        EXPECT_EQ(who_is->npdu, (Octets{0x01, 0x80, 0x00}));
+    }
+    EXPECT_NE(stack->log().find("NL: Used config: Find_Dnet_Timeout=300"), std::string::npos);
+    EXPECT_NE(stack->log().find("NL: Used config: Init_Rt_Writes_Config=0"), std::string::npos);
+}
+
+TEST_F(RouterTest, RelaysToTheFinalNetworkWithSourceAddedAndNoDestination) {
+    NL_IN_NETNS();
+    start();
+    drain_all();
+    // To station 10.0.2.2 on network 2, and a broadcast on network 3.
+    s1->send_to_router(cat({{0x01, 0x20, 0x00, 0x02, 0x06}, s2->mac(), {0xFF}, kWhoIsApdu}));
+    expect_frame(*s2, 0x0A, cat({{0x01, 0x08, 0x00, 0x01, 0x06}, s1->mac(), kWhoIsApdu}));
+    s1->send_to_router(cat({{0x01, 0x20, 0x00, 0x03, 0x00, 0xFF}, kWhoIsApdu}));
+    expect_frame(*s3, 0x0B, cat({{0x01, 0x08, 0x00, 0x01, 0x06}, s1->mac(), kWhoIsApdu}));
+    EXPECT_TRUE(s1->quiet());
+}
+
+TEST_F(RouterTest, GlobalBroadcastIsFloodedWithItsSource) {
+    NL_IN_NETNS();
+    start();
+    drain_all();
+    s1->broadcast(cat({{0x01, 0x20, 0xFF, 0xFF, 0x00, 0xFF}, kWhoIsApdu}));
+    const Octets flooded =
+        cat({{0x01, 0x28, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x06}, s1->mac(), {0xFE}, kWhoIsApdu});
+    expect_frame(*s2, 0x0B, flooded);
+    expect_frame(*s3, 0x0B, flooded);
+    EXPECT_TRUE(s1->quiet());
+}
+
+TEST_F(RouterTest, UnknownNetworkIsSearchedAndTheFrameSentOnceLearnt) {
+    NL_IN_NETNS();
+    start();
+    drain_all();
+    s1->send_to_router(cat({{0x01, 0x20, 0x00, 0x09, 0x01, 0x05, 0xFF}, kWhoIsApdu}));
+    const Octets who_is_9 = {0x01, 0x80, 0x00, 0x00, 0x09};
+    expect_frame(*s2, 0x0B, who_is_9);
+    expect_frame(*s3, 0x0B, who_is_9);
+    EXPECT_TRUE(s1->quiet(100)) << "the search is not made on the asking network";
+    // Station 3 is the router to network 9.
+    s3->broadcast({0x01, 0x80, 0x01, 0x00, 0x09});
+    expect_frame(*s3, 0x0A,
+                 cat({{0x01, 0x28, 0x00, 0x09, 0x01, 0x05, 0x00, 0x01, 0x06},
+                      s1->mac(),
+                      {0xFE},
+                      kWhoIsApdu}));
+    // The announcement travels on, with a header of the router's own.
+    expect_frame(*s1, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x09});
+    expect_frame(*s2, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x09});
+    // Now known: a Who-Is-Router-To-Network for it is answered.
+    s1->broadcast({0x01, 0x80, 0x00, 0x00, 0x09});
+    expect_frame(*s1, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x09});
+}
+
+TEST_F(RouterTest, NetworkNotFoundIsRejectedThenRejectedAtOnceUntilAnnounced) {
+    NL_IN_NETNS();
+    start();
+    drain_all();
+    const Octets to_77 = cat({{0x01, 0x20, 0x00, 0x4D, 0x00, 0xFF}, kWhoIsApdu});
+    const Octets reject_77 = {0x01, 0x80, 0x03, 0x01, 0x00, 0x4D};
+    s1->send_to_router(to_77);
+    s1->send_to_router(to_77); // same source: one reject for both
+    expect_frame(*s1, 0x0A, reject_77);
+    EXPECT_TRUE(s1->quiet(400));
+    s2->drain();
+    s3->drain();
+    s1->send_to_router(to_77);
+    expect_frame(*s1, 0x0A, reject_77);
+    EXPECT_TRUE(s2->quiet(100)) << "no new search for a network marked unreachable";
+    s3->broadcast({0x01, 0x80, 0x01, 0x00, 0x4D});
+    s1->drain();
+    s1->send_to_router(to_77);
+    expect_frame(
+        *s3, 0x0A,
+        cat({{0x01, 0x28, 0x00, 0x4D, 0x00, 0x00, 0x01, 0x06}, s1->mac(), {0xFE}, kWhoIsApdu}));
+}
+
+TEST_F(RouterTest, WhoIsRouterIsAnsweredOrAskedFurther) {
+    NL_IN_NETNS();
+    start();
+    drain_all();
+    s1->broadcast({0x01, 0x80, 0x00, 0x00, 0x03});
+    expect_frame(*s1, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x03});
+    s1->broadcast({0x01, 0x80, 0x00});
+    expect_frame(*s1, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x02, 0x00, 0x03});
+    // Unknown to this router: asked on the other networks on the asker's behalf.
+    s1->broadcast({0x01, 0x80, 0x00, 0x00, 0x2C});
+    const Octets further = cat({{0x01, 0x88, 0x00, 0x01, 0x06}, s1->mac(), {0x00, 0x00, 0x2C}});
+    expect_frame(*s2, 0x0B, further);
+    expect_frame(*s3, 0x0B, further);
+    EXPECT_TRUE(s1->quiet(100));
+}
+
+TEST_F(RouterTest, IAmRouterListingAnOwnNetworkIsRejectedAndNotPassedOn) {
+    NL_IN_NETNS();
+    start();
+    drain_all();
+    s1->broadcast({0x01, 0x80, 0x01, 0x00, 0x07, 0x00, 0x02});
+    expect_frame(*s1, 0x0A, {0x01, 0x80, 0x03, 0x00, 0x00, 0x02});
+    EXPECT_TRUE(s2->quiet(200)) << "not passed on";
+    EXPECT_TRUE(s3->quiet(100)) << "not passed on";
+}
+
+TEST_F(RouterTest, InitializeRoutingTableReadsAndChangesTheTable) {
+    NL_IN_NETNS();
+    start();
+    drain_all();
+    // Count 0: the whole table, asking for an answer.
+    s1->send_to_router({0x01, 0x80, 0x06, 0x00});
+    expect_frame(*s1, 0x0A,
+                 {0x01, 0x84, 0x07, 0x03, 0x00, 0x01, 0x01, 0x00, 0x00, 0x02, 0x02, 0x00, 0x00,
+                  0x03, 0x03, 0x00});
+    // A port id that does not exist: rejected, nothing changed.
+    s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x05, 0x09, 0x00});
+    expect_frame(*s1, 0x0A, {0x01, 0x80, 0x03, 0x00, 0x00, 0x05});
+    // Port 3 moves to network 30 (info octets skipped); an empty Ack and new
+    // announcements follow.
+    s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x1E, 0x03, 0x02, 0xAA, 0xBB});
+    expect_frame(*s1, 0x0A, {0x01, 0x80, 0x07, 0x00});
+    expect_frame(*s1, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x02, 0x00, 0x1E});
+    expect_frame(*s3, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x01, 0x00, 0x02});
+    s1->send_to_router(cat({{0x01, 0x20, 0x00, 0x1E, 0x06}, s3->mac(), {0xFF}, kWhoIsApdu}));
+    expect_frame(*s3, 0x0A, cat({{0x01, 0x08, 0x00, 0x01, 0x06}, s1->mac(), kWhoIsApdu}));
+    // The stored table is left alone unless the setting allows writing it.
+    stack->close();
+    EXPECT_EQ(stack->registry().find("\"Dnet\"=dword:0000001e"), std::string::npos);
+}
+
+TEST_F(RouterTest, InitializeRoutingTableWritesTheTableWhenAllowed) {
+    NL_IN_NETNS();
+    start(three_ports({{"Init_Rt_Writes_Config", 1}}));
+    drain_all();
+    // Network 2 is taken down (port id 0 with an own network).
+    s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x02, 0x00, 0x00});
+    expect_frame(*s1, 0x0A, {0x01, 0x80, 0x07, 0x00});
+    stack->close();
+    const std::string reg = stack->registry();
+    EXPECT_NE(reg.find("\"Dnet\"=dword:0000ffff"), std::string::npos) << reg;
+    EXPECT_NE(reg.find("\"Connected\"=dword:00000000"), std::string::npos);
+}
+
+TEST_F(RouterTest, SinglePortServiceRejectsInitializeRoutingTable) {
+    NL_IN_NETNS();
+    s1 = std::make_unique<Station>(1, 2);
+    stack = std::make_unique<nltest::Stack>(nltest::store_body({{1, 1, 1}}, {}));
+    ASSERT_EQ(stack->init_status(), 0u);
+    EXPECT_TRUE(s1->receive().has_value()) << "Who-Is-Router-To-Network";
+    EXPECT_TRUE(s1->quiet(100)) << "no I-Am-Router-To-Network for an empty list";
+    s1->send_to_router({0x01, 0x80, 0x06, 0x00});
+    expect_frame(*s1, 0x0A, {0x01, 0x80, 0x03, 0x03, 0x00, 0x01});
+}
+
+} // namespace
