@@ -12,5 +12,6 @@
 #include "plxaccess_constructed.h"
 #include "plxaccess_contents.h"
 #include "plxaccess_events.h"
+#include "plxaccess_lists.h"
 
 #endif
