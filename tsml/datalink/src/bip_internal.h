@@ -25,7 +25,8 @@ constexpr uint8_t kMacSize = 6;
 struct BipPort {
     DL_PORT* dlPort;
     int socket;       // unicast: every send, and unicasts to the port
-    int subnetSocket; // broadcasts to the port's subnet
+    int subnetSocket; // broadcasts to the port's local broadcast address
+    int ifaceSocket;  // broadcasts to the interface's, when the mask makes another
     int globalSocket; // broadcasts to 255.255.255.255
     sockaddr_in own;  // network order
     uint32_t mask;    // network order

@@ -92,7 +92,7 @@ uint32_t open_port(DL_PORT* port) {
         return DL_ST_NO_RESOURCES;
     auto* bip = new (item) BipPort{};
     bip->dlPort = port;
-    bip->socket = bip->subnetSocket = bip->globalSocket = -1;
+    bip->socket = bip->subnetSocket = bip->ifaceSocket = bip->globalSocket = -1;
     uint32_t status = read_config(bip, port);
     if (status == DL_OK)
         status = open_sockets(bip, port);

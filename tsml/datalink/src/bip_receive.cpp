@@ -17,7 +17,7 @@ namespace bip {
 namespace {
 
 constexpr auto kNoMessagePause = std::chrono::milliseconds(10);
-constexpr uint32_t kSocketsPerPort = 3;
+constexpr uint32_t kSocketsPerPort = 4;
 
 struct RxPort {
     DL_PORT* dlPort;
@@ -111,7 +111,7 @@ uint32_t build_poll_set() {
     rx.slots[n++] = PollSlot{0, false};
     for (uint32_t i = 0; i < rx.count; ++i) {
         const BipPort* bip = rx.ports[i].bip;
-        for (int fd : {bip->socket, bip->subnetSocket, bip->globalSocket}) {
+        for (int fd : {bip->socket, bip->subnetSocket, bip->ifaceSocket, bip->globalSocket}) {
             if (fd < 0)
                 continue;
             rx.fds[n] = pollfd{fd, POLLIN, 0};

@@ -9,6 +9,8 @@
 // the same address and UDP port fails to bind.
 #include <arpa/inet.h>
 #include <cerrno>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -153,19 +155,46 @@ int broadcast_socket(uint32_t ip, uint16_t port) {
     return fd;
 }
 
-// The sockets that hear the subnet's and the global broadcasts. A port bound
-// to the wildcard address hears them on its own socket; a subnet broadcast
-// equal to the own or the global address needs no socket of its own.
+// The subnet broadcast address of the interface that holds the address, from
+// the interface's mask (a broadcast address need not be configured); 0 when
+// the interface has none (loopback) or the address is on no interface.
+uint32_t interface_broadcast(uint32_t ip) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return 0;
+    uint32_t broadcast = 0;
+    for (const ifaddrs* i = list; i != nullptr && broadcast == 0; i = i->ifa_next)
+        if (i->ifa_addr != nullptr && i->ifa_addr->sa_family == AF_INET &&
+            (i->ifa_flags & IFF_BROADCAST) && i->ifa_netmask != nullptr &&
+            reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr == ip)
+            broadcast = ip | ~reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
+    freeifaddrs(list);
+    return broadcast;
+}
+
+// A socket for a broadcast address unless the address is the own or the
+// global one, or one of the port's sockets has it already.
+bool listen_on(BipPort* bip, uint32_t address, uint32_t taken, int* fd) {
+    if (address == 0 || address == bip->own.sin_addr.s_addr || address == INADDR_BROADCAST ||
+        address == taken)
+        return true;
+    *fd = broadcast_socket(address, bip->own.sin_port);
+    return *fd >= 0;
+}
+
+// The sockets that hear the subnet's and the global broadcasts: the local
+// broadcast address of the configured mask, the interface's own broadcast
+// address when that differs (so a port with a wrong mask still hears its
+// neighbours), and 255.255.255.255. A port bound to the wildcard address
+// hears them all on its own socket.
 uint32_t open_broadcast_sockets(BipPort* bip) {
     const uint32_t own = bip->own.sin_addr.s_addr;
     const uint32_t local = bip->localBroadcast.sin_addr.s_addr;
     if (own == INADDR_ANY || own == INADDR_BROADCAST)
         return DL_OK;
-    if (local != own && local != INADDR_BROADCAST) {
-        bip->subnetSocket = broadcast_socket(local, bip->own.sin_port);
-        if (bip->subnetSocket < 0)
-            return DL_ST_BAD_ADDRESS;
-    }
+    if (!listen_on(bip, local, 0, &bip->subnetSocket) ||
+        !listen_on(bip, interface_broadcast(own), local, &bip->ifaceSocket))
+        return DL_ST_BAD_ADDRESS;
     bip->globalSocket = broadcast_socket(INADDR_BROADCAST, bip->own.sin_port);
     return bip->globalSocket < 0 ? DL_ST_BAD_ADDRESS : DL_OK;
 }
@@ -173,7 +202,7 @@ uint32_t open_broadcast_sockets(BipPort* bip) {
 } // namespace
 
 uint32_t open_sockets(BipPort* bip, DL_PORT* port) {
-    bip->socket = bip->subnetSocket = bip->globalSocket = -1;
+    bip->socket = bip->subnetSocket = bip->ifaceSocket = bip->globalSocket = -1;
     if (!own_udp_port(port->Secondary_Info, &bip->own.sin_port))
         return DL_ST_BAD_ADDRESS;
     uint32_t status = bind_own(bip, port);
@@ -189,7 +218,7 @@ uint32_t open_sockets(BipPort* bip, DL_PORT* port) {
 }
 
 void close_sockets(BipPort* bip) {
-    for (int* fd : {&bip->socket, &bip->subnetSocket, &bip->globalSocket}) {
+    for (int* fd : {&bip->socket, &bip->subnetSocket, &bip->ifaceSocket, &bip->globalSocket}) {
         if (*fd >= 0)
             close(*fd);
         *fd = -1;

@@ -1,0 +1,183 @@
+// B/IP broadcasts, inside a network namespace the test makes for itself: the
+// program starts itself again under `unshare -rn` with only the one test
+// selected, and that run puts the addresses on a veth pair and opens the ports.
+// Nothing here sends outside the namespace.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bip_peer.h"
+#include "dl_test_env.h"
+
+namespace {
+
+using dltest::bvll;
+using dltest::ipv4;
+using dltest::Peer;
+
+constexpr uint16_t kUdp = 47808;
+constexpr const char* kInside = "PLX_DL_NETNS";
+
+std::string self_path() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+// Runs the current test again inside a new network namespace; returns its
+// output, or an empty optional with the reason when namespaces are missing.
+std::optional<std::string> run_inside(std::string* reason, int* status) {
+    if (std::system("command -v ip >/dev/null 2>&1") != 0) {
+        *reason = "the ip command is missing";
+        return std::nullopt;
+    }
+    if (std::system("unshare -rn true >/dev/null 2>&1") != 0) {
+        *reason = "network namespaces are unavailable (unshare -rn failed)";
+        return std::nullopt;
+    }
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string command = std::string(kInside) + "=1 unshare -rn " + self_path() +
+                                " --gtest_filter=" + info->test_suite_name() + "." + info->name() +
+                                " 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) {
+        *reason = "cannot start the namespace run";
+        return std::nullopt;
+    }
+    std::string text;
+    std::array<char, 512> chunk;
+    size_t n;
+    while ((n = fread(chunk.data(), 1, chunk.size(), out)) > 0)
+        text.append(chunk.data(), n);
+    *status = pclose(out);
+    return text;
+}
+
+bool inside() {
+    return std::getenv(kInside) != nullptr;
+}
+
+// Addresses of the namespace: the ports and the peer on one veth end.
+bool make_network() {
+    return std::system("ip link set lo up && "
+                       "ip link add veth0 type veth peer name veth1 && "
+                       "ip addr add 10.1.0.1/24 dev veth0 && ip addr add 10.1.0.2/24 dev veth0 && "
+                       "ip addr add 10.1.0.3/24 dev veth0 && ip addr add 10.1.0.9/24 dev veth0 && "
+                       "ip link set veth0 up && ip link set veth1 up") == 0;
+}
+
+std::string mask(uint32_t entry, const char* text) {
+    return dltest::kParams + "\\Nl\\Port_Table\\Entry" + std::to_string(entry) +
+           "\\Bip]\n\"This_Subnet_Mask\"=\"" + text + "\"\n\n";
+}
+
+class BipBroadcast : public dltest::Frame {
+protected:
+    static DL_PORT* bind(const char* ip, uint32_t entry) {
+        DL_PORT* port = nullptr;
+        EXPECT_EQ(DlBind(1, nullptr, ip, "", entry, -1, &port), DL_OK) << ip;
+        return port;
+    }
+    // The next datagram the listener gets that is not one of the peer's own.
+    static std::optional<Peer::Datagram> heard(Peer& listener) {
+        for (int i = 0; i < 8; ++i) {
+            auto d = listener.receive();
+            if (!d || dltest::bip_mac(d->from) != dltest::bip_mac(ipv4("10.1.0.9", kUdp)))
+                return d;
+        }
+        return std::nullopt;
+    }
+    // The ports that received the NPDU, each once; nothing else is queued.
+    std::vector<DL_PORT*> receivers(const std::string& npdu, size_t expected) {
+        std::vector<DL_PORT*> ports;
+        for (size_t i = 0; i < expected; ++i) {
+            Received r;
+            if (!receive(&r))
+                break;
+            EXPECT_EQ(data_of(r.record.data.pdu), npdu);
+            EXPECT_EQ(r.record.data.destination.macLen, 0u) << "delivered as a broadcast";
+            PDUDereference(r.record.data.pdu);
+            ports.push_back(r.port);
+        }
+        EXPECT_TRUE(drain().empty());
+        return ports;
+    }
+};
+
+#define RUN_INSIDE_NAMESPACE()                                                                     \
+    if (!inside()) {                                                                               \
+        std::string reason;                                                                        \
+        int status = 0;                                                                            \
+        auto output = run_inside(&reason, &status);                                                \
+        if (!output)                                                                               \
+            GTEST_SKIP() << reason;                                                                \
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << *output;                     \
+        EXPECT_NE(output->find("[  PASSED  ] 1 test"), std::string::npos) << *output;              \
+        return;                                                                                    \
+    }                                                                                              \
+    ASSERT_TRUE(make_network())
+
+TEST_F(BipBroadcast, PortsHearEachOthersBroadcastsButNotTheirOwn) {
+    RUN_INSIDE_NAMESPACE();
+    ASSERT_EQ(start(mask(0, "255.255.255.0") + mask(1, "255.255.255.0")), DL_OK);
+    DL_PORT* a = bind("10.1.0.1", 0);
+    DL_PORT* b = bind("10.1.0.2", 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    Peer subnet(ipv4("10.1.0.255", kUdp), true);
+    ASSERT_TRUE(subnet.bound());
+
+    const uint32_t own = DlGetCounter(DL_CNT_OWN_BROADCAST);
+    ASSERT_EQ(DlSend(a, nullptr, npdu("\x01\x08\x20"), 0, 0), DL_OK);
+    auto wire = heard(subnet);
+    ASSERT_TRUE(wire.has_value());
+    EXPECT_EQ(wire->octets, std::string("\x81\x0B\x00\x07\x01\x08\x20", 7));
+    EXPECT_EQ(dltest::bip_mac(wire->from), dltest::bip_mac(ipv4("10.1.0.1", kUdp)));
+    EXPECT_TRUE(plxtest::wait_until([&] { return DlGetCounter(DL_CNT_OWN_BROADCAST) == own + 1; }));
+    EXPECT_EQ(receivers("\x01\x08\x20", 1), std::vector<DL_PORT*>{b});
+
+    ASSERT_EQ(DlSend(b, nullptr, npdu("\x01\x08\x21"), 0, 0), DL_OK);
+    EXPECT_EQ(receivers("\x01\x08\x21", 1), std::vector<DL_PORT*>{a});
+
+    // A global broadcast of another device reaches both ports once each.
+    Peer peer(ipv4("10.1.0.9", kUdp));
+    ASSERT_TRUE(peer.send(bvll(11, "\x01\x08\x22"), ipv4("255.255.255.255", kUdp)));
+    std::vector<DL_PORT*> got = receivers("\x01\x08\x22", 2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_NE(got[0], got[1]);
+
+    const DL_ADDRESS toB = dltest::dl_address(ipv4("10.1.0.2", kUdp));
+    ASSERT_EQ(DlSend(a, &toB, npdu("\x01\x08\x23"), 0, 0), DL_OK);
+    Received r;
+    ASSERT_TRUE(receive(&r));
+    EXPECT_EQ(r.port, b);
+    EXPECT_EQ(r.record.data.destination.macLen, 6u);
+    PDUDereference(r.record.data.pdu);
+}
+
+// A mask of 0.0.0.0 is used as it stands, with a warning: the port's local
+// broadcast address is then 255.255.255.255.
+TEST_F(BipBroadcast, ZeroSubnetMaskBroadcastsGlobally) {
+    RUN_INSIDE_NAMESPACE();
+    ASSERT_EQ(start(mask(0, "255.255.255.0") + mask(2, "0.0.0.0")), DL_OK);
+    DL_PORT* a = bind("10.1.0.1", 0);
+    DL_PORT* c = bind("10.1.0.3", 2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(log().find("B/IP subDL: invalid IP subnet mask 0.0.0.0 specified"),
+              std::string::npos);
+    Peer global(ipv4("255.255.255.255", kUdp), true);
+    ASSERT_TRUE(global.bound());
+    ASSERT_EQ(DlSend(c, nullptr, npdu("\x01\x08\x30"), 0, 0), DL_OK);
+    auto wire = heard(global);
+    ASSERT_TRUE(wire.has_value());
+    EXPECT_EQ(wire->octets, std::string("\x81\x0B\x00\x07\x01\x08\x30", 7));
+    EXPECT_EQ(receivers("\x01\x08\x30", 1), std::vector<DL_PORT*>{a});
+
+    // The port keeps working: it hears unicasts and the others' broadcasts.
+    ASSERT_EQ(DlSend(a, nullptr, npdu("\x01\x08\x31"), 0, 0), DL_OK);
+    EXPECT_EQ(receivers("\x01\x08\x31", 1), std::vector<DL_PORT*>{c});
+}
+
+} // namespace
