@@ -97,7 +97,7 @@ protected:
             if (!receive(&r))
                 break;
             EXPECT_EQ(data_of(r.record.data.pdu), npdu);
-            EXPECT_EQ(r.record.data.destination.macLen, 0u) << "delivered as a broadcast";
+            EXPECT_EQ(uint32_t{r.record.data.destination.macLen}, 0u) << "delivered as a broadcast";
             PDUDereference(r.record.data.pdu);
             ports.push_back(r.port);
         }
@@ -153,7 +153,7 @@ TEST_F(BipBroadcast, PortsHearEachOthersBroadcastsButNotTheirOwn) {
     Received r;
     ASSERT_TRUE(receive(&r));
     EXPECT_EQ(r.port, b);
-    EXPECT_EQ(r.record.data.destination.macLen, 6u);
+    EXPECT_EQ(uint32_t{r.record.data.destination.macLen}, 6u);
     PDUDereference(r.record.data.pdu);
 }
 

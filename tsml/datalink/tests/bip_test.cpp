@@ -61,7 +61,7 @@ TEST_F(Bip, UnicastBetweenPortsAndPeerWithHandWrittenFrames) {
     ASSERT_NE(b, nullptr);
     DL_ADDRESS own{};
     ASSERT_EQ(DlGetParam(a, DL_PARAM_OWN_ADDRESS, &own, sizeof own, nullptr), DL_OK);
-    EXPECT_EQ(own.macLen, 6u);
+    EXPECT_EQ(uint32_t{own.macLen}, 6u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(own.mac), 6), dltest::bip_mac(at("127.0.0.2")));
     uint32_t value = 0;
     DlGetParam(a, DL_PARAM_MAX_NPDU, &value, 4, nullptr);
@@ -77,7 +77,7 @@ TEST_F(Bip, UnicastBetweenPortsAndPeerWithHandWrittenFrames) {
     EXPECT_EQ(data_of(r.record.data.pdu), std::string("\x01\x00\x10", 3));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(r.record.data.source.mac), 6),
               dltest::bip_mac(at("127.0.0.2")));
-    EXPECT_EQ(r.record.data.destination.macLen, 6u);
+    EXPECT_EQ(uint32_t{r.record.data.destination.macLen}, 6u);
     PDUDereference(r.record.data.pdu);
 
     Peer peer(ipv4("127.0.0.9", udp_port()));
@@ -108,7 +108,7 @@ TEST_F(Bip, UnicastBetweenPortsAndPeerWithHandWrittenFrames) {
         EXPECT_EQ(r.port, a);
         EXPECT_EQ(data_of(r.record.data.pdu), c.npdu);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(r.record.data.source.mac), 6), c.sourceMac);
-        EXPECT_EQ(r.record.data.destination.macLen, c.broadcast ? 0u : 6u);
+        EXPECT_EQ(uint32_t{r.record.data.destination.macLen}, c.broadcast ? 0u : 6u);
         PDUDereference(r.record.data.pdu);
     }
 }

@@ -46,9 +46,9 @@ TEST_F(Frame, LoadedLinkBindsAndPassesFramesBothWays) {
     EXPECT_EQ(r.port, b);
     ASSERT_EQ(r.kind, DL_RCV_KIND_DATA);
     EXPECT_EQ(data_of(r.record.data.pdu), std::string("\x01\x04unicast"));
-    EXPECT_EQ(r.record.data.source.macLen, 1u);
+    EXPECT_EQ(uint32_t{r.record.data.source.macLen}, 1u);
     EXPECT_EQ(r.record.data.source.mac[0], 1);
-    EXPECT_EQ(r.record.data.destination.macLen, 1u);
+    EXPECT_EQ(uint32_t{r.record.data.destination.macLen}, 1u);
     EXPECT_EQ(r.record.data.destination.mac[0], 2);
     EXPECT_EQ(r.record.data.priority, 3);
     EXPECT_EQ(r.record.data.expectingReply, 1);
@@ -61,7 +61,7 @@ TEST_F(Frame, LoadedLinkBindsAndPassesFramesBothWays) {
     EXPECT_EQ(data_of(r.record.data.pdu), "bcast");
     EXPECT_EQ(r.record.data.source.mac[0], 2);
     EXPECT_EQ(r.record.data.destination.sap, DL_SAP);
-    EXPECT_EQ(r.record.data.destination.macLen, 0u);
+    EXPECT_EQ(uint32_t{r.record.data.destination.macLen}, 0u);
     PDUDereference(r.record.data.pdu);
     EXPECT_EQ(DlReceiveFrom(&r.port, &r.kind, &r.record), DL_ST_QUEUE_EMPTY);
 }
@@ -168,7 +168,7 @@ TEST_F(Frame, ParametersOfAPort) {
     EXPECT_EQ(DlGetParam(port, DL_PARAM_OWN_ADDRESS, &own, sizeof own, &length), DL_OK);
     EXPECT_EQ(length, 12u);
     EXPECT_EQ(own.sap, DL_SAP);
-    EXPECT_EQ(own.macLen, 1u);
+    EXPECT_EQ(uint32_t{own.macLen}, 1u);
     EXPECT_EQ(own.mac[0], 7);
     char text[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(DlGetParam(port, DL_PARAM_NIC, text, 2, &length), DL_OK);
