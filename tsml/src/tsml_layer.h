@@ -38,8 +38,8 @@ uint32_t TsmlInit(void);
 // 0, or 2 when the server pipe could not be closed.
 uint32_t TsmlClose(void);
 
-// Called at the top of each round of the main loop; false ends the loop. The
-// service frame pauses the worker here.
+// Called at the top of each round of the main loop and before each event is
+// handled; false ends the loop. The service frame pauses the worker here.
 using TsmlGateFunc = bool (*)(void* context);
 void TsmlMainLoop(TsmlGateFunc gate, void* context);
 

@@ -46,14 +46,22 @@ void handle_event(SRV_PIPE_EVENT* e) {
 
 } // namespace
 
+// The gate is passed at the top of each round, which keeps the timers still
+// while the service is paused, and again before an event is handled, so that
+// nothing that arrives after a pause is handled before the service continues.
 void TsmlMainLoop(TsmlGateFunc gate, void* context) {
+    auto pass = [&] { return gate == nullptr || gate(context); };
     for (;;) {
-        if ((gate != nullptr && !gate(context)) || loop_ends())
+        if (loop_ends() || !pass())
             return;
         SRV_PIPE_EVENT event;
         if (!GetFromSrvPipe(g_tsml.pipe, &event, &g_tsml.timers) || event.kind > PIPE_REQ_SIGNAL) {
             OSALogMessage(OSA_LOG_ERROR, "TSML(Low): GetFromSrvPipe failed");
             g_tsml.fatal = true;
+            return;
+        }
+        if (!pass()) {
+            OSAFreePipeBuf(event.msg); // stopped while paused; the close takes the rest
             return;
         }
         handle_event(&event);
