@@ -13,5 +13,6 @@
 #include "plxaccess_contents.h"
 #include "plxaccess_events.h"
 #include "plxaccess_lists.h"
+#include "plxaccess_services.h"
 
 #endif
