@@ -1,5 +1,6 @@
 // The server pipe object: its slots, the writes to them and the end of each
 // event's handling. The poll that produces the events is in srv_pipe_poll.cpp.
+#include <cinttypes>
 #include <new>
 
 #include "srv_pipe_slots.h"

@@ -1,7 +1,6 @@
 // The event stream of the server pipe: accepts connections, reads one message
 // per connection at a time, finishes writes, runs the due timers, and turns
 // all of it into one event for the main loop.
-#include <cinttypes>
 
 #include "srv_pipe_slots.h"
 

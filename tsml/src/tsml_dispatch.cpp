@@ -129,7 +129,10 @@ bool dcc_request(SRV_PIPE_EVENT* e, TSML_USER* user, uint16_t code) {
         return ack(e, TsmlDccSetDeviceValue(user, &req.device, req.value), sizeof(TSML_SHORT_MSG));
     }
     default: {
-        auto device = read_msg<TSML_DCC_GTW_MSG>(e->msg).device; // 0x0809 has no value field
+        NADDRESS device; // 0x0809 ends after the address
+        std::memcpy(&device,
+                    static_cast<const uint8_t*>(e->msg) + offsetof(TSML_DCC_GTW_MSG, device),
+                    sizeof device);
         status = TsmlDccGetDeviceValue(user, &device, &value);
         return ack_u16(e, status, value);
     }
@@ -228,7 +231,8 @@ bool PassFromHigh(SRV_PIPE_EVENT* event) {
     }
     const Rule* rule = find_rule(code);
     if (rule == nullptr) {
-        OSALogMessage(OSA_LOG_ERROR, "TSML(Low): Invalid High Request = %u", code);
+        OSALogMessage(OSA_LOG_ERROR, "TSML(Low): Invalid High Request = %u",
+                      static_cast<unsigned>(code));
         return false;
     }
     if (!length_ok(*rule, msg, len))

@@ -1,7 +1,6 @@
 // The management requests of the transaction layer (codes 0 to 63): version,
 // statistics, pools, pipe connections and users.
 #include <cstring>
-#include <vector>
 
 #include "osa.h"
 #include "tsml_ioctl.h"

@@ -4,8 +4,8 @@
 
 namespace {
 
-// Received APDUs reach the transaction machines from here; until they take
-// them, each one is released at once.
+// The upward path of received APDUs. No transaction machine takes them in
+// this build: each one is released at once.
 void receive_apdu(const NL_DATA_UNIT* unit, void* context) {
     PDUDereference(unit->pdu);
 }
@@ -43,7 +43,8 @@ void TsmlNetProcess(void) {
     NlProcess();
 }
 
-// The network layer's management codes are not served yet.
+// The network layer offers no management entry in this build: its codes
+// answer Not supported.
 uint32_t TsmlNetIoctl(uint32_t code, IO_READER* request, IO_WRITER* answer, uint32_t argc) {
     uint32_t result = 7;
     return IoPutAnyInteger(answer, sizeof result, &result, IO_TAG_ENUMERATED, FALSE) ? 0 : 6;

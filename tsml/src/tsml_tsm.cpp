@@ -68,8 +68,8 @@ void TsmStateCounts(const TSML_USER* user, uint32_t counts[kTsmStateCounts]) {
         count_state(counts + 8, user->server_tsms[i].state);
 }
 
-// No transaction machine runs yet: no record is in a state that takes a
-// transaction request.
+// No transaction machine runs in this build: no record is in a state that
+// takes a transaction request.
 uint16_t TsmRequest(TSML_USER* user, uint16_t code, void* msg) {
     return TSML_STATUS_BAD_TSM;
 }
