@@ -168,7 +168,7 @@ void write_chain(SRV_PIPE* p, uint32_t index, void* chain) {
     append_chain(s.queue, chain);
     s.queued_octets += octets;
     s.queued_buffers += buffers;
-    if (uint64_t{s.queued_octets} + s.in_flight_octets > kSrvPipeMaxQueued) {
+    if (s.queued_octets > kSrvPipeMaxQueued) {
         OSALogMessage(OSA_LOG_WARNING,
                       "TSML(Low): userID=%u does not read its messages; connection closed", index);
         mark_failed(p, index);
