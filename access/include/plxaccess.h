@@ -12,6 +12,7 @@
 #include "plxaccess_constructed.h"
 #include "plxaccess_contents.h"
 #include "plxaccess_events.h"
+#include "plxaccess_files.h"
 #include "plxaccess_lists.h"
 #include "plxaccess_services.h"
 
