@@ -136,6 +136,19 @@ TEST_F(Requests, CommunicationControlValues) {
                 });
 }
 
+// Communication control goes with the application that serves
+// DeviceCommunicationControl.
+TEST_F(Requests, CommunicationControlEndsWithItsServer) {
+    LinkClient server;
+    LinkClient other;
+    ASSERT_EQ(server.register_app(register_request({17}))->status, 0);
+    ASSERT_EQ(other.register_app(register_request({kWhoIs}))->status, 0);
+    run(server, {{"disable", u16_msg(HIGH_REQ_SET_DCC_VALUE, 1), 0, 4}});
+    run(other, {{"seen on the port", short_msg(HIGH_REQ_GET_DCC_VALUE), 0, 6, 1}});
+    ASSERT_TRUE(server.request({}));
+    run(other, {{"enabled again", short_msg(HIGH_REQ_GET_DCC_VALUE), 0, 6, 0}});
+}
+
 // Until the transaction machines run, no transaction record takes a request.
 TEST_F(Requests, TransactionRequestsAreAnsweredWithTheirHead) {
     LinkClient client;
