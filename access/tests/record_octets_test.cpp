@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "plxaccess.h"
@@ -134,6 +135,42 @@ TEST(RecordOctets, EventSummary) {
     EXPECT_EQ(all[87], 3); // event enable
     EXPECT_EQ(all[101], 0xA0);
     EXPECT_EQ(all[109], 0xC0);
+}
+
+} // namespace
+
+struct NamedSize {
+    const char* name;
+    size_t size;
+};
+extern "C" const NamedSize c_record_sizes[];
+extern "C" const size_t c_record_size_count;
+
+#define CPP_RECORD_SIZE(rec)                                                                       \
+    { #rec, sizeof(rec) }
+
+namespace {
+
+TEST(RecordOctets, CAndCppLayTheRecordsOutAlike) {
+    const NamedSize cpp[] = {
+        CPP_RECORD_SIZE(PELORIX_APDU_PROP),         CPP_RECORD_SIZE(PELORIX_ADDRESS),
+        CPP_RECORD_SIZE(PELORIX_OCTET_STRING),      CPP_RECORD_SIZE(PELORIX_DBCS_STRING),
+        CPP_RECORD_SIZE(PELORIX_PROPERTY_CONTENTS), CPP_RECORD_SIZE(PELORIX_SPECIAL_EVENT),
+        CPP_RECORD_SIZE(PELORIX_DESTINATION),       CPP_RECORD_SIZE(PELORIX_PROPERTY_VALUE),
+        CPP_RECORD_SIZE(PELORIX_ACTION_COMMAND),    CPP_RECORD_SIZE(PELORIX_EVENT_PARAMETER),
+        CPP_RECORD_SIZE(PELORIX_EVENT_PARAMETER2),  CPP_RECORD_SIZE(PELORIX_NOTIFICATION_PARAMETER),
+        CPP_RECORD_SIZE(PELORIX_NP_EXT_PARAM),      CPP_RECORD_SIZE(PELORIX_EN_COND),
+        CPP_RECORD_SIZE(PELORIX_EVENT_SUMM),        CPP_RECORD_SIZE(PELORIX_ACK_ALARM),
+        CPP_RECORD_SIZE(PELORIX_RPM_RESULT_ITEM),   CPP_RECORD_SIZE(PELORIX_RPC_INFO),
+        CPP_RECORD_SIZE(PELORIX_MSG_INFO),          CPP_RECORD_SIZE(PELORIX_DCC_INFO),
+        CPP_RECORD_SIZE(PELORIX_READ_FILE_RESULT),  CPP_RECORD_SIZE(PELORIX_LOG_RECORD),
+        CPP_RECORD_SIZE(PELORIX_READ_RANGE_INFO),   CPP_RECORD_SIZE(PELORIX_READ_RANGE_RAW_RESULT),
+    };
+    ASSERT_EQ(c_record_size_count, std::size(cpp));
+    for (size_t i = 0; i < std::size(cpp); ++i) {
+        EXPECT_STREQ(c_record_sizes[i].name, cpp[i].name);
+        EXPECT_EQ(c_record_sizes[i].size, cpp[i].size) << cpp[i].name;
+    }
 }
 
 } // namespace

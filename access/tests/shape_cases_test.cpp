@@ -80,7 +80,8 @@ void expect_untouched_except(const Octets& rec, size_t offset, size_t width, con
     }
 }
 
-#define PLX_GET(fn, Rec, T, field, nullv)                                                          \
+// A NULL record gives nullv; a record without its field gives absentv.
+#define SC_GET_ROW(fn, Rec, T, field, nullv, mark, absentv)                                        \
     {#fn,                                                                                          \
      sizeof(Rec),                                                                                  \
      offsetof(Rec, field),                                                                         \
@@ -88,28 +89,13 @@ void expect_untouched_except(const Octets& rec, size_t offset, size_t width, con
      SC_WIDTH(Rec, field),                                                                         \
      SC_GETTER(fn, Rec, T),                                                                        \
      bits_of<T>(static_cast<T>(nullv)),                                                            \
-     SC_NO_MARK,                                                                                   \
-     0},
+     mark,                                                                                         \
+     bits_of<T>(static_cast<T>(absentv))},
+#define PLX_GET(fn, Rec, T, field, nullv) SC_GET_ROW(fn, Rec, T, field, nullv, SC_NO_MARK, 0)
 #define PLX_GET_BIT(fn, Rec, T, field, mask, bit, absentv)                                         \
-    {#fn,                                                                                          \
-     sizeof(Rec),                                                                                  \
-     offsetof(Rec, field),                                                                         \
-     sizeof(T),                                                                                    \
-     SC_WIDTH(Rec, field),                                                                         \
-     SC_GETTER(fn, Rec, T),                                                                        \
-     bits_of<T>(static_cast<T>(absentv)),                                                          \
-     SC_MARK(BIT, Rec, mask, bit),                                                                 \
-     bits_of<T>(static_cast<T>(absentv))},
+    SC_GET_ROW(fn, Rec, T, field, absentv, SC_MARK(BIT, Rec, mask, bit), absentv)
 #define PLX_GET_FLAG(fn, Rec, T, field, flag, absentv)                                             \
-    {#fn,                                                                                          \
-     sizeof(Rec),                                                                                  \
-     offsetof(Rec, field),                                                                         \
-     sizeof(T),                                                                                    \
-     SC_WIDTH(Rec, field),                                                                         \
-     SC_GETTER(fn, Rec, T),                                                                        \
-     bits_of<T>(static_cast<T>(absentv)),                                                          \
-     SC_MARK(FLAG, Rec, flag, 1),                                                                  \
-     bits_of<T>(static_cast<T>(absentv))},
+    SC_GET_ROW(fn, Rec, T, field, absentv, SC_MARK(FLAG, Rec, flag, 1), absentv)
 #include "shape_defaults.inc"
 const GetCase kGetCases[] = {
 #include "all_tables.inc"
