@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "osa.h"
+#include "tsml_ioctl_codes.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ TSML_CONFIG TsmlReadConfig(void) {
     config.apdu_max_segs_present = read_dword("Tsml\\Apdu_Max_Segs_Present", 0);
     config.pdu_pool_size = read_dword("Tsml\\Pdu_Pool_Size", 200);
     config.max_processes = read_dword("Tsml\\Max_Processes", 10);
+    config.vendor_id = read_dword(TSML_VENDOR_ID_SETTING, TSML_VENDOR_ID_DEFAULT);
     return config;
 }
 

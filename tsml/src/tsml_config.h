@@ -8,6 +8,7 @@ struct TSML_CONFIG {
     uint32_t pdu_pool_size;         // Tsml\Pdu_Pool_Size, default 200
     uint32_t max_processes;         // Tsml\Max_Processes, default 10
     uint32_t apdu_max_segs_present; // Tsml\Apdu_Max_Segs_Present, default 0
+    uint32_t vendor_id;             // Tsml\Vendor_Id, default TSML_VENDOR_ID_DEFAULT
 };
 
 // Missing or unreadable values take their defaults.

@@ -6,6 +6,7 @@
 #include "osa.h"
 #include "tsml_dispatch.h"
 #include "tsml_ioctl.h"
+#include "tsml_layer.h"
 #include "tsml_net.h"
 
 namespace {
@@ -171,8 +172,8 @@ uint16_t TsmlIoctlExecute(const uint8_t* block, uint32_t length, IOCTL_ANSWER* a
     if (!enter_parameters(&values, reject) || !count_values(values, &count, reject))
         return TSML_STATUS_INVALID;
     IO_WRITER* w = &answer->writer;
-    if (!put_unsigned(w, IO_CONTEXT_TAG(0), kTsmlVendorId) ||
-        !put_unsigned(w, IO_CONTEXT_TAG(1), kIoctlServiceNumber) ||
+    if (!put_unsigned(w, IO_CONTEXT_TAG(0), g_tsml.vendor_id) ||
+        !put_unsigned(w, IO_CONTEXT_TAG(1), TSML_IOCTL_SERVICE_NUMBER) ||
         !IoPutTag(w, IO_OPENING_TAG(2), 0))
         return TSML_STATUS_NO_RESOURCES;
     uint16_t status = execute_code(&values, count, w);

@@ -76,6 +76,7 @@ uint32_t TsmlNow(void) {
 uint32_t TsmlInit(void) {
     TSML_CONFIG config = TsmlReadConfig();
     g_tsml.apdu_max_segs_present = config.apdu_max_segs_present;
+    g_tsml.vendor_id = config.vendor_id;
     if (config.pdu_pool_size == 0) {
         OSALogMessage(OSA_LOG_ERROR, "Parameter 'Pdu_Pool_Size' must be greater then zero\n");
         return TSML_STATUS_BAD_CONFIG;

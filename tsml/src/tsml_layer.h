@@ -20,6 +20,7 @@ struct TSML_LAYER {
     UTIL_TIMER_QUEUE timers = nullptr; // every transaction timer
     std::vector<TSML_USER*> users;     // Max_Processes entries
     uint32_t apdu_max_segs_present = 0;
+    uint32_t vendor_id = 0;   // the stack's own, answered in management blocks
     uint32_t header_room = 0; // in front of an outgoing APDU: network layer + 6
     uint32_t start_time = 0;  // seconds since 1970
     std::string pipe_name;
