@@ -56,9 +56,8 @@ void hang_up(Link& l) {
 
 namespace apil {
 
-APIL_RV connect_and_register(const std::shared_ptr<Link>& link, const TSML_REGISTER_MSG& request,
+APIL_RV connect_and_register(Link& l, const TSML_REGISTER_MSG& request,
                              TSML_REGISTER_ACK_DATA& answer) {
-    Link& l = *link;
     char* name = TlReadConnString();
     if (name == nullptr)
         return probe_service();
@@ -69,17 +68,19 @@ APIL_RV connect_and_register(const std::shared_ptr<Link>& link, const TSML_REGIS
         return probe_service();
     }
     APIL_RV rv = register_on_pipe(l, request, answer);
-    if (rv == APIL_RV_OK) {
-        l.closing = false;
-        l.read_thread = start_link_thread(link, ROLE_READ, read_thread_body);
-        if (l.read_thread == OSA_INVALID_HANDLE) {
-            OSALogMessage(OSA_LOG_ERROR, "TSML(High): Cannot create thread");
-            rv = APIL_RV_NO_RESOURCES;
-        }
-    }
     if (rv != APIL_RV_OK)
         hang_up(l);
     return rv;
+}
+
+APIL_RV start_reading(const std::shared_ptr<Link>& link) {
+    link->closing = false;
+    link->read_thread = start_link_thread(link, ROLE_READ, read_thread_body);
+    if (link->read_thread != OSA_INVALID_HANDLE)
+        return APIL_RV_OK;
+    OSALogMessage(OSA_LOG_ERROR, "TSML(High): Cannot create thread");
+    hang_up(*link);
+    return APIL_RV_NO_RESOURCES;
 }
 
 } // namespace apil

@@ -94,7 +94,11 @@ extern "C" PLX_EXPORT APIL_RV TlInit(const TL_INIT_DATA* init) {
     if (!link)
         return APIL_RV_NO_RESOURCES;
     TSML_REGISTER_ACK_DATA ack{};
-    rv = apil::connect_and_register(link, register_request(*init), ack);
+    rv = apil::connect_and_register(*link, register_request(*init), ack);
+    if (rv != APIL_RV_OK)
+        return rv;
+    keep_registration(*link, *init, ack);
+    rv = apil::start_reading(link);
     if (rv != APIL_RV_OK)
         return rv;
     OSALogMessage(OSA_LOG_INFO,
@@ -104,7 +108,6 @@ extern "C" PLX_EXPORT APIL_RV TlInit(const TL_INIT_DATA* init) {
         apil::disconnect(*link);
         return APIL_RV_INCONSISTENT_VERSIONS;
     }
-    keep_registration(*link, *init, ack);
     if (init->max_apdu != 0 && !send_max_apdu(*link)) {
         apil::disconnect(*link);
         return APIL_RV_UNEXPECTED;

@@ -18,9 +18,12 @@ constexpr uint32_t kReqAckBody = 60;
 
 // Start and end (link_build.cpp, link_connect.cpp, link_close.cpp).
 std::shared_ptr<Link> build_link(const TL_INIT_DATA& init);
-// Connects, registers and starts the read thread; 0 or the failure.
-APIL_RV connect_and_register(const std::shared_ptr<Link>& link, const TSML_REGISTER_MSG& request,
+// Connects and registers; 0 or the failure, after which the pipe is closed.
+APIL_RV connect_and_register(Link& l, const TSML_REGISTER_MSG& request,
                              TSML_REGISTER_ACK_DATA& answer);
+// Starts the read thread on a registered connection; on failure the pipe is
+// closed.
+APIL_RV start_reading(const std::shared_ptr<Link>& link);
 // -140 when the lock of a service of another version is held, else -55.
 APIL_RV probe_service();
 void disconnect(Link& l);

@@ -25,6 +25,7 @@ struct Seen {
     APIL_RV result;
     std::thread::id thread;
     TSM_INFO info;
+    Msg data; // the buffer's, copied while the transaction holds it
 };
 
 // What the handlers saw, and how the confirmed one behaves.
@@ -45,8 +46,11 @@ void record(Kind kind, uint32_t tsm, APIL_RV result) {
         TlGetCliTsmInfo(tsm, &info);
     else
         TlGetSrvTsmInfo(tsm, &info);
+    Msg data;
+    if (info.buffer.data != nullptr)
+        data.assign(info.buffer.data, info.buffer.data + info.buffer.length);
     std::lock_guard lock(g.lock);
-    g.seen.push_back({kind, tsm, result, std::this_thread::get_id(), info});
+    g.seen.push_back({kind, tsm, result, std::this_thread::get_id(), info, data});
     g.changed.notify_all();
 }
 
@@ -181,8 +185,7 @@ TEST_F(LinkReceive, EachKindOfIndicationReachesItsThread) {
     EXPECT_EQ(info.max_segs_send, 32u) << "the default accepted, none to send configured";
     EXPECT_EQ(info.max_data, (480u - 5) * 4 + 2) << "the requester's 4 segments";
     EXPECT_EQ(info.needs_segmentation, 1);
-    ASSERT_EQ(info.buffer.length, 2u);
-    EXPECT_EQ(info.buffer.data[1], 12);
+    EXPECT_EQ(confirmed->data, (Msg{0x09, 12}));
 
     // The service got each answer with its transaction and priority.
     std::vector<Msg> got = received();
@@ -249,7 +252,7 @@ TEST_F(LinkReceive, AsynchronousConfirmationsReachTheirHandler) {
             EXPECT_EQ(s.tsm, tsm);
             EXPECT_EQ(s.result, 0);
             EXPECT_NE(s.thread, std::this_thread::get_id());
-            EXPECT_EQ(s.info.buffer.length, 3u);
+            EXPECT_EQ(s.data, (Msg{0x0C, 0x02, 0x00}));
         }
         EXPECT_TRUE(TSMClientClose(tsm)) << "the confirmation was taken";
         ApReceiveThreadsClose();
