@@ -49,14 +49,11 @@ extern "C" PLX_EXPORT uint32_t OSAWaitForEvent(OSA_HANDLE event, int32_t ms) {
     if (e == nullptr)
         return OSA_WAIT_FAILED;
     std::unique_lock lock(e->lock);
-    auto ready = [e] { return e->signalled; };
-    std::chrono::steady_clock::time_point deadline;
-    if (!osa::wait_deadline(ms, deadline))
-        e->signalled_cv.wait(lock, ready);
-    else if (!e->signalled_cv.wait_until(lock, deadline, ready))
-        return OSA_WAIT_TIMEOUT;
-    e->signalled = false;
-    return OSA_WAIT_OK;
+    uint32_t result =
+        osa::wait_until_ready(e->signalled_cv, lock, ms, [e] { return e->signalled; });
+    if (result == OSA_WAIT_OK)
+        e->signalled = false;
+    return result;
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSASignalEvent(OSA_HANDLE event) {

@@ -84,13 +84,10 @@ extern "C" PLX_EXPORT uint32_t OSAWaitForMutex(OSA_HANDLE mutex, int32_t ms) {
     std::unique_lock lock(m->lock);
     auto self = std::this_thread::get_id();
     auto free_or_mine = [m, self] { return m->depth == 0 || m->owner == self; };
-    std::chrono::steady_clock::time_point deadline;
-    if (!osa::wait_deadline(ms, deadline))
-        m->released.wait(lock, free_or_mine);
-    else if (!m->released.wait_until(lock, deadline, free_or_mine))
-        return OSA_WAIT_TIMEOUT;
-    take(m);
-    return OSA_WAIT_OK;
+    uint32_t result = osa::wait_until_ready(m->released, lock, ms, free_or_mine);
+    if (result == OSA_WAIT_OK)
+        take(m);
+    return result;
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSAReleaseMutex(OSA_HANDLE mutex) {

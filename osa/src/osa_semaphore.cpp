@@ -51,14 +51,10 @@ extern "C" PLX_EXPORT uint32_t OSAWaitForSemaphore(OSA_HANDLE sem, int32_t ms) {
     if (s == nullptr)
         return OSA_WAIT_FAILED;
     std::unique_lock lock(s->lock);
-    auto ready = [s] { return s->count > 0; };
-    std::chrono::steady_clock::time_point deadline;
-    if (!osa::wait_deadline(ms, deadline))
-        s->available.wait(lock, ready);
-    else if (!s->available.wait_until(lock, deadline, ready))
-        return OSA_WAIT_TIMEOUT;
-    --s->count;
-    return OSA_WAIT_OK;
+    uint32_t result = osa::wait_until_ready(s->available, lock, ms, [s] { return s->count > 0; });
+    if (result == OSA_WAIT_OK)
+        --s->count;
+    return result;
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSAReleaseSemaphore(OSA_HANDLE sem, int32_t count) {

@@ -90,13 +90,7 @@ extern "C" PLX_EXPORT uint32_t OSAWaitForThread(OSA_HANDLE thread, int32_t ms) {
         return OSA_WAIT_FAILED;
     ThreadState& s = *h->state;
     std::unique_lock lock(s.lock);
-    std::chrono::steady_clock::time_point deadline;
-    if (!osa::wait_deadline(ms, deadline)) {
-        s.ended_cv.wait(lock, [&] { return s.ended; });
-        return OSA_WAIT_OK;
-    }
-    return s.ended_cv.wait_until(lock, deadline, [&] { return s.ended; }) ? OSA_WAIT_OK
-                                                                          : OSA_WAIT_TIMEOUT;
+    return osa::wait_until_ready(s.ended_cv, lock, ms, [&s] { return s.ended; });
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSATerminateThread(OSA_HANDLE thread) {
