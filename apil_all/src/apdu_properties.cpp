@@ -1,5 +1,8 @@
 // The default APDU properties of new transactions, kept here and in the
 // service alike: a change counts only once the service took it.
+#include <cstddef>
+#include <cstring>
+
 #include "link_ops.h"
 
 namespace {
@@ -41,27 +44,38 @@ TSML_APDU_PROPERTIES service_record(const PELORIX_APDU_PROP& p) {
 // kept.
 struct Field {
     uint16_t bit;
-    DWORD PELORIX_APDU_PROP::*value;
+    size_t offset; // of the DWORD in the packed record
     std::atomic<uint32_t> ApduDefaults::*kept;
     uint32_t ApduValues::*taken;
 };
 
+// The record is packed: its fields are copied, never referenced.
+uint32_t field_of(const PELORIX_APDU_PROP& p, const Field& f) {
+    uint32_t value;
+    std::memcpy(&value, reinterpret_cast<const uint8_t*>(&p) + f.offset, sizeof value);
+    return value;
+}
+
+void set_field(PELORIX_APDU_PROP& p, const Field& f, uint32_t value) {
+    std::memcpy(reinterpret_cast<uint8_t*>(&p) + f.offset, &value, sizeof value);
+}
+
 constexpr Field kFields[] = {
-    {APDU_PROP_BIT_MAX_APDU_LENGTH, &PELORIX_APDU_PROP::MaxAPDULength, &ApduDefaults::max_apdu,
-     &ApduValues::max_apdu},
-    {APDU_PROP_BIT_SEGMENTATION, &PELORIX_APDU_PROP::Segmentation, &ApduDefaults::segmentation,
-     &ApduValues::segmentation},
-    {APDU_PROP_BIT_MAX_SEGMENTS_ACCEPTED, &PELORIX_APDU_PROP::MaxSegmentsAccepted,
+    {APDU_PROP_BIT_MAX_APDU_LENGTH, offsetof(PELORIX_APDU_PROP, MaxAPDULength),
+     &ApduDefaults::max_apdu, &ApduValues::max_apdu},
+    {APDU_PROP_BIT_SEGMENTATION, offsetof(PELORIX_APDU_PROP, Segmentation),
+     &ApduDefaults::segmentation, &ApduValues::segmentation},
+    {APDU_PROP_BIT_MAX_SEGMENTS_ACCEPTED, offsetof(PELORIX_APDU_PROP, MaxSegmentsAccepted),
      &ApduDefaults::max_segs, &ApduValues::max_segs},
-    {APDU_PROP_BIT_SEGMENT_WINDOW_SIZE, &PELORIX_APDU_PROP::SegmentWindowSize,
+    {APDU_PROP_BIT_SEGMENT_WINDOW_SIZE, offsetof(PELORIX_APDU_PROP, SegmentWindowSize),
      &ApduDefaults::window_size, &ApduValues::window_size},
-    {APDU_PROP_BIT_SEGMENT_TIMEOUT, &PELORIX_APDU_PROP::SegmentTimeout, &ApduDefaults::seg_timeout,
-     &ApduValues::seg_timeout},
-    {APDU_PROP_BIT_APDU_TIMEOUT, &PELORIX_APDU_PROP::APDUTimeout, &ApduDefaults::apdu_timeout,
-     &ApduValues::apdu_timeout},
-    {APDU_PROP_BIT_NUMBER_OF_RETRIES, &PELORIX_APDU_PROP::NumberOfRetries, &ApduDefaults::retries,
-     &ApduValues::retries},
-    {APDU_PROP_BIT_MAX_SEGMENTS_TO_SEND, &PELORIX_APDU_PROP::MaxSegmentsToSend,
+    {APDU_PROP_BIT_SEGMENT_TIMEOUT, offsetof(PELORIX_APDU_PROP, SegmentTimeout),
+     &ApduDefaults::seg_timeout, &ApduValues::seg_timeout},
+    {APDU_PROP_BIT_APDU_TIMEOUT, offsetof(PELORIX_APDU_PROP, APDUTimeout),
+     &ApduDefaults::apdu_timeout, &ApduValues::apdu_timeout},
+    {APDU_PROP_BIT_NUMBER_OF_RETRIES, offsetof(PELORIX_APDU_PROP, NumberOfRetries),
+     &ApduDefaults::retries, &ApduValues::retries},
+    {APDU_PROP_BIT_MAX_SEGMENTS_TO_SEND, offsetof(PELORIX_APDU_PROP, MaxSegmentsToSend),
      &ApduDefaults::max_segs_send, &ApduValues::max_segs_send},
 };
 
@@ -78,7 +92,7 @@ bool set_apdu_properties(Link& l, const PELORIX_APDU_PROP& p) {
         return false;
     for (const Field& f : kFields)
         if (has(p, f.bit))
-            (l.defaults.*f.kept) = p.*f.value;
+            (l.defaults.*f.kept) = field_of(p, f);
     return true;
 }
 
@@ -86,7 +100,7 @@ ApduValues apdu_values(Link& l, const PELORIX_APDU_PROP* p) {
     ApduValues v{};
     Locked lock(l.props_lock);
     for (const Field& f : kFields)
-        v.*f.taken = p != nullptr && has(*p, f.bit) ? p->*f.value : (l.defaults.*f.kept).load();
+        v.*f.taken = p != nullptr && has(*p, f.bit) ? field_of(*p, f) : (l.defaults.*f.kept).load();
     return v;
 }
 
@@ -104,7 +118,7 @@ extern "C" PLX_EXPORT BOOLEAN TlGetAPDUProperties(PELORIX_APDU_PROP* props) {
     apil::Locked lock(link->props_lock);
     for (const Field& f : kFields)
         if (has(*props, f.bit))
-            props->*f.value = link->defaults.*f.kept;
+            set_field(*props, f, link->defaults.*f.kept);
     return TRUE;
 }
 

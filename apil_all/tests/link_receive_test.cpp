@@ -60,7 +60,8 @@ APIL_RV answer(uint32_t tsm, uint32_t code, const Msg& data) {
     if (!TlGetSrvTsmInfo(tsm, &info))
         return -50;
     TL_BUFFER b = info.buffer;
-    std::memcpy(b.data, data.data(), data.size());
+    if (!data.empty())
+        std::memcpy(b.data, data.data(), data.size());
     b.length = static_cast<uint32_t>(data.size());
     return TlTransmit(tsm, code, &b);
 }

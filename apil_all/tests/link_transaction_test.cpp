@@ -42,7 +42,8 @@ protected:
         TL_BUFFER b;
         if (!TlBufferAlloc(static_cast<uint32_t>(data.size()), &b))
             return -64;
-        std::memcpy(b.data, data.data(), data.size());
+        if (!data.empty())
+            std::memcpy(b.data, data.data(), data.size());
         b.length = static_cast<uint32_t>(data.size());
         return TlTransmit(tsm, code, &b);
     }
