@@ -86,6 +86,8 @@ extern "C" PLX_EXPORT void TlClose(void) {
     if (std::shared_ptr<Link> link = apil::current_link()) {
         link->initialised = false;
         apil::disconnect(*link);
+        // Receive threads the caller did not close end here as well.
+        apil::stop_receive_threads(*link);
     }
     TlIPCClose();
 }

@@ -59,8 +59,10 @@ void fill_srv_info(const ServerTsm& t, TSM_INFO& info);
 // The largest service data of a request with the defaults.
 uint32_t block_max(const ApduDefaults& d);
 
-// Receive side (receive_wait.cpp).
+// Receive side (receive_wait.cpp, receive_threads.cpp).
 APIL_RV wait_kind(Link& l, int kind, int32_t ms, uint32_t* tsm);
+// Waits for the receive threads of a disconnected link, each within its bound.
+void stop_receive_threads(Link& l);
 
 // Defaults (apdu_properties.cpp).
 bool set_apdu_properties(Link& l, const PELORIX_APDU_PROP& props);

@@ -104,9 +104,13 @@ bool wanted(const Link& l, ThreadRole role) {
     }
 }
 
+} // namespace
+
+namespace apil {
+
 // A thread that does not end in time, or the one calling, is left to end on
 // its own with the link it holds.
-void stop_threads(Link& l) {
+void stop_receive_threads(Link& l) {
     for (int i = static_cast<int>(std::size(kThreads)) - 1; i >= 0; --i) {
         const ThreadPlan& plan = kThreads[i];
         OSA_HANDLE& thread = l.rx.threads[plan.role - 1];
@@ -122,6 +126,10 @@ void stop_threads(Link& l) {
                           result == OSA_WAIT_TIMEOUT ? "timeout" : "failure");
     }
 }
+
+} // namespace apil
+
+namespace {
 
 bool start_threads(const std::shared_ptr<Link>& link) {
     for (const ThreadPlan& plan : kThreads) {
@@ -158,7 +166,7 @@ extern "C" PLX_EXPORT BOOLEAN ApReceiveThreadsInit(AP_UNCONF_HANDLER unconf, AP_
     if (!start_threads(link)) {
         if (link->initialised)
             apil::disconnect(*link);
-        stop_threads(*link);
+        apil::stop_receive_threads(*link);
         return FALSE;
     }
     link->rx.running = true;
@@ -171,7 +179,7 @@ extern "C" PLX_EXPORT void ApReceiveThreadsClose(void) {
         link->rx.running = false;
         if (link->initialised)
             apil::disconnect(*link);
-        stop_threads(*link);
+        apil::stop_receive_threads(*link);
         AP_IOR_CLOSE_PROC ior_close;
         {
             Locked lock(link->rx.filter_lock);
