@@ -2,11 +2,12 @@
 // listens on the pipe the tests configure, takes one library, and writes
 // exactly the octets each case needs:
 //   register MAJOR MINOR STATUS [short]  answers the registration so, then serves
-//   serve                   registers and answers every request
+//   serve [CODE]            registers and answers every request; requests of
+//                           the code (decimal) are refused with status 4
 //   confirm                 answers the first confirmed request with a confirmation
 //   drop N                  after N confirmed requests, waits for "go" and exits
 //   bad KIND                after one confirmed request, waits for "go" and sends a
-//                           malformed or unexpected message of the KIND below
+//                           malformed or unexpected message (bad_message below)
 //   abort hold|free         answers an abort with the confirmation, then (after
 //                           "go" when hold) its ReqACK
 //   indications             after "go", one indication of each kind, then serves
@@ -130,9 +131,9 @@ public:
     }
 
     // Answers everything up to the disconnect message and its CloseACK.
-    [[noreturn]] void serve() {
+    [[noreturn]] void serve(uint16_t refused = 0) {
         for (Msg m = recv(); !m.empty(); m = recv())
-            ack(m, TSML_STATUS_OK);
+            ack(m, code_of(m) == refused ? TSML_STATUS_INVALID : TSML_STATUS_OK);
         send(Msg{});
         quit(kDone);
     }
@@ -275,6 +276,8 @@ Msg bad_message(const std::string& kind, const TSML_MSG_HEADER& request) {
         return octets(TSML_SHORT_MSG{0x0999, 0});
     if (kind == "too-short")
         return Msg{0x00, 0x04};
+    if (kind == "close-ack")
+        return Msg{};
     if (kind == "bad-destination") {
         NADDRESS own = linktest::kOwnAddress;
         own.remote = 1;
@@ -296,7 +299,7 @@ Msg bad_message(const std::string& kind, const TSML_MSG_HEADER& request) {
     }
     answer_register(s, 4, 2, TSML_STATUS_OK, false);
     if (script == "serve")
-        s.serve();
+        s.serve(static_cast<uint16_t>(argc > 2 ? std::atoi(argv[2]) : 0));
     if (script == "confirm") {
         Msg request = s.serve_until(HIGH_REQ_CONF_SERV);
         s.ack(request, TSML_STATUS_OK);

@@ -88,12 +88,25 @@ void on_confirmed(uint32_t tsm, APIL_RV result) {
         return;
     }
     lock.unlock();
+    // Data of the application goes with the transaction.
+    void* data = OSAAlloc(32);
+    if (!TlSetSrvTsmInfo(tsm, data, 2))
+        OSAFree(data);
     answer(tsm, HIGH_REQ_CONF_SERV_RESPONSE, {});
 }
 
+// Answers in a buffer of its own, put in place of the request.
 void on_multiple(uint32_t tsm, APIL_RV result) {
     record(Kind::multiple, tsm, result);
-    answer(tsm, HIGH_REQ_REJECT, {9});
+    TL_BUFFER request, reject;
+    TlReleaseSrvTsmData(tsm, &request);
+    TlBufferFree(&request);
+    if (!TlBufferAlloc(1, &reject))
+        return;
+    reject.data[0] = 9;
+    reject.length = 1;
+    TlResetSrvTsmData(tsm, &reject);
+    TlTransmit(tsm, HIGH_REQ_REJECT, &reject);
 }
 
 void on_confirmation(APIL_RV result, uint32_t tsm) {

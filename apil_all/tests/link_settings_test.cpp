@@ -149,6 +149,27 @@ TEST_F(LinkSettings, ApduProperties) {
     EXPECT_EQ(sent.props.retries, 2u);
 }
 
+// The service's answer block is the caller's, whatever the status.
+TEST_F(LinkSettings, ManagementRequestHandsOverTheAnswer) {
+    TL_BUFFER request, answer;
+    ASSERT_TRUE(TlBufferAlloc(5, &request));
+    std::memcpy(request.data, "\x09\x00\x19\xFF\x2E", 5);
+    request.length = 5;
+    ASSERT_EQ(TlIoctlTransmit(&request, &answer), 0);
+    EXPECT_EQ(request.pipe_buf, nullptr) << "the link took the request";
+    ASSERT_EQ(answer.length, 5u);
+    EXPECT_GE(answer.capacity, 5u);
+    EXPECT_EQ(std::memcmp(answer.data, "\x09\x00\x19\xFF\x2E", 5), 0);
+    TlBufferFree(&answer);
+
+    ASSERT_TRUE(TlBufferAlloc(1, &request));
+    EXPECT_EQ(TlIoctlTransmit(&request, nullptr), -50);
+    auto sent = record_of<TSML_MSG_HEADER>(requests().at(0));
+    EXPECT_EQ(sent.code, HIGH_REQ_IOCTL);
+    EXPECT_EQ(sent.data_len, 5u);
+    EXPECT_EQ(requests().size(), 1u);
+}
+
 TEST(LinkSettingsDown, NothingWithoutTheLink) {
     uint32_t value = 0;
     EXPECT_EQ(TlSetDCCValue(0), -10);

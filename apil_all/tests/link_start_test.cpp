@@ -193,6 +193,17 @@ TEST_F(LinkTest, ConfiguredMaxApduIsSentAfterRegistration) {
     }
 }
 
+TEST_F(LinkTest, RefusedMaxApduFailsTheStart) {
+    auto peer = start_peer({"serve", std::to_string(HIGH_REQ_SET_APDU_PROPERTIES)});
+    TL_INIT_DATA d = init_data();
+    d.max_apdu = 480;
+    EXPECT_EQ(TlInit(&d), -150);
+    EXPECT_EQ(peer->wait_exit(), 0);
+    EXPECT_EQ(received_codes(),
+              (std::vector<uint16_t>{HIGH_REQ_REGISTER, HIGH_REQ_SET_APDU_PROPERTIES, 0}));
+    EXPECT_EQ(TlSetDCCValue(0), -10);
+}
+
 TEST_F(LinkTest, SecondDisconnectDoesNothing) {
     auto peer = start_peer({"serve"});
     TL_INIT_DATA d = init_data();

@@ -154,6 +154,7 @@ TEST_F(LinkTransactions, MessagesTheServiceMustNotSendEndTheLink) {
         {"bad-index", "ERROR: TSML(High): PipeRead: TSM index = 999 out of range, userID=3"},
         {"unknown", "ERROR: TSML(High): PipeRead: Invalid Low request 2457, userID=3"},
         {"too-short", "ERROR: TSML(High): PipeRead: Invalid data length, userID=3"},
+        {"close-ack", "ERROR: TSML(High): PassInBufferToTransmit: Unexpected CloseACK from Low"},
         {"bad-destination", "ERROR: TSML(High): PipeRead: Invalid Request from Low in TSM state=0"},
     };
     for (const auto& c : cases) {
