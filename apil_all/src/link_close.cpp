@@ -18,9 +18,12 @@ bool say_goodbye(Link& l) {
     if (msg == nullptr)
         return false;
     OSASetDataSize(msg, 0);
-    l.awaiting = apil::kDisconnectAwaited;
+    if (!apil::begin_wait(l, apil::kDisconnectAwaited)) {
+        OSAFreePipeBuf(msg);
+        return true; // lost meanwhile: nothing to say goodbye to
+    }
     if (!OSACliPipeWrite(l.pipe, msg)) {
-        l.awaiting = apil::kNothingAwaited;
+        apil::end_wait(l);
         return false;
     }
     OSAWaitForSemaphore(l.reqack_sem, OSA_INFINITE);

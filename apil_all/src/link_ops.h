@@ -34,6 +34,11 @@ void read_thread_body(Link& l);
 bool dispatch(Link& l, void* msg);
 // Ends every wait on the link: senders, callers and queued transactions.
 void link_loss(Link& l);
+// A sender's wait for the ReqACK of its request, under the link lock: false
+// when the link was lost. end_wait gives up a wait whose request was never
+// written.
+bool begin_wait(Link& l, uint32_t code);
+void end_wait(Link& l);
 // Writes the request and waits for its ReqACK; the message is consumed.
 // -55 when none came; otherwise the recoded status with the ReqACK in
 // *reply, for the caller to free.

@@ -18,8 +18,8 @@ uint16_t message_code(void* msg) {
     return code;
 }
 
-// After a failed write: the read thread may have ended the wait already, and
-// then releases the semaphore, which is taken so it stays balanced.
+// Gives up a wait for a ReqACK: the read thread may have ended it already,
+// and then releases the semaphore, which is taken so it stays balanced.
 void abandon_wait(Link& l) {
     if (l.awaiting.exchange(kNothingAwaited) != kNothingAwaited)
         return;
@@ -29,18 +29,30 @@ void abandon_wait(Link& l) {
 
 } // namespace
 
+bool begin_wait(Link& l, uint32_t code) {
+    l.awaiting = code;
+    // A read thread that ended before it could see the wait set lost first.
+    if (!l.lost)
+        return true;
+    abandon_wait(l);
+    return false;
+}
+
+void end_wait(Link& l) {
+    abandon_wait(l);
+}
+
 APIL_RV exchange(Link& l, void* msg, void** reply) {
     *reply = nullptr;
     Locked lock(l.link_lock);
-    if (l.lost || l.closing) {
+    if (l.closing || !begin_wait(l, message_code(msg))) {
         OSAFreePipeBuf(msg);
         return APIL_RV_NO_LINK;
     }
-    l.awaiting = message_code(msg);
     if (!OSACliPipeWrite(l.pipe, msg)) {
         OSALogMessage(OSA_LOG_ERROR, "TSML(High): PipeWrite failed, userID=%" PRIu32, l.user_id);
         l.lost = true;
-        abandon_wait(l);
+        end_wait(l);
         return APIL_RV_NO_LINK;
     }
     OSAWaitForSemaphore(l.reqack_sem, OSA_INFINITE);
