@@ -11,8 +11,9 @@ using apil::Link;
 
 constexpr int32_t kReadThreadWaitMs = 20000;
 
-// Sends the disconnect message and waits for the read thread to see its
-// answer; false when the message could not be written.
+// Sends the disconnect message and waits until the read thread saw its answer
+// or the link ended; false when the message could not be written. No ReqACK
+// can answer it: the read thread takes one as the end of the link.
 bool say_goodbye(Link& l) {
     void* msg = OSAAllocPipeBuf(0);
     if (msg == nullptr)
@@ -27,12 +28,6 @@ bool say_goodbye(Link& l) {
         return false;
     }
     OSAWaitForSemaphore(l.reqack_sem, OSA_INFINITE);
-    void* stray = l.handover.exchange(nullptr);
-    if (stray != nullptr) {
-        OSAFreePipeBuf(stray);
-        l.lost = true;
-        return false;
-    }
     return true;
 }
 

@@ -85,8 +85,6 @@ APIL_RV take_queued_indication(Link& l, int kind, uint32_t* handle) {
 namespace apil {
 
 APIL_RV wait_kind(Link& l, int kind, int32_t ms, uint32_t* tsm) {
-    if (kind < WAIT_OWN || kind > WAIT_UNCONF_IND)
-        return APIL_RV_INVALID_ARGUMENT;
     OSA_HANDLE sem = kind == WAIT_OWN ? own_semaphore(l, *tsm) : l.queue_sem[kind - 1];
     if (sem == nullptr)
         return APIL_RV_INVALID_ARGUMENT;
