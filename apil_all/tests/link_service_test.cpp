@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(service_program()))
             GTEST_SKIP() << service_program() << " is not built yet: nothing to run against";
-        if (std::system("unshare -rn true >/dev/null 2>&1") != 0)
+        if (std::system("unshare -rn sh -c 'ip link set lo up' >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "no network namespace can be made here for the service";
         LinkTest::SetUp();
         write_configuration();
