@@ -3,15 +3,11 @@
 // indicates with, and the process that runs it.
 #pragma once
 
-#include <chrono>
-#include <csignal>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
+#include "plx_process.h"
 #include "plx_testenv.h"
 #include "tsml_pipelink.h"
 
@@ -37,41 +33,6 @@ inline void go(const std::string& name) {
     std::ofstream(run_file(name)) << "go\n";
 }
 
-// A process of the test: killed when the test ends while it still runs.
-class Process {
-public:
-    explicit Process(std::vector<std::string> argv) {
-        std::vector<char*> args;
-        for (auto& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), environ) != 0)
-            pid_ = -1;
-    }
-    ~Process() {
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    bool started() const { return pid_ > 0; }
-    void kill() { ::kill(pid_, SIGKILL); }
-
-    // The exit code; -1 when it did not end in time or a signal ended it.
-    int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        int status = 0;
-        if (!plxtest::wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit))
-            return -1;
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool reaped_ = false;
-};
+using Process = plxtest::ChildProcess;
 
 } // namespace linktest

@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "osa.h"
+#include "plx_process.h"
 #include "plx_testenv.h"
 
 namespace pipetest {
@@ -46,42 +44,19 @@ inline bool holds_frame(void* buf, uint32_t size) {
 
 // The peer program (osa_pipe_peer) with the given arguments; killed when the
 // test ends while it still runs. It inherits the test's run directory.
-class Peer {
+class Peer : public plxtest::ChildProcess {
 public:
-    explicit Peer(std::vector<std::string> args) {
-        std::string path = (plxtest::build_dir() / "tests" / "osa_pipe_peer").string();
-        args.insert(args.begin(), path);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-    }
-    ~Peer() {
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
+    explicit Peer(std::vector<std::string> args) : ChildProcess(with_program(std::move(args))) {}
 
-    bool started() const { return pid_ > 0; }
-    void kill() { ::kill(pid_, SIGKILL); }
-
-    // The exit code; -1 when it did not end in time or was killed.
     int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-        int status = 0;
-        if (!plxtest::wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit))
-            return -1;
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ChildProcess::wait_exit(limit);
     }
 
 private:
-    pid_t pid_ = -1;
-    bool reaped_ = false;
+    static std::vector<std::string> with_program(std::vector<std::string> args) {
+        args.insert(args.begin(), (plxtest::build_dir() / "tests" / "osa_pipe_peer").string());
+        return args;
+    }
 };
 
 } // namespace pipetest
