@@ -140,7 +140,7 @@ bool dcc_request(SRV_PIPE_EVENT* e, TSML_USER* user, uint16_t code) {
 }
 
 bool tsm_request(SRV_PIPE_EVENT* e, TSML_USER* user, uint16_t code) {
-    uint16_t status = TsmRequest(user, code, e->msg);
+    uint16_t status = TsmRequest(user, code, &e->msg);
     return ack(e, status, TSML_TSM_MSG_SIZE);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tsml_pipelink.h"
+#include "util_pdu.h"
 #include "util_tagcodec.h"
 #include "util_timer.h"
 
@@ -29,8 +30,14 @@ void TsmlNetReleasePort(NL_PORT* port);
 // The port's identifier, -1 for none.
 int32_t TsmlNetPortId(NL_PORT* port);
 
-// Handles everything the data links queued since the last call.
+// Handles everything the data links queued since the last call. Each APDU
+// for this device goes to ApduReceive (tsm_apdu.h), on the worker.
 void TsmlNetProcess(void);
+
+// Sends an APDU from the own address on the port. 0: the PDU is the network
+// layer's; any other status (the network layer's): the caller still holds it.
+uint32_t TsmlNetTransmit(NL_PORT* port, const NADDRESS* source, const NADDRESS* destination,
+                         PDU_HANDLE pdu, uint8_t priority, bool expecting_reply);
 
 // Management codes 64 and up. The reader stands after the request code; argc
 // counts the values left. 0 when the answer was written (result first), 6

@@ -1,13 +1,13 @@
 // The transaction layer's calls into the network layer.
 #include "nl_api.h"
+#include "tsm_apdu.h"
 #include "tsml_net.h"
 
 namespace {
 
-// The upward path of received APDUs. No transaction machine takes them in
-// this build: each one is released at once.
+// The upward path of received APDUs: the APDU layer takes the PDU over.
 void receive_apdu(const NL_DATA_UNIT* unit, void* context) {
-    PDUDereference(unit->pdu);
+    ApduReceive(unit->port, unit->source, unit->destination, unit->priority, unit->pdu);
 }
 
 } // namespace
@@ -41,6 +41,18 @@ int32_t TsmlNetPortId(NL_PORT* port) {
 
 void TsmlNetProcess(void) {
     NlProcess();
+}
+
+uint32_t TsmlNetTransmit(NL_PORT* port, const NADDRESS* source, const NADDRESS* destination,
+                         PDU_HANDLE pdu, uint8_t priority, bool expecting_reply) {
+    NL_DATA_UNIT unit{};
+    unit.port = port;
+    unit.source = *source;
+    unit.destination = *destination;
+    unit.pdu = pdu;
+    unit.priority = priority;
+    unit.expectingReply = expecting_reply ? 1 : 0;
+    return NlTransmit(&unit);
 }
 
 // The network layer offers no management entry in this build: its codes

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "tsm_client.h"
 #include "tsml_user.h"
 
 namespace {
@@ -21,6 +22,14 @@ void init_records(TSML_TSM* table, uint32_t count, const char* tag, uint32_t use
     }
 }
 
+// Ends a record's transaction without a word to anyone.
+void drop_record(TSML_TSM& t) {
+    TsmStopTimer(&t);
+    StoreFree(&t.data);
+    if (TsmIsClient(&t))
+        ClientDeactivate(&t);
+}
+
 // Counts a record in the four counters IDLE, SEGMENTED_REQUEST, AWAIT and
 // SEGMENTED_ANSWER.
 void count_state(uint32_t* idle_first, uint32_t state) {
@@ -31,8 +40,8 @@ void count_state(uint32_t* idle_first, uint32_t state) {
 } // namespace
 
 bool TsmTablesCreate(TSML_USER* user, uint32_t clients, uint32_t servers) {
-    user->client_tsms = new (std::nothrow) TSML_TSM[clients];
-    user->server_tsms = new (std::nothrow) TSML_TSM[servers];
+    user->client_tsms = new (std::nothrow) TSML_TSM[clients]();
+    user->server_tsms = new (std::nothrow) TSML_TSM[servers]();
     if (user->client_tsms == nullptr || user->server_tsms == nullptr) {
         TsmTablesFree(user);
         return false;
@@ -46,6 +55,10 @@ bool TsmTablesCreate(TSML_USER* user, uint32_t clients, uint32_t servers) {
 }
 
 void TsmTablesFree(TSML_USER* user) {
+    for (uint32_t i = 0; i < user->num_client_tsms; ++i)
+        drop_record(user->client_tsms[i]);
+    for (uint32_t i = 0; i < user->num_server_tsms; ++i)
+        drop_record(user->server_tsms[i]);
     delete[] user->client_tsms;
     delete[] user->server_tsms;
     user->client_tsms = nullptr;
@@ -68,8 +81,18 @@ void TsmStateCounts(const TSML_USER* user, uint32_t counts[kTsmStateCounts]) {
         count_state(counts + 8, user->server_tsms[i].state);
 }
 
-// No transaction machine runs in this build: no record is in a state that
-// takes a transaction request.
-uint16_t TsmRequest(TSML_USER* user, uint16_t code, void* msg) {
-    return TSML_STATUS_BAD_TSM;
+uint16_t TsmRequest(TSML_USER* user, uint16_t code, void** msg) {
+    switch (code) {
+    case HIGH_REQ_CONF_SERV:
+        return TsmConfServRequest(user, msg);
+    case HIGH_REQ_UNCONF_SERV:
+        return TsmUnconfServRequest(user, *msg);
+    case HIGH_REQ_ABORT_CLI:
+        return TsmAbortCliRequest(user, *msg);
+    case HIGH_REQ_SRV_RELEASE:
+    case HIGH_REQ_UNCONF_RELEASE:
+        return TsmServerRelease(user, code, *msg);
+    default:
+        return TsmServerAnswer(user, code, msg);
+    }
 }

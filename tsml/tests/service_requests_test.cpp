@@ -149,13 +149,14 @@ TEST_F(Requests, CommunicationControlEndsWithItsServer) {
     run(other, {{"enabled again", short_msg(HIGH_REQ_GET_DCC_VALUE), 0, 6, 0}});
 }
 
-// Until the transaction machines run, no transaction record takes a request.
+// Requests for records that hold no transaction, and a confirmed request
+// without valid parameters, are refused with the head of the request.
 TEST_F(Requests, TransactionRequestsAreAnsweredWithTheirHead) {
     LinkClient client;
     ASSERT_EQ(client.register_app(register_request({kWhoIs}))->status, 0);
     TSML_TSM_MSG release{HIGH_REQ_SRV_RELEASE, 0, 3, 77};
     run(client, {
-                    {"confirmed request", header_message(HIGH_REQ_CONF_SERV, {0x0C}, 2), 256, 12},
+                    {"confirmed request", header_message(HIGH_REQ_CONF_SERV, {0x0C}, 2), 4, 12},
                     {"abort", header_message(HIGH_REQ_ABORT_CLI, {0}, 3), 256, 12},
                     {"release", bytes_of(release), 256, 12},
                     {"response", header_message(HIGH_REQ_CONF_SERV_RESPONSE, {}, 0), 256, 12},

@@ -1,0 +1,95 @@
+// The segment store of a transaction.
+#include <algorithm>
+#include <cstring>
+
+#include "osa.h"
+#include "tsm_apdu.h"
+#include "tsm_segment.h"
+
+namespace {
+
+// The first buffer of a reassembly has room for a few segments; each growth
+// doubles it, never beyond the capacity.
+constexpr uint32_t kFirstSegments = 4;
+
+uint8_t* data_of(void* msg) {
+    return static_cast<uint8_t*>(msg) + kStoreHead;
+}
+
+// Makes room for need octets of data; false without memory.
+bool reserve(TSM_STORE* s, uint32_t need) {
+    const uint32_t have = s->msg != nullptr ? OSAGetAllocSize(s->msg) - kStoreHead : 0;
+    if (need <= have)
+        return true;
+    const uint64_t wanted =
+        std::max<uint64_t>({need, uint64_t{have} * 2, uint64_t{s->seg_size} * kFirstSegments});
+    const uint32_t room = static_cast<uint32_t>(std::min<uint64_t>(wanted, s->capacity));
+    void* bigger = OSAAllocPipeBuf(kStoreHead + room);
+    if (bigger == nullptr)
+        return false;
+    if (s->msg != nullptr) {
+        std::memcpy(data_of(bigger), data_of(s->msg), s->length);
+        OSAFreePipeBuf(s->msg);
+    }
+    s->msg = bigger;
+    return true;
+}
+
+} // namespace
+
+void StoreHold(TSM_STORE* store, void* msg, uint32_t length, uint32_t seg_size) {
+    StoreFree(store);
+    *store = TSM_STORE{msg, length, length, seg_size, 0};
+}
+
+void StoreOpen(TSM_STORE* store, uint32_t capacity, uint32_t seg_size) {
+    StoreFree(store);
+    *store = TSM_STORE{nullptr, 0, capacity, seg_size, 0};
+}
+
+bool StoreAdd(TSM_STORE* store, PDU_HANDLE pdu) {
+    const int32_t size = PDUGetDataSize(pdu);
+    const uint32_t add = size > 0 ? static_cast<uint32_t>(size) : 0;
+    if (add > store->capacity - store->length || !reserve(store, store->length + add))
+        return false;
+    if (add != 0)
+        std::memcpy(data_of(store->msg) + store->length, PDUGetDataPtr(pdu), add);
+    store->length += add;
+    return true;
+}
+
+void StorePosition(TSM_STORE* store, uint32_t sequence) {
+    const uint64_t at = uint64_t{sequence} * store->seg_size;
+    store->pos = static_cast<uint32_t>(std::min<uint64_t>(at, store->length));
+}
+
+PDU_HANDLE StoreCut(TSM_STORE* store, bool* last) {
+    const uint32_t left = store->length - store->pos;
+    const uint32_t take = std::min(left, store->seg_size);
+    PDU_HANDLE pdu = ApduNewPdu(data_of(store->msg) + store->pos, take);
+    if (pdu == PDU_NO_HANDLE)
+        return pdu;
+    store->pos += take;
+    *last = take == left;
+    return pdu;
+}
+
+uint32_t StoreSegmentCount(uint32_t length, uint32_t seg_size) {
+    return seg_size == 0 ? 0 : (length + seg_size - 1) / seg_size;
+}
+
+uint32_t StoreSegmentsLeft(const TSM_STORE* store) {
+    return StoreSegmentCount(store->length - store->pos, store->seg_size);
+}
+
+void* StoreRelease(TSM_STORE* store) {
+    void* msg = store->msg;
+    if (msg != nullptr)
+        OSASetDataSize(msg, kStoreHead + store->length);
+    *store = TSM_STORE{};
+    return msg;
+}
+
+void StoreFree(TSM_STORE* store) {
+    OSAFreePipeBuf(StoreRelease(store));
+}

@@ -1,0 +1,31 @@
+// Inside the server transaction machine: the records of a user's pool, the
+// transactions requests are matched against, and the messages to the
+// application.
+#pragma once
+
+#include <cstdint>
+
+#include "tsm_machine.h"
+
+struct TSML_USER;
+
+// A record from the user's pool, allocated with a new identifier and the
+// user's defaults; null when the pool is empty.
+TSML_TSM* ServerTake(TSML_USER* user);
+// Ends the transaction: timer stopped, data freed, IDLE. A record the
+// application does not hold goes back to the pool; a delivered one waits for
+// the application's release.
+void ServerFree(TSML_TSM* tsm);
+// The application released the record: back to the pool.
+void ServerRelease(TSML_TSM* tsm);
+// The transaction of the user on this path with this invoke ID that is still
+// running (a record that only waits for its release is not); null when none.
+TSML_TSM* ServerFind(TSML_USER* user, const APDU_PATH& path, uint8_t invoke_id);
+
+// Hands a request (0x0700 confirmed, 0x0701 unconfirmed; msg: the request
+// behind a message head, null when it could not be allocated) to the
+// application, which then holds the record.
+void ServerDeliver(TSML_TSM* tsm, uint16_t code, void* msg);
+// Tells the application that its transaction was aborted (0x0600) and ends
+// it.
+void ServerAbortToApp(TSML_TSM* tsm, uint8_t reason);

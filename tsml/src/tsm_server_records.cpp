@@ -1,0 +1,120 @@
+// The server records of a user: the pool, matching, and the messages that
+// hand a transaction to the application or tell it of its end.
+#include <cstring>
+
+#include "tsm_server.h"
+#include "tsml_user.h"
+#include "util_timer.h"
+
+namespace {
+
+constexpr uint32_t kMsgPriority = offsetof(TSML_MSG_HEADER, params);
+
+bool same_path(const TSML_TSM* tsm, const APDU_PATH& path) {
+    return tsm->path.port == path.port && UtilCompNAddress(&tsm->path.peer, &path.peer) &&
+           UtilCompNAddress(&tsm->path.own, &path.own);
+}
+
+void to_pool(TSML_TSM* tsm) {
+    TSML_USER* user = TsmUser(tsm);
+    std::memcpy(tsm->tag, "SRVP", sizeof tsm->tag);
+    tsm->alloc = TSM_FREE;
+    tsm->next_free = user->server_pool;
+    user->server_pool = tsm;
+}
+
+// The parameters of a confirmed request: the response limit, what the
+// requester accepts, and the record's own.
+void fill_transaction(const TSML_TSM* tsm, TSML_TRANS_PARAMS* p) {
+    p->apdu_timeout = tsm->params.apdu_timeout;
+    p->retries = tsm->params.retries;
+    p->max_apdu = tsm->response_limit;
+    p->segmented_accepted = tsm->peer_accepts_segments;
+    p->window_size = tsm->params.window_size;
+    p->segmentation = tsm->params.segmentation;
+    p->max_segments = tsm->peer_max_segments;
+    p->segment_timeout = tsm->params.segment_timeout;
+}
+
+} // namespace
+
+TSML_TSM* ServerTake(TSML_USER* user) {
+    TSML_TSM* tsm = user->server_pool;
+    if (tsm == nullptr)
+        return nullptr;
+    user->server_pool = tsm->next_free;
+    tsm->next_free = nullptr;
+    std::memcpy(tsm->tag, "SRVA", sizeof tsm->tag);
+    tsm->alloc = TSM_ACTIVE;
+    tsm->id = tsm->id == UINT32_MAX ? 1 : tsm->id + 1;
+    const TSML_DEFAULTS& d = user->defaults;
+    tsm->params = TSM_PARAMS{user->max_apdu, d.apdu_timeout, d.retries,      0,
+                             d.window_size,  d.segmentation, d.max_segments, d.segment_timeout};
+    tsm->state = TSM_IDLE;
+    return tsm;
+}
+
+void ServerFree(TSML_TSM* tsm) {
+    TsmStopTimer(tsm);
+    StoreFree(&tsm->data);
+    tsm->state = TSM_IDLE;
+    if (tsm->alloc == TSM_ACTIVE)
+        to_pool(tsm);
+}
+
+void ServerRelease(TSML_TSM* tsm) {
+    tsm->alloc = TSM_ACTIVE;
+    ServerFree(tsm);
+}
+
+TSML_TSM* ServerFind(TSML_USER* user, const APDU_PATH& path, uint8_t invoke_id) {
+    for (uint32_t i = 0; i < user->num_server_tsms; ++i) {
+        TSML_TSM* t = &user->server_tsms[i];
+        if (t->alloc != TSM_FREE && t->state != TSM_IDLE && t->invoke_id == invoke_id &&
+            same_path(t, path))
+            return t;
+    }
+    return nullptr;
+}
+
+// An unconfirmed request carries no transaction parameters.
+void ServerDeliver(TSML_TSM* tsm, uint16_t code, void* msg) {
+    if (msg == nullptr) {
+        TsmAllocFailed(tsm);
+        ServerFree(tsm);
+        return;
+    }
+    const bool confirmed = code == LOW_REQ_CONF_SERV_IND;
+    TsmSetMessageHead(msg, tsm, code);
+    TSML_TRANS_PARAMS p{};
+    p.priority = tsm->path.priority;
+    p.service_choice = tsm->service_choice;
+    p.tsm_state = static_cast<uint16_t>(tsm->state);
+    p.own_addr = tsm->path.own;
+    p.peer_addr = tsm->path.peer;
+    if (confirmed)
+        fill_transaction(tsm, &p);
+    std::memcpy(static_cast<TSML_MSG_HEADER*>(msg)->params, &p, sizeof p);
+    if (!TsmWriteToUser(tsm, msg)) {
+        if (confirmed)
+            TsmSendAbort(tsm, ABORT_PREEMPTED);
+        ServerFree(tsm);
+        return;
+    }
+    tsm->alloc = TSM_DELIVERED;
+    TsmCount(tsm, CNT_SRV_INDICATIONS);
+}
+void ServerAbortToApp(TSML_TSM* tsm, uint8_t reason) {
+    TsmStopTimer(tsm);
+    tsm->state = TSM_IDLE;
+    void* msg = TsmNewMessage(tsm, LOW_REQ_ABORT, 1);
+    if (msg == nullptr) {
+        TsmAllocFailed(tsm);
+        ServerRelease(tsm);
+        return;
+    }
+    auto* octets = static_cast<uint8_t*>(msg);
+    octets[kMsgPriority] = tsm->path.priority;
+    octets[TSML_MSG_HEADER_SIZE] = reason;
+    TsmWriteToUser(tsm, msg);
+}
