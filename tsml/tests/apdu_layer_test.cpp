@@ -7,7 +7,9 @@
 
 #include "osa.h"
 #include "tsm_apdu.h"
+#include "tsm_machine.h"
 #include "tsm_segment.h"
+#include "tsml_layer.h"
 #include "util_pdu.h"
 
 namespace {
@@ -104,6 +106,29 @@ TEST(Heads, OctetsAndEveryShorterLength) {
     APDU_HEAD back{};
     EXPECT_EQ(ApduDecodeHead(bad_type.data(), 3, &back), ApduDecode::BadType);
     EXPECT_EQ(back.type, 8);
+}
+
+// A port whose APDUs may be longer than 1476 octets announces 1476; the
+// maximum segments are announced only when configured.
+TEST(Heads, ConfirmedRequestOfATransaction) {
+    TSML_TSM tsm{};
+    tsm.params.max_apdu = 1497;
+    tsm.params.max_segments = 16;
+    tsm.params.accepts_segments = 1;
+    tsm.params.window_size = 8;
+    tsm.invoke_id = 3;
+    tsm.service_choice = 12;
+    g_tsml.apdu_max_segs_present = 0;
+    APDU_HEAD head = TsmRequestHead(&tsm, true, true, 2);
+    uint8_t out[kApduMaxHead];
+    ASSERT_EQ(ApduEncodeHead(head, out), 6u);
+    EXPECT_EQ(Bytes(out, out + 6), (Bytes{0x0E, 0x05, 3, 2, 8, 12}));
+    g_tsml.apdu_max_segs_present = 1;
+    tsm.params.max_apdu = 480;
+    head = TsmRequestHead(&tsm, false, false, 0);
+    ASSERT_EQ(ApduEncodeHead(head, out), 4u);
+    EXPECT_EQ(Bytes(out, out + 4), (Bytes{0x02, 0x43, 3, 12}));
+    g_tsml.apdu_max_segs_present = 0;
 }
 
 TEST(Windows, ModuloTwoHundredFiftySix) {

@@ -33,9 +33,21 @@ protected:
         own_ = ack->data.own_addr;
         user_id_ = ack->data.user_id;
     }
+    // Every transaction has ended by now: no PDU may stay taken.
     void TearDown() override {
+        if (app_ && !HasFatalFailure())
+            EXPECT_TRUE(plxtest::wait_until([&] { return pdus_free(); }, std::chrono::seconds(2)))
+                << "PDUs left taken";
         app_.reset();
         ServiceFixture::TearDown();
+    }
+
+    // Management code 3: as many free PDUs as the pool has.
+    bool pdus_free() {
+        auto answer = app_->request(header_message(HIGH_REQ_IOCTL, Block().code(3).done()));
+        auto decoded = answer ? decode_answer(*answer) : std::nullopt;
+        return decoded && decoded->result == 0 && decoded->values.size() == 2 &&
+               decoded->u(0) == decoded->u(1);
     }
 
     bool to_service(const Bytes& apdu, bool expecting_reply = false) {
