@@ -70,6 +70,12 @@ TEST_F(ClientTsm, AnswersEndTheTransactionWithTheirCodes) {
         EXPECT_EQ(m->confirm().term_code, c.code) << c.what;
         EXPECT_EQ(m->data, c.data) << c.what;
     }
+    const auto counts = counters();
+    ASSERT_EQ(counts.size(), 21u);
+    EXPECT_EQ(counts[2], 7u); // answers received
+    EXPECT_EQ(counts[3], 7u); // PDUs sent
+    EXPECT_EQ(counts[4], 7u); // requests
+    EXPECT_EQ(counts[5], 1u); // the Abort received
 }
 
 // The maximum APDU length and the answers longer than it.

@@ -60,15 +60,19 @@ protected:
     }
 
     // Management code 14 of the application: the counts of its records.
-    std::vector<uint32_t> tsm_states() {
+    std::vector<uint32_t> tsm_states() { return user_values(14); }
+    // Management code 12: the application's traffic counters.
+    std::vector<uint32_t> counters() { return user_values(12); }
+
+    std::vector<uint32_t> user_values(uint32_t code) {
         auto answer = app_->request(
-            header_message(HIGH_REQ_IOCTL, Block().code(14).unsigned_value(user_id_).done()));
+            header_message(HIGH_REQ_IOCTL, Block().code(code).unsigned_value(user_id_).done()));
         auto decoded = answer ? decode_answer(*answer) : std::nullopt;
-        std::vector<uint32_t> counts;
+        std::vector<uint32_t> values;
         if (decoded && decoded->result == 0)
             for (size_t i = 0; i < decoded->values.size(); ++i)
-                counts.push_back(decoded->u(i));
-        return counts;
+                values.push_back(decoded->u(i));
+        return values;
     }
     // Free server records, as management sees them.
     uint32_t free_server_records() {
