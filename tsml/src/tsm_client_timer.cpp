@@ -1,6 +1,5 @@
 // The timer of a client transaction: retries of the request, retries of a
 // window of segments, and the end of a reassembly that stalled.
-#include "osa.h"
 #include "tsm_client.h"
 
 namespace {

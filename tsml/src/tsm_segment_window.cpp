@@ -9,9 +9,8 @@ namespace {
 // window, the window is the final one even if a segment of it could not be
 // sent; the segment timer sends it again.
 void settle_failed_window(TSML_TSM* tsm, uint32_t initial) {
-    const TSM_STORE& s = tsm->data;
     StorePosition(&tsm->data, initial);
-    const uint32_t left = StoreSegmentCount(s.length - s.pos, s.seg_size);
+    const uint32_t left = StoreSegmentsLeft(&tsm->data);
     if (left != 0 && left <= tsm->actual_window) {
         tsm->all_sent = true;
         tsm->final_count = left - 1;

@@ -1,6 +1,5 @@
 // What reaches a server transaction besides requests: SegmentACKs and Aborts
 // from the client, and the expiry of its timer.
-#include "osa.h"
 #include "tsm_server.h"
 #include "tsml_user.h"
 

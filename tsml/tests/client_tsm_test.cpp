@@ -269,6 +269,64 @@ TEST_F(ClientTsm, AbortByTheApplication) {
     EXPECT_TRUE(app_->quiet(150ms));
 }
 
+// An answer the transaction's state does not take ends it with an Abort to
+// the server.
+TEST_F(ClientTsm, AnswersTheStateDoesNotTake) {
+    RequestParams no_segments;
+    no_segments.segmentation = 3;
+    RequestParams small;
+    small.max_apdu = 50;
+    struct Case {
+        const char* what;
+        RequestParams params;
+        Bytes request;
+        Bytes first;  // sent before the answer, invoke ID at octet 1
+        Bytes answer; // invoke ID at octet 1
+        uint8_t reason;
+        uint16_t code;
+    };
+    const Case cases[] = {
+        {"segments to a client that takes none",
+         no_segments,
+         kReadRequest,
+         {},
+         answer_segment(0, 0, 2, true, {1}),
+         4,
+         74},
+        {"a first segment numbered 1",
+         {},
+         kReadRequest,
+         {},
+         answer_segment(0, 1, 2, true, {1}),
+         2,
+         73},
+        {"SimpleACK before the request was sent", small, pattern(200), {}, {0x20, 0, 12}, 2, 73},
+        {"SimpleACK amid the segments",
+         {},
+         kReadRequest,
+         answer_segment(0, 0, 2, true, {1}),
+         {0x20, 0, 12},
+         2,
+         73},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(send_request(c.params, c.request).empty()) << c.what;
+        if (!c.first.empty()) {
+            Bytes first = c.first;
+            first[1] = invoke_;
+            ASSERT_TRUE(to_service(first));
+            EXPECT_EQ(from_service(), (Bytes{0x40, invoke_, 0, 2})) << c.what;
+        }
+        Bytes answer = c.answer;
+        answer[1] = invoke_;
+        ASSERT_TRUE(to_service(answer));
+        EXPECT_EQ(from_service(), (Bytes{0x70, invoke_, c.reason})) << c.what;
+        auto m = confirmation();
+        ASSERT_TRUE(m) << c.what;
+        EXPECT_EQ(m->confirm().term_code, c.code) << c.what;
+    }
+}
+
 TEST_F(ClientTsm, AcknowledgementsWithoutTransaction) {
     ASSERT_TRUE(to_service(answer_segment(99, 0, 2, true, {1})));
     EXPECT_EQ(from_service(), (Bytes{0x70, 99, 2}));
