@@ -148,13 +148,13 @@ TEST_F(ClientTsm, SegmentedAnswerIsReassembled) {
     EXPECT_EQ(m->data, whole);
 }
 
-// 260 segments of 45 octets in windows of 127: the sequence numbers wrap
+// 260 segments of 45 octets in windows of 32: the sequence numbers wrap
 // from 255 to 0 and are taken in order.
 TEST_F(ClientTsm, SequenceNumbersWrap) {
     RequestParams p;
     p.max_apdu = 50;
     p.max_segments = 300;
-    p.window_size = 127;
+    p.window_size = 32;
     p.segment_timeout = 1000;
     ASSERT_FALSE(send_request(p).empty());
     Bytes whole;
@@ -162,9 +162,9 @@ TEST_F(ClientTsm, SequenceNumbersWrap) {
         const Bytes part = pattern(45, static_cast<uint8_t>(n));
         whole = concat(whole, part);
         const uint8_t sequence = static_cast<uint8_t>(n);
-        ASSERT_TRUE(to_service(answer_segment(invoke_, sequence, 127, n < 259, part)));
-        if (n == 0 || n % 127 == 0 || n == 259)
-            ASSERT_EQ(from_service(), (Bytes{0x40, invoke_, sequence, 127})) << n;
+        ASSERT_TRUE(to_service(answer_segment(invoke_, sequence, 32, n < 259, part)));
+        if (n % 32 == 0 || n == 259)
+            ASSERT_EQ(from_service(), (Bytes{0x40, invoke_, sequence, 32})) << n;
     }
     auto m = confirmation();
     ASSERT_TRUE(m);
