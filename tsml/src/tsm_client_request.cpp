@@ -199,14 +199,14 @@ uint16_t TsmAbortCliRequest(TSML_USER* user, const void* msg) {
         log_state("AbortCliRequest", user);
         return TSML_STATUS_BAD_TSM;
     }
-    APDU_PATH path = tsm->path;
+    const uint8_t priority = tsm->path.priority;
     if (UserAtLeast41(user))
-        path.priority = head.params[0];
-    const uint16_t status =
-        ApduSendBare(path, ApduAbortHead(false, tsm->invoke_id, TsmMessageData(msg)[0]));
-    if (status != 0)
+        tsm->path.priority = head.params[0];
+    const uint16_t status = TsmSendAbort(tsm, TsmMessageData(msg)[0]);
+    if (status != 0) {
+        tsm->path.priority = priority;
         return status;
-    TsmCount(tsm, CNT_CLI_PDUS_OUT);
+    }
     TsmCount(tsm, CNT_CLI_ABORTS);
     ClientEndEmpty(tsm, TERM_ABORTED_BY_APP);
     return TSML_STATUS_OK;
