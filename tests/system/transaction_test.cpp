@@ -43,8 +43,9 @@ struct Node {
     }
     void stop() {
         app.reset();
-        if (service.signal(SIGTERM))
+        if (service.signal(SIGTERM)) {
             EXPECT_EQ(service.wait_exit(), 0) << service.log();
+        }
     }
 };
 

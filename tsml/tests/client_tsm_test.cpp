@@ -163,8 +163,9 @@ TEST_F(ClientTsm, SequenceNumbersWrap) {
         whole = concat(whole, part);
         const uint8_t sequence = static_cast<uint8_t>(n);
         ASSERT_TRUE(to_service(answer_segment(invoke_, sequence, 32, n < 259, part)));
-        if (n % 32 == 0 || n == 259)
+        if (n % 32 == 0 || n == 259) {
             ASSERT_EQ(from_service(), (Bytes{0x40, invoke_, sequence, 32})) << n;
+        }
     }
     auto m = confirmation();
     ASSERT_TRUE(m);

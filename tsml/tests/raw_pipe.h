@@ -54,11 +54,10 @@ public:
 
     // One frame: the little-endian length, then the message.
     bool send_frame(const Bytes& msg) {
-        Bytes frame(4 + msg.size());
         uint32_t len = static_cast<uint32_t>(msg.size());
-        std::memcpy(frame.data(), &len, 4);
-        if (!msg.empty())
-            std::memcpy(frame.data() + 4, msg.data(), msg.size());
+        Bytes frame(reinterpret_cast<const uint8_t*>(&len),
+                    reinterpret_cast<const uint8_t*>(&len) + 4);
+        frame.insert(frame.end(), msg.begin(), msg.end());
         return send_raw(frame);
     }
 

@@ -65,10 +65,12 @@ void run(LinkClient& client, const std::vector<Step>& steps) {
         auto head = record_of<TSML_SHORT_MSG>(*answer);
         EXPECT_EQ(head.code, record_of<TSML_SHORT_MSG>(s.msg).code) << s.what;
         EXPECT_EQ(head.status, s.status) << s.what;
-        if (s.value >= 0 && s.answer_size == 6)
+        if (s.value >= 0 && s.answer_size == 6) {
             EXPECT_EQ(record_of<TSML_U16_MSG>(*answer).value, s.value) << s.what;
-        if (s.value >= 0 && s.answer_size == 8)
+        }
+        if (s.value >= 0 && s.answer_size == 8) {
             EXPECT_EQ(record_of<TSML_U32_MSG>(*answer).value, s.value) << s.what;
+        }
     }
 }
 

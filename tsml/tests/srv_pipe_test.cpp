@@ -29,8 +29,9 @@ protected:
             baseline_[i] = OSAGetStatus(i);
     }
     void TearDown() override {
-        if (pipe_ != nullptr)
+        if (pipe_ != nullptr) {
             EXPECT_TRUE(CloseSrvPipe(pipe_));
+        }
         for (uint32_t i : kBalanced)
             EXPECT_EQ(OSAGetStatus(i), baseline_[i]) << "counter " << i;
         OSAClose();

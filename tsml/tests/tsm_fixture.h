@@ -35,9 +35,10 @@ protected:
     }
     // Every transaction has ended by now: no PDU may stay taken.
     void TearDown() override {
-        if (app_ && !HasFatalFailure())
+        if (app_ && !HasFatalFailure()) {
             EXPECT_TRUE(plxtest::wait_until([&] { return pdus_free(); }, std::chrono::seconds(2)))
                 << "PDUs left taken";
+        }
         app_.reset();
         ServiceFixture::TearDown();
     }

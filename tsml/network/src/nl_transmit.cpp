@@ -121,8 +121,8 @@ uint32_t queue_for_search(const NL_DATA_UNIT& u, const Lookup& lk) {
     rec->hop_count = kHopsAsOrigin;
     rec->priority = u.priority;
     rec->expecting_reply = u.expectingReply;
-    const uint32_t state =
-        static_cast<uint32_t>(lk.result == kLookupUnknown ? kSearching : lk.result);
+    const uint32_t state = lk.result == kLookupUnknown ? static_cast<uint32_t>(kSearching)
+                                                       : static_cast<uint32_t>(lk.result);
     if (queue_on_search(u.destination.net, nullptr, lk.port, lk.via_router ? &lk.next_hop : nullptr,
                         state, rec))
         return DL_OK;
