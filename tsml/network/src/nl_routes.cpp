@@ -216,6 +216,11 @@ void set_route(NL_PORT* port, uint16_t dnet, const DL_ADDRESS& next_hop, uint32_
     }
 }
 
+void remove_routes(uint16_t dnet) {
+    for (NL_PORT* p = first_port(); p != nullptr; p = next_port(p))
+        remove_route(p, dnet);
+}
+
 void mark_unreachable(uint16_t dnet) {
     NL_PORT* target = nullptr;
     for (NL_PORT* p = first_port(); p != nullptr && target == nullptr; p = next_port(p)) {

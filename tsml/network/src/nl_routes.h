@@ -27,6 +27,8 @@ Lookup lookup_route(uint16_t dnet);
 // Creates or updates the port's route to dnet and removes the routes to it
 // from the other ports; with no port only removes. Nothing for 0 and 0xFFFF.
 void set_route(NL_PORT* port, uint16_t dnet, const DL_ADDRESS& next_hop, uint32_t state);
+// Removes the route to dnet from every port, up or down, whatever its networks.
+void remove_routes(uint16_t dnet);
 void mark_unreachable(uint16_t dnet);
 
 void add_offer(NL_PORT* port, uint16_t dnet, const DL_ADDRESS& sender, const NADDRESS* remote,

@@ -89,7 +89,7 @@ bool apply(const RoutingEntry& e) {
             take_down(own);
             return true;
         }
-        set_route(nullptr, e.dnet, no_address(), kReachable);
+        remove_routes(e.dnet);
         return false;
     }
     NL_PORT* port = port_by_id(e.port_id);
@@ -102,7 +102,7 @@ bool apply(const RoutingEntry& e) {
         if (p != port && !ptp_port(p) && p->net == e.dnet)
             take_down(p);
     }
-    set_route(nullptr, e.dnet, no_address(), kReachable);
+    remove_routes(e.dnet);
     return true;
 }
 

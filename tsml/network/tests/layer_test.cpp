@@ -25,7 +25,8 @@ NADDRESS address(uint8_t remote, uint16_t net, const Octets& mac) {
     a.remote = remote;
     a.net = net;
     a.mac_len = static_cast<uint8_t>(mac.size());
-    std::memcpy(a.mac, mac.data(), mac.size());
+    if (!mac.empty())
+        std::memcpy(a.mac, mac.data(), mac.size());
     return a;
 }
 

@@ -5,6 +5,7 @@
 // the test program creates for itself.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -105,7 +106,7 @@ private:
     std::vector<std::function<void()>> jobs_;
     std::vector<Delivered> delivered_;
     bool stop_ = false;
-    bool closed_ = false;
+    std::atomic<bool> closed_{false};
     bool pdus_balanced_ = false;
     uint32_t init_status_ = 0xFFFFFFFF;
     UTIL_TIMER_QUEUE timers_ = nullptr;
