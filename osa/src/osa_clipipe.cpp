@@ -57,7 +57,6 @@ bool write_frame(OSA_CLI_PIPE* p, void* buf) {
         errno = EINVAL;
         return false;
     }
-    std::lock_guard lock(p->write_lock);
     return send_all(p->fd, osa::pipebuf_frame(buf), OSAGetDataSize(buf) + osa::kFrameHeader);
 }
 
@@ -96,9 +95,12 @@ extern "C" PLX_EXPORT OSA_CLI_PIPE* OSACliPipeConnect(const char* name) {
 }
 
 // The buffer is consumed whatever the outcome: kept as the spare or freed.
+// That happens under the write lock too, since a close waiting for the lock
+// deletes the pipe as soon as the lock is given up.
 extern "C" PLX_EXPORT BOOLEAN OSACliPipeWrite(OSA_CLI_PIPE* p, void* buf) {
     if (p == nullptr || buf == nullptr)
         return osa::invalid_argument<BOOLEAN>(FALSE);
+    std::lock_guard lock(p->write_lock);
     bool ok = write_frame(p, buf);
     int err = errno;
     osa::clipipe_release(p, buf);

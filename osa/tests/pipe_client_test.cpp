@@ -185,6 +185,39 @@ TEST_F(ClientPipe, ConnectWaitsForRoomInAFullBacklog) {
         close(fd);
 }
 
+// A write blocked on a server that does not read fails when the pipe is
+// closed, and the writer is done with the pipe before the close deletes it.
+// Several rounds, because the writer and the close race once the socket is
+// shut down.
+TEST_F(ClientPipe, CloseWakesABlockedWrite) {
+    constexpr uint32_t kFrame = 4 << 20; // far more than a socket buffer holds
+    sockaddr_un addr = address_of(env_.file("run/sink"));
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    for (int round = 0; round < 20; ++round) {
+        OSA_CLI_PIPE* pipe = OSACliPipeConnect("sink");
+        ASSERT_NE(pipe, nullptr);
+        int server = accept(listener, nullptr, nullptr);
+        ASSERT_GE(server, 0);
+        void* frame = OSAAllocPipeBuf(kFrame);
+        ASSERT_NE(frame, nullptr);
+        OSASetDataSize(frame, kFrame);
+        std::atomic<BOOLEAN> written{TRUE};
+        std::atomic<pid_t> tid{0};
+        std::thread writer([&] {
+            tid = gettid();
+            written = OSACliPipeWrite(pipe, frame);
+        });
+        ASSERT_TRUE(plxtest::wait_until([&] { return tid != 0 && sleeping(tid); }));
+        EXPECT_TRUE(OSACliPipeClose(pipe));
+        writer.join();
+        EXPECT_FALSE(written.load()) << "round " << round;
+        close(server);
+    }
+    close(listener);
+}
+
 // Without a server the connect fails at once, whether the socket file is
 // missing or left by a server that is gone.
 TEST_F(ClientPipe, ConnectWithoutServerFailsAtOnce) {
