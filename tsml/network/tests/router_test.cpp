@@ -174,6 +174,44 @@ TEST_F(RouterTest, IAmRouterListingAnOwnNetworkIsRejectedAndNotPassedOn) {
     EXPECT_TRUE(s3->quiet(100)) << "not passed on";
 }
 
+TEST_F(RouterTest, BusyNetworkHoldsFramesUntilAvailable) {
+    NL_IN_NETNS();
+    start(three_ports({{"Router_Busy_Timeout", 5000}}));
+    drain_all();
+    s3->broadcast({0x01, 0x80, 0x01, 0x00, 0x09});
+    drain_all();
+    // An empty list covers every network behind its sender: passed on with
+    // them listed.
+    s3->broadcast({0x01, 0x80, 0x04});
+    expect_frame(*s1, 0x0B, {0x01, 0x80, 0x04, 0x00, 0x09});
+    expect_frame(*s2, 0x0B, {0x01, 0x80, 0x04, 0x00, 0x09});
+    s1->send_to_router(cat({{0x01, 0x20, 0x00, 0x09, 0x01, 0x05, 0xFF}, kWhoIsApdu}));
+    EXPECT_TRUE(s3->quiet(200)) << "held while the network is busy";
+    s3->broadcast({0x01, 0x80, 0x05, 0x00, 0x09});
+    expect_frame(*s3, 0x0A,
+                 cat({{0x01, 0x28, 0x00, 0x09, 0x01, 0x05, 0x00, 0x01, 0x06},
+                      s1->mac(),
+                      {0xFE},
+                      kWhoIsApdu}));
+    expect_frame(*s1, 0x0B, {0x01, 0x80, 0x05, 0x00, 0x09});
+    expect_frame(*s2, 0x0B, {0x01, 0x80, 0x05, 0x00, 0x09});
+}
+
+TEST_F(RouterTest, FrameTooLongForTheNextNetworkIsRejected) {
+    NL_IN_NETNS();
+    start();
+    drain_all();
+    // 1497 octets arrive; the source address the router adds makes them too
+    // many for network 2.
+    Octets npdu = cat({{0x01, 0x20, 0x00, 0x02, 0x00, 0xFF}, kWhoIsApdu});
+    npdu.resize(1497, 0x00);
+    s1->send_to_router(npdu);
+    expect_frame(*s1, 0x0A, {0x01, 0x80, 0x03, 0x04, 0x00, 0x02});
+    EXPECT_TRUE(s2->quiet(100));
+    EXPECT_NE(stack->log().find("NL: Cannot relay a packet: too long to fit underlying media"),
+              std::string::npos);
+}
+
 TEST_F(RouterTest, InitializeRoutingTableReadsAndChangesTheTable) {
     NL_IN_NETNS();
     start();
