@@ -93,7 +93,8 @@ public:
     // NOTIFY_SOCKET and starts the control thread.
     bool Open(ControlHandler handler, void* context);
     // Writes the status file atomically, then tells systemd when NOTIFY_SOCKET
-    // is set; false when either failed. The state is taken even then.
+    // is set; false when either failed. The state is taken even then. Once
+    // Stopped is reported, other states are refused (false, nothing written).
     bool Report(State state, uint32_t exit_code, uint32_t wait_hint);
     // Ends the control thread and releases the instance lock.
     void Close();

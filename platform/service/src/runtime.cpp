@@ -78,6 +78,10 @@ bool Runtime::Report(State state, uint32_t exit_code, uint32_t wait_hint) {
     std::lock_guard lock(mutex_);
     if (lock_fd_ < 0)
         return false;
+    // Stopped is the last word: a control handler that ran late must not
+    // leave a stopped service reported as paused or stopping.
+    if (state_ == State::Stopped && state != State::Stopped)
+        return false;
     state_ = state;
     Status status{state, exit_code, wait_hint, getpid()};
     // The file first: when the service manager hears "ready", a tool that

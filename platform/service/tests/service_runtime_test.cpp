@@ -123,6 +123,22 @@ TEST(Runtime, StopDuringAFailedStartIsDropped) {
               "state=1\nexit_code=1450\nwait_hint=0\npid=" + std::to_string(getpid()) + "\n");
 }
 
+// A control handler that runs while the program ends must not undo the
+// stopped state it reported last.
+TEST(Runtime, NothingIsReportedAfterStopped) {
+    plxtest::StackEnv env;
+    Recorder recorder;
+    plxsvc::Runtime runtime;
+    ASSERT_TRUE(runtime.Open(record, &recorder));
+    ASSERT_TRUE(runtime.Report(State::Running, 0, 0));
+    ASSERT_TRUE(runtime.Report(State::Stopped, 0, 0));
+    EXPECT_FALSE(runtime.Report(State::Paused, 0, 0));
+    EXPECT_FALSE(runtime.Report(State::StopPending, 0, 3000));
+    runtime.Close();
+    EXPECT_EQ(status_text(env),
+              "state=1\nexit_code=0\nwait_hint=0\npid=" + std::to_string(getpid()) + "\n");
+}
+
 TEST(Runtime, OneRuntimePerProcess) {
     plxtest::StackEnv env;
     Recorder recorder;
