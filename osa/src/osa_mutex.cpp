@@ -22,6 +22,8 @@ struct Mutex {
     std::condition_variable released;
     std::thread::id owner;
     uint32_t depth = 0;
+    // Deleted while another thread held it: that thread frees it when it ends.
+    bool orphaned = false;
 };
 
 // The mutexes the current thread holds; its destructor runs when the thread
@@ -30,10 +32,16 @@ struct HeldMutexes {
     std::vector<Mutex*> held;
     ~HeldMutexes() {
         for (Mutex* m : held) {
-            std::lock_guard lock(m->lock);
-            m->depth = 0;
-            m->owner = std::thread::id();
-            m->released.notify_one();
+            bool orphaned;
+            {
+                std::lock_guard lock(m->lock);
+                orphaned = m->orphaned;
+                m->depth = 0;
+                m->owner = std::thread::id();
+                m->released.notify_one();
+            }
+            if (orphaned)
+                delete m;
         }
     }
     void forget(Mutex* m) { held.erase(std::remove(held.begin(), held.end(), m), held.end()); }
@@ -103,8 +111,15 @@ extern "C" PLX_EXPORT BOOLEAN OSADeleteMutex(OSA_HANDLE mutex) {
     if (OSAWaitForMutex(m, 0) == OSA_WAIT_OK)
         while (release_one(m)) {
         }
-    m->magic = 0;
-    delete m;
+    bool held_elsewhere;
+    {
+        std::lock_guard lock(m->lock);
+        m->magic = 0;
+        held_elsewhere = m->depth > 0;
+        m->orphaned = held_elsewhere;
+    }
+    if (!held_elsewhere)
+        delete m;
     osa::count(OSA_STAT_MUTEXES, -1);
     return TRUE;
 }

@@ -1,6 +1,8 @@
 // Semaphores, mutexes, events and private mutexes with the common wait results.
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,42 @@ TEST_F(OsaSync, DeleteMutexReleasesEveryHoldOfItsThread) {
     OSAWaitForMutex(m, 0);
     EXPECT_TRUE(OSADeleteMutex(m));
     EXPECT_EQ(OSAGetStatus(OSA_STAT_MUTEXES), 0u);
+}
+
+// Threads of this process, as the kernel counts them.
+size_t task_count() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                             std::filesystem::directory_iterator()));
+}
+
+// A mutex deleted while another thread holds it is gone for the callers, and
+// the holder ends later without touching freed memory.
+TEST_F(OsaSync, MutexDeletedWhileAnotherThreadHoldsIt) {
+    struct Shared {
+        OSA_HANDLE mutex;
+        OSA_HANDLE taken;
+        OSA_HANDLE finish;
+    } shared{OSACreateMutex(), OSACreateEvent(FALSE), OSACreateEvent(FALSE)};
+    const size_t tasks = task_count();
+    OSA_HANDLE holder = OSACreateThread(
+        [](void* arg) {
+            auto* s = static_cast<Shared*>(arg);
+            OSAWaitForMutex(s->mutex, 0);
+            OSASignalEvent(s->taken);
+            OSAWaitForEvent(s->finish, OSA_INFINITE);
+        },
+        &shared);
+    ASSERT_NE(holder, OSA_INVALID_HANDLE);
+    ASSERT_EQ(OSAWaitForEvent(shared.taken, 5000), OSA_WAIT_OK);
+    EXPECT_TRUE(OSADeleteMutex(shared.mutex));
+    EXPECT_EQ(OSAGetStatus(OSA_STAT_MUTEXES), 0u);
+    OSASignalEvent(shared.finish);
+    ASSERT_EQ(OSAWaitForThread(holder, 5000), OSA_WAIT_OK);
+    EXPECT_TRUE(OSATerminateThread(holder));
+    // The thread's own clean-up runs after its function returned.
+    EXPECT_TRUE(plxtest::wait_until([&] { return task_count() == tasks; }));
+    OSADeleteEvent(shared.taken);
+    OSADeleteEvent(shared.finish);
 }
 
 TEST_F(OsaSync, EventCreatedSignalledSatisfiesExactlyOneWait) {
