@@ -58,14 +58,18 @@ TEST_F(BipHostile, RandomDatagramsLeaveThePortsWorkingAndNoPduBehind) {
             }
         }
     }
+    // A probe may be lost while the socket is still full of the burst: each
+    // port is probed until one gets through.
     for (const sockaddr_in& port : ports) {
-        ASSERT_TRUE(peer.send(bvll(10, "probe"), port));
-        Received r;
         bool probed = false;
-        while (!probed && receive(&r)) {
-            if (r.kind == DL_RCV_KIND_DATA) {
-                probed = data_of(r.record.data.pdu) == "probe";
-                PDUDereference(r.record.data.pdu);
+        for (int attempt = 0; attempt < 10 && !probed; ++attempt) {
+            ASSERT_TRUE(peer.send(bvll(10, "probe"), port));
+            Received r;
+            while (!probed && receive(&r, std::chrono::milliseconds(500))) {
+                if (r.kind == DL_RCV_KIND_DATA) {
+                    probed = data_of(r.record.data.pdu) == "probe";
+                    PDUDereference(r.record.data.pdu);
+                }
             }
         }
         EXPECT_TRUE(probed);
