@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,11 +61,26 @@ int write_all(int fd, const std::string& text) {
     return 0;
 }
 
+// The store holds secrets (point-to-point passwords): a new store and its lock
+// file are readable by their owner and the group of the stack's users only.
+constexpr mode_t kNewFileMode = 0640;
+
+// Gives a new file to the group `pelorix` where that group exists; where it
+// cannot be given, the writer's own group stays.
+void join_stack_group(int fd) {
+    if (const group* g = getgrnam("pelorix"))
+        (void)fchown(fd, static_cast<uid_t>(-1), g->gr_gid);
+}
+
 // The lock file beside the store. A process that may not create it can still
 // lock it when it exists and is readable.
 int open_lock(const std::string& store) {
     std::string name = store + ".lock";
-    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd >= 0)
+        join_stack_group(fd);
+    else if (errno == EEXIST)
+        fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && (errno == EACCES || errno == EROFS))
         fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     return fd < 0 ? -errno : fd;
@@ -82,8 +98,10 @@ int lock(int fd) {
 // replaces. Where that fails the writer's defaults stay, which still work.
 bool copy_attributes(int fd, const std::string& store) {
     struct stat old;
-    if (stat(store.c_str(), &old) != 0)
-        return fchmod(fd, 0644) == 0;
+    if (stat(store.c_str(), &old) != 0) {
+        join_stack_group(fd);
+        return fchmod(fd, kNewFileMode) == 0;
+    }
     return fchmod(fd, old.st_mode & 07777) == 0 &&
            (geteuid() != 0 || fchown(fd, old.st_uid, old.st_gid) == 0);
 }

@@ -35,7 +35,7 @@ TEST(RegistryStore, AMissingFileIsAnEmptyStoreUntilTheFirstChange) {
     EXPECT_NE(read(other)->value("K", "V"), nullptr);
     struct stat st;
     ASSERT_EQ(stat(dir.file("new.reg").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u); // it holds passwords: not for every user
 }
 
 TEST(RegistryStore, ReadersSeeChangesOfOtherWritersAndKeepTheModeOfTheFile) {
