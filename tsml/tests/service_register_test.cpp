@@ -154,6 +154,9 @@ TEST_F(OneSlot, SecondConnectionIsClosedAtOnce) {
     RawPipe second(service_.pipe_path());
     ASSERT_TRUE(second.connected());
     EXPECT_TRUE(second.wait_closed());
+    EXPECT_TRUE(plxtest::wait_until([&] {
+        return service_.log().find("Too many clients") != std::string::npos;
+    })) << service_.log();
     EXPECT_EQ(user_list(first), std::vector<uint32_t>{0});
 }
 
