@@ -105,6 +105,7 @@ private:
 
 // A decoded management answer: the result and the values after it.
 struct Answer {
+    uint32_t vendor = 0;
     uint32_t result = 0xFFFFFFFF;
     std::vector<std::variant<uint32_t, std::string, Bytes>> values;
 
@@ -118,11 +119,11 @@ inline std::optional<Answer> decode_answer(const Bytes& msg) {
         return std::nullopt;
     IO_READER r{msg.data() + TSML_MSG_HEADER_SIZE,
                 static_cast<uint32_t>(msg.size() - TSML_MSG_HEADER_SIZE)};
-    uint32_t vendor, service;
+    uint32_t service;
     uint16_t tag;
     uint32_t length;
     Answer a;
-    if (!IoGetAnyInteger(&r, 4, &vendor, IO_CONTEXT_TAG(0), FALSE) ||
+    if (!IoGetAnyInteger(&r, 4, &a.vendor, IO_CONTEXT_TAG(0), FALSE) ||
         !IoGetAnyInteger(&r, 4, &service, IO_CONTEXT_TAG(1), FALSE) || service != 0xFFFFFFFF ||
         !IoGetTag(&r, &tag, &length) || tag != IO_OPENING_TAG(2) ||
         !IoGetAnyInteger(&r, 4, &a.result, IO_TAG_ENUMERATED, FALSE))

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "service_fixture.h"
+#include "tsml_ioctl_codes.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ TEST_F(Management, VersionStatisticsAndPools) {
     auto version = manage(Block().code(0).done());
     ASSERT_TRUE(version);
     ASSERT_EQ(version->result, 0u);
+    EXPECT_EQ(version->vendor, static_cast<uint32_t>(TSML_VENDOR_ID_DEFAULT));
     ASSERT_EQ(version->values.size(), 6u);
     EXPECT_EQ(version->u(0), 4u);
     EXPECT_EQ(version->u(1), 2u);
@@ -182,6 +184,18 @@ TEST_F(Management, DisconnectEndsTheOtherConnection) {
     auto pipes = manage(Block().code(5).done());
     ASSERT_TRUE(pipes);
     EXPECT_EQ(pipes->u(5), 1u); // closed by the service
+}
+
+// The stack's vendor identifier is a setting, answered in every block.
+class ManagementVendor : public Management {
+protected:
+    Config config() override { return Management::config().dword("Tsml", "Vendor_Id", 260); }
+};
+
+TEST_F(ManagementVendor, AnswersCarryTheConfiguredVendor) {
+    auto version = manage(Block().code(0).done());
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->vendor, 260u);
 }
 
 } // namespace
