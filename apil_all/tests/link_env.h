@@ -19,12 +19,7 @@ namespace linktest {
 
 using Msg = std::vector<uint8_t>;
 
-inline std::string slurp(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using plxtest::slurp;
 
 inline uint16_t code_of(const Msg& m) {
     return m.size() >= 2 ? static_cast<uint16_t>(m[0] | m[1] << 8) : 0;
@@ -53,18 +48,11 @@ protected:
 
     // The configuration store, with or without the pipe name of the link.
     void configure(bool with_pipe) {
-        const std::string key =
-            "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Pelorix\\Parameters";
-        std::string temp = env_.registry() + ".new";
-        {
-            std::ofstream out(temp);
-            out << "Windows Registry Editor Version 5.00\n\n"
-                << key << "\\OSA]\n\"LogFile\"=\"" << log_file() << "\"\n\n";
-            if (with_pipe)
-                out << key << "\\Tsml]\n\"ConnIPC\"=\"\\\\\\\\.\\\\pipe\\\\" << kPipeName
-                    << "\"\n\n";
-        }
-        std::filesystem::rename(temp, env_.registry());
+        std::string body;
+        if (with_pipe)
+            body = std::string("[") + plxtest::kParametersKey +
+                   "\\Tsml]\n\"ConnIPC\"=\"\\\\\\\\.\\\\pipe\\\\" + kPipeName + "\"\n\n";
+        plxtest::write_store(env_.registry(), log_file(), body);
     }
 
     // The scripted service running the script; its pipe is ready on return.

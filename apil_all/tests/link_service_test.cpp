@@ -43,21 +43,17 @@ protected:
     }
 
     void write_configuration() {
-        const std::string key =
-            "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Pelorix\\Parameters";
+        const std::string key = std::string("[") + plxtest::kParametersKey;
         const std::string entry = key + "\\Nl\\Port_Table\\Entry0";
-        std::string temp = env_.registry() + ".new";
-        std::ofstream(temp)
-            << "Windows Registry Editor Version 5.00\n\n"
-            << key << "\\OSA]\n\"LogFile\"=\"" << log_file() << "\"\n\n"
-            << key << "\\Tsml]\n\"ConnIPC\"=\"\\\\\\\\.\\\\pipe\\\\" << linktest::kPipeName
-            << "\"\n\n"
-            << key << "\\Nl\\Port_Table]\n\"Num_Entries\"=dword:00000001\n\n"
-            << entry << "]\n\"Port\"=dword:00000001\n\"Dnet\"=dword:00000000\n"
-            << "\"Type\"=dword:00000000\n\"Protocol\"=dword:00000001\n\"Nic\"=\"127.0.0.1\"\n"
-            << "\"Secondary_Info\"=\"/UDP:47808\"\n\"Connected\"=dword:00000001\n\n"
-            << entry << "\\Bip]\n\"This_Subnet_Mask\"=\"255.0.0.0\"\n";
-        std::filesystem::rename(temp, env_.registry());
+        std::ostringstream body;
+        body << key << "\\Tsml]\n\"ConnIPC\"=\"\\\\\\\\.\\\\pipe\\\\" << linktest::kPipeName
+             << "\"\n\n"
+             << key << "\\Nl\\Port_Table]\n\"Num_Entries\"=dword:00000001\n\n"
+             << entry << "]\n\"Port\"=dword:00000001\n\"Dnet\"=dword:00000000\n"
+             << "\"Type\"=dword:00000000\n\"Protocol\"=dword:00000001\n\"Nic\"=\"127.0.0.1\"\n"
+             << "\"Secondary_Info\"=\"/UDP:47808\"\n\"Connected\"=dword:00000001\n\n"
+             << entry << "\\Bip]\n\"This_Subnet_Mask\"=\"255.0.0.0\"\n";
+        plxtest::write_store(env_.registry(), log_file(), body.str());
     }
 
     bool running() const {

@@ -13,15 +13,9 @@
 
 namespace {
 
-const std::string params_section =
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Pelorix\\Parameters";
+const std::string params_section = std::string("[") + plxtest::kParametersKey;
 
-std::string slurp(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using plxtest::slurp;
 
 size_t occurrences(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -33,13 +27,7 @@ size_t occurrences(const std::string& text, const std::string& what) {
 class OsaConfig : public ::testing::Test {
 protected:
     // Replaces the store as a writer does, so readers notice at once.
-    void write_store(const std::string& body) {
-        std::string temp = env.registry() + ".new";
-        std::ofstream(temp) << "Windows Registry Editor Version 5.00\n\n"
-                            << params_section << "\\OSA]\n\"LogFile\"=\"" << log() << "\"\n\n"
-                            << body;
-        std::filesystem::rename(temp, env.registry());
-    }
+    void write_store(const std::string& body) { plxtest::write_store(env.registry(), log(), body); }
     std::string log() const { return env.file("osa.log"); }
     void start(const std::string& body = "") {
         write_store(body);

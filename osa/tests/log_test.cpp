@@ -19,12 +19,7 @@ namespace {
 const std::string osa_section =
     "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Pelorix\\Parameters\\OSA]\n";
 
-std::string slurp(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using plxtest::slurp;
 
 std::vector<std::string> lines_of(const std::string& text, const std::string& end) {
     std::vector<std::string> lines;

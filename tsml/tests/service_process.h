@@ -30,8 +30,7 @@ extern char** environ;
 namespace tsmltest {
 
 constexpr char kPipeName[] = "PelorixTsml";
-constexpr char kParameters[] = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Pelorix\\"
-                               "Parameters";
+constexpr const char* kParameters = plxtest::kParametersKey;
 
 // A loopback address of this test process and a UDP port nobody uses on it.
 struct LoopbackPort {
@@ -81,13 +80,14 @@ public:
         return *this;
     }
     void write(const std::string& file) const {
-        std::ofstream out(file);
-        out << "Windows Registry Editor Version 5.00\n";
+        std::ostringstream body;
         for (const auto& [key, lines] : keys_) {
-            out << "\n[" << kParameters << (key.empty() ? "" : "\\" + key) << "]\n";
+            body << "[" << kParameters << (key.empty() ? "" : "\\" + key) << "]\n";
             for (const std::string& l : lines)
-                out << l << "\n";
+                body << l << "\n";
+            body << "\n";
         }
+        plxtest::write_store(file, "", body.str());
     }
 
     // The service's pipe, the slots, and one B/IP port.

@@ -14,25 +14,10 @@
 
 namespace utilstest {
 
-inline const std::string kParameters =
-    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Pelorix\\Parameters";
+inline const std::string kParameters = plxtest::kParametersKey;
 
-// A store file in the registry export format with the given sections (each
-// "[...]" name relative to the Parameters key) and the log file set.
-inline void write_store(const std::string& file, const std::string& log, const std::string& body) {
-    std::ofstream out(file);
-    out << "Windows Registry Editor Version 5.00\n\n";
-    if (!log.empty())
-        out << "[" << kParameters << "\\OSA]\n\"LogFile\"=\"" << log << "\"\n\n";
-    out << body;
-}
-
-inline std::string slurp(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using plxtest::slurp;
+using plxtest::write_store;
 
 inline size_t occurrences(const std::string& text, const std::string& what) {
     size_t n = 0;

@@ -18,12 +18,7 @@ struct Result {
     std::string err;
 };
 
-std::string slurp(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using plxtest::slurp;
 
 class Plxreg : public ::testing::Test {
 protected:

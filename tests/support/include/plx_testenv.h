@@ -6,13 +6,42 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include <unistd.h>
 
 namespace plxtest {
+
+// The key below which the stack keeps its configuration.
+inline constexpr char kParametersKey[] =
+    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Pelorix\\Parameters";
+
+// The whole content of a file ("" when it cannot be read).
+inline std::string slurp(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Writes a configuration store: the file header, the OSA\LogFile value when a
+// log is given, then body (registry text with full key paths). The file is
+// replaced by rename, as the store's writers do, so readers see it whole.
+inline void write_store(const std::string& file, const std::string& log, const std::string& body) {
+    std::string temp = file + ".new";
+    {
+        std::ofstream out(temp);
+        out << "Windows Registry Editor Version 5.00\n\n";
+        if (!log.empty())
+            out << "[" << kParametersKey << "\\OSA]\n\"LogFile\"=\"" << log << "\"\n\n";
+        out << body;
+    }
+    std::filesystem::rename(temp, file);
+}
 
 // A scratch directory removed with everything in it when the object goes.
 class TempDir {

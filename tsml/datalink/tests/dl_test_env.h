@@ -21,8 +21,7 @@
 
 namespace dltest {
 
-inline const std::string kParams =
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Pelorix\\Parameters";
+inline const std::string kParams = std::string("[") + plxtest::kParametersKey;
 
 // A registry string list in the export form (UTF-16LE): every text with its
 // NUL, then the closing NUL.
@@ -53,10 +52,7 @@ protected:
     // PDU pool of `pdus` items of `pduSize` octets and the frame.
     uint32_t start(const std::string& body = "", int32_t rcvQueue = -1, uint32_t pdus = 64,
                    uint32_t pduSize = 1600) {
-        std::ofstream(env.registry())
-            << "Windows Registry Editor Version 5.00\n\n"
-            << kParams << "\\OSA]\n\"LogFile\"=\"" << env.file("dl.log") << "\"\n\n"
-            << body;
+        plxtest::write_store(env.registry(), env.file("dl.log"), body);
         EXPECT_TRUE(OSAInit());
         EXPECT_TRUE(PDUFirstInit(pdus, pduSize));
         running = true;

@@ -23,8 +23,7 @@ namespace nltest {
 namespace {
 
 constexpr const char* kNetnsVar = "PLX_NL_NETNS";
-constexpr const char* kParameters =
-    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Pelorix\\Parameters";
+constexpr const char* kParameters = plxtest::kParametersKey;
 constexpr uint32_t kPduCount = 256;
 constexpr uint32_t kPduSize = 1600;
 constexpr uint8_t kBvllType = 0x81;
@@ -150,12 +149,7 @@ std::string store_body(const std::vector<PortSpec>& ports,
 // ---- Stack ------------------------------------------------------------------
 
 Stack::Stack(const std::string& body) {
-    {
-        std::ofstream out(env_.registry());
-        out << "Windows Registry Editor Version 5.00\n\n[" << kParameters
-            << "\\OSA]\n\"LogFile\"=\"" << env_.file("pelorix.log") << "\"\n\n"
-            << body;
-    }
+    plxtest::write_store(env_.registry(), env_.file("pelorix.log"), body);
     EXPECT_TRUE(OSAInit());
     EXPECT_TRUE(PDUFirstInit(kPduCount, kPduSize));
     NlSetApduReceiver(receive, this);
