@@ -17,6 +17,7 @@
 
 #include "pelorix_records_basic.h"
 #include "pelorix_status.h"
+#include "tl_conn_string.h"
 #include "tsml_pipelink.h"
 
 PLX_BEGIN_C
@@ -104,8 +105,6 @@ PLX_EXPORT BOOLEAN DecodeNetworkAddress(const NADDRESS* in, PELORIX_ADDRESS* out
 /* Start and end of the link. */
 PLX_EXPORT APIL_RV TlInit(const TL_INIT_DATA* init);
 PLX_EXPORT void TlClose(void);
-/* The pipe name of Tsml\ConnIPC, allocated with OSAAlloc, or NULL. */
-PLX_EXPORT char* TlReadConnString(void);
 PLX_EXPORT void TlDisconnect(void);
 PLX_EXPORT void TlIPCClose(void);
 

@@ -13,6 +13,3 @@ struct TSML_CONFIG {
 
 // Missing or unreadable values take their defaults.
 TSML_CONFIG TsmlReadConfig(void);
-
-// The pipe name of Tsml\ConnIPC; empty (logged) when there is none.
-std::string TlReadConnString(void);

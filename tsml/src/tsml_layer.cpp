@@ -6,6 +6,7 @@
 #include <new>
 
 #include "osa.h"
+#include "tl_conn_string.h"
 #include "tsml_config.h"
 #include "tsml_dcc.h"
 #include "tsml_net.h"
@@ -43,7 +44,9 @@ uint32_t open_pipe_and_tables(const TSML_CONFIG& config) {
         return TSML_STATUS_NO_RESOURCES;
     }
     g_tsml.timers = nullptr;
-    g_tsml.pipe_name = TlReadConnString();
+    char* name = TlReadConnString();
+    g_tsml.pipe_name = name != nullptr ? name : "";
+    OSAFree(name);
     g_tsml.pipe = g_tsml.pipe_name.empty()
                       ? nullptr
                       : CreateSrvPipe(g_tsml.pipe_name.c_str(), config.max_processes);
