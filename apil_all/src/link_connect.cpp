@@ -67,6 +67,8 @@ APIL_RV connect_and_register(Link& l, const TSML_REGISTER_MSG& request,
         OSALogMessage(OSA_LOG_WARNING, "TSML(High): PipeConnect failed");
         return probe_service();
     }
+    // A faulty service must not make the library allocate what it announces.
+    OSACliPipeSetMaxFrame(l.pipe, TSML_PIPE_MAX_FRAME);
     APIL_RV rv = register_on_pipe(l, request, answer);
     if (rv != APIL_RV_OK)
         hang_up(l);

@@ -92,13 +92,21 @@ public:
     }
 
     void send(const Msg& m) {
+        start_send(m);
+        if (await(conn_, OSA_PIPE_EV_IDLE) != OSA_PIPE_EV_IDLE)
+            quit(kUnexpected);
+    }
+
+    // Starts the write and does not wait for it: the library may hang up
+    // before it has read the whole message.
+    void start_send(const Msg& m) {
         void* buf = OSAAllocPipeBuf(static_cast<uint32_t>(m.size()));
         if (buf == nullptr)
             quit(kSetupFailed);
         if (!m.empty())
             std::memcpy(buf, m.data(), m.size());
         OSASetDataSize(buf, static_cast<uint32_t>(m.size()));
-        if (!OSASrvPipeWrite(conn_, buf) || await(conn_, OSA_PIPE_EV_IDLE) != OSA_PIPE_EV_IDLE)
+        if (!OSASrvPipeWrite(conn_, buf))
             quit(kUnexpected);
     }
 
@@ -278,6 +286,8 @@ Msg bad_message(const std::string& kind, const TSML_MSG_HEADER& request) {
         return Msg{0x00, 0x04};
     if (kind == "close-ack")
         return Msg{};
+    if (kind == "oversized")
+        return Msg(TSML_PIPE_MAX_FRAME + 1, 0);
     if (kind == "bad-destination") {
         NADDRESS own = linktest::kOwnAddress;
         own.remote = 1;
@@ -317,7 +327,7 @@ Msg bad_message(const std::string& kind, const TSML_MSG_HEADER& request) {
         Msg request = s.serve_until(HIGH_REQ_CONF_SERV);
         s.ack(request, TSML_STATUS_OK);
         wait_for("go");
-        s.send(bad_message(argv[2], head_of(request)));
+        s.start_send(bad_message(argv[2], head_of(request)));
         s.await_hang_up();
     }
     if (script == "abort" && argc > 2) {

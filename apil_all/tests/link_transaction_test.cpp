@@ -156,6 +156,7 @@ TEST_F(LinkTransactions, MessagesTheServiceMustNotSendEndTheLink) {
         {"too-short", "ERROR: TSML(High): PipeRead: Invalid data length, userID=3"},
         {"close-ack", "ERROR: TSML(High): PassInBufferToTransmit: Unexpected CloseACK from Low"},
         {"bad-destination", "ERROR: TSML(High): PipeRead: Invalid Request from Low in TSM state=0"},
+        {"oversized", "ERROR: TSML(High): PipeRead failed, userID=3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -169,6 +170,8 @@ TEST_F(LinkTransactions, MessagesTheServiceMustNotSendEndTheLink) {
         EXPECT_EQ(w.term_code, 80u);
         EXPECT_EQ(TlSetDCCValue(0), -55);
         EXPECT_NE(log().find(c.logged), std::string::npos) << log();
+        EXPECT_LT(OSAGetStatus(OSA_STAT_PIPE_OCTETS), baseline_[OSA_STAT_PIPE_OCTETS] + 65536u)
+            << "nothing was allocated for what the service announced";
         TlClose();
         EXPECT_EQ(peer_->wait_exit(), 0) << "the library hung up";
     }

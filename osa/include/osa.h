@@ -147,6 +147,10 @@ PLX_EXPORT OSA_CLI_PIPE* OSACliPipeConnect(const char* name);
 PLX_EXPORT void* OSACliPipeRead(OSA_CLI_PIPE* pipe);
 PLX_EXPORT BOOLEAN OSACliPipeWrite(OSA_CLI_PIPE* pipe, void* buf);
 PLX_EXPORT BOOLEAN OSACliPipeClose(OSA_CLI_PIPE* pipe);
+/* The longest frame the pipe accepts from its server; a read that meets a
+ * longer one fails (errno EMSGSIZE) before anything is allocated for it, and
+ * the pipe stays broken. */
+PLX_EXPORT BOOLEAN OSACliPipeSetMaxFrame(OSA_CLI_PIPE* pipe, uint32_t max_octets);
 
 PLX_EXPORT void* OSAOpenDl(const char* file);
 PLX_EXPORT void* OSAGetProcAddress(void* module, const char* name);

@@ -109,6 +109,14 @@ extern "C" PLX_EXPORT BOOLEAN OSACliPipeWrite(OSA_CLI_PIPE* p, void* buf) {
     return ok ? TRUE : FALSE;
 }
 
+extern "C" PLX_EXPORT BOOLEAN OSACliPipeSetMaxFrame(OSA_CLI_PIPE* p, uint32_t max_octets) {
+    if (p == nullptr || max_octets > osa::kMaxFrameData)
+        return osa::invalid_argument<BOOLEAN>(FALSE);
+    std::lock_guard lock(p->read_lock);
+    p->max_frame = max_octets;
+    return TRUE;
+}
+
 // Shutting the socket down first wakes a thread blocked in a read or write on
 // it; both locks are then taken so that no such call still uses the object.
 extern "C" PLX_EXPORT BOOLEAN OSACliPipeClose(OSA_CLI_PIPE* p) {

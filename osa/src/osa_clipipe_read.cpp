@@ -96,7 +96,7 @@ void* read_frame(OSA_CLI_PIPE* p) {
     }
     uint32_t length = OSAGetDataSize(p->current);
     if (length > p->max_frame) {
-        errno = EINVAL;
+        errno = EMSGSIZE;
         return nullptr;
     }
     uint32_t frame = length + kFrameHeader;

@@ -1,6 +1,8 @@
 // Pipe signals: an eventfd and the number of raises since the last lowering.
 // They let data links and timers wake the thread that polls the server pipes,
-// and live until the process ends.
+// and live until the process ends: the system layer keeps every one it made,
+// so one whose user has gone is still owned rather than lost.
+#include <atomic>
 #include <new>
 
 #include <sys/epoll.h>
@@ -11,6 +13,14 @@
 #include "osa_srvpipe.h"
 
 namespace {
+
+std::atomic<OSA_PIPE_SIG*> g_newest{nullptr};
+
+void keep(OSA_PIPE_SIG* sig) {
+    sig->older = g_newest.load();
+    while (!g_newest.compare_exchange_weak(sig->older, sig)) {
+    }
+}
 
 bool open_descriptors(OSA_PIPE_SIG* sig) {
     sig->event_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -33,7 +43,7 @@ void close_descriptors(OSA_PIPE_SIG* sig) {
 } // namespace
 
 extern "C" PLX_EXPORT OSA_PIPE_SIG* OSAPipeSigCreate(void) {
-    auto* sig = new (std::nothrow) OSA_PIPE_SIG{-1, -1, {0}};
+    auto* sig = new (std::nothrow) OSA_PIPE_SIG{-1, -1, {0}, nullptr};
     if (sig == nullptr) {
         errno = ENOMEM;
         return nullptr;
@@ -45,6 +55,7 @@ extern "C" PLX_EXPORT OSA_PIPE_SIG* OSAPipeSigCreate(void) {
         errno = err;
         return nullptr;
     }
+    keep(sig);
     osa::count(OSA_STAT_PIPE_SIGNALS, 1);
     return sig;
 }

@@ -15,6 +15,7 @@ struct OSA_PIPE_SIG {
     int event_fd;
     int epoll_fd;
     std::atomic<int32_t> raises; // since the last lowering
+    OSA_PIPE_SIG* older;         // signal created before this one, or null
 };
 
 // Common head of a listener (kind 1) and a connection (kind 2).

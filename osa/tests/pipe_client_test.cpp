@@ -114,6 +114,44 @@ TEST_F(ClientPipe, EndOfStreamFailsTheRead) {
     }
 }
 
+// A frame longer than the owner's bound breaks the pipe before any buffer is
+// allocated for it, however long the server claims it is.
+TEST_F(ClientPipe, FrameAboveTheBoundBreaksThePipeUnallocated) {
+    for (const char* frames : {"h2147483643", "h1048577", "8,h2147483632"}) {
+        SCOPED_TRACE(frames);
+        Peer server({"raw-server", "raw", frames, "-", "wait"});
+        OSA_CLI_PIPE* pipe = connect_to(server);
+        ASSERT_NE(pipe, nullptr);
+        ASSERT_TRUE(OSACliPipeSetMaxFrame(pipe, 1u << 20));
+        if (frames[0] == '8') {
+            void* msg = OSACliPipeRead(pipe);
+            EXPECT_TRUE(pipetest::holds_frame(msg, 8));
+            OSAFreePipeBuf(msg);
+        }
+        uint32_t octets = OSAGetStatus(OSA_STAT_PIPE_OCTETS);
+        errno = 0;
+        EXPECT_EQ(OSACliPipeRead(pipe), nullptr);
+        EXPECT_EQ(errno, EMSGSIZE);
+        EXPECT_EQ(OSACliPipeRead(pipe), nullptr) << "stays broken";
+        EXPECT_LT(OSAGetStatus(OSA_STAT_PIPE_OCTETS), octets + 4096u)
+            << "only the standard receive buffer, nothing for the frame";
+        EXPECT_TRUE(OSACliPipeClose(pipe));
+        EXPECT_EQ(server.wait_exit(), 0);
+        std::filesystem::remove(env_.file("run/raw"));
+    }
+}
+
+TEST_F(ClientPipe, MaxFrameIsChecked) {
+    Peer server({"raw-server", "raw", "-", "-", "wait"});
+    OSA_CLI_PIPE* pipe = connect_to(server);
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_FALSE(OSACliPipeSetMaxFrame(pipe, 0x7FFFFFFC));
+    EXPECT_FALSE(OSACliPipeSetMaxFrame(nullptr, 100));
+    EXPECT_TRUE(OSACliPipeSetMaxFrame(pipe, 0x7FFFFFFB));
+    EXPECT_TRUE(OSACliPipeClose(pipe));
+    EXPECT_EQ(server.wait_exit(), 0);
+}
+
 TEST_F(ClientPipe, CloseWakesABlockedRead) {
     Peer server({"raw-server", "raw", "-", "-", "wait"});
     OSA_CLI_PIPE* pipe = connect_to(server);

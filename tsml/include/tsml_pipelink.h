@@ -209,6 +209,10 @@ enum {
     TSML_TSM_MSG_SIZE = 12
 };
 
+/* The longest message either end of the pipe link takes; a longer frame ends
+ * the link before anything is allocated for it. */
+#define TSML_PIPE_MAX_FRAME 0x100000u
+
 #define TSML_LIBRARY_VERSION_MAJOR 4
 #define TSML_LIBRARY_VERSION_MINOR 2
 

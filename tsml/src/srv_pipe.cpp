@@ -4,6 +4,7 @@
 #include <new>
 
 #include "srv_pipe_slots.h"
+#include "tsml_pipelink.h"
 
 using srvpipe::Slot;
 
@@ -205,7 +206,7 @@ SRV_PIPE* CreateSrvPipe(const char* name, uint32_t slots) {
     p->count = slots;
     p->sig = OSAPipeSigCreate();
     p->listener = p->sig != nullptr ? OSACreateSrvPipe(name) : nullptr;
-    if (p->listener == nullptr || !OSASrvPipeSetMaxFrame(p->listener, kSrvPipeMaxFrame)) {
+    if (p->listener == nullptr || !OSASrvPipeSetMaxFrame(p->listener, TSML_PIPE_MAX_FRAME)) {
         if (p->listener != nullptr)
             OSASrvPipeClose(p->listener);
         delete p;

@@ -61,9 +61,6 @@ struct SRV_PIPE_SLOT_STATE {
     uint32_t queued_buffers;
 };
 
-// The longest message a library may send; a longer frame closes its
-// connection before anything is allocated for it.
-constexpr uint32_t kSrvPipeMaxFrame = 1u << 20;
 // Octets a connection may have waiting behind the write that runs; a library
 // that stops reading is dropped when its messages pile up beyond this.
 constexpr uint32_t kSrvPipeMaxQueued = 8u << 20;
