@@ -1,0 +1,103 @@
+// The datatype table: one row of codec operations per data-type code,
+// searched linearly in this order.
+#include "codec_primitives.h"
+
+namespace apil {
+
+// A primitive of whatever application tag it carries, through the row of
+// that tag; tag numbers 13 and above are not primitives.
+APIL_RV decode_any_primitive(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
+                             ApilCursor* dest) {
+    if (avail == 0 || in == nullptr)
+        return APIL_RV_MALFORMED;
+    const ApilDatatypeOps* row = ApilFindDatatype(in[0] >= 0xD0 ? -1 : (in[0] & 0xF0));
+    if (row == nullptr)
+        return APIL_RV_NOT_SUPPORTED;
+    if (in[0] & 0x08)
+        return APIL_RV_MALFORMED;
+    return row->decode(in, avail, consumed, type, dest);
+}
+
+APIL_RV encode_any_primitive(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* written,
+                             uint8_t tag) {
+    return APIL_RV_NOT_SUPPORTED;
+}
+
+uint32_t size_any_primitive(const uint8_t* in, uint32_t avail) {
+    if (avail == 0 || in == nullptr || in[0] >= 0xD0 || (in[0] & 0x08))
+        return 0;
+    return ApilFindDatatype(in[0] & 0xF0)->size(in, avail);
+}
+
+} // namespace apil
+
+using namespace apil;
+
+#define APIL_ROW(code, name)                                                                       \
+    { code, decode_##name, encode_##name, size_##name }
+#define APIL_STRING_ROW(code, encoder)                                                             \
+    { code, decode_string, encoder, size_string }
+#define APIL_NOT_YET(code)                                                                         \
+    { code, decode_unsupported, encode_unsupported, size_none }
+#define APIL_RAW_ROW(code)                                                                         \
+    { code, decode_unsupported, encode_raw, size_none }
+
+const ApilDatatypeOps ApilDatatypeTable[APIL_DATATYPE_ROWS] = {
+    APIL_ROW(PELORIX_DT_NULL, null),
+    APIL_ROW(PELORIX_DT_BOOLEAN, boolean),
+    APIL_ROW(PELORIX_DT_UNSIGNED, unsigned),
+    APIL_ROW(PELORIX_DT_SIGNED, signed),
+    APIL_ROW(PELORIX_DT_REAL, real),
+    APIL_ROW(PELORIX_DT_DOUBLE, double),
+    APIL_ROW(PELORIX_DT_OCTET_STRING, octet_string),
+    APIL_STRING_ROW(PELORIX_DT_STRING, encode_string),
+    APIL_STRING_ROW(PELORIX_DT_STRING_DBCS, encode_string_dbcs),
+    APIL_STRING_ROW(PELORIX_DT_STRING_JISC6226, encode_string_jis),
+    APIL_STRING_ROW(PELORIX_DT_STRING_UCS4, encode_string_ucs4),
+    APIL_STRING_ROW(PELORIX_DT_STRING_UCS2, encode_string_ucs2),
+    APIL_STRING_ROW(PELORIX_DT_STRING_88591, encode_string_8859),
+    APIL_ROW(PELORIX_DT_BIT_STRING, bit_string),
+    APIL_ROW(PELORIX_DT_ENUMERATED, enumerated),
+    APIL_ROW(PELORIX_DT_DATE, date),
+    APIL_ROW(PELORIX_DT_TIME, time),
+    APIL_ROW(PELORIX_DT_OBJECT_ID, object_id),
+    APIL_NOT_YET(PELORIX_DT_PRI_ARRAY),
+    APIL_NOT_YET(PELORIX_DT_DATE_TIME),
+    APIL_NOT_YET(PELORIX_DT_ADDRESS_BINDING),
+    APIL_NOT_YET(PELORIX_DT_DATE_RANGE),
+    APIL_NOT_YET(PELORIX_DT_WEEK_N_DAY),
+    APIL_NOT_YET(PELORIX_DT_CALENDAR_ENTRY),
+    APIL_NOT_YET(PELORIX_DT_OBJ_PROP_REFERENCE),
+    APIL_NOT_YET(PELORIX_DT_SETPOINT_REF),
+    APIL_NOT_YET(PELORIX_DT_RECIPIENT),
+    APIL_NOT_YET(PELORIX_DT_DESTINATION),
+    APIL_NOT_YET(PELORIX_DT_TIME_STAMP),
+    APIL_NOT_YET(PELORIX_DT_TIME_VALUE),
+    APIL_NOT_YET(PELORIX_DT_DAILY_SCHEDULE),
+    APIL_NOT_YET(PELORIX_DT_SPECIAL_EVENT),
+    APIL_ROW(PELORIX_DT_ANY_PRIMITIVE, any_primitive),
+    APIL_NOT_YET(PELORIX_DT_PROP_STATES),
+    APIL_NOT_YET(PELORIX_DT_EVENT_PARAMETER2),
+    APIL_NOT_YET(PELORIX_DT_EVENT_PARAMETER),
+    APIL_NOT_YET(PELORIX_DT_CLIENT_COV),
+    APIL_NOT_YET(PELORIX_DT_DEV_OBJ_PROP_REFERENCE),
+    APIL_NOT_YET(PELORIX_DT_LOG_RECORD),
+    APIL_NOT_YET(PELORIX_DT_ACTION_LIST),
+    APIL_NOT_YET(PELORIX_DT_READ_ACCESS_SPEC),
+    APIL_NOT_YET(PELORIX_DT_READ_ACCESS_RESULT),
+    APIL_NOT_YET(PELORIX_DT_COV_SUBSCRIPTION),
+    APIL_NOT_YET(PELORIX_DT_DEV_OBJ_REFERENCE),
+    APIL_NOT_YET(PELORIX_DT_ACCUMULATOR_RECORD),
+    APIL_NOT_YET(PELORIX_DT_PRESCALE),
+    APIL_NOT_YET(PELORIX_DT_SCALE),
+    APIL_RAW_ROW(PELORIX_DT_RAW_FORM_200),
+    APIL_RAW_ROW(PELORIX_DT_RAW_ASN1),
+    APIL_RAW_ROW(PELORIX_DT_RAW_FORM_202),
+};
+
+const ApilDatatypeOps* ApilFindDatatype(int32_t code) {
+    for (const ApilDatatypeOps& row : ApilDatatypeTable)
+        if (row.code == code)
+            return &row;
+    return nullptr;
+}
