@@ -32,6 +32,13 @@ APIL_RV read_value_tag(const uint8_t* in, uint32_t avail, uint32_t number, Tag* 
     return tag_number(*tag) == number ? APIL_RV_OK : APIL_RV_MALFORMED;
 }
 
+APIL_RV read_application_tag(const uint8_t* in, uint32_t avail, uint32_t number, Tag* tag) {
+    const APIL_RV rv = read_tag(in, avail, tag);
+    if (rv != APIL_RV_OK)
+        return rv;
+    return !is_context(*tag) && tag_number(*tag) == number ? APIL_RV_OK : APIL_RV_MALFORMED;
+}
+
 Output::Output(uint8_t* o, uint32_t cap) : writer{write_output}, out(o), capacity(cap), used(0) {}
 
 bool Output::put(const uint8_t* octets, uint32_t count) {

@@ -40,6 +40,9 @@ APIL_RV read_tag(const uint8_t* in, uint32_t avail, Tag* tag);
 // that is not an opening or closing tag.
 APIL_RV read_value_tag(const uint8_t* in, uint32_t avail, uint32_t number, Tag* tag);
 
+// Reads an application tag of `number`.
+APIL_RV read_application_tag(const uint8_t* in, uint32_t avail, uint32_t number, Tag* tag);
+
 // TRUE when the octet at `in` is an application null.
 inline bool is_null(const uint8_t* in, uint32_t avail) {
     return avail > 0 && in[0] == 0x00;

@@ -7,27 +7,28 @@
 
 namespace apil {
 
-#define APIL_PRIMITIVE_OPS(name)                                                                   \
+// Declares the three operations of a codec.
+#define APIL_CODEC_OPS(name)                                                                       \
     APIL_RV decode_##name(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,    \
                           ApilCursor* dest);                                                       \
     APIL_RV encode_##name(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* written,     \
                           uint8_t tag);                                                            \
     uint32_t size_##name(const uint8_t* in, uint32_t avail);
 
-APIL_PRIMITIVE_OPS(null)
-APIL_PRIMITIVE_OPS(boolean)
-APIL_PRIMITIVE_OPS(unsigned)
-APIL_PRIMITIVE_OPS(signed)
-APIL_PRIMITIVE_OPS(real)
-APIL_PRIMITIVE_OPS(double)
-APIL_PRIMITIVE_OPS(octet_string)
-APIL_PRIMITIVE_OPS(string)
-APIL_PRIMITIVE_OPS(bit_string)
-APIL_PRIMITIVE_OPS(enumerated)
-APIL_PRIMITIVE_OPS(date)
-APIL_PRIMITIVE_OPS(time)
-APIL_PRIMITIVE_OPS(object_id)
-APIL_PRIMITIVE_OPS(any_primitive)
+APIL_CODEC_OPS(null)
+APIL_CODEC_OPS(boolean)
+APIL_CODEC_OPS(unsigned)
+APIL_CODEC_OPS(signed)
+APIL_CODEC_OPS(real)
+APIL_CODEC_OPS(double)
+APIL_CODEC_OPS(octet_string)
+APIL_CODEC_OPS(string)
+APIL_CODEC_OPS(bit_string)
+APIL_CODEC_OPS(enumerated)
+APIL_CODEC_OPS(date)
+APIL_CODEC_OPS(time)
+APIL_CODEC_OPS(object_id)
+APIL_CODEC_OPS(any_primitive)
 
 #undef APIL_PRIMITIVE_OPS
 

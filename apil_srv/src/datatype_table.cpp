@@ -1,6 +1,7 @@
 // The datatype table: one row of codec operations per data-type code,
 // searched linearly in this order.
-#include "codec_primitives.h"
+#include "codec_sequence.h"
+#include "codec_types.h"
 
 namespace apil {
 
@@ -61,43 +62,63 @@ const ApilDatatypeOps ApilDatatypeTable[APIL_DATATYPE_ROWS] = {
     APIL_ROW(PELORIX_DT_DATE, date),
     APIL_ROW(PELORIX_DT_TIME, time),
     APIL_ROW(PELORIX_DT_OBJECT_ID, object_id),
-    APIL_NOT_YET(PELORIX_DT_PRI_ARRAY),
-    APIL_NOT_YET(PELORIX_DT_DATE_TIME),
-    APIL_NOT_YET(PELORIX_DT_ADDRESS_BINDING),
-    APIL_NOT_YET(PELORIX_DT_DATE_RANGE),
-    APIL_NOT_YET(PELORIX_DT_WEEK_N_DAY),
-    APIL_NOT_YET(PELORIX_DT_CALENDAR_ENTRY),
-    APIL_NOT_YET(PELORIX_DT_OBJ_PROP_REFERENCE),
-    APIL_NOT_YET(PELORIX_DT_SETPOINT_REF),
-    APIL_NOT_YET(PELORIX_DT_RECIPIENT),
-    APIL_NOT_YET(PELORIX_DT_DESTINATION),
-    APIL_NOT_YET(PELORIX_DT_TIME_STAMP),
+    APIL_ROW(PELORIX_DT_PRI_ARRAY, priority_item),
+    APIL_ROW(PELORIX_DT_DATE_TIME, date_time),
+    APIL_ROW(PELORIX_DT_ADDRESS_BINDING, address_binding),
+    APIL_ROW(PELORIX_DT_DATE_RANGE, date_range),
+    APIL_ROW(PELORIX_DT_WEEK_N_DAY, week_n_day),
+    APIL_ROW(PELORIX_DT_CALENDAR_ENTRY, calendar_entry),
+    APIL_ROW(PELORIX_DT_OBJ_PROP_REFERENCE, obj_prop_reference),
+    APIL_ROW(PELORIX_DT_SETPOINT_REF, setpoint_ref),
+    APIL_ROW(PELORIX_DT_RECIPIENT, recipient),
+    APIL_ROW(PELORIX_DT_DESTINATION, destination),
+    APIL_ROW(PELORIX_DT_TIME_STAMP, time_stamp),
     APIL_NOT_YET(PELORIX_DT_TIME_VALUE),
     APIL_NOT_YET(PELORIX_DT_DAILY_SCHEDULE),
     APIL_NOT_YET(PELORIX_DT_SPECIAL_EVENT),
     APIL_ROW(PELORIX_DT_ANY_PRIMITIVE, any_primitive),
-    APIL_NOT_YET(PELORIX_DT_PROP_STATES),
+    APIL_ROW(PELORIX_DT_PROP_STATES, prop_states),
     APIL_NOT_YET(PELORIX_DT_EVENT_PARAMETER2),
     APIL_NOT_YET(PELORIX_DT_EVENT_PARAMETER),
-    APIL_NOT_YET(PELORIX_DT_CLIENT_COV),
-    APIL_NOT_YET(PELORIX_DT_DEV_OBJ_PROP_REFERENCE),
+    APIL_ROW(PELORIX_DT_CLIENT_COV, client_cov),
+    APIL_ROW(PELORIX_DT_DEV_OBJ_PROP_REFERENCE, dev_obj_prop_reference),
     APIL_NOT_YET(PELORIX_DT_LOG_RECORD),
     APIL_NOT_YET(PELORIX_DT_ACTION_LIST),
     APIL_NOT_YET(PELORIX_DT_READ_ACCESS_SPEC),
     APIL_NOT_YET(PELORIX_DT_READ_ACCESS_RESULT),
-    APIL_NOT_YET(PELORIX_DT_COV_SUBSCRIPTION),
-    APIL_NOT_YET(PELORIX_DT_DEV_OBJ_REFERENCE),
-    APIL_NOT_YET(PELORIX_DT_ACCUMULATOR_RECORD),
-    APIL_NOT_YET(PELORIX_DT_PRESCALE),
-    APIL_NOT_YET(PELORIX_DT_SCALE),
+    APIL_ROW(PELORIX_DT_COV_SUBSCRIPTION, cov_subscription),
+    APIL_ROW(PELORIX_DT_DEV_OBJ_REFERENCE, dev_obj_reference),
+    APIL_ROW(PELORIX_DT_ACCUMULATOR_RECORD, accumulator_record),
+    APIL_ROW(PELORIX_DT_PRESCALE, prescale),
+    APIL_ROW(PELORIX_DT_SCALE, scale),
     APIL_RAW_ROW(PELORIX_DT_RAW_FORM_200),
     APIL_RAW_ROW(PELORIX_DT_RAW_ASN1),
     APIL_RAW_ROW(PELORIX_DT_RAW_FORM_202),
 };
 
-const ApilDatatypeOps* ApilFindDatatype(int32_t code) {
-    for (const ApilDatatypeOps& row : ApilDatatypeTable)
+namespace {
+
+// Types coded only inside service parameters.
+const ApilDatatypeOps kServiceTypes[] = {
+    APIL_ROW(kNetworkAddress, address),
+    APIL_ROW(PELORIX_DT_PROP_REFERENCE, prop_reference),
+    APIL_ROW(kRecipientProcess, recipient_process),
+};
+
+const ApilDatatypeOps* find_in(std::span<const ApilDatatypeOps> rows, int32_t code) {
+    for (const ApilDatatypeOps& row : rows)
         if (row.code == code)
             return &row;
     return nullptr;
+}
+
+} // namespace
+
+const ApilDatatypeOps* ApilFindDatatype(int32_t code) {
+    return find_in(ApilDatatypeTable, code);
+}
+
+const ApilDatatypeOps* apil::find_codec(int32_t code) {
+    const ApilDatatypeOps* row = ApilFindDatatype(code);
+    return row != nullptr ? row : find_in(kServiceTypes, code);
 }

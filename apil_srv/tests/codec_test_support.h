@@ -5,7 +5,12 @@
 #include "apil_codec.h"
 #include "hex_bytes.h"
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstring>
+#include <span>
+#include <string>
 #include <vector>
 
 using Octets = std::vector<uint8_t>;
@@ -51,4 +56,26 @@ inline Decoded Decode(int32_t code, const Octets& in, uint32_t room) {
     d.rv = Row(code).decode(in.data(), static_cast<uint32_t>(in.size()), &d.consumed, &d.type,
                             &d.cursor);
     return d;
+}
+
+// A test name from a case name: letters and digits, the rest '_'.
+inline std::string CaseName(const char* name) {
+    std::string n = name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+}
+
+// An encoding a decoder refuses, and with what.
+struct Refusal {
+    const char* name;
+    int32_t code;
+    const char* encoded;
+    APIL_RV rv;
+};
+
+inline void ExpectRefused(std::span<const Refusal> cases, uint32_t room) {
+    for (const Refusal& c : cases)
+        EXPECT_EQ(Decode(c.code, Hex(c.encoded), room).rv, c.rv) << c.name;
 }

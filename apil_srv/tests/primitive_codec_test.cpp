@@ -131,13 +131,7 @@ TEST_P(PrimitiveRoundTrip, RefusesTooSmallDestination) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PrimitiveRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(PrimitiveEncoders, ContextTagsCarryTheContentLength) {
     struct {
@@ -283,12 +277,7 @@ TEST(PrimitiveDecoders, NullStandsInForRelinquishedValues) {
 }
 
 TEST(PrimitiveDecoders, RefuseMalformedEncodings) {
-    struct {
-        const char* name;
-        int32_t code;
-        const char* encoded;
-        APIL_RV rv;
-    } const cases[] = {
+    const Refusal cases[] = {
         {"other application tag", PELORIX_DT_UNSIGNED, "91 01", APIL_RV_MALFORMED},
         {"empty unsigned", PELORIX_DT_UNSIGNED, "20", APIL_RV_MALFORMED},
         {"unsigned of 5", PELORIX_DT_UNSIGNED, "25 05 01 00 00 00 00", APIL_RV_OUT_OF_RANGE},

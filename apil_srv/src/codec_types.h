@@ -1,0 +1,35 @@
+// The codecs of the constructed types: the table's rows 18 to 46 and the
+// types coded only inside service parameters.
+#pragma once
+
+#include "codec_primitives.h"
+
+namespace apil {
+
+// The network address inside a recipient or an address binding.
+constexpr int32_t kNetworkAddress = PELORIX_DT_RESERVED_101;
+
+APIL_CODEC_OPS(priority_item)
+APIL_CODEC_OPS(date_time)
+APIL_CODEC_OPS(obj_prop_reference)
+APIL_CODEC_OPS(prop_states)
+APIL_CODEC_OPS(date_range)
+APIL_CODEC_OPS(week_n_day)
+APIL_CODEC_OPS(calendar_entry)
+APIL_CODEC_OPS(recipient)
+APIL_CODEC_OPS(setpoint_ref)
+APIL_CODEC_OPS(destination)
+APIL_CODEC_OPS(time_stamp)
+APIL_CODEC_OPS(address_binding)
+APIL_CODEC_OPS(dev_obj_prop_reference)
+APIL_CODEC_OPS(client_cov)
+APIL_CODEC_OPS(cov_subscription)
+APIL_CODEC_OPS(dev_obj_reference)
+APIL_CODEC_OPS(accumulator_record)
+APIL_CODEC_OPS(prescale)
+APIL_CODEC_OPS(scale)
+APIL_CODEC_OPS(address)
+APIL_CODEC_OPS(prop_reference)
+APIL_CODEC_OPS(recipient_process)
+
+} // namespace apil

@@ -1,0 +1,264 @@
+// The constructed types: encodings after the examples of ANSI/ASHRAE 135
+// decode and encode back octet for octet, their particular rules hold, and
+// pieces of them are refused without reading past what was given.
+#include <gtest/gtest.h>
+
+#include "codec_test_support.h"
+
+namespace {
+
+struct Example {
+    const char* name;
+    int32_t code;
+    const char* encoded;
+};
+
+void PrintTo(const Example& e, std::ostream* os) {
+    *os << e.name;
+}
+
+const Example kExamples[] = {
+    {"priority item real", PELORIX_DT_PRI_ARRAY, "44 42 90 00 00"},
+    {"priority item null", PELORIX_DT_PRI_ARRAY, "00"},
+    {"priority item unsigned", PELORIX_DT_PRI_ARRAY, "21 05"},
+    {"priority item enumerated", PELORIX_DT_PRI_ARRAY, "91 01"},
+    {"date-time", PELORIX_DT_DATE_TIME, "A4 5B 01 18 04 B4 11 23 2D 11"},
+    {"address binding", PELORIX_DT_ADDRESS_BINDING, "C4 02 00 00 03 21 00 65 06 C0 A8 01 02 BA C0"},
+    {"remote address binding", PELORIX_DT_ADDRESS_BINDING, "C4 02 00 00 63 22 03 E8 61 12"},
+    {"date range", PELORIX_DT_DATE_RANGE, "A4 5B 01 18 04 A4 5B 02 01 FF"},
+    {"week-n-day", PELORIX_DT_WEEK_N_DAY, "63 0C FF 06"},
+    {"calendar date", PELORIX_DT_CALENDAR_ENTRY, "0C 5B 01 18 04"},
+    {"calendar range", PELORIX_DT_CALENDAR_ENTRY, "1E A4 5B 01 18 04 A4 5B 02 01 FF 1F"},
+    {"calendar week-n-day", PELORIX_DT_CALENDAR_ENTRY, "2B FF 05 01"},
+    {"object-property reference", PELORIX_DT_OBJ_PROP_REFERENCE, "0C 00 00 00 05 19 55"},
+    {"indexed reference", PELORIX_DT_OBJ_PROP_REFERENCE, "0C 00 40 00 01 19 57 29 08"},
+    {"setpoint reference", PELORIX_DT_SETPOINT_REF, "0E 0C 00 80 00 01 19 55 0F"},
+    {"recipient device", PELORIX_DT_RECIPIENT, "0C 02 00 00 03"},
+    {"recipient address", PELORIX_DT_RECIPIENT, "1E 22 01 F4 62 0A 0B 1F"},
+    {"recipient local broadcast", PELORIX_DT_RECIPIENT, "1E 21 00 60 1F"},
+    {"destination", PELORIX_DT_DESTINATION,
+     "82 01 FE B4 00 00 00 00 B4 17 3B 3B 63 0C 02 00 00 03 21 01 11 82 05 E0"},
+    {"time stamp time", PELORIX_DT_TIME_STAMP, "0C 11 23 2D 11"},
+    {"time stamp sequence", PELORIX_DT_TIME_STAMP, "1A 01 00"},
+    {"time stamp date-time", PELORIX_DT_TIME_STAMP, "2E A4 5B 01 18 04 B4 11 23 2D 11 2F"},
+    {"property states boolean", PELORIX_DT_PROP_STATES, "09 01"},
+    {"property states binary", PELORIX_DT_PROP_STATES, "19 01"},
+    {"property states unsigned", PELORIX_DT_PROP_STATES, "B9 05"},
+    {"property states life-safety", PELORIX_DT_PROP_STATES, "D9 02"},
+    {"client COV real", PELORIX_DT_CLIENT_COV, "44 3F 80 00 00"},
+    {"client COV default", PELORIX_DT_CLIENT_COV, "00"},
+    {"device-object-property reference", PELORIX_DT_DEV_OBJ_PROP_REFERENCE,
+     "0C 00 00 00 05 19 55 3C 02 00 00 03"},
+    {"local device-object-property reference", PELORIX_DT_DEV_OBJ_PROP_REFERENCE,
+     "0C 00 40 00 01 19 57 29 10"},
+    {"COV subscription", PELORIX_DT_COV_SUBSCRIPTION,
+     "0E 0E 0C 02 00 00 03 0F 19 12 0F 1E 0C 00 00 00 0A 19 55 1F 29 01 39 3C 4C 3F 80 00 00"},
+    {"COV subscription without increment", PELORIX_DT_COV_SUBSCRIPTION,
+     "0E 0E 1E 21 00 61 07 1F 0F 19 01 0F 1E 0C 00 C0 00 01 19 55 1F 29 00 3A 01 2C"},
+    {"device-object reference", PELORIX_DT_DEV_OBJ_REFERENCE, "0C 02 00 00 03 1C 00 00 00 05"},
+    {"local device-object reference", PELORIX_DT_DEV_OBJ_REFERENCE, "1C 00 00 00 05"},
+    {"accumulator record", PELORIX_DT_ACCUMULATOR_RECORD,
+     "0E A4 5B 01 18 04 B4 11 23 2D 11 0F 19 64 29 C8 39 01"},
+    {"prescale", PELORIX_DT_PRESCALE, "09 01 19 0A"},
+    {"float scale", PELORIX_DT_SCALE, "0C 3F 80 00 00"},
+    {"integer scale", PELORIX_DT_SCALE, "19 FE"},
+};
+
+class ConstructedExample : public testing::TestWithParam<Example> {};
+
+TEST_P(ConstructedExample, DecodesAndEncodesBackOctetForOctet) {
+    const Example& e = GetParam();
+    const Octets encoded = Hex(e.encoded);
+    const uint32_t size = Row(e.code).size(encoded.data(), encoded.size());
+    Decoded d = Decode(e.code, encoded, size + 32);
+    ASSERT_EQ(d.rv, APIL_RV_OK);
+    EXPECT_EQ(d.consumed, encoded.size());
+    EXPECT_EQ(d.type, e.code);
+    EXPECT_EQ(d.cursor.avail, 32u);
+    APIL_RV rv;
+    EXPECT_EQ(Encode(e.code, Octets(d.area.begin(), d.area.begin() + size), &rv), encoded);
+    EXPECT_EQ(rv, APIL_RV_OK);
+
+    Decoded measured = Decode(e.code, encoded, 0);
+    EXPECT_EQ(measured.rv, APIL_RV_OK);
+    EXPECT_EQ(measured.consumed, encoded.size());
+    if (size > 0) {
+        EXPECT_EQ(Decode(e.code, encoded, size - 1).rv, APIL_RV_TOO_SMALL);
+    }
+}
+
+// A piece of an encoding either fails or is a shorter value of its own:
+// nothing beyond the piece is read.
+TEST_P(ConstructedExample, PiecesFailOrStayInside) {
+    const Octets encoded = Hex(GetParam().encoded);
+    for (size_t n = 0; n < encoded.size(); ++n) {
+        const Octets piece(encoded.begin(), encoded.begin() + n);
+        Decoded d = Decode(GetParam().code, piece, 256);
+        if (d.rv == APIL_RV_OK) {
+            EXPECT_LE(d.consumed, n);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ConstructedExample, testing::ValuesIn(kExamples),
+                         [](const auto& info) { return CaseName(info.param.name); });
+
+template <typename T> T DecodeAs(int32_t code, const char* encoded) {
+    Decoded d = Decode(code, Hex(encoded), sizeof(T));
+    EXPECT_EQ(d.rv, APIL_RV_OK) << encoded;
+    T record{};
+    std::memcpy(&record, d.area.data(), sizeof record);
+    return record;
+}
+
+TEST(ConstructedFields, LandInTheirRecords) {
+    const auto ref = DecodeAs<PELORIX_OBJ_PROP_REFERENCE>(PELORIX_DT_OBJ_PROP_REFERENCE,
+                                                          "0C 00 40 00 01 19 57 29 08");
+    EXPECT_EQ(ref.ObjID.Type, 1u);
+    EXPECT_EQ(ref.ObjID.InstNum, 1u);
+    EXPECT_EQ(ref.PropID, 87u);
+    EXPECT_EQ(ref.Index, 8);
+    EXPECT_EQ(
+        DecodeAs<PELORIX_OBJ_PROP_REFERENCE>(PELORIX_DT_OBJ_PROP_REFERENCE, "0C 00 00 00 05 19 55")
+            .Index,
+        -1);
+
+    const auto recipient =
+        DecodeAs<PELORIX_RECIPIENT>(PELORIX_DT_RECIPIENT, "1E 22 01 F4 62 0A 0B 1F");
+    EXPECT_EQ(recipient.Tag, PELORIX_RECIPIENT_ADDRESS);
+    EXPECT_EQ(recipient.Address.Remote, 1);
+    EXPECT_EQ(recipient.Address.NetworkNumber, 500);
+    EXPECT_EQ(recipient.Address.MACLength, 2u);
+    EXPECT_EQ(recipient.Address.MAC[1], 0x0B);
+    const auto local = DecodeAs<PELORIX_RECIPIENT>(PELORIX_DT_RECIPIENT, "1E 21 00 60 1F");
+    EXPECT_EQ(local.Address.Remote, 0);
+
+    const auto week = DecodeAs<PELORIX_WEEK_N_DAY>(PELORIX_DT_WEEK_N_DAY, "63 FF FF FF");
+    EXPECT_EQ(week.Month, 0u);
+    EXPECT_EQ(static_cast<int32_t>(week.Week), -1);
+    EXPECT_EQ(week.Day, 0u);
+
+    const auto states = DecodeAs<PELORIX_PROP_STATES>(PELORIX_DT_PROP_STATES, "D9 02");
+    EXPECT_EQ(states.Tag, 13u);
+    EXPECT_EQ(states.SafetyState, 2u);
+
+    const auto cov = DecodeAs<PELORIX_COV_SUBS>(
+        PELORIX_DT_COV_SUBSCRIPTION,
+        "0E 0E 0C 02 00 00 03 0F 19 12 0F 1E 0C 00 00 00 0A 19 55 1F 29 01 39 3C 4C 3F 80 00 00");
+    EXPECT_EQ(cov.Mask, PELORIX_COV_SUBS_INCREMENT);
+    EXPECT_EQ(cov.Recipient.ID, 18u);
+    EXPECT_EQ(cov.Recipient.Recip.Device.InstNum, 3u);
+    EXPECT_EQ(cov.MonitoredProp.ObjID.InstNum, 10u);
+    EXPECT_EQ(cov.TimeRemaining, 60u);
+    EXPECT_EQ(cov.Increment, 1.0);
+
+    const auto item = DecodeAs<PELORIX_PRI_ARRAY_ITEM>(PELORIX_DT_PRI_ARRAY, "44 42 90 00 00");
+    EXPECT_EQ(item.Tag, static_cast<DWORD>(PELORIX_DT_REAL));
+    EXPECT_EQ(item.Value.Real, 72.0);
+}
+
+TEST(ConstructedRules, SetpointReferenceMayBeAbsent) {
+    PELORIX_SETPOINT_REF absent{};
+    absent.Property.Index = -1;
+    APIL_RV rv;
+    EXPECT_EQ(Encode(PELORIX_DT_SETPOINT_REF, Rec(absent), &rv), Octets{});
+    EXPECT_EQ(rv, APIL_RV_OK);
+    Decoded d = Decode(PELORIX_DT_SETPOINT_REF, Octets{}, sizeof absent);
+    ASSERT_EQ(d.rv, APIL_RV_OK);
+    EXPECT_EQ(d.consumed, 0u);
+    EXPECT_EQ(d.area[0], 0);
+}
+
+TEST(ConstructedRules, EncodersRefuseWhatTheRecordMayNotHold) {
+    PELORIX_TIME_STAMP stamp{};
+    stamp.Tag = PELORIX_TIME_STAMP_SEQ_NUMBER;
+    stamp.SeqNumber = 70000;
+    PELORIX_TIME_STAMP badStamp{};
+    badStamp.Tag = 3;
+    PELORIX_RECIPIENT recipient{};
+    recipient.Tag = 2;
+    PELORIX_RECIPIENT longMac{};
+    longMac.Tag = PELORIX_RECIPIENT_ADDRESS;
+    longMac.Address.MACLength = 8;
+    PELORIX_CALENDAR_ENTRY entry{};
+    entry.Tag = 3;
+    PELORIX_PRI_ARRAY_ITEM item{};
+    item.Tag = PELORIX_DT_SIGNED;
+    PELORIX_SCALE scale{};
+    scale.Type = PELORIX_DT_UNSIGNED;
+    PELORIX_CLIENT_COV cov{};
+    cov.Type = PELORIX_DT_UNSIGNED;
+    PELORIX_WEEK_N_DAY week{7, 7, 1};
+    PELORIX_OBJ_PROP_REFERENCE ref{{1024, 0}, 85, -1};
+    PELORIX_PROP_STATES states{};
+    states.Tag = 15;
+    struct {
+        const char* name;
+        int32_t code;
+        Octets record;
+        APIL_RV rv;
+    } const cases[] = {
+        {"sequence 70000", PELORIX_DT_TIME_STAMP, Rec(stamp), APIL_RV_OUT_OF_RANGE},
+        {"time stamp choice 3", PELORIX_DT_TIME_STAMP, Rec(badStamp), APIL_RV_INVALID_ARGUMENT},
+        {"recipient choice 2", PELORIX_DT_RECIPIENT, Rec(recipient), APIL_RV_INVALID_ARGUMENT},
+        {"MAC of 8", PELORIX_DT_RECIPIENT, Rec(longMac), APIL_RV_OUT_OF_RANGE},
+        {"calendar choice 3", PELORIX_DT_CALENDAR_ENTRY, Rec(entry), APIL_RV_SOURCE_SHORT},
+        {"signed priority item", PELORIX_DT_PRI_ARRAY, Rec(item), APIL_RV_SOURCE_SHORT},
+        {"unsigned scale", PELORIX_DT_SCALE, Rec(scale), APIL_RV_INVALID_ARGUMENT},
+        {"unsigned increment", PELORIX_DT_CLIENT_COV, Rec(cov), APIL_RV_INVALID_ARGUMENT},
+        {"week 7", PELORIX_DT_WEEK_N_DAY, Rec(week), APIL_RV_OUT_OF_RANGE},
+        {"object type 1024", PELORIX_DT_OBJ_PROP_REFERENCE, Rec(ref), APIL_RV_OUT_OF_RANGE},
+        {"property states 15", PELORIX_DT_PROP_STATES, Rec(states), APIL_RV_INVALID_ARGUMENT},
+        {"short record", PELORIX_DT_DESTINATION, Octets(58), APIL_RV_SOURCE_SHORT},
+    };
+    for (const auto& c : cases) {
+        APIL_RV rv;
+        Encode(c.code, c.record, &rv);
+        EXPECT_EQ(rv, c.rv) << c.name;
+    }
+    stamp.SeqNumber = 65535;
+    APIL_RV rv;
+    EXPECT_EQ(Encode(PELORIX_DT_TIME_STAMP, Rec(stamp), &rv), Hex("1A FF FF"));
+}
+
+TEST(ConstructedRules, DecodersRefuseMalformedEncodings) {
+    const Refusal cases[] = {
+        {"MAC of 8", PELORIX_DT_RECIPIENT, "1E 21 00 65 08 01 02 03 04 05 06 07 08 1F",
+         APIL_RV_OUT_OF_RANGE},
+        {"network 65536", PELORIX_DT_RECIPIENT, "1E 23 01 00 00 60 1F", APIL_RV_OUT_OF_RANGE},
+        {"recipient choice 2", PELORIX_DT_RECIPIENT, "2C 02 00 00 03", APIL_RV_INVALID_ARGUMENT},
+        {"time stamp choice 3", PELORIX_DT_TIME_STAMP, "39 05", APIL_RV_INVALID_ARGUMENT},
+        {"calendar choice 3", PELORIX_DT_CALENDAR_ENTRY, "3C 5B 01 18 04", APIL_RV_SOURCE_SHORT},
+        {"unclosed range", PELORIX_DT_CALENDAR_ENTRY, "1E A4 5B 01 18 04 A4 5B 02 01 FF 2F",
+         APIL_RV_MALFORMED},
+        {"fields out of order", PELORIX_DT_OBJ_PROP_REFERENCE, "19 55 0C 00 00 00 05",
+         APIL_RV_MALFORMED},
+        {"week 7", PELORIX_DT_WEEK_N_DAY, "63 01 07 01", APIL_RV_OUT_OF_RANGE},
+        {"week-n-day of 2", PELORIX_DT_WEEK_N_DAY, "62 01 01", APIL_RV_MALFORMED},
+        {"character string item", PELORIX_DT_PRI_ARRAY, "72 00 41", APIL_RV_OUT_OF_RANGE},
+        {"bit string item", PELORIX_DT_PRI_ARRAY, "82 07 80", APIL_RV_OUT_OF_RANGE},
+        {"context item", PELORIX_DT_PRI_ARRAY, "09 01", APIL_RV_MALFORMED},
+        {"scale choice 2", PELORIX_DT_SCALE, "29 01", APIL_RV_INVALID_ARGUMENT},
+        {"opening tag as state", PELORIX_DT_PROP_STATES, "1E 1F", APIL_RV_MALFORMED},
+    };
+    ExpectRefused(cases, 128);
+    Decoded null = Decode(PELORIX_DT_RECIPIENT, Hex("00"), 32);
+    EXPECT_EQ(null.rv, APIL_RV_OK);
+    EXPECT_EQ(null.type, PELORIX_DT_NULL);
+    EXPECT_EQ(null.area, Octets(32, 0xAA));
+    EXPECT_EQ(Row(PELORIX_DT_RECIPIENT).size(Hex("00").data(), 1), 0u);
+}
+
+TEST(ConstructedRules, LocalAddressesEncodeNetworkZero) {
+    PELORIX_RECIPIENT recipient{};
+    recipient.Tag = PELORIX_RECIPIENT_ADDRESS;
+    recipient.Address.Remote = 0;
+    recipient.Address.NetworkNumber = 77;
+    recipient.Address.MACLength = 1;
+    recipient.Address.MAC[0] = 0x07;
+    APIL_RV rv;
+    EXPECT_EQ(Encode(PELORIX_DT_RECIPIENT, Rec(recipient), &rv), Hex("1E 21 00 61 07 1F"));
+    EXPECT_EQ(rv, APIL_RV_OK);
+}
+
+} // namespace
