@@ -7,10 +7,26 @@ JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev \
            iproute2 util-linux procps
 
-.PHONY: test run deps configure build clean
+.PHONY: test run deps configure build clean fuzz test-asan
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'fuzz|soak|bench'
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^(fuzz|soak|bench)$$'
+
+# Every fuzz target under libFuzzer (clang) for FUZZ_SECONDS each, in a build
+# of their own; findings land beside each target in build-fuzz.
+FUZZ_SECONDS ?= 600
+fuzz:
+	$(MAKE) deps PACKAGES="$(PACKAGES) clang libclang-rt-14-dev"
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPLX_FUZZ_ENGINE=ON \
+	    -DPLX_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build build-fuzz -j $(JOBS) --target plx_fuzz_all
+	ctest --test-dir build-fuzz --output-on-failure -j $(JOBS) -L '^fuzz$$' -R '^fuzz_'
+
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	cmake -S . -B build-asan -G Ninja -DPLX_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS) -LE '^(fuzz|soak|bench)$$'
 
 run: build
 	scripts/run-main.sh $(BUILD)

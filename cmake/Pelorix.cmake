@@ -41,3 +41,40 @@ function(plx_test name)
         PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
             ENVIRONMENT "PLX_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# plx_fuzz_target(NAME SOURCES ... [LIBS ...] CORPUS <folder>)
+# A fuzz target: LLVMFuzzerTestOneInput over the decoder's own sources, built
+# with the address and undefined-behaviour sanitizers. With PLX_FUZZ_ENGINE (a
+# clang build, `make fuzz`) it is a libFuzzer program whose long run carries the
+# label fuzz; otherwise a plain driver runs the corpus, every prefix of each
+# seed and ten seconds of mutations under the label fuzz_smoke.
+option(PLX_FUZZ_ENGINE "Build the fuzz targets with libFuzzer (clang only)" OFF)
+set(PLX_FUZZ_SECONDS 600 CACHE STRING "Length in seconds of each long fuzz run")
+if(NOT TARGET plx_fuzz_all)
+    add_custom_target(plx_fuzz_all)
+endif()
+function(plx_fuzz_target name)
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    if(PLX_FUZZ_ENGINE)
+        add_executable(${name} ${ARG_SOURCES})
+        target_compile_options(${name} PRIVATE ${sanitizers} -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}.found)
+        file(MAKE_DIRECTORY ${found})
+        add_test(NAME ${name}
+                 COMMAND ${name} -max_total_time=${PLX_FUZZ_SECONDS} -timeout=10
+                         -rss_limit_mb=2048 -artifact_prefix=${found}/ ${found} ${ARG_CORPUS})
+        set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 0)
+    else()
+        add_executable(${name} ${ARG_SOURCES}
+                       ${CMAKE_SOURCE_DIR}/tests/support/fuzz/plx_fuzz_driver.cpp)
+        target_compile_options(${name} PRIVATE ${sanitizers})
+        target_link_options(${name} PRIVATE -fsanitize=address,undefined)
+        add_test(NAME ${name} COMMAND ${name} -seconds=10 ${ARG_CORPUS})
+        set_tests_properties(${name} PROPERTIES LABELS fuzz_smoke TIMEOUT 120)
+    endif()
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} plx_testsupport Threads::Threads)
+    add_dependencies(plx_fuzz_all ${name})
+endfunction()
