@@ -103,4 +103,20 @@ APIL_RV ApilDecodeStringOfAnySet(const uint8_t* in, uint32_t avail, uint32_t* co
 APIL_RV ApilEncodeStringOfSet(uint32_t set, ApilSource* src, uint8_t* out, uint32_t capacity,
                               uint32_t* written, uint8_t tag);
 
+// A BACnetPropertyValue of a service: its value is decoded with the datatype
+// of its property in the given object type (kept encoded when unknown).
+APIL_RV ApilDecodePropertyValue(uint32_t objectType, const uint8_t* in, uint32_t avail,
+                                uint32_t* consumed, int32_t* type, ApilCursor* dest);
+uint32_t ApilPropertyValueSize(uint32_t objectType, const uint8_t* in, uint32_t avail);
+APIL_RV ApilEncodePropertyValue(ApilSource* src, uint8_t* out, uint32_t capacity,
+                                uint32_t* written);
+
+// A device-object-property value ([0] device, [1] object, [2] property,
+// [3] index, [4] value), its value typed by the object and property.
+APIL_RV ApilDecodeDevObjPropValue(const uint8_t* in, uint32_t avail, uint32_t* consumed,
+                                  int32_t* type, ApilCursor* dest);
+uint32_t ApilDevObjPropValueSize(const uint8_t* in, uint32_t avail);
+APIL_RV ApilEncodeDevObjPropValue(ApilSource* src, uint8_t* out, uint32_t capacity,
+                                  uint32_t* written);
+
 PLX_END_C

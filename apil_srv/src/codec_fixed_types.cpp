@@ -167,18 +167,43 @@ APIL_RV encode_priority_item(ApilSource* src, uint8_t* out, uint32_t capacity, u
         held != PELORIX_DT_ENUMERATED)
         return APIL_RV_SOURCE_SHORT;
     ApilSource value{item.Value.Octets, sizeof item.Value};
-    uint32_t n = 0;
-    const APIL_RV rv =
-        ApilFindDatatype(held)->encode(&value, out, capacity, &n, APIL_APPLICATION_TAG);
+    Output o(out, capacity);
+    const APIL_RV rv = o.run(ApilFindDatatype(held)->encode, &value, APIL_APPLICATION_TAG);
     if (rv != APIL_RV_OK)
         return rv;
-    Output o(out, capacity);
-    o.used = n;
     return finish_encode(src, sizeof item, o, written);
 }
 
 uint32_t size_priority_item(const uint8_t*, uint32_t) {
     return sizeof(PELORIX_PRI_ARRAY_ITEM);
+}
+
+// An unsigned held in one octet, as the priority of a special event.
+APIL_RV decode_unsigned8(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
+                         ApilCursor* dest) {
+    uint32_t value = 0, used = 0;
+    const APIL_RV rv = read_unsigned(in, avail, kTagUnsigned, &value, &used);
+    if (rv != APIL_RV_OK)
+        return rv;
+    if (value > UINT8_MAX)
+        return APIL_RV_OUT_OF_RANGE;
+    const uint8_t octet = static_cast<uint8_t>(value);
+    return place_record(dest, &octet, sizeof octet, used, PELORIX_DT_UNSIGNED, consumed, type);
+}
+
+APIL_RV encode_unsigned8(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* written,
+                         uint8_t tag) {
+    uint8_t octet;
+    if (!take_record(src, &octet))
+        return APIL_RV_SOURCE_SHORT;
+    Output o(out, capacity);
+    if (!o.integer(octet, tag_word(tag, kTagUnsigned), false))
+        return APIL_RV_TOO_SMALL;
+    return finish_encode(src, sizeof octet, o, written);
+}
+
+uint32_t size_unsigned8(const uint8_t*, uint32_t) {
+    return sizeof(uint8_t);
 }
 
 } // namespace apil

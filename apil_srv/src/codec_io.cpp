@@ -32,6 +32,22 @@ APIL_RV read_value_tag(const uint8_t* in, uint32_t avail, uint32_t number, Tag* 
     return tag_number(*tag) == number ? APIL_RV_OK : APIL_RV_MALFORMED;
 }
 
+APIL_RV read_opening(const uint8_t* in, uint32_t avail, uint32_t number, uint32_t* used) {
+    Tag t;
+    if (read_tag(in, avail, &t) != APIL_RV_OK || !is_opening(t) || tag_number(t) != number)
+        return APIL_RV_MALFORMED;
+    *used = t.size;
+    return APIL_RV_OK;
+}
+
+APIL_RV read_closing(const uint8_t* in, uint32_t avail, uint32_t number, uint32_t* used) {
+    Tag t;
+    if (read_tag(in, avail, &t) != APIL_RV_OK || !is_closing(t) || tag_number(t) != number)
+        return APIL_RV_MALFORMED;
+    *used = t.size;
+    return APIL_RV_OK;
+}
+
 APIL_RV read_application_tag(const uint8_t* in, uint32_t avail, uint32_t number, Tag* tag) {
     const APIL_RV rv = read_tag(in, avail, tag);
     if (rv != APIL_RV_OK)

@@ -40,6 +40,10 @@ APIL_RV read_tag(const uint8_t* in, uint32_t avail, Tag* tag);
 // that is not an opening or closing tag.
 APIL_RV read_value_tag(const uint8_t* in, uint32_t avail, uint32_t number, Tag* tag);
 
+// Reads the opening or closing tag `number`.
+APIL_RV read_opening(const uint8_t* in, uint32_t avail, uint32_t number, uint32_t* used);
+APIL_RV read_closing(const uint8_t* in, uint32_t avail, uint32_t number, uint32_t* used);
+
 // Reads an application tag of `number`.
 APIL_RV read_application_tag(const uint8_t* in, uint32_t avail, uint32_t number, Tag* tag);
 
@@ -68,6 +72,20 @@ struct Output {
     bool tag(uint16_t word, uint32_t length) { return IoPutTag(&writer, word, length) != 0; }
     bool integer(uint32_t value, uint16_t word, bool is_signed) {
         return IoPutAnyInteger(&writer, sizeof value, &value, word, is_signed) != 0;
+    }
+    // Runs an encoder behind what was written and keeps what it wrote.
+    APIL_RV run(ApilEncodeOp encode, ApilSource* src, uint8_t tag) {
+        uint32_t n = 0;
+        const APIL_RV rv = encode(src, out + used, capacity - used, &n, tag);
+        used += rv == APIL_RV_OK ? n : 0;
+        return rv;
+    }
+    // Writes the elements of a descriptor behind what was written.
+    APIL_RV contents(const PELORIX_PROPERTY_CONTENTS& value) {
+        uint32_t n = 0;
+        const APIL_RV rv = ApilEncodeValue(&value, out + used, capacity - used, &n);
+        used += rv == APIL_RV_OK ? n : 0;
+        return rv;
     }
     bool opening(uint32_t number) { return put(static_cast<uint8_t>(number << 4 | 0x0E)); }
     bool closing(uint32_t number) { return put(static_cast<uint8_t>(number << 4 | 0x0F)); }

@@ -30,15 +30,6 @@ bool starts_field(const Field& f, const uint8_t* in, uint32_t avail) {
     return f.enclosed == is_opening(t);
 }
 
-// Reads the closing tag of an enclosed field.
-APIL_RV read_closing(const uint8_t* in, uint32_t avail, uint32_t number, uint32_t* used) {
-    Tag t;
-    if (read_tag(in, avail, &t) != APIL_RV_OK || !is_closing(t) || tag_number(t) != number)
-        return APIL_RV_MALFORMED;
-    *used = t.size;
-    return APIL_RV_OK;
-}
-
 APIL_RV decode_field(const Field& f, const uint8_t* in, uint32_t avail, uint8_t* record,
                      uint32_t size, uint32_t* used) {
     uint32_t at = 0;
@@ -93,11 +84,11 @@ bool is_present(const Field& f, const uint8_t* record) {
 }
 
 APIL_RV encode_field(const Field& f, const uint8_t* record, uint32_t size, Output& o) {
-    if (f.limit != 0) {
+    if (f.high != 0) {
         uint32_t value;
         std::memcpy(&value, record + f.offset, sizeof value);
-        if (value > f.limit)
-            return APIL_RV_OUT_OF_RANGE;
+        if (value < f.low || value > f.high)
+            return f.refusal;
     }
     if (f.enclosed && !o.opening(f.number))
         return APIL_RV_TOO_SMALL;
@@ -105,12 +96,9 @@ APIL_RV encode_field(const Field& f, const uint8_t* record, uint32_t size, Outpu
                             ? APIL_APPLICATION_TAG
                             : static_cast<uint8_t>(f.number << 4 | IO_TAG_CONTEXT);
     ApilSource field{record + f.offset, size - f.offset};
-    uint32_t n = 0;
-    const APIL_RV rv =
-        find_codec(f.code)->encode(&field, o.out + o.used, o.capacity - o.used, &n, tag);
+    const APIL_RV rv = o.run(find_codec(f.code)->encode, &field, tag);
     if (rv != APIL_RV_OK)
         return rv;
-    o.used += n;
     if (f.enclosed && !o.closing(f.number))
         return APIL_RV_TOO_SMALL;
     return APIL_RV_OK;
@@ -153,11 +141,10 @@ bool select_encoded(const Choice& c, uint32_t selector, Field* field) {
 
 } // namespace
 
-APIL_RV decode_sequence(const Sequence& s, const uint8_t* in, uint32_t avail, uint32_t* consumed,
-                        int32_t* type, ApilCursor* dest) {
-    uint8_t record[kMaxDescribedRecord] = {};
+APIL_RV decode_fields(std::span<const Field> fields, const uint8_t* in, uint32_t avail,
+                      uint8_t* record, uint32_t size, uint32_t* used) {
     uint32_t at = 0;
-    for (const Field& f : s.fields) {
+    for (const Field& f : fields) {
         const bool present = starts_field(f, in + at, avail - at);
         mark_presence(f, record, present);
         if (!present) {
@@ -165,13 +152,36 @@ APIL_RV decode_sequence(const Sequence& s, const uint8_t* in, uint32_t avail, ui
                 return APIL_RV_MALFORMED;
             continue;
         }
-        uint32_t used = 0;
-        const APIL_RV rv = decode_field(f, in + at, avail - at, record, s.size, &used);
+        uint32_t n = 0;
+        const APIL_RV rv = decode_field(f, in + at, avail - at, record, size, &n);
         if (rv != APIL_RV_OK)
             return rv;
-        at += used;
+        at += n;
     }
-    return place_record(dest, record, s.size, at, s.code, consumed, type);
+    *used = at;
+    return APIL_RV_OK;
+}
+
+APIL_RV encode_fields(std::span<const Field> fields, const uint8_t* record, uint32_t size,
+                      Output& o) {
+    for (const Field& f : fields) {
+        if (!is_present(f, record))
+            continue;
+        const APIL_RV rv = encode_field(f, record, size, o);
+        if (rv != APIL_RV_OK)
+            return rv;
+    }
+    return APIL_RV_OK;
+}
+
+APIL_RV decode_sequence(const Sequence& s, const uint8_t* in, uint32_t avail, uint32_t* consumed,
+                        int32_t* type, ApilCursor* dest) {
+    uint8_t record[kMaxDescribedRecord] = {};
+    uint32_t used = 0;
+    const APIL_RV rv = decode_fields(s.fields, in, avail, record, s.size, &used);
+    if (rv != APIL_RV_OK)
+        return rv;
+    return place_record(dest, record, s.size, used, s.code, consumed, type);
 }
 
 APIL_RV encode_sequence(const Sequence& s, ApilSource* src, uint8_t* out, uint32_t capacity,
@@ -179,13 +189,9 @@ APIL_RV encode_sequence(const Sequence& s, ApilSource* src, uint8_t* out, uint32
     if (src->next == nullptr || src->avail < s.size)
         return APIL_RV_SOURCE_SHORT;
     Output o(out, capacity);
-    for (const Field& f : s.fields) {
-        if (!is_present(f, src->next))
-            continue;
-        const APIL_RV rv = encode_field(f, src->next, s.size, o);
-        if (rv != APIL_RV_OK)
-            return rv;
-    }
+    const APIL_RV rv = encode_fields(s.fields, src->next, s.size, o);
+    if (rv != APIL_RV_OK)
+        return rv;
     return finish_encode(src, s.size, o, written);
 }
 

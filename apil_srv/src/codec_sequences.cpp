@@ -95,7 +95,8 @@ constexpr size_t kChoiceValue = sizeof(DWORD);
 
 constexpr Alternative kTimeStamp[] = {
     {PELORIX_TIME_STAMP_TIME, context(0, PELORIX_DT_TIME, kChoiceValue)},
-    {PELORIX_TIME_STAMP_SEQ_NUMBER, limited(context(1, PELORIX_DT_UNSIGNED, kChoiceValue), 0xFFFF)},
+    {PELORIX_TIME_STAMP_SEQ_NUMBER,
+     limited(context(1, PELORIX_DT_UNSIGNED, kChoiceValue), 0, 0xFFFF, APIL_RV_OUT_OF_RANGE)},
     {PELORIX_TIME_STAMP_DATE_TIME, enclosed(2, PELORIX_DT_DATE_TIME, kChoiceValue)},
 };
 

@@ -62,6 +62,33 @@ const Example kExamples[] = {
     {"prescale", PELORIX_DT_PRESCALE, "09 01 19 0A"},
     {"float scale", PELORIX_DT_SCALE, "0C 3F 80 00 00"},
     {"integer scale", PELORIX_DT_SCALE, "19 FE"},
+    {"time-value real", PELORIX_DT_TIME_VALUE, "B4 08 00 00 00 44 42 90 00 00"},
+    {"time-value null", PELORIX_DT_TIME_VALUE, "B4 11 00 00 00 00"},
+    {"time-value text", PELORIX_DT_TIME_VALUE, "B4 08 1E 00 00 73 00 4F 6E"},
+    {"daily schedule", PELORIX_DT_DAILY_SCHEDULE,
+     "0E B4 08 00 00 00 91 01 B4 11 00 00 00 91 00 0F"},
+    {"empty daily schedule", PELORIX_DT_DAILY_SCHEDULE, "0E 0F"},
+    {"special event on a date", PELORIX_DT_SPECIAL_EVENT,
+     "0E 0C 5B 0C 19 FF 0F 2E B4 08 00 00 00 91 01 B4 12 00 00 00 00 2F 39 0A"},
+    {"special event by calendar", PELORIX_DT_SPECIAL_EVENT,
+     "1C 01 80 00 01 2E B4 00 00 00 00 21 03 2F 39 10"},
+    {"log record real", PELORIX_DT_LOG_RECORD,
+     "0E A4 5B 01 18 04 B4 11 23 2D 11 0F 1E 2C 42 90 00 00 1F 2A 04 00"},
+    {"log record failure", PELORIX_DT_LOG_RECORD,
+     "0E A4 5B 01 18 04 B4 11 23 2D 11 0F 1E 8E 91 02 91 20 8F 1F"},
+    {"log record any value", PELORIX_DT_LOG_RECORD,
+     "0E A4 5B 01 18 04 B4 11 23 2D 11 0F 1E AE 21 05 C4 00 00 00 01 AF 1F"},
+    {"log status", PELORIX_DT_LOG_RECORD, "0E A4 5B 01 18 04 B4 11 23 2D 11 0F 1E 0A 05 80 1F"},
+    {"action list", PELORIX_DT_ACTION_LIST,
+     "0E 1C 00 40 00 01 29 55 4E 44 42 90 00 00 4F 59 0A 79 00 89 01"
+     " 0C 02 00 00 07 1C 01 00 00 02 29 55 4E 91 01 4F 69 1E 79 01 89 00 0F"},
+    {"read-access specification", PELORIX_DT_READ_ACCESS_SPEC, "0C 00 00 00 10 1E 09 55 09 67 1F"},
+    {"indexed read-access specification", PELORIX_DT_READ_ACCESS_SPEC,
+     "0C 02 00 00 03 1E 09 4C 19 00 09 4C 19 02 1F"},
+    {"read-access result", PELORIX_DT_READ_ACCESS_RESULT,
+     "0C 00 00 00 10 1E 29 55 4E 44 42 90 00 00 4F 29 67 4E 91 00 4F 29 1C 5E 91 02 91 20 5F 1F"},
+    {"result of an unknown property", PELORIX_DT_READ_ACCESS_RESULT,
+     "0C 00 00 00 10 1E 2A 02 00 4E 21 05 4F 1F"},
 };
 
 class ConstructedExample : public testing::TestWithParam<Example> {};
@@ -247,6 +274,159 @@ TEST(ConstructedRules, DecodersRefuseMalformedEncodings) {
     EXPECT_EQ(null.type, PELORIX_DT_NULL);
     EXPECT_EQ(null.area, Octets(32, 0xAA));
     EXPECT_EQ(Row(PELORIX_DT_RECIPIENT).size(Hex("00").data(), 1), 0u);
+}
+
+TEST(ConstructedFields, VariablePartsLieAtTheEndOfTheDestination) {
+    const Octets encoded = Hex("0E B4 08 00 00 00 44 42 90 00 00 B4 11 00 00 00 00 0F");
+    const uint32_t size = Row(PELORIX_DT_DAILY_SCHEDULE).size(encoded.data(), encoded.size());
+    ASSERT_EQ(size, sizeof(PELORIX_DAILY_SCHEDULE) + 2 * sizeof(PELORIX_TIME_VALUE) + 8);
+    Decoded d = Decode(PELORIX_DT_DAILY_SCHEDULE, encoded, size + 5);
+    ASSERT_EQ(d.rv, APIL_RV_OK);
+    PELORIX_DAILY_SCHEDULE schedule;
+    std::memcpy(&schedule, d.area.data(), sizeof schedule);
+    EXPECT_EQ(schedule.Count, 2);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(schedule.Entries), d.area.data() + 5 + sizeof schedule);
+    EXPECT_EQ(schedule.Entries[0].Time.Hour, 8);
+    EXPECT_EQ(schedule.Entries[0].Value.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(schedule.Entries[0].Value.ElementsNum, 1);
+    double value;
+    std::memcpy(&value, schedule.Entries[0].Value.Buffer, sizeof value);
+    EXPECT_EQ(value, 72.0);
+    EXPECT_EQ(schedule.Entries[1].Value.Type, PELORIX_DT_NULL);
+    EXPECT_EQ(schedule.Entries[1].Value.BufferSize, 0u);
+    EXPECT_EQ(d.cursor.next, d.area.data() + sizeof schedule);
+    EXPECT_EQ(d.cursor.avail, 5u);
+
+    const auto empty = DecodeAs<PELORIX_DAILY_SCHEDULE>(PELORIX_DT_DAILY_SCHEDULE, "0E 0F");
+    EXPECT_EQ(empty.Count, 0);
+    EXPECT_EQ(empty.Entries, nullptr);
+}
+
+TEST(ConstructedFields, ContainedValuesTakeTheTypeOfTheirProperty) {
+    const Octets encoded =
+        Hex("0C 00 00 00 10 1E 29 55 4E 44 42 90 00 00 4F 29 1C 5E 91 02 91 20 5F 1F");
+    const uint32_t size = Row(PELORIX_DT_READ_ACCESS_RESULT).size(encoded.data(), encoded.size());
+    Decoded d = Decode(PELORIX_DT_READ_ACCESS_RESULT, encoded, size);
+    ASSERT_EQ(d.rv, APIL_RV_OK);
+    PELORIX_RPM_HOOK_RESULT_LIST list;
+    std::memcpy(&list, d.area.data(), sizeof list);
+    EXPECT_EQ(list.ObjectID.InstNum, 16u);
+    ASSERT_EQ(list.Count, 2u);
+    EXPECT_EQ(list.Items[0].Status, PELORIX_RESULT_VALUE);
+    EXPECT_EQ(list.Items[0].Value.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(list.Items[0].Index, -1);
+    EXPECT_EQ(list.Items[1].Status, PELORIX_RESULT_ERROR);
+    EXPECT_EQ(list.Items[1].ErrClass, 2u);
+    EXPECT_EQ(list.Items[1].ErrCode, 32u);
+
+    // A property the core has no datatype for stays encoded.
+    const Octets raw = Hex("0C 00 00 00 10 1E 2A 02 00 4E 21 05 4F 1F");
+    Decoded r = Decode(PELORIX_DT_READ_ACCESS_RESULT, raw,
+                       Row(PELORIX_DT_READ_ACCESS_RESULT).size(raw.data(), raw.size()));
+    ASSERT_EQ(r.rv, APIL_RV_OK);
+    std::memcpy(&list, r.area.data(), sizeof list);
+    EXPECT_EQ(list.Items[0].Value.Type, PELORIX_DT_RAW_ASN1);
+    PELORIX_RAW_ASN1 held;
+    std::memcpy(&held, list.Items[0].Value.Buffer, sizeof held);
+    EXPECT_EQ(Octets(held.Data, held.Data + held.DataLength), Hex("21 05"));
+
+    // An action command's value is typed by the object it commands.
+    const Octets actions = Hex("0E 1C 00 40 00 01 29 55 4E 44 42 90 00 00 4F 79 00 89 01 0F");
+    Decoded a = Decode(PELORIX_DT_ACTION_LIST, actions, 256);
+    ASSERT_EQ(a.rv, APIL_RV_OK);
+    PELORIX_ACTION_LIST commands;
+    std::memcpy(&commands, a.area.data(), sizeof commands);
+    ASSERT_EQ(commands.CommandCount, 1);
+    EXPECT_EQ(commands.Commands[0].Mask, 0u);
+    EXPECT_EQ(commands.Commands[0].Priority, -1);
+    EXPECT_EQ(commands.Commands[0].Value.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(commands.Commands[0].WriteFlag, 1);
+}
+
+TEST(ConstructedRules, ActionCommandPriorities) {
+    double value = 1.0;
+    PELORIX_ACTION_COMMAND command{};
+    command.ObjectID = {1, 1};
+    command.PropID = 85;
+    command.Index = -1;
+    command.Value = {PELORIX_DT_REAL, &value, sizeof value, 1};
+    command.Priority = -1;
+    PELORIX_ACTION_LIST list{&command, 1};
+    APIL_RV rv;
+    EXPECT_EQ(Encode(PELORIX_DT_ACTION_LIST, Rec(list), &rv),
+              Hex("0E 1C 00 40 00 01 29 55 4E 44 3F 80 00 00 4F 79 00 89 00 0F"));
+    EXPECT_EQ(rv, APIL_RV_OK);
+    command.Priority = 0;
+    Encode(PELORIX_DT_ACTION_LIST, Rec(list), &rv);
+    EXPECT_EQ(rv, APIL_RV_INVALID_ARGUMENT);
+    command.Priority = 17;
+    Encode(PELORIX_DT_ACTION_LIST, Rec(list), &rv);
+    EXPECT_EQ(rv, APIL_RV_INVALID_ARGUMENT);
+    command.Priority = 16;
+    Encode(PELORIX_DT_ACTION_LIST, Rec(list), &rv);
+    EXPECT_EQ(rv, APIL_RV_OK);
+    list.Commands = nullptr;
+    Encode(PELORIX_DT_ACTION_LIST, Rec(list), &rv);
+    EXPECT_EQ(rv, APIL_RV_SOURCE_SHORT);
+}
+
+TEST(ServiceValues, PropertyValueRoundTripsWithItsObjectType) {
+    const Octets encoded = Hex("09 55 2E 44 42 90 00 00 2F 39 08");
+    constexpr uint32_t kAnalogOutput = 1;
+    const uint32_t size = ApilPropertyValueSize(kAnalogOutput, encoded.data(), encoded.size());
+    ASSERT_EQ(size, sizeof(PELORIX_PROPERTY_VALUE) + sizeof(double));
+    Octets area(size);
+    ApilCursor dest{area.data(), size};
+    uint32_t consumed = 0;
+    int32_t type = 0;
+    ASSERT_EQ(ApilDecodePropertyValue(kAnalogOutput, encoded.data(), encoded.size(), &consumed,
+                                      &type, &dest),
+              APIL_RV_OK);
+    EXPECT_EQ(consumed, encoded.size());
+    EXPECT_EQ(type, PELORIX_DT_PROPERTY_VALUE);
+    PELORIX_PROPERTY_VALUE value;
+    std::memcpy(&value, area.data(), sizeof value);
+    EXPECT_EQ(value.PropID, 85u);
+    EXPECT_EQ(value.Index, -1);
+    EXPECT_EQ(value.Priority, 8);
+    EXPECT_EQ(value.Value.Type, PELORIX_DT_REAL);
+
+    Octets out(32);
+    ApilSource src{area.data(), sizeof value};
+    uint32_t written = 0;
+    ASSERT_EQ(ApilEncodePropertyValue(&src, out.data(), out.size(), &written), APIL_RV_OK);
+    EXPECT_EQ(Octets(out.begin(), out.begin() + written), encoded);
+
+    value.Priority = 17;
+    std::memcpy(area.data(), &value, sizeof value);
+    src = {area.data(), sizeof value};
+    EXPECT_EQ(ApilEncodePropertyValue(&src, out.data(), out.size(), &written),
+              APIL_RV_OUT_OF_RANGE);
+    // A piece fails, or is a value without its optional priority.
+    for (size_t n = 0; n < encoded.size(); ++n) {
+        ApilCursor measure{nullptr, 0};
+        if (ApilDecodePropertyValue(kAnalogOutput, encoded.data(), n, &consumed, &type, &measure) ==
+            APIL_RV_OK) {
+            EXPECT_EQ(consumed, 9u) << n;
+        }
+    }
+}
+
+TEST(ServiceValues, DeviceObjectPropertyValueRoundTrips) {
+    const Octets encoded = Hex("0C 02 00 00 03 1C 00 00 00 05 29 55 4E 44 42 90 00 00 4F");
+    const uint32_t size = ApilDevObjPropValueSize(encoded.data(), encoded.size());
+    ASSERT_EQ(size, sizeof(PELORIX_DEV_OBJ_PROP_VALUE) + sizeof(double));
+    Octets area(size);
+    ApilCursor dest{area.data(), size};
+    uint32_t consumed = 0;
+    ASSERT_EQ(ApilDecodeDevObjPropValue(encoded.data(), encoded.size(), &consumed, nullptr, &dest),
+              APIL_RV_OK);
+    EXPECT_EQ(dest.avail, 0u);
+    Octets out(32);
+    ApilSource src{area.data(), sizeof(PELORIX_DEV_OBJ_PROP_VALUE)};
+    uint32_t written = 0;
+    ASSERT_EQ(ApilEncodeDevObjPropValue(&src, out.data(), out.size(), &written), APIL_RV_OK);
+    EXPECT_EQ(Octets(out.begin(), out.begin() + written), encoded);
 }
 
 TEST(ConstructedRules, LocalAddressesEncodeNetworkZero) {
