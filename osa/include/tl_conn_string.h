@@ -1,5 +1,6 @@
-/* The pipe name both ends of the link read from the configuration. The
- * service carries this reader built in, so that both read the name alike. */
+/* The pipe name both ends of the link read from the configuration. The link
+ * library and the service carry this one reader (static library plxpipename,
+ * on top of the system layer), so that both read the name alike. */
 #ifndef TL_CONN_STRING_H
 #define TL_CONN_STRING_H
 

@@ -42,8 +42,4 @@ void log_close();
 bool config_open();
 void config_close();
 
-// The run directory that holds the pipe sockets and lock files of one
-// installation: $PELORIX_RUNDIR, else /run/pelorix.
-std::string rundir();
-
 } // namespace osa

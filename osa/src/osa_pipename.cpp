@@ -7,6 +7,7 @@
 
 #include "osa_internal.h"
 #include "osa_pipe_frame.h"
+#include "plx_rundir.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool plain_entry_name(const char* name) {
 
 bool fill_path(sockaddr_un& addr, const char* name) {
     try {
-        std::string dir = osa::rundir();
+        std::string dir = plxrun::RunDirectory();
         int n = std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s/%s", dir.c_str(), name);
         return n > 0 && static_cast<size_t>(n) < sizeof addr.sun_path;
     } catch (const std::bad_alloc&) {

@@ -4,22 +4,10 @@
 #ifndef TSML_PIPELINK_H
 #define TSML_PIPELINK_H
 
+#include "plxnaddress.h"
 #include "plxtypes.h"
 
 #pragma pack(push, 1)
-
-/* The internal network address of every pipe message. */
-typedef struct NADDRESS {
-    uint8_t form;    /* link service access point octet; 0x82 when encoded by a library */
-    uint8_t remote;  /* 0 local network, 1 remote network */
-    uint16_t net;    /* 0 when local; 0xFFFF global broadcast */
-    uint8_t mac_len; /* 0..7; 0 broadcast on that network */
-    uint8_t mac[7];  /* unused trailing octets 0 */
-} NADDRESS;
-
-#define NADDRESS_FORM_ENCODED 0x82
-#define NADDRESS_GLOBAL_NET 0xFFFF
-#define NADDRESS_MAX_MAC 7
 
 /* Head of every message that carries data. */
 typedef struct TSML_MSG_HEADER {
@@ -219,7 +207,6 @@ enum {
 #ifdef __cplusplus
 #include <cstddef>
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the pipe link is little-endian");
-static_assert(sizeof(NADDRESS) == 12);
 static_assert(sizeof(TSML_MSG_HEADER) == TSML_MSG_HEADER_SIZE);
 static_assert(offsetof(TSML_MSG_HEADER, params) == 12);
 static_assert(offsetof(TSML_MSG_HEADER, data_len) == 64);

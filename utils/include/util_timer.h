@@ -45,8 +45,8 @@ PLX_EXPORT void UtilCancelTimer(UTIL_TIMER* timer);
 PLX_EXPORT int32_t UtilProceedTimerQueue(UTIL_TIMER_QUEUE* queue);
 PLX_EXPORT void UtilCancelTimerQueue(UTIL_TIMER_QUEUE* queue);
 
-/* NADDRESS, the 12-octet internal network address, is laid down with the pipe
- * link messages (tsml_pipelink.h): u8 access point octet, u8
+/* NADDRESS, the 12-octet internal network address, is laid down at the
+ * bottom of the stack (plxnaddress.h): u8 access point octet, u8
  * network-present flag, u16 network number, u8 MAC length, 7 MAC octets.
  * TRUE when the addresses are equal: network-present flags, network numbers
  * when present, MAC lengths and MAC octets (the access point octet is not

@@ -1,7 +1,7 @@
 // Process-wide flags, the address comparison, the debug status and the abort
 // entry.
 #include "osa.h"
-#include "tsml_pipelink.h"
+#include "plxnaddress.h"
 #include "util_timer.h"
 
 #include <atomic>

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "plx_testenv.h"
-#include "tsml_pipelink.h"
+#include "plxnaddress.h"
 #include "util_timer.h"
 #include "utils_fixture.h"
 

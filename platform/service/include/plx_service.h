@@ -13,6 +13,8 @@
 
 #include <sys/types.h>
 
+#include "plx_rundir.h"
+
 namespace plxsvc {
 
 // Service states, numbered as the tools and the logs have always known them.
@@ -59,8 +61,7 @@ struct Status {
     pid_t pid = 0;
 };
 
-// $PELORIX_RUNDIR, else /run/pelorix.
-std::string RunDirectory();
+using plxrun::RunDirectory;
 std::string StatusFilePath(const std::string& rundir);
 
 // The status file's text: "state=4\nexit_code=0\nwait_hint=0\npid=1234\n".

@@ -31,13 +31,6 @@ bool write_all(int fd, const std::string& text) {
 
 } // namespace
 
-std::string RunDirectory() {
-    const char* dir = std::getenv("PELORIX_RUNDIR");
-    if (dir != nullptr && dir[0] != '\0')
-        return dir;
-    return "/run/pelorix";
-}
-
 std::string StatusFilePath(const std::string& rundir) {
     return rundir + "/" + kStatusFileName;
 }

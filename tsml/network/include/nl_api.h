@@ -12,7 +12,7 @@
 #define NL_API_H
 
 #include "dl_frame.h"
-#include "tsml_pipelink.h"
+#include "plxnaddress.h"
 #include "util_pdu.h"
 #include "util_timer.h"
 

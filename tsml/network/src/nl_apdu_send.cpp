@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "nl_delivery.h"
+#include "nl_port_send.h"
 #include "nl_routes.h"
 #include "nl_search.h"
-#include "nl_send.h"
 
 namespace nl {
 namespace {

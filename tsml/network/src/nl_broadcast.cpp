@@ -1,7 +1,7 @@
 // The periodic router announcement.
 #include "nl_broadcast.h"
 
-#include "nl_send.h"
+#include "nl_port_send.h"
 
 namespace nl {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "nl_broadcast.h"
 #include "nl_delivery.h"
-#include "nl_links.h"
+#include "nl_ptp_foreign_hooks.h"
 #include "nl_routes.h"
 #include "nl_search.h"
 #include "nl_seed.h"

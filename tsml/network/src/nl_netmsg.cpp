@@ -2,11 +2,11 @@
 // messages, which belong with the point-to-point links).
 #include "nl_netmsg.h"
 
-#include "nl_links.h"
+#include "nl_port_send.h"
+#include "nl_ptp_foreign_hooks.h"
 #include "nl_routes.h"
 #include "nl_routing_init.h"
 #include "nl_search.h"
-#include "nl_send.h"
 
 namespace nl {
 namespace {

@@ -1,9 +1,9 @@
 // Sending frames and the router's own network-layer messages.
-#include "nl_send.h"
+#include "nl_port_send.h"
 
 #include <cstring>
 
-#include "nl_links.h"
+#include "nl_ptp_foreign_hooks.h"
 #include "nl_routes.h"
 
 namespace nl {

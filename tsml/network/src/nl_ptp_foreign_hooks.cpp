@@ -1,5 +1,5 @@
 // The point-to-point and foreign-device entry points of the layer.
-#include "nl_links.h"
+#include "nl_ptp_foreign_hooks.h"
 
 #include "nl_routes.h"
 #include "port_entry_check.h"

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "nl_delivery.h"
-#include "nl_links.h"
 #include "nl_netmsg.h"
+#include "nl_port_send.h"
+#include "nl_ptp_foreign_hooks.h"
 #include "nl_routes.h"
 #include "nl_rx.h"
 #include "nl_search.h"
-#include "nl_send.h"
 
 namespace nl {
 namespace {

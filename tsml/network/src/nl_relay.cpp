@@ -1,10 +1,10 @@
 // Relaying an NPDU towards a specific network: to the next router, onto the
 // final network, into the search for an unknown network, or back as a reject.
-#include "nl_links.h"
+#include "nl_port_send.h"
+#include "nl_ptp_foreign_hooks.h"
 #include "nl_routes.h"
 #include "nl_rx.h"
 #include "nl_search.h"
-#include "nl_send.h"
 
 namespace nl {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "nl_port_send.h"
 #include "nl_routes.h"
-#include "nl_send.h"
 #include "port_entry_check.h"
 
 namespace nl {

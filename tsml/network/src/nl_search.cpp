@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "nl_links.h"
+#include "nl_port_send.h"
+#include "nl_ptp_foreign_hooks.h"
 #include "nl_routes.h"
-#include "nl_send.h"
 
 namespace nl {
 namespace {

@@ -1,4 +1,4 @@
-// Reading the pipe name of the link; compiled into the service as well.
+// The pipe name of the link, read from the configuration by both of its ends.
 #include "osa.h"
 #include "tl_conn_string.h"
 

@@ -1,0 +1,67 @@
+# Fails when a source or header includes a header of a layer above its own.
+# Run with -DROOT=<source tree>. Layers from the bottom: the system layer and
+# the platform substitutes; the utilities; the checker and the access routines;
+# the data links; the network layer; the service; the link library.
+set(layers "osa platform" "utils" "parser access" "tsml/datalink" "tsml/network" "tsml" "apil_all")
+
+# Level of a path relative to ROOT in out_var, or -1 outside the layers.
+function(layer_of path out_var)
+    set(best -1)
+    set(best_len 0)
+    set(level 0)
+    foreach(group IN LISTS layers)
+        string(REPLACE " " ";" folders "${group}")
+        foreach(folder IN LISTS folders)
+            string(LENGTH "${folder}" len)
+            if(path MATCHES "^${folder}/" AND len GREATER best_len)
+                set(best ${level})
+                set(best_len ${len})
+            endif()
+        endforeach()
+        math(EXPR level "${level} + 1")
+    endforeach()
+    set(${out_var} ${best} PARENT_SCOPE)
+endfunction()
+
+set(globs "")
+foreach(group IN LISTS layers)
+    string(REPLACE " " ";" folders "${group}")
+    foreach(folder IN LISTS folders)
+        list(APPEND globs ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.def ${ROOT}/${folder}/*.inc
+                          ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.c)
+    endforeach()
+endforeach()
+file(GLOB_RECURSE files RELATIVE ${ROOT} ${globs})
+
+# The highest level among the headers of each file name.
+foreach(file IN LISTS files)
+    if(file MATCHES "\\.(h|def|inc)$")
+        get_filename_component(name ${file} NAME)
+        string(MAKE_C_IDENTIFIER "${name}" key)
+        layer_of(${file} level)
+        if(NOT DEFINED header_${key} OR level GREATER header_${key})
+            set(header_${key} ${level})
+        endif()
+    endif()
+endforeach()
+
+set(faults "")
+foreach(file IN LISTS files)
+    layer_of(${file} own)
+    file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" included "${line}")
+        get_filename_component(name ${included} NAME)
+        string(MAKE_C_IDENTIFIER "${name}" key)
+        if(DEFINED header_${key} AND header_${key} GREATER own)
+            list(APPEND faults "${file} includes ${included}")
+        endif()
+    endforeach()
+endforeach()
+
+if(faults)
+    string(REPLACE ";" "\n  " text "${faults}")
+    message(FATAL_ERROR "includes of a higher layer:\n  ${text}")
+endif()
+list(LENGTH files n_files)
+message(STATUS "${n_files} files include no higher layer")
