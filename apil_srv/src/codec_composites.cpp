@@ -16,29 +16,6 @@ constexpr uint32_t kTagTime = 11;
 
 #define AT(record, field) offsetof(record, field)
 
-// A list element coded by a row or a service type, whatever object the list
-// belongs to.
-template <int32_t Code>
-APIL_RV decode_row_element(uint32_t, const uint8_t* in, uint32_t avail, uint32_t* consumed,
-                           ApilCursor* dest) {
-    return find_codec(Code)->decode(in, avail, consumed, nullptr, dest);
-}
-
-template <int32_t Code> uint32_t size_row_element(uint32_t, const uint8_t* in, uint32_t avail) {
-    return find_codec(Code)->size(in, avail);
-}
-
-template <int32_t Code>
-APIL_RV encode_row_element(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* written,
-                           uint8_t tag) {
-    return find_codec(Code)->encode(src, out, capacity, written, tag);
-}
-
-template <int32_t Code, typename Record> constexpr ListElement row_element() {
-    return {decode_row_element<Code>, size_row_element<Code>, encode_row_element<Code>,
-            sizeof(Record)};
-}
-
 // A list element with a contained value; its property belongs to the
 // object type the list gives.
 template <const ValueSequence& S>
@@ -246,55 +223,47 @@ constexpr Field kResultObject[] = {
     context(0, PELORIX_DT_OBJECT_ID, AT(PELORIX_RPM_HOOK_RESULT_LIST, ObjectID)),
 };
 
-constexpr ListSequence kDailySchedule{PELORIX_DT_DAILY_SCHEDULE,
-                                      sizeof(PELORIX_DAILY_SCHEDULE),
-                                      {},
-                                      0,
-                                      &kTimeValues,
-                                      -1,
-                                      AT(PELORIX_DAILY_SCHEDULE, Entries),
-                                      AT(PELORIX_DAILY_SCHEDULE, Count),
-                                      sizeof(WORD),
-                                      {}};
-constexpr ListSequence kSpecialEvent{PELORIX_DT_SPECIAL_EVENT,
-                                     sizeof(PELORIX_SPECIAL_EVENT),
-                                     kEventPeriodField,
-                                     2,
-                                     &kTimeValues,
-                                     -1,
-                                     AT(PELORIX_SPECIAL_EVENT, Entries),
-                                     AT(PELORIX_SPECIAL_EVENT, Count),
-                                     sizeof(WORD),
-                                     kEventPriority};
-constexpr ListSequence kActionList{PELORIX_DT_ACTION_LIST,
-                                   sizeof(PELORIX_ACTION_LIST),
-                                   {},
-                                   0,
-                                   &kActionCommands,
-                                   -1,
-                                   AT(PELORIX_ACTION_LIST, Commands),
-                                   AT(PELORIX_ACTION_LIST, CommandCount),
-                                   sizeof(WORD),
-                                   {}};
-constexpr ListSequence kReadAccessSpec{PELORIX_DT_READ_ACCESS_SPEC,
-                                       sizeof(PELORIX_RPM_HOOK_LIST),
-                                       kAccessObject,
-                                       1,
-                                       &kPropReferences,
-                                       -1,
-                                       AT(PELORIX_RPM_HOOK_LIST, Items),
-                                       AT(PELORIX_RPM_HOOK_LIST, ItemCount),
-                                       sizeof(DWORD),
-                                       {}};
+constexpr ListPart kDailyScheduleList[] = {
+    {{},
+     0,
+     &kTimeValues,
+     AT(PELORIX_DAILY_SCHEDULE, Entries),
+     AT(PELORIX_DAILY_SCHEDULE, Count),
+     sizeof(WORD)},
+};
+constexpr ListPart kSpecialEventList[] = {
+    {kEventPeriodField, 2, &kTimeValues, AT(PELORIX_SPECIAL_EVENT, Entries),
+     AT(PELORIX_SPECIAL_EVENT, Count), sizeof(WORD)},
+};
+constexpr ListPart kActionListList[] = {
+    {{},
+     0,
+     &kActionCommands,
+     AT(PELORIX_ACTION_LIST, Commands),
+     AT(PELORIX_ACTION_LIST, CommandCount),
+     sizeof(WORD)},
+};
+constexpr ListPart kReadAccessSpecList[] = {
+    {kAccessObject, 1, &kPropReferences, AT(PELORIX_RPM_HOOK_LIST, Items),
+     AT(PELORIX_RPM_HOOK_LIST, ItemCount), sizeof(DWORD)},
+};
+constexpr ListPart kReadAccessResultList[] = {
+    {kResultObject, 1, &kResultItems, AT(PELORIX_RPM_HOOK_RESULT_LIST, Items),
+     AT(PELORIX_RPM_HOOK_RESULT_LIST, Count), sizeof(DWORD)},
+};
+
+constexpr ListSequence kDailySchedule{
+    PELORIX_DT_DAILY_SCHEDULE, sizeof(PELORIX_DAILY_SCHEDULE), kDailyScheduleList, -1, {}};
+constexpr ListSequence kSpecialEvent{PELORIX_DT_SPECIAL_EVENT, sizeof(PELORIX_SPECIAL_EVENT),
+                                     kSpecialEventList, -1, kEventPriority};
+constexpr ListSequence kActionList{
+    PELORIX_DT_ACTION_LIST, sizeof(PELORIX_ACTION_LIST), kActionListList, -1, {}};
+constexpr ListSequence kReadAccessSpec{
+    PELORIX_DT_READ_ACCESS_SPEC, sizeof(PELORIX_RPM_HOOK_LIST), kReadAccessSpecList, -1, {}};
 constexpr ListSequence kReadAccessResult{PELORIX_DT_READ_ACCESS_RESULT,
                                          sizeof(PELORIX_RPM_HOOK_RESULT_LIST),
-                                         kResultObject,
-                                         1,
-                                         &kResultItems,
+                                         kReadAccessResultList,
                                          AT(PELORIX_RPM_HOOK_RESULT_LIST, ObjectID),
-                                         AT(PELORIX_RPM_HOOK_RESULT_LIST, Items),
-                                         AT(PELORIX_RPM_HOOK_RESULT_LIST, Count),
-                                         sizeof(DWORD),
                                          {}};
 
 static_assert(sizeof(PELORIX_ACTION_COMMAND) <= kMaxDescribedRecord);

@@ -8,12 +8,15 @@ namespace apil {
 
 namespace {
 
-// What the fields of one encoded value took: the octets, where the list's
-// elements begin, how many there are and the octets they need decoded.
+constexpr uint32_t kMaxParts = 2;
+
+// What the fields of one encoded value took: the octets, and for each list
+// where its elements begin and how many there are, with the octets all
+// elements need decoded.
 struct ListWalk {
     uint32_t used = 0;
-    uint32_t listAt = 0;
-    uint32_t count = 0;
+    uint32_t listAt[kMaxParts] = {};
+    uint32_t count[kMaxParts] = {};
     uint32_t body = 0;
 };
 
@@ -24,31 +27,31 @@ uint32_t element_object_type(const ListSequence& s, const uint8_t* record) {
     return objectType;
 }
 
-uint32_t max_count(const ListSequence& s) {
-    return s.countWidth == 2 ? UINT16_MAX : UINT32_MAX;
+uint32_t max_count(const ListPart& p) {
+    return p.countWidth == 2 ? UINT16_MAX : UINT32_MAX;
 }
 
 // Walks the elements up to the list's closing tag, measuring each.
-APIL_RV walk_elements(const ListSequence& s, uint32_t objectType, const uint8_t* in, uint32_t avail,
-                      ListWalk* w, uint32_t* used) {
+APIL_RV walk_elements(const ListPart& p, uint32_t objectType, const uint8_t* in, uint32_t avail,
+                      uint32_t* count, uint32_t* body, uint32_t* used) {
     uint32_t at = 0;
-    for (Tag t; read_tag(in + at, avail - at, &t) == APIL_RV_OK; ++w->count) {
+    for (Tag t; read_tag(in + at, avail - at, &t) == APIL_RV_OK; ++*count) {
         if (is_closing(t)) {
-            if (tag_number(t) != s.number)
+            if (tag_number(t) != p.number)
                 return APIL_RV_MALFORMED;
             *used = at + t.size;
             return APIL_RV_OK;
         }
-        if (w->count == max_count(s))
+        if (*count == max_count(p))
             return APIL_RV_OUT_OF_RANGE;
         ApilCursor measure{nullptr, 0};
         uint32_t n = 0;
-        const APIL_RV rv = s.element->decode(objectType, in + at, avail - at, &n, &measure);
+        const APIL_RV rv = p.element->decode(objectType, in + at, avail - at, &n, &measure);
         if (rv != APIL_RV_OK)
             return rv;
         if (n == 0)
             return APIL_RV_MALFORMED;
-        w->body += s.element->size(objectType, in + at, avail - at);
+        *body += p.element->size(objectType, in + at, avail - at);
         at += n;
     }
     return APIL_RV_MALFORMED;
@@ -56,36 +59,69 @@ APIL_RV walk_elements(const ListSequence& s, uint32_t objectType, const uint8_t*
 
 APIL_RV walk(const ListSequence& s, const uint8_t* in, uint32_t avail, uint8_t* record,
              ListWalk* w) {
-    uint32_t n = 0;
-    APIL_RV rv = decode_fields(s.before, in, avail, record, s.size, &n);
-    if (rv != APIL_RV_OK)
-        return rv;
-    uint32_t at = n;
-    rv = read_opening(in + at, avail - at, s.number, &n);
-    if (rv != APIL_RV_OK)
-        return rv;
-    at += n;
-    w->listAt = at;
-    rv = walk_elements(s, element_object_type(s, record), in + at, avail - at, w, &n);
-    if (rv != APIL_RV_OK)
-        return rv;
-    at += n;
-    rv = decode_fields(s.after, in + at, avail - at, record, s.size, &n);
-    w->used = at + n;
-    return rv;
-}
-
-APIL_RV fill_elements(const ListSequence& s, const uint8_t* record, const uint8_t* in,
-                      uint32_t avail, const ListWalk& w, ApilCursor* area) {
-    const uint32_t objectType = element_object_type(s, record);
-    for (uint32_t i = 0, at = w.listAt; i < w.count; ++i) {
-        uint32_t n = 0;
-        const APIL_RV rv = s.element->decode(objectType, in + at, avail - at, &n, area);
+    uint32_t at = 0, n = 0;
+    for (size_t i = 0; i < s.parts.size(); ++i) {
+        const ListPart& p = s.parts[i];
+        APIL_RV rv = decode_fields(p.before, in + at, avail - at, record, s.size, &n);
+        if (rv != APIL_RV_OK)
+            return rv;
+        at += n;
+        rv = read_opening(in + at, avail - at, p.number, &n);
+        if (rv != APIL_RV_OK)
+            return rv;
+        at += n;
+        w->listAt[i] = at;
+        rv = walk_elements(p, element_object_type(s, record), in + at, avail - at, &w->count[i],
+                           &w->body, &n);
         if (rv != APIL_RV_OK)
             return rv;
         at += n;
     }
+    const APIL_RV rv = decode_fields(s.after, in + at, avail - at, record, s.size, &n);
+    w->used = at + n;
+    return rv;
+}
+
+// Decodes the elements of every list into the area: the arrays one after
+// the other at its front, their bodies at its end.
+APIL_RV fill_elements(const ListSequence& s, uint8_t* record, const uint8_t* in, uint32_t avail,
+                      const ListWalk& w, ApilCursor* area) {
+    const uint32_t objectType = element_object_type(s, record);
+    for (size_t i = 0; i < s.parts.size(); ++i) {
+        const ListPart& p = s.parts[i];
+        uint8_t* items = w.count[i] > 0 ? area->next : nullptr;
+        for (uint32_t k = 0, at = w.listAt[i]; k < w.count[i]; ++k) {
+            uint32_t n = 0;
+            const APIL_RV rv = p.element->decode(objectType, in + at, avail - at, &n, area);
+            if (rv != APIL_RV_OK)
+                return rv;
+            at += n;
+        }
+        std::memcpy(record + p.itemsAt, &items, sizeof items);
+        std::memcpy(record + p.countAt, &w.count[i], p.countWidth);
+    }
     return APIL_RV_OK;
+}
+
+APIL_RV encode_part(const ListPart& p, const uint8_t* record, uint32_t size, Output& o) {
+    const uint8_t* items;
+    uint32_t count = 0;
+    std::memcpy(&items, record + p.itemsAt, sizeof items);
+    std::memcpy(&count, record + p.countAt, p.countWidth);
+    if (items == nullptr && count > 0)
+        return APIL_RV_SOURCE_SHORT;
+    APIL_RV rv = encode_fields(p.before, record, size, o);
+    if (rv != APIL_RV_OK)
+        return rv;
+    if (!o.opening(p.number))
+        return APIL_RV_TOO_SMALL;
+    for (uint32_t i = 0; i < count; ++i) {
+        ApilSource element{items + i * p.element->record, p.element->record};
+        rv = o.run(p.element->encode, &element, APIL_APPLICATION_TAG);
+        if (rv != APIL_RV_OK)
+            return rv;
+    }
+    return o.closing(p.number) ? APIL_RV_OK : APIL_RV_TOO_SMALL;
 }
 
 } // namespace
@@ -101,12 +137,9 @@ APIL_RV decode_list_sequence(const ListSequence& s, const uint8_t* in, uint32_t 
         if (dest->avail < s.size || dest->avail - s.size < w.body)
             return APIL_RV_TOO_SMALL;
         ApilCursor area{body_at_end(dest, w.body), w.body};
-        uint8_t* items = w.count > 0 ? area.next : nullptr;
         rv = fill_elements(s, record, in, avail, w, &area);
         if (rv != APIL_RV_OK)
             return rv;
-        std::memcpy(record + s.itemsAt, &items, sizeof items);
-        std::memcpy(record + s.countAt, &w.count, s.countWidth);
         std::memcpy(dest->next, record, s.size);
     }
     return finish_decode(dest, s.size, w.body, w.used, s.code, consumed, type);
@@ -122,28 +155,13 @@ APIL_RV encode_list_sequence(const ListSequence& s, ApilSource* src, uint8_t* ou
                              uint32_t capacity, uint32_t* written) {
     if (src->next == nullptr || src->avail < s.size)
         return APIL_RV_SOURCE_SHORT;
-    const uint8_t* record = src->next;
-    const uint8_t* items;
-    uint32_t count = 0;
-    std::memcpy(&items, record + s.itemsAt, sizeof items);
-    std::memcpy(&count, record + s.countAt, s.countWidth);
-    if (items == nullptr && count > 0)
-        return APIL_RV_SOURCE_SHORT;
     Output o(out, capacity);
-    APIL_RV rv = encode_fields(s.before, record, s.size, o);
-    if (rv != APIL_RV_OK)
-        return rv;
-    if (!o.opening(s.number))
-        return APIL_RV_TOO_SMALL;
-    for (uint32_t i = 0; i < count; ++i) {
-        ApilSource element{items + i * s.element->record, s.element->record};
-        rv = o.run(s.element->encode, &element, APIL_APPLICATION_TAG);
+    for (const ListPart& p : s.parts) {
+        const APIL_RV rv = encode_part(p, src->next, s.size, o);
         if (rv != APIL_RV_OK)
             return rv;
     }
-    if (!o.closing(s.number))
-        return APIL_RV_TOO_SMALL;
-    rv = encode_fields(s.after, record, s.size, o);
+    const APIL_RV rv = encode_fields(s.after, src->next, s.size, o);
     if (rv != APIL_RV_OK)
         return rv;
     return finish_encode(src, s.size, o, written);

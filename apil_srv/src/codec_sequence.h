@@ -71,6 +71,10 @@ constexpr Field limited(Field f, uint32_t low, uint32_t high, APIL_RV refusal) {
     return f;
 }
 
+// The codec of a data type: a row of the table or one of the types coded
+// only inside service parameters.
+const ApilDatatypeOps* find_codec(int32_t code);
+
 struct Sequence {
     int32_t code;
     uint32_t size;
@@ -83,6 +87,7 @@ constexpr int32_t kErrorPair = -1001;        // error class and code
 constexpr int32_t kUnsigned8 = -1002;        // an unsigned in one octet
 constexpr int32_t kEventPeriod = -1003;      // the period of a special event
 constexpr int32_t kLogDatum = -1004;         // the datum of a log record but an encoded one
+constexpr int32_t kCovCriteria = -1005;      // of the change-of-value algorithm
 
 // One alternative of a choice: the value of the record's u32 selector at
 // offset 0 and the field it selects.
@@ -164,18 +169,46 @@ struct ListElement {
     uint32_t record;
 };
 
-// A sequence with one list between fields of fixed size: the element array
-// and the elements' bodies go to the end of the destination.
-struct ListSequence {
-    int32_t code;
-    uint32_t size;
+// One list of a sequence, after the fields before it.
+struct ListPart {
     std::span<const Field> before;
     uint8_t number; // context tag around the list
     const ListElement* element;
+    uint16_t itemsAt;   // of the pointer to the element array
+    uint16_t countAt;   // of the element count
+    uint8_t countWidth; // its octets: 2 or 4
+};
+
+// A list element coded by a row or a service type, whatever object the list
+// belongs to.
+template <int32_t Code>
+APIL_RV decode_row_element(uint32_t, const uint8_t* in, uint32_t avail, uint32_t* consumed,
+                           ApilCursor* dest) {
+    return find_codec(Code)->decode(in, avail, consumed, nullptr, dest);
+}
+
+template <int32_t Code> uint32_t size_row_element(uint32_t, const uint8_t* in, uint32_t avail) {
+    return find_codec(Code)->size(in, avail);
+}
+
+template <int32_t Code>
+APIL_RV encode_row_element(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* written,
+                           uint8_t tag) {
+    return find_codec(Code)->encode(src, out, capacity, written, tag);
+}
+
+template <int32_t Code, typename Record> constexpr ListElement row_element() {
+    return {decode_row_element<Code>, size_row_element<Code>, encode_row_element<Code>,
+            sizeof(Record)};
+}
+
+// A sequence of lists and fields of fixed size: the element arrays and the
+// elements' bodies go to the end of the destination.
+struct ListSequence {
+    int32_t code;
+    uint32_t size;
+    std::span<const ListPart> parts;
     int16_t objectTypeAt; // of the u32 object type of the elements' values, or -1
-    uint16_t itemsAt;     // of the pointer to the element array
-    uint16_t countAt;     // of the element count
-    uint8_t countWidth;   // its octets: 2 or 4
     std::span<const Field> after;
 };
 
@@ -184,10 +217,6 @@ APIL_RV decode_list_sequence(const ListSequence& s, const uint8_t* in, uint32_t 
 uint32_t list_sequence_size(const ListSequence& s, const uint8_t* in, uint32_t avail);
 APIL_RV encode_list_sequence(const ListSequence& s, ApilSource* src, uint8_t* out,
                              uint32_t capacity, uint32_t* written);
-
-// The codec of a data type: a row of the table or one of the types coded
-// only inside service parameters.
-const ApilDatatypeOps* find_codec(int32_t code);
 
 } // namespace apil
 

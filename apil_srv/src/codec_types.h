@@ -42,5 +42,8 @@ APIL_CODEC_OPS(log_record)
 APIL_CODEC_OPS(action_list)
 APIL_CODEC_OPS(read_access_spec)
 APIL_CODEC_OPS(read_access_result)
+APIL_CODEC_OPS(cov_criteria)
+APIL_CODEC_OPS(event_parameters)
+APIL_CODEC_OPS(old_event_parameters)
 
 } // namespace apil

@@ -38,8 +38,6 @@ using namespace apil;
     { code, decode_##name, encode_##name, size_##name }
 #define APIL_STRING_ROW(code, encoder)                                                             \
     { code, decode_string, encoder, size_string }
-#define APIL_NOT_YET(code)                                                                         \
-    { code, decode_unsupported, encode_unsupported, size_none }
 #define APIL_RAW_ROW(code)                                                                         \
     { code, decode_unsupported, encode_raw, size_none }
 
@@ -78,8 +76,8 @@ const ApilDatatypeOps ApilDatatypeTable[APIL_DATATYPE_ROWS] = {
     APIL_ROW(PELORIX_DT_SPECIAL_EVENT, special_event),
     APIL_ROW(PELORIX_DT_ANY_PRIMITIVE, any_primitive),
     APIL_ROW(PELORIX_DT_PROP_STATES, prop_states),
-    APIL_NOT_YET(PELORIX_DT_EVENT_PARAMETER2),
-    APIL_NOT_YET(PELORIX_DT_EVENT_PARAMETER),
+    APIL_ROW(PELORIX_DT_EVENT_PARAMETER2, event_parameters),
+    APIL_ROW(PELORIX_DT_EVENT_PARAMETER, old_event_parameters),
     APIL_ROW(PELORIX_DT_CLIENT_COV, client_cov),
     APIL_ROW(PELORIX_DT_DEV_OBJ_PROP_REFERENCE, dev_obj_prop_reference),
     APIL_ROW(PELORIX_DT_LOG_RECORD, log_record),
@@ -107,6 +105,7 @@ const ApilDatatypeOps kServiceTypes[] = {
     APIL_ROW(kUnsigned8, unsigned8),
     APIL_ROW(kEventPeriod, event_period),
     APIL_ROW(kLogDatum, log_datum),
+    APIL_ROW(kCovCriteria, cov_criteria),
 };
 
 const ApilDatatypeOps* find_in(std::span<const ApilDatatypeOps> rows, int32_t code) {

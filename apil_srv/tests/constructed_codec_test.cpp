@@ -89,6 +89,29 @@ const Example kExamples[] = {
      "0C 00 00 00 10 1E 29 55 4E 44 42 90 00 00 4F 29 67 4E 91 00 4F 29 1C 5E 91 02 91 20 5F 1F"},
     {"result of an unknown property", PELORIX_DT_READ_ACCESS_RESULT,
      "0C 00 00 00 10 1E 2A 02 00 4E 21 05 4F 1F"},
+    {"change of bitstring", PELORIX_DT_EVENT_PARAMETER2,
+     "0E 09 05 1A 04 F0 2E 82 04 80 82 04 40 2F 0F"},
+    {"change of state", PELORIX_DT_EVENT_PARAMETER2, "1E 09 05 1E 19 01 1F 1F"},
+    {"change of value by increment", PELORIX_DT_EVENT_PARAMETER2,
+     "2E 09 05 1E 1C 3F 80 00 00 1F 2F"},
+    {"change of value by bitmask", PELORIX_DT_EVENT_PARAMETER2, "2E 09 05 1E 0A 04 F0 1F 2F"},
+    {"command failure", PELORIX_DT_EVENT_PARAMETER2,
+     "3E 09 05 1E 0C 00 40 00 01 19 55 3C 02 00 00 07 1F 3F"},
+    {"floating limit", PELORIX_DT_EVENT_PARAMETER2,
+     "4E 09 05 1E 0C 00 80 00 01 19 55 1F 2C 40 00 00 00 3C 40 00 00 00 4C 3F 80 00 00 4F"},
+    {"out of range", PELORIX_DT_EVENT_PARAMETER2,
+     "5E 09 05 1C 00 00 00 00 2C 42 C8 00 00 3C 3F 80 00 00 5F"},
+    {"buffer ready", PELORIX_DT_EVENT_PARAMETER2, "AE 09 0A 19 00 AF"},
+    {"change of life safety", PELORIX_DT_EVENT_PARAMETER2,
+     "8E 09 05 1E 91 03 91 04 1F 2E 91 01 2F 3E 0C 05 40 00 01 19 A0 3F 8F"},
+    {"extended", PELORIX_DT_EVENT_PARAMETER2,
+     "9E 09 07 19 01 2E 00 44 3F 80 00 00 21 05 62 01 02 0E 0C 00 00 00 01 19 55 0F 2F 9F"},
+    {"unsigned range", PELORIX_DT_EVENT_PARAMETER2, "BE 09 05 19 0A 29 64 BF"},
+    {"older command failure", PELORIX_DT_EVENT_PARAMETER, "3E 09 05 1E 0C 00 40 00 01 19 55 1F 3F"},
+    {"older floating limit", PELORIX_DT_EVENT_PARAMETER,
+     "4E 09 05 1E 0C 00 80 00 01 19 55 1F 2C 40 00 00 00 3C 40 00 00 00 4C 3F 80 00 00 4F"},
+    {"older change of state", PELORIX_DT_EVENT_PARAMETER, "1E 09 05 1E 19 01 09 00 1F 1F"},
+    {"older buffer ready", PELORIX_DT_EVENT_PARAMETER, "7E 09 0A 19 00 7F"},
 };
 
 class ConstructedExample : public testing::TestWithParam<Example> {};
@@ -341,6 +364,65 @@ TEST(ConstructedFields, ContainedValuesTakeTheTypeOfTheirProperty) {
     EXPECT_EQ(commands.Commands[0].Priority, -1);
     EXPECT_EQ(commands.Commands[0].Value.Type, PELORIX_DT_REAL);
     EXPECT_EQ(commands.Commands[0].WriteFlag, 1);
+}
+
+TEST(ConstructedFields, EventParameterListsLieAtTheEnd) {
+    const Octets extended =
+        Hex("9E 09 07 19 01 2E 00 44 3F 80 00 00 21 05 62 01 02 0E 0C 00 00 00 01 19 55 0F 2F 9F");
+    const uint32_t size = Row(PELORIX_DT_EVENT_PARAMETER2).size(extended.data(), extended.size());
+    ASSERT_EQ(size, sizeof(PELORIX_EVENT_PARAMETER2) + 5 * sizeof(PELORIX_EP2_EXT_PARAM) + 2);
+    Decoded d = Decode(PELORIX_DT_EVENT_PARAMETER2, extended, size);
+    ASSERT_EQ(d.rv, APIL_RV_OK);
+    PELORIX_EVENT_PARAMETER2 ep;
+    std::memcpy(&ep, d.area.data(), sizeof ep);
+    EXPECT_EQ(ep.Tag, PELORIX_EVENT_EXTENDED);
+    EXPECT_EQ(ep.Extended.ExtVendorID, 7u);
+    ASSERT_EQ(ep.Extended.ExtParamCount, 5);
+    const PELORIX_EP2_EXT_PARAM* p = ep.Extended.ExtParameters;
+    EXPECT_EQ(p[0].Tag, static_cast<DWORD>(PELORIX_DT_NULL));
+    EXPECT_EQ(p[1].Tag, static_cast<DWORD>(PELORIX_DT_REAL));
+    EXPECT_EQ(p[1].Real, 1.0);
+    EXPECT_EQ(p[2].Unsigned, 5u);
+    EXPECT_EQ(p[3].Tag, static_cast<DWORD>(PELORIX_DT_OCTET_STRING));
+    EXPECT_EQ(p[3].OctetString.Count, 2u);
+    EXPECT_EQ(p[3].OctetString.Buffer, d.area.data() + size - 2);
+    EXPECT_EQ(p[4].Tag, static_cast<DWORD>(PELORIX_DT_DEV_OBJ_PROP_REFERENCE));
+    EXPECT_EQ(p[4].Reference.PropID, 85u);
+
+    const Octets safety =
+        Hex("8E 09 05 1E 91 03 91 04 1F 2E 91 01 2F 3E 0C 05 40 00 01 19 A0 3F 8F");
+    Decoded s = Decode(PELORIX_DT_EVENT_PARAMETER2, safety, 128);
+    ASSERT_EQ(s.rv, APIL_RV_OK);
+    std::memcpy(&ep, s.area.data(), sizeof ep);
+    ASSERT_EQ(ep.COLifeSafety.SafetyAlarmCount, 2);
+    ASSERT_EQ(ep.COLifeSafety.AlarmCount, 1);
+    EXPECT_EQ(ep.COLifeSafety.SafetyAlarm[1], 4u);
+    EXPECT_EQ(ep.COLifeSafety.Alarm[0], 1u);
+    EXPECT_EQ(ep.COLifeSafety.ModePropRef.PropID, 160u);
+}
+
+TEST(ConstructedRules, EventParameterChoices) {
+    EXPECT_EQ(Decode(PELORIX_DT_EVENT_PARAMETER,
+                     Hex("8E 09 05 1E 1F 2E 2F 3E 0C 05 40 00 01 19 A0 3F 8F"), 128)
+                  .rv,
+              APIL_RV_NOT_SUPPORTED);
+    EXPECT_EQ(Decode(PELORIX_DT_EVENT_PARAMETER2, Hex("6E 6F"), 128).rv, APIL_RV_NOT_SUPPORTED);
+    EXPECT_EQ(Decode(PELORIX_DT_EVENT_PARAMETER2, Hex("09 05"), 128).rv, APIL_RV_MALFORMED);
+    PELORIX_EVENT_PARAMETER old{};
+    old.Tag = PELORIX_EVENT_EXTENDED;
+    APIL_RV rv;
+    Encode(PELORIX_DT_EVENT_PARAMETER, Rec(old), &rv);
+    EXPECT_EQ(rv, APIL_RV_INVALID_ARGUMENT);
+    PELORIX_EVENT_PARAMETER2 ep{};
+    ep.Tag = PELORIX_EVENT_EXTENDED;
+    PELORIX_EP2_EXT_PARAM param{};
+    param.Tag = PELORIX_DT_SIGNED;
+    ep.Extended.ExtParameters = &param;
+    ep.Extended.ExtParamCount = 1;
+    Encode(PELORIX_DT_EVENT_PARAMETER2, Rec(ep), &rv);
+    EXPECT_EQ(rv, APIL_RV_INVALID_ARGUMENT);
+    EXPECT_EQ(Decode(PELORIX_DT_EVENT_PARAMETER2, Hex("9E 09 07 19 01 2E 31 05 2F 9F"), 128).rv,
+              APIL_RV_INVALID_ARGUMENT);
 }
 
 TEST(ConstructedRules, ActionCommandPriorities) {
