@@ -25,6 +25,7 @@
 
 #include "link_peer.h"
 #include "osa.h"
+#include "plx_pipe_wait.h"
 
 namespace {
 
@@ -155,13 +156,7 @@ public:
 private:
     // Polls for up to 10 s until the pipe shows one of the wanted events.
     uint16_t await(OSA_SRV_PIPE* pipe, uint16_t wanted) {
-        OSA_POLL_ENTRY entry{pipe, wanted, 0};
-        for (int i = 0; i < 100; ++i) {
-            int32_t n = OSASrvPipePoll(&entry, 1, sig_, 100);
-            if (n != 0)
-                return n > 0 ? entry.result : 0;
-        }
-        return 0;
+        return plxtest::await_pipe(pipe, sig_, wanted, 10000);
     }
 
     void append_answer(uint16_t code, const Msg& request, Msg& a) {

@@ -2,46 +2,35 @@
 // reset; a signal with nobody waiting stays until the next wait takes it.
 #include <condition_variable>
 #include <mutex>
-#include <new>
 
 #include "osa.h"
-#include "osa_internal.h"
+#include "osa_handles.h"
 
 namespace {
 
-constexpr uint32_t kEventMagic = 0x45564E54;
-
 struct Event {
-    uint32_t magic = kEventMagic;
+    static constexpr uint32_t kMagic = 0x45564E54;
+    uint32_t magic = kMagic;
     std::mutex lock;
     std::condition_variable signalled_cv;
     bool signalled;
 };
 
 Event* valid(OSA_HANDLE handle) {
-    auto* e = static_cast<Event*>(handle);
-    return e != nullptr && e->magic == kEventMagic ? e : nullptr;
+    return osa::live_object<Event>(handle);
 }
 
 } // namespace
 
 extern "C" PLX_EXPORT OSA_HANDLE OSACreateEvent(BOOLEAN signalled) {
-    auto* e = new (std::nothrow) Event;
-    if (e == nullptr)
-        return nullptr;
-    e->signalled = signalled != FALSE;
-    osa::count(OSA_STAT_EVENTS, 1);
+    Event* e = osa::create_counted<Event>(OSA_STAT_EVENTS);
+    if (e != nullptr)
+        e->signalled = signalled != FALSE;
     return e;
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSADeleteEvent(OSA_HANDLE event) {
-    Event* e = valid(event);
-    if (e == nullptr)
-        return FALSE;
-    e->magic = 0;
-    delete e;
-    osa::count(OSA_STAT_EVENTS, -1);
-    return TRUE;
+    return osa::delete_counted<Event>(event, OSA_STAT_EVENTS);
 }
 
 extern "C" PLX_EXPORT uint32_t OSAWaitForEvent(OSA_HANDLE event, int32_t ms) {

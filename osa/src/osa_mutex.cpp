@@ -5,19 +5,17 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <new>
 #include <thread>
 #include <vector>
 
 #include "osa.h"
-#include "osa_internal.h"
+#include "osa_handles.h"
 
 namespace {
 
-constexpr uint32_t kMutexMagic = 0x4D555458;
-
 struct Mutex {
-    uint32_t magic = kMutexMagic;
+    static constexpr uint32_t kMagic = 0x4D555458;
+    uint32_t magic = kMagic;
     std::mutex lock;
     std::condition_variable released;
     std::thread::id owner;
@@ -50,8 +48,7 @@ struct HeldMutexes {
 thread_local HeldMutexes t_held;
 
 Mutex* valid(OSA_HANDLE handle) {
-    auto* m = static_cast<Mutex*>(handle);
-    return m != nullptr && m->magic == kMutexMagic ? m : nullptr;
+    return osa::live_object<Mutex>(handle);
 }
 
 // Called with m->lock held.
@@ -78,11 +75,7 @@ bool release_one(Mutex* m) {
 } // namespace
 
 extern "C" PLX_EXPORT OSA_HANDLE OSACreateMutex(void) {
-    auto* m = new (std::nothrow) Mutex;
-    if (m == nullptr)
-        return nullptr;
-    osa::count(OSA_STAT_MUTEXES, 1);
-    return m;
+    return osa::create_counted<Mutex>(OSA_STAT_MUTEXES);
 }
 
 extern "C" PLX_EXPORT uint32_t OSAWaitForMutex(OSA_HANDLE mutex, int32_t ms) {

@@ -1,26 +1,24 @@
 // Counting semaphores with timed waits on the monotonic clock.
 #include <condition_variable>
 #include <mutex>
-#include <new>
 
 #include "osa.h"
-#include "osa_internal.h"
+#include "osa_handles.h"
 
 namespace {
 
-constexpr uint32_t kSemaphoreMagic = 0x53454D41;
 constexpr int32_t kMaxCount = 0x7FFFFFFF;
 
 struct Semaphore {
-    uint32_t magic = kSemaphoreMagic;
+    static constexpr uint32_t kMagic = 0x53454D41;
+    uint32_t magic = kMagic;
     std::mutex lock;
     std::condition_variable available;
     int32_t count;
 };
 
 Semaphore* valid(OSA_HANDLE handle) {
-    auto* s = static_cast<Semaphore*>(handle);
-    return s != nullptr && s->magic == kSemaphoreMagic ? s : nullptr;
+    return osa::live_object<Semaphore>(handle);
 }
 
 } // namespace
@@ -28,22 +26,14 @@ Semaphore* valid(OSA_HANDLE handle) {
 extern "C" PLX_EXPORT OSA_HANDLE OSACreateSemaphore(int32_t initial) {
     if (initial < 0)
         return nullptr;
-    auto* s = new (std::nothrow) Semaphore;
-    if (s == nullptr)
-        return nullptr;
-    s->count = initial;
-    osa::count(OSA_STAT_SEMAPHORES, 1);
+    Semaphore* s = osa::create_counted<Semaphore>(OSA_STAT_SEMAPHORES);
+    if (s != nullptr)
+        s->count = initial;
     return s;
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSADeleteSemaphore(OSA_HANDLE sem) {
-    Semaphore* s = valid(sem);
-    if (s == nullptr)
-        return FALSE;
-    s->magic = 0;
-    delete s;
-    osa::count(OSA_STAT_SEMAPHORES, -1);
-    return TRUE;
+    return osa::delete_counted<Semaphore>(sem, OSA_STAT_SEMAPHORES);
 }
 
 extern "C" PLX_EXPORT uint32_t OSAWaitForSemaphore(OSA_HANDLE sem, int32_t ms) {

@@ -13,6 +13,7 @@
 
 #include "osa.h"
 #include "pipe_peer.h"
+#include "plx_pipe_wait.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ protected:
 
     // Polls until the pipe shows one of the wanted events; 0 when none came in time.
     uint16_t await(OSA_SRV_PIPE* pipe, uint16_t wanted) {
-        OSA_POLL_ENTRY entry{pipe, wanted, 0};
-        for (int i = 0; i < 50; ++i) {
-            int32_t n = OSASrvPipePoll(&entry, 1, sig_, 100);
-            if (n != 0)
-                return n > 0 ? entry.result : 0;
-        }
-        return 0;
+        return plxtest::await_pipe(pipe, sig_, wanted, 5000);
     }
 
     // One short poll: the wanted events present now.

@@ -86,6 +86,17 @@ typedef struct TSML_APDU_PROPERTIES {
     uint32_t retries;         /* 0x40 */
 } TSML_APDU_PROPERTIES;
 
+/* Bits of TSML_APDU_PROPERTIES.mask. */
+enum {
+    TSML_PROP_MAX_APDU = 0x01,
+    TSML_PROP_SEGMENTATION = 0x02,
+    TSML_PROP_MAX_SEGMENTS = 0x04,
+    TSML_PROP_WINDOW_SIZE = 0x08,
+    TSML_PROP_SEGMENT_TIMEOUT = 0x10,
+    TSML_PROP_APDU_TIMEOUT = 0x20,
+    TSML_PROP_RETRIES = 0x40
+};
+
 /* Messages with code and status only, or with a short fixed body. */
 typedef struct TSML_SHORT_MSG {
     uint16_t code;

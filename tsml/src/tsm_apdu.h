@@ -1,5 +1,5 @@
 // The APDU layer of the service: the heads of the APDUs it sends and
-// receives (ANSI/ASHRAE 135 clause 20.1), the maximum-length and
+// receives (135-2004 20.1), the maximum-length and
 // maximum-segments codes, the window arithmetic of segmentation, and sending
 // under device communication control. Everything runs on the protocol worker.
 #pragma once

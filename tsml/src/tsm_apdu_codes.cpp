@@ -1,5 +1,6 @@
-// The maximum-length and maximum-segments codes of a Confirmed-Request, and
-// the sequence-number windows of segmentation.
+// The maximum-length and maximum-segments codes of a Confirmed-Request
+// (135-2004 20.1.2.4 and 20.1.2.5), and the sequence-number windows of
+// segmentation (135-2004 5.4.2), counted modulo 256.
 #include <array>
 
 #include "osa.h"

@@ -1,5 +1,4 @@
-// Writing and reading the fixed part of an APDU (ANSI/ASHRAE 135 clause
-// 20.1.2 to 20.1.9).
+// Writing and reading the fixed part of an APDU (135-2004 20.1.2 to 20.1.9).
 #include "tsm_apdu.h"
 
 namespace {

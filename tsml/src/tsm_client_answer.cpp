@@ -1,6 +1,5 @@
 // The answers of servers to the client transactions: matched to their
-// transaction, then taken as the transaction's state allows (ANSI/ASHRAE 135
-// clause 5.4.4).
+// transaction, then taken as the transaction's state allows (135-2004 5.4.4).
 #include <cinttypes>
 
 #include "osa.h"
@@ -53,7 +52,7 @@ void start_receiving(TSML_TSM* tsm, const APDU_EVENT& e) {
         ClientSendFailed(tsm, status);
         return;
     }
-    TsmStartTimer(tsm, 4 * tsm->params.segment_timeout);
+    TsmStartTimer(tsm, TsmSegmentWaitMs(tsm));
     tsm->state = TSM_SEGMENTED_ANSWER;
 }
 
@@ -75,7 +74,7 @@ void next_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
             ClientSendFailed(tsm, sent);
             return;
         }
-        TsmStartTimer(tsm, 4 * tsm->params.segment_timeout);
+        TsmStartTimer(tsm, TsmSegmentWaitMs(tsm));
     }
 }
 

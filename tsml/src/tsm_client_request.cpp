@@ -33,7 +33,7 @@ Request read_request(const void* msg) {
 }
 
 bool address_ok(const TSML_USER* user, const NADDRESS& a, bool broadcast_allowed) {
-    return NAddressIsValid(&a, UserAtLeast41(user)) &&
+    return NAddressIsValid(&a, UserFollowsStrictLink(user)) &&
            (broadcast_allowed || !NAddressIsBroadcast(&a));
 }
 
@@ -112,6 +112,8 @@ uint16_t ClientSendWhole(TSML_TSM* tsm) {
 uint16_t ClientStartSegments(TSML_TSM* tsm) {
     tsm->segment_retry_count = 0;
     tsm->initial_seq = 0;
+    // The first segment goes out alone; the server's SegmentACK sets the
+    // window (135-2004 5.4.4.1).
     tsm->actual_window = 1;
     tsm->all_sent = false;
     tsm->state = TSM_SEGMENTED_REQUEST;
@@ -200,7 +202,7 @@ uint16_t TsmAbortCliRequest(TSML_USER* user, const void* msg) {
         return TSML_STATUS_BAD_TSM;
     }
     const uint8_t priority = tsm->path.priority;
-    if (UserAtLeast41(user))
+    if (UserFollowsStrictLink(user))
         tsm->path.priority = head.params[0];
     const uint16_t status = TsmSendAbort(tsm, TsmMessageData(msg)[0]);
     if (status != 0) {

@@ -81,6 +81,13 @@ void TsmAbortUnmatched(const APDU_EVENT& event, bool server, uint8_t reason);
 // a state other than IDLE.
 void TsmStartTimer(TSML_TSM* tsm, uint32_t ms);
 void TsmStopTimer(TSML_TSM* tsm);
+
+// How long a receiver of segments waits for the next one before it gives up:
+// T_wait_for_seg, four times the segment time-out Tseg (135-2004 5.4.1).
+constexpr uint32_t kSegmentWaitFactor = 4;
+inline uint32_t TsmSegmentWaitMs(const TSML_TSM* tsm) {
+    return kSegmentWaitFactor * tsm->params.segment_timeout;
+}
 void TsmClientTimeout(TSML_TSM* tsm);
 void TsmServerTimeout(TSML_TSM* tsm);
 

@@ -1,5 +1,5 @@
 // Receiving in segments: the reassembly of a segmented request or answer and
-// the SegmentACKs that pace the sender (ANSI/ASHRAE 135 clause 5.3).
+// the SegmentACKs that pace the sender (135-2004 5.3).
 #include <algorithm>
 
 #include "tsm_machine.h"

@@ -1,5 +1,5 @@
 // Sending in segments: the window of segments in flight, and what a
-// SegmentACK does to it (ANSI/ASHRAE 135 clause 5.3).
+// SegmentACK does to it (135-2004 5.3, 5.4.4.2 and 5.4.5.4).
 #include "osa.h"
 #include "tsm_machine.h"
 
@@ -75,6 +75,7 @@ bool TsmSegmentAcked(TSML_TSM* tsm, const APDU_HEAD& ack) {
     if (!moves)
         return false;
     tsm->initial_seq += SequenceDistance(ack.sequence, tsm->initial_seq) + 1u;
+    // The receiver's SegmentACK sets the window of the segments that follow.
     tsm->actual_window = ack.window;
     tsm->segment_retry_count = 0;
     tsm->all_sent = false;

@@ -90,6 +90,8 @@ uint16_t segmented_response(TSML_TSM* tsm, void** msg, uint32_t length) {
     tsm->segment_retry_count = 0;
     tsm->all_sent = false;
     tsm->initial_seq = 0;
+    // The first segment goes out alone; the client's SegmentACK sets the
+    // window (135-2004 5.4.5.3).
     tsm->actual_window = 1;
     bool last = false;
     const uint16_t status = TsmSendSegment(tsm, 0, &last);
@@ -185,7 +187,7 @@ uint16_t TsmServerAnswer(TSML_USER* user, uint16_t code, void** msg) {
     if (length != TSML_STATUS_OK)
         return length;
     const uint8_t priority = tsm->path.priority;
-    if (UserAtLeast41(user))
+    if (UserFollowsStrictLink(user))
         tsm->path.priority = head.params[0];
     tsm->alloc = TSM_ACTIVE;
     const uint16_t status = by_state(tsm, code, msg, user);

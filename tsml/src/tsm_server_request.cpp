@@ -1,5 +1,5 @@
 // Requests from the network for an application: a confirmed request starts
-// or continues a server transaction (ANSI/ASHRAE 135 clause 5.4.5); an
+// or continues a server transaction (135-2004 5.4.5); an
 // unconfirmed one is carried to the application by a record of its own.
 #include <algorithm>
 #include <cinttypes>
@@ -47,7 +47,7 @@ void start_segments(TSML_TSM* tsm, const APDU_EVENT& e) {
     } else if (TsmStartReassembly(tsm, e.head, e.pdu, kSegmentHead) != 0) {
         abort_and_free(tsm, ABORT_PREEMPTED);
     } else {
-        TsmStartTimer(tsm, 4 * tsm->params.segment_timeout);
+        TsmStartTimer(tsm, TsmSegmentWaitMs(tsm));
         tsm->state = TSM_SEGMENTED_REQUEST;
     }
 }
@@ -84,7 +84,7 @@ void next_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
         return;
     }
     default:
-        TsmStartTimer(tsm, 4 * tsm->params.segment_timeout);
+        TsmStartTimer(tsm, TsmSegmentWaitMs(tsm));
     }
 }
 

@@ -10,7 +10,7 @@ constexpr uint32_t kMaxRetries = 256;
 constexpr uint32_t kMaxSegmentation = 3;
 constexpr uint32_t kMaxWindow = 127;
 constexpr uint32_t kMaxSegments = 65535;
-constexpr uint16_t kLastBit = 0x40; // 0x80 (segments to send) stays with the library
+constexpr uint16_t kLastBit = TSML_PROP_RETRIES; // 0x80 (segments to send) stays with the library
 
 bool in_range(uint32_t v, uint32_t lo, uint32_t hi) {
     return v >= lo && v <= hi;
@@ -20,37 +20,37 @@ bool in_range(uint32_t v, uint32_t lo, uint32_t hi) {
 bool apply(TSML_USER* u, const TSML_APDU_PROPERTIES* p, uint16_t bit) {
     TSML_DEFAULTS& d = u->defaults;
     switch (bit) {
-    case 0x01:
+    case TSML_PROP_MAX_APDU:
         if (!in_range(p->max_apdu, kMinApdu, u->port_max_apdu))
             return false;
         u->max_apdu = p->max_apdu;
         return true;
-    case 0x02:
+    case TSML_PROP_SEGMENTATION:
         if (p->segmentation > kMaxSegmentation)
             return false;
         d.segmentation = p->segmentation;
         return true;
-    case 0x04:
+    case TSML_PROP_MAX_SEGMENTS:
         if (!in_range(p->max_segments, 2, kMaxSegments))
             return false;
         d.max_segments = p->max_segments;
         return true;
-    case 0x08:
+    case TSML_PROP_WINDOW_SIZE:
         if (!in_range(p->window_size, 1, kMaxWindow))
             return false;
         d.window_size = static_cast<uint8_t>(p->window_size);
         return true;
-    case 0x10:
+    case TSML_PROP_SEGMENT_TIMEOUT:
         if (!in_range(p->segment_timeout, 1, kMaxTimeoutMs))
             return false;
         d.segment_timeout = p->segment_timeout;
         return true;
-    case 0x20:
+    case TSML_PROP_APDU_TIMEOUT:
         if (!in_range(p->apdu_timeout, 1, kMaxTimeoutMs))
             return false;
         d.apdu_timeout = p->apdu_timeout;
         return true;
-    default:
+    default: // TSML_PROP_RETRIES
         if (p->retries > kMaxRetries)
             return false;
         d.retries = p->retries;
@@ -61,7 +61,7 @@ bool apply(TSML_USER* u, const TSML_APDU_PROPERTIES* p, uint16_t bit) {
 } // namespace
 
 uint16_t TsmlSetApduProperties(TSML_USER* user, const TSML_APDU_PROPERTIES* props) {
-    for (uint16_t bit = 0x01; bit <= kLastBit; bit = static_cast<uint16_t>(bit << 1))
+    for (uint16_t bit = TSML_PROP_MAX_APDU; bit <= kLastBit; bit = static_cast<uint16_t>(bit << 1))
         if ((props->mask & bit) != 0 && !apply(user, props, bit))
             return TSML_STATUS_INVALID;
     return TSML_STATUS_OK;

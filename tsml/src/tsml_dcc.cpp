@@ -68,7 +68,7 @@ void add_device(DccPort& p, const NADDRESS* device, uint32_t value) {
 }
 
 bool device_address_ok(const TSML_USER* user, const NADDRESS* device) {
-    return NAddressIsValid(device, UserAtLeast41(user)) && !NAddressIsBroadcast(device);
+    return NAddressIsValid(device, UserFollowsStrictLink(user)) && !NAddressIsBroadcast(device);
 }
 
 uint16_t set_device(const TSML_USER* user, const NADDRESS* device, uint32_t value) {
@@ -124,7 +124,8 @@ void TsmlDccRemovePort(const NL_PORT* port) {
 uint16_t TsmlDccSetPortValue(const TSML_USER* user, uint16_t value) {
     if (value >= kDccValues)
         return TSML_STATUS_INVALID;
-    uint32_t stored = value == kDccDisableInitiation && !UserAtLeast41(user) ? kDccDisable : value;
+    uint32_t stored =
+        value == kDccDisableInitiation && !UserFollowsStrictLink(user) ? kDccDisable : value;
     if (stored == 0) {
         remove_port(user->port);
         return TSML_STATUS_OK;

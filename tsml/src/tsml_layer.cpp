@@ -33,8 +33,8 @@ void wake_for_network(void) {
     TsmlWake();
 }
 
-// Steps 3 and 4 of the start: the process table, the server pipe and the
-// communication-control table.
+// The part of the start that follows the configuration: the process table,
+// the server pipe and the communication-control table.
 uint32_t open_pipe_and_tables(const TSML_CONFIG& config) {
     try {
         g_tsml.users.assign(config.max_processes, nullptr);

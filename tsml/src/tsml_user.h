@@ -46,9 +46,13 @@ struct TSML_USER {
     uint32_t counters[kUserCounters];
 };
 
-// Libraries before 4.1 keep a few old rules.
-inline bool UserAtLeast41(const TSML_USER* u) {
-    return (u->version_major << 8 | u->version_minor) >= 0x401;
+// The link version that made the rules strict: answers and aborts carry their
+// priority, unused MAC octets must be 0, and the communication-control value
+// 2 (initiation disabled) is known. Libraries before it keep the old rules.
+constexpr int kStrictLinkVersion = 0x0401;
+
+inline bool UserFollowsStrictLink(const TSML_USER* u) {
+    return (u->version_major << 8 | u->version_minor) >= kStrictLinkVersion;
 }
 
 inline bool UserServes(const TSML_USER* u, uint32_t bit) {

@@ -1,7 +1,8 @@
-// The PDU pool. One process-wide pool: a UTIL_POOL of fixed-size
-// items in one private-heap block, a private mutex, an open count, S and an
-// exhausted-logged flag. Headers are added and removed by moving the data
-// start, never by copying; copies are made only when a shared PDU changes.
+// The PDU pool. One process-wide pool: a UTIL_POOL of fixed-size items in one
+// private-heap block, a private mutex, an open count, the data size of every
+// item and an exhausted-logged flag. Headers are added and removed by moving
+// the data start, never by copying; copies are made only when a shared PDU
+// changes.
 #include "util_containers.h"
 #include "util_internal.h"
 #include "util_pdu.h"
@@ -19,7 +20,7 @@ constexpr uint8_t kFillOnReset = 0xCD;
 constexpr const char* kExhausted = "PDU Manager: PDU pool exhausted, allocation failed";
 
 // An item: the links (used while it is free), the flags, header space, data
-// size and reference count, then the data area of S octets.
+// size and reference count, then the data area of the pool's item size.
 struct PduItem {
     UTIL_LIST_ITEM links;
     uint8_t flags;
@@ -33,7 +34,7 @@ struct PduPool {
     UTIL_POOL* items = nullptr;
     OSA_PRIVATE_MUTEX mutex = nullptr;
     int32_t open_count = 0;
-    uint32_t max_size = 0; // S
+    uint32_t max_size = 0; // data octets of every item
     uint32_t stride = 0;   // octets from one item to the next
     bool exhausted_logged = false;
 };
@@ -69,7 +70,7 @@ std::atomic_ref<int32_t> refs_of(PduItem* item) {
     return std::atomic_ref<int32_t>(item->refs);
 }
 
-// S of the pool; called only for a handle that named an item, so a pool exists.
+// The item data size of the pool; called only for a handle that named an item, so a pool exists.
 uint32_t max_size() {
     return g_pool.load(std::memory_order_acquire)->max_size;
 }
@@ -96,7 +97,8 @@ PDU_HANDLE handle_of(const PduPool* pool, const PduItem* item) {
                                    static_cast<const uint8_t*>(pool->items->items));
 }
 
-// Header space as asked: -1 is S; anything else must lie within 0 to S.
+// Header space as asked: -1 is the item data size; anything else must lie
+// within 0 and that size.
 bool resolve_header_space(const PduPool* pool, int32_t asked, int32_t* out) {
     if (asked == PDU_ALL_HEADER_SPACE) {
         *out = static_cast<int32_t>(pool->max_size);

@@ -15,8 +15,9 @@ namespace {
 
 enum ItemState : uint8_t { kFree = 0, kAllocated = 1, kUsed = 2 };
 
-// The specified ids: two 4-octet links before each item's data.
-constexpr uint32_t kSpecLinks = 8;
+// Ids keep the values of a layout with two 4-octet links before each item's
+// data: the first id is 8, and ids step by the item size plus 8.
+constexpr uint32_t kIdLinkOctets = 8;
 
 struct Heads {
     UTIL_LIST used;
@@ -85,7 +86,8 @@ BOOLEAN init(UTIL_POOL_AND_LIST* pl, uint32_t size, uint32_t count) {
     pl->block = nullptr;
     // Ids are u32: 8 + count × (size + 8) must not wrap.
     uint32_t ids_end;
-    if (!plxtools::size_fits(static_cast<uint64_t>(size) + kSpecLinks, count, kSpecLinks, &ids_end))
+    if (!plxtools::size_fits(static_cast<uint64_t>(size) + kIdLinkOctets, count, kIdLinkOctets,
+                             &ids_end))
         return FALSE;
     const uint64_t stride = kLinksSize + plxtools::align_up(size);
     uint32_t block_size;
@@ -217,14 +219,14 @@ uint32_t get_id(UTIL_POOL_AND_LIST* pl, void* p) {
     int64_t i = index_of(pl, p);
     if (i < 0)
         return 0;
-    return kSpecLinks + static_cast<uint32_t>(i) * (pl->size + kSpecLinks);
+    return kIdLinkOctets + static_cast<uint32_t>(i) * (pl->size + kIdLinkOctets);
 }
 
 void* get_ptr(UTIL_POOL_AND_LIST* pl, uint32_t id) {
-    if (pl == nullptr || pl->block == nullptr || id < kSpecLinks)
+    if (pl == nullptr || pl->block == nullptr || id < kIdLinkOctets)
         return nullptr;
-    const uint64_t step = static_cast<uint64_t>(pl->size) + kSpecLinks;
-    const uint64_t offset = id - kSpecLinks;
+    const uint64_t step = static_cast<uint64_t>(pl->size) + kIdLinkOctets;
+    const uint64_t offset = id - kIdLinkOctets;
     if (offset % step != 0 || offset / step >= pl->count)
         return nullptr;
     return data_of(item_at(pl, offset / step));

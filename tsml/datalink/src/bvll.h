@@ -1,4 +1,4 @@
-// BACnet Virtual Link Layer framing (ANSI/ASHRAE 135 Annex J): the 4-octet
+// BACnet Virtual Link Layer framing (135-2004 Annex J): the 4-octet
 // header, the Forwarded-NPDU header, BVLC-Result, and the check of a received
 // datagram. Pure functions over octet buffers; nothing here reads beyond the
 // sizes it is given.

@@ -1,4 +1,4 @@
-// The data of the network-layer messages (BACnet clause 6.4): what follows
+// The data of the network-layer messages (135-2004 6.4): what follows
 // the NPDU header of each message type. Readers take the octets received and
 // never read past them; writers take the room they may fill.
 #pragma once

@@ -3,6 +3,7 @@
 // 4 connecting, 5 connection confirmed, 6 recovering.
 #include "nl_search.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,14 @@ namespace nl {
 namespace {
 
 constexpr int32_t kRecoverWait = 40000;
+
+// Milliseconds of the monotonic clock the timers run on, for the debug lines
+// of deferred frames.
+unsigned long debug_time_ms() {
+    using namespace std::chrono;
+    return static_cast<unsigned long>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 NlSearch* search_of(UTIL_LIST_ITEM* item) {
     return reinterpret_cast<NlSearch*>(item);
@@ -78,7 +87,7 @@ void set_path(NlSearch* s, NL_PORT* port, const DL_ADDRESS* address) {
 
 // Deferred reject: Reject-Message-To-Network reason 1 to the record's source.
 void send_deferred_reject(const NlSearch* s, NlPending* rec) {
-    OSALogMessage(OSA_LOG_DEBUG, "NL Deferred_reject: time=%lu", 0ul);
+    OSALogMessage(OSA_LOG_DEBUG, "NL Deferred_reject: time=%lu", debug_time_ms());
     const bool via = s->path_kind != kPathPort;
     const DL_ADDRESS to = via ? s->next_hop : to_dl_address(rec->source);
     uint8_t data[kRejectDataSize];
@@ -92,7 +101,7 @@ void send_deferred_reject(const NlSearch* s, NlPending* rec) {
 }
 
 void send_deferred_data(const NlSearch* s, NlPending* rec) {
-    OSALogMessage(OSA_LOG_DEBUG, "NL Deferred_send: time=%lu", 0ul);
+    OSALogMessage(OSA_LOG_DEBUG, "NL Deferred_send: time=%lu", debug_time_ms());
     NL_PORT* port = s->port;
     const bool via = s->path_kind != kPathPort;
     const NpduAddress source = to_npdu_address(rec->source);

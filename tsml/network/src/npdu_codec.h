@@ -1,4 +1,4 @@
-// The NPDU header as it travels on the wire (BACnet clause 6): version,
+// The NPDU header as it travels on the wire (135-2004 6.2): version,
 // control, the optional destination and source addresses, the hop count and,
 // for network-layer messages, the message type and vendor identifier. Pure
 // functions: the parser reads nothing it has not checked against the octets it

@@ -9,15 +9,9 @@
 
 namespace {
 
+using nltest::cat;
 using nltest::Octets;
 using nltest::Station;
-
-Octets cat(std::initializer_list<Octets> parts) {
-    Octets out;
-    for (const Octets& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 NADDRESS address(uint8_t remote, uint16_t net, const Octets& mac) {
     NADDRESS a{};

@@ -113,6 +113,13 @@ uint16_t udp_of(uint32_t network) {
     return static_cast<uint16_t>(47807 + network);
 }
 
+Octets cat(std::initializer_list<Octets> parts) {
+    Octets out;
+    for (const Octets& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 Octets mac_of(uint32_t network, uint32_t host) {
     const uint16_t udp = udp_of(network);
     return {10,

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -59,6 +60,8 @@ std::string store_body(const std::vector<PortSpec>& ports,
 uint16_t udp_of(uint32_t network);
 // The 6-octet B/IP MAC of 10.0.N.host and the network's UDP port.
 Octets mac_of(uint32_t network, uint32_t host);
+// Octets joined from pieces, for frames written by hand.
+Octets cat(std::initializer_list<Octets> parts);
 
 // ---- The stack --------------------------------------------------------------
 

@@ -7,16 +7,9 @@
 
 namespace {
 
+using nltest::cat;
 using nltest::Octets;
 using nltest::Station;
-
-// Octets joined from pieces, for frames written by hand.
-Octets cat(std::initializer_list<Octets> parts) {
-    Octets out;
-    for (const Octets& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 const Octets kWhoIsApdu = {0x10, 0x08};
 
