@@ -12,8 +12,6 @@
 #include "tsml_net.h"
 #include "util_pdu.h"
 
-TSML_LAYER g_tsml;
-
 namespace {
 
 // Room of the APDU head in front of an outgoing APDU.
