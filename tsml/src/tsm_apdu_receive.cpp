@@ -4,6 +4,7 @@
 #include "osa.h"
 #include "tsm_machine.h"
 #include "tsml_choose.h"
+#include "tsml_layer.h"
 #include "tsml_naddress.h"
 #include "tsml_user.h"
 
@@ -146,6 +147,7 @@ uint32_t head_to_strip(const APDU_HEAD& head) {
 
 void ApduReceive(NL_PORT* port, const NADDRESS& source, const NADDRESS& destination,
                  uint8_t priority, PDU_HANDLE pdu) {
+    g_tsml.worker.check();
     if (NAddressIsBroadcast(&source)) {
         PDUDereference(pdu);
         return;

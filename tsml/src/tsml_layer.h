@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plx_thread_owner.h"
 #include "srv_pipe.h"
 #include "tsml_user.h"
 #include "util_timer.h"
@@ -15,7 +16,11 @@
 // The PDUs of the pool are all of this size.
 constexpr uint32_t kTsmlPduSize = 1600;
 
+// Touched only on the protocol worker while the main loop runs (stop and
+// fatal excepted: any thread may set them), and by the thread that starts or
+// ends the layer before and after; `worker` checks it in debug builds.
 struct TSML_LAYER {
+    PlxThreadOwner worker;
     SRV_PIPE* pipe = nullptr;
     UTIL_TIMER_QUEUE timers = nullptr; // every transaction timer
     std::vector<TSML_USER*> users;     // Max_Processes entries

@@ -18,6 +18,7 @@ bool loop_ends() {
 }
 
 void handle_event(SRV_PIPE_EVENT* e) {
+    g_tsml.worker.check();
     switch (e->kind) {
     case PIPE_REQ_DATA:
         if (!PassFromHigh(e)) {
@@ -50,6 +51,10 @@ void handle_event(SRV_PIPE_EVENT* e) {
 // while the service is paused, and again before an event is handled, so that
 // nothing that arrives after a pause is handled before the service continues.
 void TsmlMainLoop(TsmlGateFunc gate, void* context) {
+    struct Ownership {
+        Ownership() { g_tsml.worker.claim(); }
+        ~Ownership() { g_tsml.worker.release(); }
+    } owned;
     auto pass = [&] { return gate == nullptr || gate(context); };
     for (;;) {
         if (loop_ends() || !pass())

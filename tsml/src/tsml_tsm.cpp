@@ -5,6 +5,7 @@
 #include <new>
 
 #include "tsm_client.h"
+#include "tsml_layer.h"
 #include "tsml_user.h"
 
 namespace {
@@ -82,6 +83,7 @@ void TsmStateCounts(const TSML_USER* user, uint32_t counts[kTsmStateCounts]) {
 }
 
 uint16_t TsmRequest(TSML_USER* user, uint16_t code, void** msg) {
+    g_tsml.worker.check();
     switch (code) {
     case HIGH_REQ_CONF_SERV:
         return TsmConfServRequest(user, msg);

@@ -194,6 +194,7 @@ uint32_t send_remote(const NL_DATA_UNIT& u) {
 
 extern "C" uint32_t NlTransmit(const NL_DATA_UNIT* unit) {
     using namespace nl;
+    g_nl.worker.check();
     if (unit == nullptr || !valid_unit(*unit))
         return NL_ST_BAD_UNIT;
     if (!unit->port->up)

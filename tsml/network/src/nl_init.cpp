@@ -303,6 +303,7 @@ void NlSetApduReceiver(NL_APDU_RECEIVER receiver, void* context) {
 uint32_t NlOpenPort(uint32_t portId, NL_PORT** port, NADDRESS* own, uint32_t* maxApdu,
                     uint32_t* headerRoom) {
     using namespace nl;
+    g_nl.worker.check();
     NL_PORT* p = nullptr;
     if (portId == 0) {
         for (p = first_port(); p != nullptr && (p->dl == nullptr || ptp_port(p));
@@ -332,6 +333,7 @@ uint32_t NlOpenPort(uint32_t portId, NL_PORT** port, NADDRESS* own, uint32_t* ma
 }
 
 void NlReleasePort(NL_PORT* port) {
+    nl::g_nl.worker.check();
     if (port != nullptr && port->apps > 0)
         --port->apps;
 }

@@ -242,6 +242,7 @@ bool insert_snet(RxFrame& f, uint16_t net) {
 extern "C" {
 
 BOOLEAN NlReceive(void) {
+    nl::g_nl.worker.check();
     DL_PORT* dl = nullptr;
     uint32_t kind = 0;
     DL_RCV_RECORD record{};
@@ -265,6 +266,7 @@ BOOLEAN NlReceive(void) {
 }
 
 void NlProcess(void) {
+    nl::g_nl.worker.claim_if_free();
     do {
         nl::deliver_queue();
     } while (NlReceive());

@@ -1,12 +1,15 @@
 // The network layer's state: ports, routes, searches with their waiting
 // transmissions, and the delivery queue. One instance, owned by the protocol
-// worker; nothing is locked.
+// worker; nothing is locked. The first NlProcess claims it for the calling
+// thread, NlClose releases it; every entry point of the layer checks it in
+// debug builds.
 #pragma once
 
 #include <cstdint>
 
 #include "nl_api.h"
 #include "nl_config.h"
+#include "plx_thread_owner.h"
 #include "plxtools.h"
 
 namespace nl {
@@ -105,6 +108,7 @@ struct NlSearch {
 };
 
 struct NlState {
+    PlxThreadOwner worker;
     bool started = false;
     NlConfig cfg;
     DL_WAKEUP_FUNC wakeup = nullptr;
