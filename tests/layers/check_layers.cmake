@@ -1,4 +1,5 @@
-# Fails when a source or header includes a header of a layer above its own.
+# Fails when a source or header includes a header of a layer above its own,
+# or a build file compiles a source of another folder.
 # Run with -DROOT=<source tree>. Layers from the bottom: the system layer and
 # the platform substitutes; the utilities; the checker and the access routines;
 # the data links; the network layer; the service; the link library.
@@ -59,9 +60,21 @@ foreach(file IN LISTS files)
     endforeach()
 endforeach()
 
+# No build file reaches into the sources of another folder.
+file(GLOB_RECURSE build_files RELATIVE ${ROOT} ${ROOT}/*/CMakeLists.txt)
+foreach(build_file IN LISTS build_files)
+    if(build_file MATCHES "^build")
+        continue()
+    endif()
+    file(STRINGS ${ROOT}/${build_file} reaches REGEX "CMAKE_SOURCE_DIR}/[A-Za-z0-9_/]*/src/")
+    foreach(line IN LISTS reaches)
+        list(APPEND faults "${build_file} compiles another folder's source: ${line}")
+    endforeach()
+endforeach()
+
 if(faults)
     string(REPLACE ";" "\n  " text "${faults}")
-    message(FATAL_ERROR "includes of a higher layer:\n  ${text}")
+    message(FATAL_ERROR "layering faults:\n  ${text}")
 endif()
 list(LENGTH files n_files)
 message(STATUS "${n_files} files include no higher layer")
