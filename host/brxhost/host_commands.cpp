@@ -97,6 +97,7 @@ HostCommands::HostCommands(Plugin& plugin, const HostOptions& options, uint8_t c
 }
 
 HostCommands::Answer HostCommands::run(const std::string& line) {
+    std::lock_guard lock(running_);
     auto words = split_words(line);
     if (!words)
         return err(BRX_ERR_PARAM, "unclosed quote");
@@ -109,6 +110,7 @@ HostCommands::Answer HostCommands::run(const std::string& line) {
 }
 
 void HostCommands::end_plugin() {
+    std::lock_guard lock(running_);
     if (cold_started_ && !ended_) {
         ended_ = true;
         plugin_.call(XDI_OP_END, nullptr);

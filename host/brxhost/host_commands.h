@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ public:
     HostCommands(Plugin& plugin, const HostOptions& options, uint8_t client);
 
     Answer run(const std::string& line);
-    // EndXdi once, when the plug-in was cold-started and has not been ended.
+    // EndXdi once, when the plug-in was cold-started and has not been ended;
+    // from any thread, after the command that runs has ended.
     void end_plugin();
 
 private:
@@ -68,4 +70,5 @@ private:
     bool ended_ = false;
     std::map<uint32_t, ValueBuffer> buffers_;
     std::map<std::string, Handler> handlers_;
+    std::recursive_mutex running_; // one command (or the end) at a time
 };

@@ -3,6 +3,7 @@
 // the plug-in from scripted commands. The main thread runs the functions
 // queued with BrxRunOnMainThread; a second thread reads the commands.
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -41,6 +42,19 @@ bool set_up_host(const HostOptions& o, std::string* error) {
     return !o.alarmEx || load_alarm_ex(error);
 }
 
+// A stop signal still ends the plug-in: the signals are taken by a thread of
+// their own, which calls EndXdi once the running command has ended.
+void end_on_signal(const sigset_t& stops, HostCommands& commands) {
+    std::thread([stops, &commands] {
+        int sig = 0;
+        if (sigwait(&stops, &sig) != 0)
+            return;
+        commands.end_plugin();
+        std::fprintf(stderr, "brxhost: ended by signal %d\n", sig);
+        std::_Exit(1);
+    }).detach();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +62,11 @@ int main(int argc, char** argv) {
     if (!options)
         return kBadOptions;
     const HostOptions& o = *options;
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stops, sig);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     std::string error;
     auto plugin = Plugin::load(o.plugin, o.driver, &error);
     if (!plugin || !set_up_host(o, &error))
@@ -57,6 +76,7 @@ int main(int argc, char** argv) {
         return fail("cannot create the host's own client");
 
     HostCommands commands(*plugin, o, client);
+    end_on_signal(stops, commands);
     std::atomic<bool> all_ok{true};
     CommandHandler handle = [&](const std::string& line, bool* stop) {
         HostCommands::Answer a = commands.run(line);

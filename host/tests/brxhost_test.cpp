@@ -172,3 +172,25 @@ TEST(Brxhost, SocketHasModeOwnerOnlyAndAnswersCommands) {
     EXPECT_EQ(got, "OK 0\nOK\n");
     EXPECT_EQ(p.wait_exit(), 0);
 }
+
+TEST(Brxhost, StopSignalEndsTheColdStartedPlugin) {
+    HostRun h;
+    std::string path = h.file("host.sock");
+    plxtest::ChildProcess p({"/bin/sh", "-c",
+                             "exec " + (plxtest::build_dir() / "bin" / "brxhost").string() +
+                                 " --plugin " + h.plugin() + " --workdir " + h.dir() +
+                                 " --socket " + path + " > " + h.file("trace.txt")});
+    ASSERT_TRUE(plxtest::wait_until([&] { return std::filesystem::exists(path); }));
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::send(fd, "coldstart\n", 10, 0), 10);
+    char buf[64];
+    ASSERT_GT(::recv(fd, buf, sizeof buf, 0), 0);
+    ::kill(p.pid(), SIGTERM);
+    EXPECT_EQ(p.wait_exit(), 1);
+    ::close(fd);
+    EXPECT_EQ(count(h.trace(), "endxdi"), 1u) << h.trace();
+}
