@@ -99,6 +99,11 @@ PLX_EXPORT BOOLEAN OSADeleteKey(const char* path);
 
 PLX_EXPORT void OSALogMessage(int32_t level, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+/* As OSALogMessage, for lines that outside input can repeat at will: at most
+ * a few lines of one format a second, the count of those left out written
+ * before the next line of that format. */
+PLX_EXPORT void OSALogLimited(int32_t level, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 PLX_EXPORT void OSAPanic(const char* function, const char* format, ...)
     __attribute__((noreturn, format(printf, 2, 3)));
 

@@ -105,6 +105,41 @@ TEST_F(OsaLog, FileLinesCarryTickProcessAndLevel) {
     }
 }
 
+// A flood of one kind of line leaves a few lines, and the next line of that
+// kind written later says how many were left out; other kinds are not held.
+TEST_F(OsaLog, LimitedLinesOfAFloodAreCounted) {
+    use_log_file();
+    ASSERT_TRUE(OSAInit());
+    for (int i = 0; i < 10000; ++i)
+        OSALogLimited(OSA_LOG_WARNING, "flood %d", i);
+    OSALogLimited(OSA_LOG_WARNING, "another kind");
+    auto count_of = [&](const std::string& text) {
+        std::string all = slurp(log());
+        size_t n = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_LE(count_of("flood "), 10u) << "at most a few a second";
+    EXPECT_EQ(count_of("another kind"), 1u);
+    size_t calls = 10000;
+    ASSERT_TRUE(plxtest::wait_until(
+        [&] {
+            ++calls;
+            OSALogLimited(OSA_LOG_WARNING, "flood %d", -1);
+            return count_of("more lines of the kind below were left out") > 0;
+        },
+        std::chrono::seconds(5)));
+    std::regex counted(R"(WARNING: (\d+) more lines of the kind below were left out\r\n)"
+                       R"([^\r]*WARNING: flood -1\r\n$)");
+    std::smatch m;
+    std::string all = slurp(log());
+    ASSERT_TRUE(std::regex_search(all, m, counted)) << all;
+    EXPECT_EQ(std::stoul(m[1].str()) + count_of("flood "), calls)
+        << "every line is either written or counted";
+    OSAClose();
+}
+
 TEST_F(OsaLog, WithoutAFileLinesGoToStandardError) {
     ASSERT_TRUE(OSAInit());
     StderrCapture err(env.file("stderr"));

@@ -195,7 +195,7 @@ void receive_one(const RxPort& port, int fd, bool global) {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return void(msg->ops->Free(msg, 0));
     if (n < 0 && errno != ECONNREFUSED)
-        OSALogMessage(OSA_LOG_ERROR, "B/IP subDL: recvfrom failed: error = %d", errno);
+        OSALogLimited(OSA_LOG_ERROR, "B/IP subDL: recvfrom failed: error = %d", errno);
     if (n <= 0 || from.sin_family != AF_INET)
         return drop(msg, DL_CNT_RECV_ERROR);
     const uint32_t datagram = static_cast<uint32_t>(n);

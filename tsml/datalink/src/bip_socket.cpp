@@ -230,7 +230,7 @@ bool send_datagram(BipPort* bip, const uint8_t* data, uint32_t size, const socka
         sendto(bip->socket, data, size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     if (sent == static_cast<ssize_t>(size))
         return true;
-    OSALogMessage(OSA_LOG_ERROR, "B/IP subDL: sendto failed: error = %d", errno);
+    OSALogLimited(OSA_LOG_ERROR, "B/IP subDL: sendto failed: error = %d", errno);
     DlCountDrop(DL_CNT_XMT_FAILED);
     return false;
 }

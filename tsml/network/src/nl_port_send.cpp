@@ -15,7 +15,7 @@ uint32_t message_room() {
 
 void log_send_failure(uint32_t status) {
     if (status != DL_ST_NOT_REGISTERED)
-        OSALogMessage(OSA_LOG_ERROR, "NL: Transmit failed (DL status=%d)",
+        OSALogLimited(OSA_LOG_ERROR, "NL: Transmit failed (DL status=%d)",
                       static_cast<int>(status));
 }
 

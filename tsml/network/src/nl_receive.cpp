@@ -49,15 +49,15 @@ void flood(RxFrame& f) {
 bool learn_source(RxFrame& f) {
     const NpduAddress& s = f.hdr.source;
     if (s.len == 0)
-        OSALogMessage(OSA_LOG_ERROR, "NL: Source Address in the NL header has zero length");
+        OSALogLimited(OSA_LOG_ERROR, "NL: Source Address in the NL header has zero length");
     else if (s.len > kMaxMac)
-        OSALogMessage(OSA_LOG_ERROR,
+        OSALogLimited(OSA_LOG_ERROR,
                       "NL: Source Address in the NL header is too long (%u); truncated",
                       static_cast<unsigned>(s.len));
     if (!f.port->up)
         return true;
     if (own_network(s.net)) {
-        OSALogMessage(OSA_LOG_ERROR, "NL: Network loop detected");
+        OSALogLimited(OSA_LOG_ERROR, "NL: Network loop detected");
         if (ptp_port(f.port)) {
             ptp_disconnect(f.port);
             drop(f, NL_DROP_LOOP);
@@ -74,7 +74,7 @@ bool learn_source(RxFrame& f) {
 // FALSE when the hop count is spent (the frame is consumed).
 bool pass_hop(RxFrame& f) {
     if (f.hdr.dest.len > kMaxMac)
-        OSALogMessage(OSA_LOG_ERROR,
+        OSALogLimited(OSA_LOG_ERROR,
                       "NL: Destination Address in the NL header is too long (%u); truncated",
                       static_cast<unsigned>(f.hdr.dest.len));
     if (ptp_port(f.port))
@@ -118,7 +118,7 @@ void network_message(RxFrame& f) {
     }
     if (!f.hdr.has_dnet) {
         if (f.hdr.msg_type > kLastKnownMessage) {
-            OSALogMessage(OSA_LOG_WARNING, "NL: Rejecting unknown network layer message");
+            OSALogLimited(OSA_LOG_WARNING, "NL: Rejecting unknown network layer message");
             reject_frame(f, kRejectUnknownMessage, f.port->net);
             return;
         }

@@ -69,7 +69,7 @@ void forward(RxFrame& f, NL_PORT* out, const Lookup& lk, bool final_hop, const N
     b.dest = final_hop ? nullptr : &dest;
     const uint32_t apdu = static_cast<uint32_t>(PDUGetDataSize(f.pdu)) - f.hdr.length;
     if (npdu_header_size(b) + apdu > out->max_npdu) {
-        OSALogMessage(OSA_LOG_ERROR, "NL: Cannot relay a packet: too long to fit underlying media");
+        OSALogLimited(OSA_LOG_ERROR, "NL: Cannot relay a packet: too long to fit underlying media");
         reject_frame(f, kRejectTooLong, f.hdr.dest.net);
         return;
     }
@@ -134,7 +134,7 @@ void relay(RxFrame& f) {
         break;
     }
     if (lk.port == f.port) {
-        OSALogMessage(OSA_LOG_WARNING, "NL: Discarding packet: destination network is available "
+        OSALogLimited(OSA_LOG_WARNING, "NL: Discarding packet: destination network is available "
                                        "through the port the packet came from");
         count_drop(NL_DROP_SAME_PORT);
         PDUDereference(f.pdu);
