@@ -52,9 +52,17 @@ APIL_RV enclosed_extent(const uint8_t* in, uint32_t avail, uint32_t number, uint
 APIL_RV measure_contained(const ValueOwner& owner, const uint8_t* in, uint32_t avail,
                           uint32_t number, uint32_t* used, uint32_t* body) {
     uint32_t inner = 0, length = 0;
-    const APIL_RV rv = enclosed_extent(in, avail, number, &inner, &length, used);
-    if (rv == APIL_RV_OK)
-        *body = body_size(owner, in + inner, length);
+    APIL_RV rv = enclosed_extent(in, avail, number, &inner, &length, used);
+    if (rv != APIL_RV_OK)
+        return rv;
+    *body = body_size(owner, in + inner, length);
+    if (typed(owner)) {
+        // Measuring decodes the value without writing, so that it fails
+        // here as the decoding would.
+        PELORIX_PROPERTY_CONTENTS measure{};
+        rv = ApilDecodeValue(owner.objectType, owner.property, owner.index, in + inner, length,
+                             &measure);
+    }
     return rv;
 }
 

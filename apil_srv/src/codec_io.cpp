@@ -89,6 +89,19 @@ APIL_RV finish_decode(ApilCursor* dest, uint32_t front, uint32_t back, uint32_t 
     return APIL_RV_OK;
 }
 
+APIL_RV decode_element(const ApilDatatypeOps& row, const uint8_t* in, uint32_t avail,
+                       uint32_t* consumed, int32_t* type, ApilCursor* dest) {
+    int32_t held = PELORIX_DT_NULL;
+    const APIL_RV rv = row.decode(in, avail, consumed, &held, dest);
+    if (rv != APIL_RV_OK)
+        return rv;
+    if (held == PELORIX_DT_NULL && row.code != PELORIX_DT_NULL)
+        return APIL_RV_MALFORMED;
+    if (type != nullptr)
+        *type = held;
+    return APIL_RV_OK;
+}
+
 APIL_RV place_record(ApilCursor* dest, const void* record, uint32_t size, uint32_t used,
                      int32_t code, uint32_t* consumed, int32_t* type) {
     if (!measuring(dest)) {

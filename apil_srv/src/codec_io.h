@@ -111,6 +111,12 @@ inline uint8_t* body_at_end(const ApilCursor* dest, uint32_t size) {
     return dest->next + dest->avail - size;
 }
 
+// Decodes one element of an array or list with its row. Elements follow one
+// another at the stride of their records, so a null that stands for a value
+// elsewhere (and takes no room) is refused here.
+APIL_RV decode_element(const ApilDatatypeOps& row, const uint8_t* in, uint32_t avail,
+                       uint32_t* consumed, int32_t* type, ApilCursor* dest);
+
 // Decodes one fixed-size record: measures, or checks room and copies it to
 // the front of the cursor.
 APIL_RV place_record(ApilCursor* dest, const void* record, uint32_t size, uint32_t used,

@@ -184,7 +184,7 @@ struct ListPart {
 template <int32_t Code>
 APIL_RV decode_row_element(uint32_t, const uint8_t* in, uint32_t avail, uint32_t* consumed,
                            ApilCursor* dest) {
-    return find_codec(Code)->decode(in, avail, consumed, nullptr, dest);
+    return decode_element(*find_codec(Code), in, avail, consumed, nullptr, dest);
 }
 
 template <int32_t Code> uint32_t size_row_element(uint32_t, const uint8_t* in, uint32_t avail) {

@@ -41,7 +41,8 @@ APIL_RV decode_run(const ApilDatatypeOps* row, const uint8_t* value, uint32_t le
         if (filling && row->size(value + at, length - at) > dest.avail)
             return APIL_RV_TOO_SMALL;
         uint32_t used = 0;
-        const APIL_RV rv = row->decode(value + at, length - at, &used, &contents->Type, &dest);
+        const APIL_RV rv =
+            apil::decode_element(*row, value + at, length - at, &used, &contents->Type, &dest);
         if (rv != APIL_RV_OK)
             return rv;
         at += used;
@@ -94,7 +95,8 @@ uint32_t ApilDecodedValueSize(uint32_t objectType, uint32_t property, int32_t in
     for (uint32_t at = 0; !at_closing_tag(value, length, at);) {
         ApilCursor measure{nullptr, 0};
         uint32_t used = 0;
-        if (row->decode(value + at, length - at, &used, nullptr, &measure) != APIL_RV_OK)
+        if (apil::decode_element(*row, value + at, length - at, &used, nullptr, &measure) !=
+            APIL_RV_OK)
             break;
         total += row->size(value + at, length - at);
         at += used;

@@ -135,6 +135,53 @@ TEST(DecodeValue, ArrayOfStringsKeepsEachTextInline) {
     EXPECT_EQ(buffer, Octets({'O', 'n', 0, 'O', 'f', 'f', 0}));
 }
 
+TEST(DecodeValue, OctetStringRecordAtTheFrontItsOctetsAtTheEnd) {
+    const Octets value = Concat(Hex("65 14"), Repeat("5A", 20));
+    EXPECT_EQ(SizeOf(kSchedule, kPresentValue, -1, value), 20 + sizeof(PELORIX_OCTET_STRING));
+    Octets buffer(40, 0xAA);
+    PELORIX_PROPERTY_CONTENTS c = Contents(buffer);
+    ASSERT_EQ(DecodeValue(kSchedule, kPresentValue, -1, value, &c), APIL_RV_OK);
+    EXPECT_EQ(c.Type, PELORIX_DT_OCTET_STRING);
+    EXPECT_EQ(c.ElementsNum, 1);
+    PELORIX_OCTET_STRING record;
+    std::memcpy(&record, buffer.data(), sizeof record);
+    EXPECT_EQ(sizeof record, 16u);
+    EXPECT_EQ(record.Buffer, buffer.data() + 20);
+    EXPECT_EQ(record.Count, 20u);
+    EXPECT_EQ(Octets(buffer.begin() + 16, buffer.begin() + 20), Repeat("AA", 4));
+    EXPECT_EQ(Octets(buffer.begin() + 20, buffer.end()), Repeat("5A", 20));
+}
+
+TEST(DecodeValue, PriorityArrayOfItemsAndNulls) {
+    const Octets slots = Concat(Concat(Repeat("00", 7), Hex("44 42 90 00 00")), Repeat("00", 8));
+    EXPECT_EQ(SizeOf(kAnalogOutput, kPriorityArray, -1, slots),
+              16 * sizeof(PELORIX_PRI_ARRAY_ITEM));
+    PELORIX_PRI_ARRAY array;
+    Octets buffer(sizeof array, 0xAA);
+    PELORIX_PROPERTY_CONTENTS c = Contents(buffer);
+    ASSERT_EQ(DecodeValue(kAnalogOutput, kPriorityArray, -1, slots, &c), APIL_RV_OK);
+    EXPECT_EQ(c.Type, PELORIX_DT_PRI_ARRAY);
+    EXPECT_EQ(c.ElementsNum, 16);
+    std::memcpy(&array, buffer.data(), sizeof array);
+    EXPECT_EQ(array.Slots[0].Tag, static_cast<DWORD>(PELORIX_DT_NULL));
+    EXPECT_EQ(array.Slots[7].Tag, static_cast<DWORD>(PELORIX_DT_REAL));
+    EXPECT_EQ(array.Slots[7].Value.Real, 72.0);
+
+    Octets out(64);
+    uint32_t written = 0;
+    ASSERT_EQ(ApilEncodeValue(&c, out.data(), out.size(), &written), APIL_RV_OK);
+    EXPECT_EQ(Octets(out.begin(), out.begin() + written), slots);
+
+    // One slot by its index; a slot that holds a text cannot be kept.
+    Octets item(sizeof(PELORIX_PRI_ARRAY_ITEM));
+    c = Contents(item);
+    ASSERT_EQ(DecodeValue(kAnalogOutput, kPriorityArray, 8, Hex("44 42 90 00 00"), &c), APIL_RV_OK);
+    EXPECT_EQ(c.ElementsNum, 1);
+    EXPECT_EQ(
+        DecodeValue(kAnalogOutput, kPriorityArray, 8, Hex("75 09 00 41 41 41 41 41 41 41 41"), &c),
+        APIL_RV_OUT_OF_RANGE);
+}
+
 TEST(DecodeValue, UnknownPropertiesAndMalformedValuesFail) {
     Octets buffer(16, 0xAA);
     PELORIX_PROPERTY_CONTENTS c = Contents(buffer);
@@ -143,6 +190,10 @@ TEST(DecodeValue, UnknownPropertiesAndMalformedValuesFail) {
     EXPECT_NE(DecodeValue(kAnalogInput, kPresentValue, -1, Hex("44 42 90"), &c), APIL_RV_OK);
     EXPECT_NE(DecodeValue(kAnalogInput, kObjectName, -1, Hex("75 20 00 41"), &c), APIL_RV_OK);
     EXPECT_EQ(buffer, Octets(16, 0xAA));
+    // Elements lie at the stride of their records: a null, which takes no
+    // room, cannot stand for one (life-safety-point, alarm-values).
+    EXPECT_EQ(SizeOf(21, 7, -1, Hex("91 01 91 02")), 8u);
+    EXPECT_EQ(DecodeValue(21, 7, -1, Hex("91 01 00 91 02"), &c), APIL_RV_MALFORMED);
     // A list that breaks off may leave the elements before the break.
     EXPECT_NE(DecodeValue(kDevice, kObjectList, -1, Hex("C4 02 00 00 01 C4 00"), &c), APIL_RV_OK);
 }
