@@ -28,7 +28,9 @@ typedef struct ApilSource {
 } ApilSource;
 
 // The tag octet that asks an encoder for the type's application tag; any
-// other value is a context tag octet (class bit set, length 0).
+// other value is a context tag octet (class bit set, length 0) into which a
+// primitive encoder puts the content length. Constructed types write the
+// tags of their own fields; a caller encloses them in context tags.
 #define APIL_APPLICATION_TAG 0xFFu
 
 // Decodes the value at `in` (its first tag octet) from `avail` octets.
