@@ -51,6 +51,9 @@ struct Port {
     uint32_t ringCount = 0;
     std::atomic<bool> carrier{false}; // written under readLock, read anywhere
     std::atomic<bool> cancelled{false};
+    // Modem dialogues under way (dialling, hanging up): their answers are
+    // not data, so CommRead waits while there is one.
+    uint32_t dialogues = 0;
 
     std::recursive_mutex writeLock;
     uint8_t writeBuf[kWriteSize];
@@ -63,6 +66,18 @@ struct Port {
 
     OSA_HANDLE thread = OSA_INVALID_HANDLE;
     std::atomic<bool> stop{false};
+};
+
+// Marks a modem dialogue for as long as it lives.
+class Dialogue {
+public:
+    explicit Dialogue(Port& port);
+    ~Dialogue();
+    Dialogue(const Dialogue&) = delete;
+    Dialogue& operator=(const Dialogue&) = delete;
+
+private:
+    Port& port_;
 };
 
 uint32_t now_ms();

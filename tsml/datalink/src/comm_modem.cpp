@@ -136,6 +136,7 @@ int32_t DropLine(COMM_PORT* port) {
         OSALogMessage(OSA_LOG_ERROR, "comm: @%d: Hangup - not a modem", 53);
         return -1;
     }
+    Dialogue dialogue(*port);
     discard(*port);
     if (connected(*port)) {
         pause(*port, kGuardMs);
@@ -167,6 +168,7 @@ BOOLEAN CommDialOut(COMM_PORT* port, uint32_t limitMs) {
         OSALogMessage(OSA_LOG_INFO, " comm: @%d: CommDialOut: not a modem", 57);
         return TRUE;
     }
+    Dialogue dialogue(*port);
     int32_t retries = -1;
     const bool limited = CmdLineGetInt(port->params.c_str(), "retries", &retries) != FALSE;
     if (limited && retries <= 0) {

@@ -27,6 +27,19 @@ bool pause(Port& port, uint32_t ms) {
                                  [&port] { return port.cancelled.load(); });
 }
 
+Dialogue::Dialogue(Port& port) : port_(port) {
+    std::lock_guard lock(port_.readLock);
+    ++port_.dialogues;
+}
+
+Dialogue::~Dialogue() {
+    {
+        std::lock_guard lock(port_.readLock);
+        --port_.dialogues;
+    }
+    port_.readCv.notify_all();
+}
+
 bool connected(Port& port) {
     return port.direct || port.carrier;
 }
@@ -186,7 +199,8 @@ BOOLEAN CommConnected(COMM_PORT* port) {
 uint32_t CommRead(COMM_PORT* port, uint8_t* octet, uint32_t ms) {
     std::unique_lock lock(port->readLock);
     const bool ready = port->readCv.wait_for(lock, std::chrono::milliseconds(ms), [port] {
-        return port->cancelled || ((port->direct || port->carrier) && port->ringCount > 0);
+        return port->cancelled ||
+               ((port->direct || port->carrier) && port->dialogues == 0 && port->ringCount > 0);
     });
     if (port->cancelled)
         return COMM_READ_FAILED;
