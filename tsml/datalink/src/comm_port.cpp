@@ -184,7 +184,9 @@ void CommCancel(COMM_PORT* port) {
 void CommClosePort(COMM_PORT* port) {
     if (port == nullptr)
         return;
-    if (!port->direct && !port->cancelled)
+    // Whoever waited on the port has gone; the modem is hung up all the same.
+    port->cancelled = false;
+    if (!port->direct)
         DropLine(port);
     stop_monitor(*port);
     tcsetattr(port->fd, TCSANOW, &port->saved);

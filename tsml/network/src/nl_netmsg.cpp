@@ -223,7 +223,7 @@ void handle(Msg& m) {
         return release(m.f.pdu, NL_DROP_IGNORED);
     case kEstablishConnection:
     case kDisconnectConnection:
-        return handle_connection_message(m.f.port, m.f.hdr.msg_type, m.f.pdu);
+        return handle_connection_message(m.f, m.data, m.size);
     default:
         return unknown_type(m);
     }

@@ -43,7 +43,10 @@ uint32_t port_send(NL_PORT* port, const DL_ADDRESS* to, PDU_HANDLE pdu, uint8_t 
                    bool expecting_reply) {
     if (port->dl == nullptr)
         return NL_ST_PORT_DOWN;
-    const uint32_t st = DlSend(port->dl, to, pdu, priority, expecting_reply ? 1 : 0);
+    // A point-to-point link has one peer and no MAC addresses: whatever the
+    // NPDU is for goes to that peer.
+    const DL_ADDRESS* dest = ptp_port(port) ? nullptr : to;
+    const uint32_t st = DlSend(port->dl, dest, pdu, priority, expecting_reply ? 1 : 0);
     if (st == DL_OK) {
         ++port->frames_sent;
         ptp_activity(port);

@@ -1,6 +1,9 @@
 // The point-to-point and foreign-device entry points of the layer.
 #include "nl_ptp_foreign_hooks.h"
 
+#include <algorithm>
+
+#include "nl_port_send.h"
 #include "nl_routes.h"
 #include "port_entry_check.h"
 
@@ -8,6 +11,9 @@ namespace nl {
 namespace {
 
 constexpr uint32_t kRefused = 1;
+constexpr uint32_t kPasswordRefused = 3; // reason of a Disconnect-Request
+constexpr uint32_t kFirstBackOffMs = 15000;
+constexpr uint32_t kMaxBackOffMs = 600000;
 
 void idle_expired(uintptr_t user) {
     ptp_disconnect(reinterpret_cast<NL_PORT*>(user));
@@ -29,6 +35,30 @@ void reconnect_if_permanent(NL_PORT* port) {
         ptp_connect(port, port->conn_net, 0);
 }
 
+void back_off_expired(uintptr_t user) {
+    auto* port = reinterpret_cast<NL_PORT*>(user);
+    if (port->conn_state == kDisconnected)
+        reconnect_if_permanent(port);
+}
+
+// A permanent port whose peer refused it (no answer, a wrong password) calls
+// again after a pause that doubles with every refusal, instead of dialling
+// without end.
+void reconnect_after_refusal(NL_PORT* port) {
+    if (!port->permanent)
+        return;
+    port->back_off_ms =
+        port->back_off_ms == 0 ? kFirstBackOffMs : std::min(port->back_off_ms * 2, kMaxBackOffMs);
+    UtilStartTimer(&port->back_off_timer, g_nl.timers, static_cast<int32_t>(port->back_off_ms),
+                   reinterpret_cast<uintptr_t>(port), back_off_expired);
+}
+
+void link_up(NL_PORT* port) {
+    port->conn_state = kConnected;
+    port->back_off_ms = 0;
+    restart_idle_timer(port);
+}
+
 void connect_confirmed(NL_PORT* port, uint32_t value) {
     if (port->conn_state == kConnected)
         return;
@@ -36,12 +66,16 @@ void connect_confirmed(NL_PORT* port, uint32_t value) {
         OSALogMessage(OSA_LOG_ERROR,
                       "NL: Couldn't establish PTP connection: negative ack received from DL");
         port->conn_state = kDisconnected;
-        reconnect_if_permanent(port);
+        reconnect_after_refusal(port);
         return;
     }
-    port->conn_state = kConnected;
-    if (port->idle_s != 0)
-        start_idle_timer(port);
+    link_up(port);
+    if (!announce_link_up(port)) {
+        OSALogMessage(OSA_LOG_ERROR,
+                      "NL: Couldn't establish PTP connection: can't talk to the peer half-router");
+        port->conn_state = kDisconnected;
+        UtilCancelTimer(&port->idle_timer);
+    }
 }
 
 // Among the ports' routes and offers for dnet: whether the port can reach it.
@@ -62,6 +96,12 @@ bool port_reaches(const NL_PORT* port, uint16_t dnet, bool* by_route) {
 }
 
 } // namespace
+
+void restart_idle_timer(NL_PORT* port) {
+    UtilCancelTimer(&port->idle_timer);
+    if (port->idle_s != 0)
+        start_idle_timer(port);
+}
 
 void ptp_activity(NL_PORT* port) {
     if (ptp_port(port) && port->conn_state == kConnected && port->idle_s != 0)
@@ -100,6 +140,7 @@ bool ptp_connect(NL_PORT* port, uint16_t net, uint8_t idle_s) {
 void ptp_disconnect(NL_PORT* port) {
     if (port->conn_state == kDisconnected)
         return;
+    UtilCancelTimer(&port->back_off_timer);
     OSALogMessage(OSA_LOG_INFO, "NL: Disconnecting PTP");
     if (port->dl != nullptr)
         DlDisconnect(port->dl);
@@ -137,15 +178,16 @@ void handle_dl_event(NL_PORT* port, uint32_t code, uint32_t value) {
         break;
     case DL_EV_PTP_CONNECT_IND:
         OSALogMessage(OSA_LOG_INFO, "NL: Received PTP connect indication from DL");
-        UtilCancelTimer(&port->idle_timer);
-        if (port->idle_s != 0)
-            start_idle_timer(port);
-        port->conn_state = kConnected;
+        link_up(port);
+        send_i_am(port, nullptr);
         break;
     case DL_EV_PTP_DISCONNECT_IND:
         OSALogMessage(OSA_LOG_INFO, "NL: Received PTP disconnect indication from DL");
         link_down(port);
-        reconnect_if_permanent(port);
+        if (value == kPasswordRefused)
+            reconnect_after_refusal(port);
+        else
+            reconnect_if_permanent(port);
         break;
     case DL_EV_BIP_CONNECT_CONF:
         OSALogMessage(OSA_LOG_INFO, "NL: Received connect-confirm(%d) from %s port",
@@ -161,14 +203,10 @@ void handle_dl_event(NL_PORT* port, uint32_t code, uint32_t value) {
     }
 }
 
-void handle_connection_message(NL_PORT* port, uint8_t type, PDU_HANDLE pdu) {
-    count_drop(NL_DROP_IGNORED);
-    PDUDereference(pdu);
-}
-
 void stop_port_timers(NL_PORT* port) {
     UtilCancelTimer(&port->idle_timer);
     UtilCancelTimer(&port->readvertise_timer);
+    UtilCancelTimer(&port->back_off_timer);
     UtilCancelTimer(&port->fd_timer);
     UtilCancelTimer(&port->fd_reregister_timer);
 }

@@ -1,9 +1,9 @@
 // Point-to-point connections and foreign-device registration as the rest of
-// the layer sees them. The connection machines of point-to-point ports and the
-// registration of foreign devices arrive with their data links; until then
-// these entry points keep the port states consistent and nothing more.
+// the layer sees them: when to connect, when to give up, how long to stay
+// connected and what to announce when a point-to-point link comes up.
 #pragma once
 
+#include "nl_rx.h"
 #include "nl_state.h"
 
 namespace nl {
@@ -24,9 +24,18 @@ NL_PORT* ptp_port_for_network(uint16_t dnet, uint8_t* performance);
 
 // Events of the data links (DL_EV_...).
 void handle_dl_event(NL_PORT* port, uint32_t code, uint32_t value);
-// Establish- and Disconnect-Connection-To-Network received; the PDU is
-// consumed.
-void handle_connection_message(NL_PORT* port, uint8_t type, PDU_HANDLE pdu);
+// Establish- and Disconnect-Connection-To-Network received, with the data
+// after the header; the frame's PDU is consumed.
+void handle_connection_message(RxFrame& f, const uint8_t* data, uint32_t size);
+
+// The idle timer starts again from the full idle time (none when it is 0).
+void restart_idle_timer(NL_PORT* port);
+// A link came up on our request: Establish-Connection-To-Network, the
+// networks reachable through the router on the link, the networks behind the
+// link on the other ports, and the re-advertisement timer. FALSE when the
+// peer half-router could not be told.
+bool announce_link_up(NL_PORT* port);
+void start_readvertise(NL_PORT* port);
 
 void stop_port_timers(NL_PORT* port);
 

@@ -55,6 +55,8 @@ struct NL_PORT {
     UTIL_TIMER idle_timer;
     UTIL_TIMER readvertise_timer;
     uint16_t conn_net;
+    UTIL_TIMER back_off_timer; // a permanent link refused calls again when it expires
+    uint32_t back_off_ms;
     UTIL_TIMER fd_timer;
     UTIL_TIMER fd_reregister_timer;
     uint32_t fd_ttl;
