@@ -65,7 +65,8 @@ protected:
             ports.push_back(port);
         return port;
     }
-    // The next event of `port`, skipping data; {0, 0} when none came in time.
+    // The next event of `port` (events of other ports wait for their turn);
+    // {0, 0} when none came in time.
     std::pair<uint32_t, uint32_t> event_of(DL_PORT* port, std::chrono::milliseconds limit = 20s) {
         std::pair<uint32_t, uint32_t> found{0, 0};
         plxtest::wait_until(
@@ -75,21 +76,29 @@ protected:
                     if (r.kind == DL_RCV_KIND_DATA) {
                         data.emplace_back(r.port, data_of(r.record.data.pdu));
                         PDUDereference(r.record.data.pdu);
-                    } else if (r.port == port) {
-                        found = {r.record.event.code, r.record.event.value};
-                        return true;
                     } else {
-                        others.emplace_back(r.port, r.record.event.code);
+                        events.push_back({r.port, r.record.event.code, r.record.event.value});
                     }
                 }
+                for (auto it = events.begin(); it != events.end(); ++it)
+                    if (it->port == port) {
+                        found = {it->code, it->value};
+                        events.erase(it);
+                        return true;
+                    }
                 return false;
             },
             limit);
         return found;
     }
+    struct Event {
+        DL_PORT* port;
+        uint32_t code;
+        uint32_t value;
+    };
     std::vector<DL_PORT*> ports;
     std::vector<std::pair<DL_PORT*, std::string>> data;
-    std::vector<std::pair<DL_PORT*, uint32_t>> others;
+    std::vector<Event> events;
 };
 
 TEST_F(PtpLink, TwoPortsConnectCarryNpdusAndDisconnect) {
@@ -150,7 +159,8 @@ TEST_F(PtpLink, WrongPasswordIsRefusedWithReasonThree) {
     // refuses the password.
     EXPECT_EQ(event_of(caller), std::make_pair(uint32_t{DL_EV_PTP_CONNECT_CONF}, 0u));
     EXPECT_EQ(event_of(caller), std::make_pair(uint32_t{DL_EV_PTP_DISCONNECT_IND}, 3u));
-    EXPECT_TRUE(others.empty()) << "the answerer reported a connection";
+    EXPECT_EQ(event_of(answerer, 500ms), std::make_pair(0u, 0u))
+        << "the answerer reported a connection";
     EXPECT_EQ(log().find("guess"), std::string::npos) << "a password reached the log";
 }
 
