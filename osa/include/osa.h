@@ -161,6 +161,10 @@ PLX_EXPORT void* OSAOpenDl(const char* file);
 PLX_EXPORT void* OSAGetProcAddress(void* module, const char* name);
 PLX_EXPORT int32_t OSACloseDl(void* module);
 
+/* The first IPv4 address (network order) of an interface that is up and is
+ * not the loopback; FALSE when there is none. */
+PLX_EXPORT BOOLEAN OSAGetHostAddress(uint32_t* ip);
+
 PLX_END_C
 
 #endif

@@ -119,7 +119,7 @@ enum {
     DL_CNT_BVLL_TYPE = 6,       /* B/IP: first octet not 0x81 */
     DL_CNT_BVLL_FUNCTION = 7,   /* B/IP: unknown BVLC function */
     DL_CNT_BVLL_LENGTH = 8,     /* B/IP: length field below the header or beyond the datagram */
-    DL_CNT_BVLL_NAK = 9,        /* B/IP: a BBMD function at a port that is none, answered NAK */
+    DL_CNT_BVLL_NAK = 9,        /* B/IP: a BVLL function refused with a BVLC-Result NAK */
     DL_CNT_BVLL_IGNORED = 10,   /* B/IP: result and acknowledgements nobody waits for */
     DL_CNT_OWN_BROADCAST = 11,  /* B/IP: the port's own broadcast came back */
     DL_CNT_OTHER_SUBNET = 12,   /* B/IP: a global broadcast from outside the port's subnet */

@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "bip_internal.h"
+#include "bip_bbmd.h"
 #include "dl_ioctl_result.h"
 
 namespace bip {
@@ -14,19 +14,13 @@ namespace {
 
 constexpr int32_t kRoundMs = 10;
 
-struct BbmdEntry {
-    DL_PORT* dlPort;
-    BipPort* bip;
-    uint32_t entry;
-};
-
 struct Distributor {
     OSA_HANDLE thread = OSA_INVALID_HANDLE;
     OSA_HANDLE semaphore = nullptr;
     UTIL_POOL_AND_LIST queue{};
     uint32_t limit = 0;
     // Owned by the thread while it runs.
-    BbmdEntry* ports = nullptr;
+    BbmdPort* ports = nullptr;
     uint32_t count = 0;
     // Completion of management requests.
     std::mutex mgmtLock;
@@ -40,26 +34,42 @@ void wake() {
     OSAReleaseSemaphore(dx.semaphore, 1);
 }
 
-BbmdEntry* find_port(DL_PORT* port) {
+} // namespace
+
+BbmdPort* bbmd_port(DL_PORT* port) {
     for (uint32_t i = 0; i < dx.count; ++i)
         if (dx.ports[i].dlPort == port)
             return &dx.ports[i];
     return nullptr;
 }
 
+namespace {
+
+// A BBMD port with its table from the registry and, when it keeps one, an
+// empty foreign-device table.
 uint32_t add_port(DL_PORT* port, uint32_t entry) {
     BipPort* bip = port != nullptr ? port_of(port) : nullptr;
     if (dx.count >= dx.limit || bip == nullptr || !bip->bbmd)
         return DL_ST_REFUSED;
-    dx.ports[dx.count++] = BbmdEntry{port, bip, entry};
+    BbmdPort added{port, bip, entry, 0, nullptr, bip->maxFdt, nullptr};
+    const uint32_t status = load_bdt(&added);
+    if (status != DL_OK)
+        return status;
+    if (!create_fdt(&added)) {
+        free_bdt(&added);
+        return DL_ST_NO_RESOURCES;
+    }
+    dx.ports[dx.count++] = added;
     return DL_OK;
 }
 
 uint32_t remove_port(DL_PORT* port) {
-    BbmdEntry* found = find_port(port);
+    BbmdPort* found = bbmd_port(port);
     if (found == nullptr)
         return DL_ST_REFUSED;
-    for (BbmdEntry* e = found + 1; e < dx.ports + dx.count; ++e)
+    destroy_fdt(found);
+    free_bdt(found);
+    for (BbmdPort* e = found + 1; e < dx.ports + dx.count; ++e)
         e[-1] = *e;
     --dx.count;
     return DL_OK;
@@ -88,9 +98,9 @@ void complete(MgmtRequest* request) {
 }
 
 void process(DistribItem& item) {
-    BbmdEntry* port = find_port(item.port);
+    BbmdPort* port = bbmd_port(item.port);
     if (port != nullptr)
-        bbmd_process(port->bip, item);
+        bbmd_process(port, item);
     else if (item.mgmt != nullptr)
         item.mgmt->result = dl::kIoctlNotFound;
     else
@@ -119,11 +129,23 @@ void set_running(bool running) {
     dx.mgmtDone.notify_all();
 }
 
+void remove_all_ports() {
+    while (dx.count > 0)
+        remove_port(dx.ports[0].dlPort);
+}
+
 void distrib_thread(void*) {
     dx.count = 0;
-    dx.ports = static_cast<BbmdEntry*>(OSAAlloc(sizeof(BbmdEntry) * dx.limit));
+    dx.ports = static_cast<BbmdPort*>(OSAAlloc(sizeof(BbmdPort) * dx.limit));
     if (dx.ports == nullptr) {
         OSALogMessage(OSA_LOG_ERROR, "%s: Cannot allocate memory", "BipDistribThread");
+        distributor().started(false);
+        return;
+    }
+    if (!init_fdt_timers()) {
+        OSALogMessage(OSA_LOG_ERROR, "%s: InitFdtTimer failed", "BipDistribThread");
+        OSAFree(dx.ports);
+        dx.ports = nullptr;
         distributor().started(false);
         return;
     }
@@ -133,6 +155,7 @@ void distrib_thread(void*) {
         const bool signalled = OSAWaitForSemaphore(dx.semaphore, kRoundMs) == OSA_WAIT_OK;
         if (!serve_command())
             break;
+        proceed_fdt_timers();
         auto* item =
             signalled ? static_cast<DistribItem*>(PoolAndListMtRemoveFirst(&dx.queue)) : nullptr;
         if (item != nullptr) {
@@ -142,6 +165,8 @@ void distrib_thread(void*) {
     }
     set_running(false);
     drain_queue();
+    remove_all_ports();
+    close_fdt_timers();
     OSAFree(dx.ports);
     dx.ports = nullptr;
     distributor().ended();

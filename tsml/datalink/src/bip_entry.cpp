@@ -21,6 +21,8 @@ uint32_t bip_is_protocol(uint32_t protocol) {
 uint32_t open_port(DL_PORT* port);
 uint32_t close_port(DL_PORT* port);
 uint32_t send(DL_MSG* msg);
+uint32_t connect(DL_PORT* port);
+uint32_t disconnect(DL_PORT* port);
 uint32_t ioctl(DL_PORT* port, uint32_t code, IO_READER* request, IO_WRITER* answer, uint32_t argc);
 
 namespace {
@@ -46,8 +48,8 @@ SubDlEntry bipEntry = {
     open_port,
     close_port,
     send,
-    nullptr,
-    nullptr,
+    connect,
+    disconnect,
     kIoctlRanges,
     ioctl,
 };

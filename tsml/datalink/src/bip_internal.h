@@ -35,7 +35,9 @@ struct BipPort {
     uint8_t twoHops;
     uint8_t fdtPresent;
     uint8_t foreignDevice;
-    std::atomic<uint8_t> registered; // a foreign device with a confirmed registration
+    uint32_t maxFdt;                     // FDT size of a BBMD with an FDT
+    std::atomic<uint8_t> registered;     // a foreign device with a confirmed registration
+    std::atomic<uint8_t> awaitingResult; // its registration is sent, not yet answered
     uint16_t fdTimeToLive;
     sockaddr_in fdBbmd;
 };
@@ -93,6 +95,7 @@ struct MgmtRequest {
     IO_WRITER* answer;
     uint32_t argc;
     uint32_t result;
+    bool written; // with result 0: the whole answer is written
     bool done;
 };
 
@@ -137,7 +140,15 @@ void send_result(BipPort* bip, uint16_t code, const sockaddr_in& to);
 // BBMD work (bip_bbmd.cpp): handling of the BBMD functions of a received
 // frame at a BBMD port, and of a queued item on the distribution thread.
 void bbmd_receive(BipPort* bip, uint8_t function, DL_MSG* msg, const sockaddr_in& sender);
-void bbmd_process(BipPort* bip, DistribItem& item);
+struct BbmdPort;
+void bbmd_process(BbmdPort* port, DistribItem& item);
+// Puts a Forwarded-NPDU header naming the originator in place of the frame's
+// 4-octet BVLL header; false (the message unusable) when that fails.
+bool make_forwarded(DL_MSG* msg, const sockaddr_in& originator);
+
+// Foreign-device side (bip_register.cpp): a BVLC-Result received at a
+// foreign device.
+void registration_result(BipPort* bip, DL_MSG* msg, const sockaddr_in& sender);
 
 // Delivery of a received frame to the network layer (bip_receive.cpp).
 void deliver(DL_MSG* msg, uint8_t function, const sockaddr_in& sender);

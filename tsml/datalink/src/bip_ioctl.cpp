@@ -16,11 +16,11 @@ uint32_t ioctl(DL_PORT* port, uint32_t code, IO_READER* request, IO_WRITER* answ
     else if (bip == nullptr || !bip->bbmd || (code == kFdtGetCode && !bip->fdtPresent))
         result = dl::kIoctlNotFound;
     else {
-        MgmtRequest mgmt{request, answer, argc, 0, false};
+        MgmtRequest mgmt{request, answer, argc, 0, false, false};
         if (!run_management(port, kBdtGet + (code - kFirstCode), &mgmt))
             return DL_ST_NO_RESOURCES;
         if (mgmt.result == dl::kIoctlOk)
-            return DL_OK;
+            return mgmt.written ? DL_OK : DL_ST_NO_RESOURCES;
         result = mgmt.result;
     }
     return dl::put_result(answer, result) ? DL_OK : DL_ST_NO_RESOURCES;

@@ -44,6 +44,12 @@ uint32_t read_config(BipPort* bip, DL_PORT* port) {
     bip->twoHops = read_flag(entry, CFG_PORT_BIP_TWO_HOPS, CFG_DEF_TWO_HOPS);
     bip->fdtPresent = read_flag(entry, CFG_PORT_BIP_FDT_PRESENT, 0);
     bip->foreignDevice = read_flag(entry, CFG_PORT_BIP_FOREIGN_DEVICE, 0);
+    int32_t maxFdt = CFG_DEF_MAX_FDT_ENTRIES;
+    CfgReadPortLong(entry, CFG_PORT_BIP_MAX_FDT_ENTRIES, &maxFdt, CFG_DEF_MAX_FDT_ENTRIES);
+    // A table of no entries is no table.
+    bip->maxFdt = maxFdt > 0 ? static_cast<uint32_t>(maxFdt) : 0;
+    if (bip->maxFdt == 0)
+        bip->fdtPresent = 0;
     if (bip->bbmd && bip->foreignDevice) {
         OSALogMessage(OSA_LOG_ERROR, "B/IP: %s: BBMD cannot be a foreign device", port->Label);
         bip->foreignDevice = 0;

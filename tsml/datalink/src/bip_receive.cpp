@@ -146,6 +146,8 @@ void dispatch_plain(BipPort* bip, uint8_t function, DL_MSG* msg, const sockaddr_
         if (bip->foreignDevice)
             return drop(msg, DL_CNT_BVLL_IGNORED);
         return deliver(msg, function, from);
+    case bvll::kResult:
+        return registration_result(bip, msg, from);
     default:
         if (bvll::nak_code(function) != 0) {
             drop(msg, DL_CNT_BVLL_NAK);

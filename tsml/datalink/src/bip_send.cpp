@@ -26,6 +26,17 @@ bool destination(const BipPort* bip, const DL_MSG* msg, sockaddr_in* to, uint8_t
     return true;
 }
 
+// A BBMD's own broadcast goes on to its peers and foreign devices from the
+// distribution thread, which frees it. It has gone out on the subnet, so a
+// failure here costs only the forwarding.
+void forward_own_broadcast(BipPort* bip, DL_MSG* msg) {
+    const DistribItem item{bip->dlPort, bvll::kOriginalBroadcast, msg, bip->own, nullptr};
+    if (!make_forwarded(msg, bip->own) || !queue_item(item, false)) {
+        DlCountDrop(DL_CNT_XMT_FAILED);
+        msg->ops->Free(msg, DL_OK);
+    }
+}
+
 } // namespace
 
 uint32_t send(DL_MSG* msg) {
@@ -53,7 +64,10 @@ uint32_t send(DL_MSG* msg) {
         msg->ops->PullHeader(msg, bvll::kHeaderSize);
         return DL_ST_XMT_FAILED;
     }
-    msg->ops->Free(msg, DL_OK);
+    if (function == bvll::kOriginalBroadcast && bip->bbmd)
+        forward_own_broadcast(bip, msg);
+    else
+        msg->ops->Free(msg, DL_OK);
     return DL_OK;
 }
 

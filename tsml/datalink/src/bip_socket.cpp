@@ -46,7 +46,7 @@ bool resolve(const char* host, uint32_t* ip) {
 }
 
 // A dotted address other than 0.0.0.0 is taken as it is; any other Nic is
-// resolved; an empty one stands for the computer's own host name.
+// resolved; an empty one stands for the host's own address.
 bool own_ip(const char* nic, uint32_t* ip) {
     in_addr parsed{};
     if (inet_pton(AF_INET, nic, &parsed) == 1 && parsed.s_addr != 0) {
@@ -55,12 +55,12 @@ bool own_ip(const char* nic, uint32_t* ip) {
     }
     if (nic[0] != '\0')
         return resolve(nic, ip);
-    char host[64] = {};
-    if (gethostname(host, sizeof host - 1) != 0) {
+    if (!OSAGetHostAddress(ip)) {
         OSALogMessage(OSA_LOG_ERROR, "BIP: Cannot get local hostname");
+        errno = EADDRNOTAVAIL;
         return false;
     }
-    return resolve(host, ip);
+    return true;
 }
 
 // The own UDP port: the /UDP switch of Secondary_Info, else 47808.

@@ -50,17 +50,17 @@ void put_result(uint8_t* at, uint16_t code) {
 uint16_t nak_code(uint8_t function) {
     switch (function) {
     case kWriteBdt:
-        return 0x0010;
+        return kWriteBdtNak;
     case kReadBdt:
-        return 0x0020;
+        return kReadBdtNak;
     case kRegisterForeignDevice:
-        return 0x0030;
+        return kRegisterNak;
     case kReadFdt:
-        return 0x0040;
+        return kReadFdtNak;
     case kDeleteFdtEntry:
-        return 0x0050;
+        return kDeleteFdtNak;
     case kDistributeBroadcast:
-        return 0x0060;
+        return kDistributeNak;
     default:
         return 0;
     }

@@ -31,6 +31,17 @@ enum Function : uint8_t {
     kLastFunction = 11
 };
 
+// BVLC-Result codes (Annex J.2.1).
+enum Result : uint16_t {
+    kResultOk = 0x0000,
+    kWriteBdtNak = 0x0010,
+    kReadBdtNak = 0x0020,
+    kRegisterNak = 0x0030,
+    kReadFdtNak = 0x0040,
+    kDeleteFdtNak = 0x0050,
+    kDistributeNak = 0x0060
+};
+
 enum class Check { kOk, kShort, kType, kFunction, kLength };
 
 struct Header {

@@ -1,14 +1,7 @@
-// B/IP broadcasts, inside a network namespace the test makes for itself: the
-// program starts itself again under `unshare -rn` with only the one test
-// selected, and that run puts the addresses on a veth pair and opens the ports.
-// Nothing here sends outside the namespace.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-
+// B/IP broadcasts between ports and a peer on one subnet, inside a network
+// namespace of the test's own.
 #include "bip_peer.h"
+#include "dl_netns.h"
 #include "dl_test_env.h"
 
 namespace {
@@ -18,55 +11,6 @@ using dltest::ipv4;
 using dltest::Peer;
 
 constexpr uint16_t kUdp = 47808;
-constexpr const char* kInside = "PLX_DL_NETNS";
-
-std::string self_path() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
-
-// Runs the current test again inside a new network namespace; returns its
-// output, or an empty optional with the reason when namespaces are missing.
-std::optional<std::string> run_inside(std::string* reason, int* status) {
-    if (std::system("command -v ip >/dev/null 2>&1") != 0) {
-        *reason = "the ip command is missing";
-        return std::nullopt;
-    }
-    if (std::system("unshare -rn true >/dev/null 2>&1") != 0) {
-        *reason = "network namespaces are unavailable (unshare -rn failed)";
-        return std::nullopt;
-    }
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string command = std::string(kInside) + "=1 unshare -rn " + self_path() +
-                                " --gtest_filter=" + info->test_suite_name() + "." + info->name() +
-                                " 2>&1";
-    FILE* out = popen(command.c_str(), "r");
-    if (out == nullptr) {
-        *reason = "cannot start the namespace run";
-        return std::nullopt;
-    }
-    std::string text;
-    std::array<char, 512> chunk;
-    size_t n;
-    while ((n = fread(chunk.data(), 1, chunk.size(), out)) > 0)
-        text.append(chunk.data(), n);
-    *status = pclose(out);
-    return text;
-}
-
-bool inside() {
-    return std::getenv(kInside) != nullptr;
-}
-
-// Addresses of the namespace: the ports and the peer on one veth end.
-bool make_network() {
-    return std::system("ip link set lo up && "
-                       "ip link add veth0 type veth peer name veth1 && "
-                       "ip addr add 10.1.0.1/24 dev veth0 && ip addr add 10.1.0.2/24 dev veth0 && "
-                       "ip addr add 10.1.0.3/24 dev veth0 && ip addr add 10.1.0.9/24 dev veth0 && "
-                       "ip link set veth0 up && ip link set veth1 up") == 0;
-}
 
 std::string mask(uint32_t entry, const char* text) {
     return dltest::kParams + "\\Nl\\Port_Table\\Entry" + std::to_string(entry) +
@@ -105,19 +49,6 @@ protected:
         return ports;
     }
 };
-
-#define RUN_INSIDE_NAMESPACE()                                                                     \
-    if (!inside()) {                                                                               \
-        std::string reason;                                                                        \
-        int status = 0;                                                                            \
-        auto output = run_inside(&reason, &status);                                                \
-        if (!output)                                                                               \
-            GTEST_SKIP() << reason;                                                                \
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << *output;                     \
-        EXPECT_NE(output->find("[  PASSED  ] 1 test"), std::string::npos) << *output;              \
-        return;                                                                                    \
-    }                                                                                              \
-    ASSERT_TRUE(make_network())
 
 TEST_F(BipBroadcast, PortsHearEachOthersBroadcastsButNotTheirOwn) {
     RUN_INSIDE_NAMESPACE();

@@ -255,14 +255,6 @@ TEST_F(Bip, ManagementCodesNeedABbmd) {
     ASSERT_EQ(start(port_values(1, "\"Bbmd\"=dword:00000001\n")), DL_OK);
     DL_PORT* plain = bind("127.0.0.2", 0);
     DL_PORT* bbmd = bind("127.0.0.3", 1);
-    struct Writer {
-        IO_WRITER base;
-        std::string octets;
-    };
-    auto write = [](IO_WRITER* w, const uint8_t* o, uint32_t n) -> BOOLEAN {
-        reinterpret_cast<Writer*>(w)->octets.append(reinterpret_cast<const char*>(o), n);
-        return TRUE;
-    };
     struct Case {
         DL_PORT* port;
         uint32_t code;
@@ -276,7 +268,7 @@ TEST_F(Bip, ManagementCodesNeedABbmd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        Writer w{{write}, {}};
+        dltest::StringWriter w;
         EXPECT_EQ(DlIoctl(c.port, c.code, nullptr, &w.base, 0), DL_OK);
         EXPECT_EQ(w.octets, c.answer);
     }

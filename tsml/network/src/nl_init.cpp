@@ -109,7 +109,8 @@ void read_foreign_device(NL_PORT* port, const NL_PORT_ENTRY& e, uint32_t index) 
         return;
     int32_t ttl = CFG_DEF_FD_TIME_TO_LIVE;
     CfgReadPortLong(index, CFG_PORT_BIP_FD_TIME_TO_LIVE, &ttl, CFG_DEF_FD_TIME_TO_LIVE);
-    port->fd_ttl = static_cast<uint32_t>(ttl);
+    port->fd_ttl = static_cast<uint32_t>(ttl & 0xFFFF);
+    NlFdRegister(port, true);
 }
 
 // Makes and binds the port of one valid entry; FALSE when it was skipped.
@@ -175,6 +176,8 @@ uint32_t init_ports(const NL_PORT_ENTRY* table, uint32_t count) {
 
 void close_port(NL_PORT* port) {
     free_routes(port);
+    if (port->type == kPortPhysical && port->dl != nullptr && port->dl->Protocol == kProtocolBip)
+        fd_end_registration(port);
     stop_port_timers(port);
     if (ptp_port(port))
         ptp_disconnect(port);

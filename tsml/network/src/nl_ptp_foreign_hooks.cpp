@@ -95,12 +95,69 @@ bool port_reaches(const NL_PORT* port, uint16_t dnet, bool* by_route) {
     return offer;
 }
 
+void registration_expired(uintptr_t user);
+
+void start_registration_timer(NL_PORT* port) {
+    UtilStartTimer(&port->fd_timer, g_nl.timers, static_cast<int32_t>(g_nl.cfg.fd_reg_timeout),
+                   reinterpret_cast<uintptr_t>(port), registration_expired);
+}
+
+void reregistration_due(uintptr_t user) {
+    NlFdRegister(reinterpret_cast<NL_PORT*>(user), false);
+}
+
+bool timer_running(const UTIL_TIMER& timer) {
+    return timer.prev != nullptr;
+}
+
+// No answer within the registration time-out: the registration is sent again
+// while attempts are left, and ends after the last one.
+void registration_expired(uintptr_t user) {
+    auto* port = reinterpret_cast<NL_PORT*>(user);
+    if (port->fd_attempts > 0)
+        --port->fd_attempts;
+    if (port->fd_attempts == 0) {
+        fd_end_registration(port);
+        return;
+    }
+    start_registration_timer(port);
+    DlConnect(port->dl);
+}
+
 } // namespace
 
 void restart_idle_timer(NL_PORT* port) {
     UtilCancelTimer(&port->idle_timer);
     if (port->idle_s != 0)
         start_idle_timer(port);
+}
+
+bool NlFdRegister(NL_PORT* port, bool first) {
+    if (!timer_running(port->fd_timer)) {
+        start_registration_timer(port);
+        if (first)
+            port->conn_state = kConnecting;
+        port->fd_attempts = g_nl.cfg.fd_reg_retries + 1;
+        if (DlConnect(port->dl) != DL_ST_REQUEST_SENT) {
+            UtilCancelTimer(&port->fd_timer);
+            if (first)
+                port->conn_state = kDisconnected;
+            return false;
+        }
+    }
+    if (port->fd_ttl != 0 && !timer_running(port->fd_reregister_timer))
+        UtilStartTimer(&port->fd_reregister_timer, g_nl.timers,
+                       static_cast<int32_t>(port->fd_ttl * 1000), reinterpret_cast<uintptr_t>(port),
+                       reregistration_due);
+    return true;
+}
+
+void fd_end_registration(NL_PORT* port) {
+    if (port->conn_state != kDisconnected && port->dl != nullptr)
+        DlDisconnect(port->dl);
+    port->conn_state = kDisconnected;
+    UtilCancelTimer(&port->fd_timer);
+    UtilCancelTimer(&port->fd_reregister_timer);
 }
 
 void ptp_activity(NL_PORT* port) {
@@ -192,11 +249,17 @@ void handle_dl_event(NL_PORT* port, uint32_t code, uint32_t value) {
     case DL_EV_BIP_CONNECT_CONF:
         OSALogMessage(OSA_LOG_INFO, "NL: Received connect-confirm(%d) from %s port",
                       static_cast<int>(value), "B/IP");
-        if (value != 0)
+        if (value != 0) {
             port->conn_state = kConnected;
+            UtilCancelTimer(&port->fd_timer);
+        }
         break;
     case DL_EV_BIP_DISCONNECT_IND:
+        // The BBMD refused a broadcast: it no longer knows this device, which
+        // must register anew to be heard.
         OSALogMessage(OSA_LOG_INFO, "NL: Received B/IP disconnect indication from DL");
+        port->conn_state = kDisconnected;
+        NlFdRegister(port, true);
         break;
     default:
         break;

@@ -22,6 +22,14 @@ void ptp_disconnect(NL_PORT* port);
 // the definition), or none; *performance gets its performance index.
 NL_PORT* ptp_port_for_network(uint16_t dnet, uint8_t* performance);
 
+// Registers a foreign device with its BBMD (first: the port was not
+// registered) and keeps it registered every Bip\Fd_Time_To_Live seconds;
+// false when the registration could not be sent.
+bool NlFdRegister(NL_PORT* port, bool first);
+// Ends the registration: deregisters a port that is registered or
+// registering, and stops its timers.
+void fd_end_registration(NL_PORT* port);
+
 // Events of the data links (DL_EV_...).
 void handle_dl_event(NL_PORT* port, uint32_t code, uint32_t value);
 // Establish- and Disconnect-Connection-To-Network received, with the data
