@@ -328,8 +328,8 @@ void Station::send(uint8_t function, uint32_t ip, const Octets& npdu) {
               static_cast<ssize_t>(frame.size()));
 }
 
-void Station::send_to_router(const Octets& npdu) {
-    send(0x0A, ip_of(network_, 1), npdu);
+void Station::send_to_router(const Octets& npdu, uint8_t function) {
+    send(function, ip_of(network_, 1), npdu);
 }
 void Station::broadcast(const Octets& npdu) {
     send(0x0B, ip_of(network_, 255), npdu);

@@ -132,7 +132,8 @@ public:
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
 
-    void send_to_router(const Octets& npdu);
+    // A frame of the function (Original-Unicast-NPDU unless said) to the router.
+    void send_to_router(const Octets& npdu, uint8_t function = 0x0A);
     void broadcast(const Octets& npdu);
     // The next frame within the limit, or none.
     std::optional<Frame> receive(int ms = 2000);
