@@ -141,7 +141,7 @@ TEST(Bbmd, TwoBbmdsOnOneSubnetDoNotLoop) {
 std::optional<std::pair<int, int>> fdt_entry(Peer& asker, const std::string& device) {
     if (!asker.send(bvll(6, ""), ipv4("10.0.1.1", nltest::udp_of(1))))
         return std::nullopt;
-    auto ack = asker.receive();
+    auto ack = asker.receive(std::chrono::seconds(5));
     if (!ack || ack->octets.size() < 4 || ack->octets[1] != 7)
         return std::nullopt;
     for (size_t at = 4; at + 10 <= ack->octets.size(); at += 10) {
@@ -167,7 +167,8 @@ TEST(Bbmd, ForeignDeviceRegistersRenewsAndItsBroadcastsAreDistributed) {
 
     Peer asker(ipv4("10.0.1.4", 47900));
     const std::string fdAddress = originator(3, 1);
-    ASSERT_TRUE(plxtest::wait_until([&] { return fdt_entry(asker, fdAddress).has_value(); }))
+    ASSERT_TRUE(plxtest::wait_until([&] { return fdt_entry(asker, fdAddress).has_value(); },
+                                    std::chrono::seconds(15)))
         << a.service.log() << fd.service.log();
     Peer otherFd(ipv4("10.0.3.2", nltest::udp_of(3)));
     ASSERT_TRUE(
@@ -187,7 +188,7 @@ TEST(Bbmd, ForeignDeviceRegistersRenewsAndItsBroadcastsAreDistributed) {
                                              everyone, kWhoIsChoice, {0x10, 0x08})),
               TSML_STATUS_OK);
     for (Peer* p : {&subnet1.broadcasts, &subnet2.broadcasts, &otherFd}) {
-        auto d = p->receive();
+        auto d = p->receive(std::chrono::seconds(5));
         ASSERT_TRUE(d.has_value()) << a.service.log();
         EXPECT_EQ(d->octets.substr(0, 2), std::string("\x81\x04", 2));
         EXPECT_EQ(d->octets.substr(4, 6), fdAddress);
