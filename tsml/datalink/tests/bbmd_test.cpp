@@ -331,9 +331,9 @@ TEST_F(Bbmd, ForeignDeviceRegistersAndDeregisters) {
     ASSERT_TRUE(registration.has_value());
     EXPECT_EQ(registration->octets, bvll(5, ttl(60)));
 
+    const uint32_t dropped = DlGetCounter(DL_CNT_NOT_REGISTERED);
     ASSERT_TRUE(impostor.send(result(0x0000), device));
     ASSERT_TRUE(bbmd.send(bvll(10, "probe"), device));
-    const uint32_t dropped = DlGetCounter(DL_CNT_NOT_REGISTERED);
     EXPECT_TRUE(plxtest::wait_until([&] {
         return DlGetCounter(DL_CNT_NOT_REGISTERED) == dropped + 1;
     })) << "still unregistered";
