@@ -1,0 +1,58 @@
+// The answer reader over the tag codec's cursor.
+#include "answer_reader.h"
+
+#include "device_table.h"
+#include "tag_lengths.h"
+
+bool ApilNextIs(const IO_READER& r, uint32_t n, uint8_t form) {
+    return r.avail > 0 && n < 15 && (r.next[0] & 0xF8) == (n << 4 | 0x08) &&
+           (form == 0 ? (r.next[0] & 0x07) < 6 : (r.next[0] & 0x07) == form);
+}
+
+bool ApilReadContextUnsigned(IO_READER& r, uint32_t n, uint32_t* value) {
+    *value = 0;
+    return IoGetAnyInteger(&r, sizeof *value, value, IO_CONTEXT_TAG(n), FALSE) != FALSE;
+}
+
+bool ApilReadEnumerated(IO_READER& r, uint32_t* value) {
+    *value = 0;
+    return IoGetAnyInteger(&r, sizeof *value, value, IO_TAG_ENUMERATED, FALSE) != FALSE;
+}
+
+bool ApilReadContextObjectId(IO_READER& r, uint32_t n, PELORIX_OBJECT_ID* id) {
+    if (r.avail < 5 || r.next[0] != static_cast<uint8_t>(n << 4 | 0x08 | 4))
+        return false;
+    ApilUnpackObjectId(r.next + 1, id);
+    r.next += 5;
+    r.avail -= 5;
+    return true;
+}
+
+bool ApilReadOpening(IO_READER& r, uint32_t n) {
+    if (!ApilNextIs(r, n, 6))
+        return false;
+    ++r.next;
+    --r.avail;
+    return true;
+}
+
+bool ApilReadClosing(IO_READER& r, uint32_t n) {
+    if (!ApilNextIs(r, n, 7))
+        return false;
+    ++r.next;
+    --r.avail;
+    return true;
+}
+
+bool ApilReadEnclosed(IO_READER& r, uint32_t n, const uint8_t** value, uint32_t* length) {
+    if (!ApilNextIs(r, n, 6))
+        return false;
+    uint32_t whole = ApilElementLength(r.next, r.avail);
+    if (whole < 2)
+        return false;
+    *value = r.next + 1;
+    *length = whole - 2;
+    r.next += whole;
+    r.avail -= whole;
+    return true;
+}

@@ -1,0 +1,23 @@
+// Reading the parameters of an answer: context-tagged fields in order, each
+// checked against the octets left before it is taken.
+#pragma once
+
+#include <cstdint>
+
+#include "pelorix_records_basic.h"
+#include "plxtools.h"
+
+// True when the next octet is context tag n (of the given form: 0 a value,
+// 6 opening, 7 closing).
+bool ApilNextIs(const IO_READER& r, uint32_t n, uint8_t form = 0);
+
+bool ApilReadContextUnsigned(IO_READER& r, uint32_t n, uint32_t* value);
+bool ApilReadEnumerated(IO_READER& r, uint32_t* value);
+// A context-tagged object identifier, also in its 4 transmitted octets.
+bool ApilReadContextObjectId(IO_READER& r, uint32_t n, PELORIX_OBJECT_ID* id);
+bool ApilReadOpening(IO_READER& r, uint32_t n);
+bool ApilReadClosing(IO_READER& r, uint32_t n);
+
+// The octets between opening tag n and its closing tag, which the reader
+// passes; false when they are not there whole.
+bool ApilReadEnclosed(IO_READER& r, uint32_t n, const uint8_t** value, uint32_t* length);

@@ -1,0 +1,7 @@
+// The one state of the core in this library.
+#include "core_state.h"
+
+ApilCoreState& ApilCore() {
+    static ApilCoreState state;
+    return state;
+}

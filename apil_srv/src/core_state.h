@@ -1,0 +1,78 @@
+// The state of the API core inside one library: the init flag, the settings
+// it keeps, the init guard, its three private locks and the device table.
+// Each of plxserver, plxclient and plxgateway carries its own copy.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "osa.h"
+#include "plxapicore.h"
+#include "plxcommon.h"
+
+// What differs between the libraries that carry the core; each defines it.
+struct ApilLibraryProfile {
+    const char* group;                 // registry group: "Srv\\", "Cli\\" or "Gtw\\"
+    void (*services)(uint8_t bits[5]); // services it registers with the service
+    bool compares_network;             // device addresses compared with their network
+    // The library's handlers of incoming services by choice (30 confirmed,
+    // 10 unconfirmed), beside the core's own; NULL where it has none.
+    uint32_t (*const* conf_handlers)(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+    void (*const* unconf_handlers)(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+};
+extern const ApilLibraryProfile ApilLibrary;
+
+struct ApilDeviceRecord;
+
+struct ApilCoreState {
+    std::atomic<uint8_t> initialised{0};
+    OSA_HANDLE data_mutex = nullptr;
+    uint32_t object_db_timeout = 1000;
+    uint8_t all_process_ids = 0;
+    uint8_t version_major = 0;
+    uint8_t version_minor = 0;
+    std::atomic<int32_t> init_guard{1};
+    OSA_PRIVATE_MUTEX hook_lock = nullptr;
+    OSA_PRIVATE_MUTEX cli_tsm_lock = nullptr;
+    OSA_PRIVATE_MUTEX srv_tsm_lock = nullptr;
+    PelorixHookProc conf_hooks[30] = {};
+    PelorixHookProc unconf_hooks[10] = {};
+    ApilDeviceRecord* devices = nullptr;
+    uint32_t device_count = 0;
+};
+
+ApilCoreState& ApilCore();
+
+inline bool ApilIsInitialised() {
+    return ApilCore().initialised.load() != 0;
+}
+
+// A private lock held for a scope.
+class ApilLocked {
+public:
+    explicit ApilLocked(OSA_PRIVATE_MUTEX m) : m_(m) { OSAWaitForPrivateMutex(m_); }
+    ~ApilLocked() { OSAReleasePrivateMutex(m_); }
+    ApilLocked(const ApilLocked&) = delete;
+    ApilLocked& operator=(const ApilLocked&) = delete;
+
+private:
+    OSA_PRIVATE_MUTEX m_;
+};
+
+// The data mutex held for a scope: without limit, or for a bounded wait
+// whose outcome held() tells.
+class ApilDataLock {
+public:
+    explicit ApilDataLock(int32_t ms = OSA_INFINITE)
+        : held_(OSAWaitForMutex(ApilCore().data_mutex, ms) == OSA_WAIT_OK) {}
+    ~ApilDataLock() {
+        if (held_)
+            OSAReleaseMutex(ApilCore().data_mutex);
+    }
+    ApilDataLock(const ApilDataLock&) = delete;
+    ApilDataLock& operator=(const ApilDataLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    bool held_;
+};

@@ -1,0 +1,157 @@
+// The exported queries of device and object handles and the data lock. Each
+// takes the data mutex without limit around its look at the tables.
+#include <cstring>
+
+#include "core_state.h"
+#include "device_table.h"
+#include "plxapicore.h"
+
+namespace {
+
+// The device of a handle with the mutex held, or NULL (logged).
+template <typename F> auto with_device(const char* name, PELORIX_HDEVICE handle, F f) {
+    ApilDataLock lock;
+    ApilDeviceRecord* d = ApilValidDevice(handle);
+    if (d == nullptr)
+        ApilLogInvalidDevice(name);
+    return f(d);
+}
+
+template <typename F> auto with_object(const char* name, PELORIX_HOBJECT handle, F f) {
+    ApilDataLock lock;
+    ApilObjectRecord* o = ApilValidObject(handle);
+    if (o == nullptr)
+        ApilLogInvalidObject(name);
+    return f(o);
+}
+
+// Type or instance of an object identifier slot into *out.
+BOOLEAN object_id_field(const char* name, PELORIX_HOBJECT object, DWORD* out,
+                        uint32_t (*field)(const uint8_t*)) {
+    if (!ApilIsInitialised() || object == nullptr || out == nullptr)
+        return FALSE;
+    return with_object(name, object, [&](ApilObjectRecord* o) -> BOOLEAN {
+        const uint8_t* id = o != nullptr ? ApilGetObjectId(o) : nullptr;
+        if (id == nullptr)
+            return FALSE;
+        *out = field(id);
+        return TRUE;
+    });
+}
+
+} // namespace
+
+extern "C" {
+
+PLX_EXPORT void PelorixLockData(void) {
+    if (ApilIsInitialised())
+        OSAWaitForMutex(ApilCore().data_mutex, OSA_INFINITE);
+}
+
+PLX_EXPORT void PelorixUnlockData(void) {
+    if (ApilIsInitialised())
+        OSAReleaseMutex(ApilCore().data_mutex);
+}
+
+PLX_EXPORT BOOLEAN PelorixIsDeviceHandleValid(PELORIX_HDEVICE device) {
+    if (!ApilIsInitialised() || device == nullptr)
+        return FALSE;
+    ApilDataLock lock;
+    return ApilValidDevice(device) != nullptr;
+}
+
+PLX_EXPORT BOOLEAN PelorixIsObjectHandleValid(PELORIX_HOBJECT object) {
+    if (!ApilIsInitialised() || object == nullptr)
+        return FALSE;
+    ApilDataLock lock;
+    return ApilValidObject(object) != nullptr;
+}
+
+PLX_EXPORT BOOLEAN PelorixIsDeviceLocal(PELORIX_HDEVICE device) {
+    if (!ApilIsInitialised() || device == nullptr)
+        return FALSE;
+    return with_device(__func__, device, [](ApilDeviceRecord* d) -> BOOLEAN {
+        int32_t kind = ApilDeviceKind(d);
+        return kind == APIL_KIND_LOCAL || kind == APIL_KIND_VIRTUAL;
+    });
+}
+
+// A stored global broadcast with a MAC address is no address of a device.
+PLX_EXPORT BOOLEAN PelorixGetDeviceAddress(PELORIX_HDEVICE device, PELORIX_ADDRESS* out) {
+    if (!ApilIsInitialised() || device == nullptr || out == nullptr)
+        return FALSE;
+    return with_device(__func__, device, [out](ApilDeviceRecord* d) -> BOOLEAN {
+        if (d == nullptr)
+            return FALSE;
+        const NADDRESS& a = d->address;
+        if (a.remote != 0 && a.net == NADDRESS_GLOBAL_NET && a.mac_len != 0)
+            return FALSE;
+        return DecodeNetworkAddress(&a, out);
+    });
+}
+
+PLX_EXPORT PELORIX_HOBJECT PelorixGetDeviceObjectHandle(PELORIX_HDEVICE device) {
+    if (!ApilIsInitialised() || device == nullptr)
+        return nullptr;
+    return with_device(__func__, device, [](ApilDeviceRecord* d) -> PELORIX_HOBJECT {
+        return d != nullptr ? ApilGetDeviceObject(d) : nullptr;
+    });
+}
+
+PLX_EXPORT PELORIX_HDEVICE PelorixDeviceInstNumToHandle(DWORD instance) {
+    if (!ApilIsInitialised() || instance > PELORIX_MAX_INSTANCE)
+        return nullptr;
+    uint8_t id[4];
+    ApilPackObjectId(kApilObjectTypeDevice, instance, id);
+    ApilDataLock lock;
+    return ApilFindDeviceById(id);
+}
+
+PLX_EXPORT PELORIX_HDEVICE PelorixDeviceAddressToHandle(const PELORIX_ADDRESS* address) {
+    NADDRESS a{};
+    if (!ApilIsInitialised() || address == nullptr || !EncodeNetworkAddress(address, &a) ||
+        a.mac_len == 0)
+        return nullptr;
+    ApilDataLock lock;
+    return ApilFindDeviceByAddress(&a);
+}
+
+PLX_EXPORT BOOLEAN PelorixGetDeviceInstNum(PELORIX_HDEVICE device, DWORD* out) {
+    if (!ApilIsInitialised() || device == nullptr || out == nullptr)
+        return FALSE;
+    return with_device(__func__, device, [out](ApilDeviceRecord* d) -> BOOLEAN {
+        if (d == nullptr)
+            return FALSE;
+        *out = ApilObjectInstanceOfId(d->id);
+        return TRUE;
+    });
+}
+
+PLX_EXPORT PELORIX_HDEVICE PelorixGetObjectDeviceHandle(PELORIX_HOBJECT object) {
+    if (!ApilIsInitialised() || object == nullptr)
+        return nullptr;
+    return with_object(__func__, object, [](ApilObjectRecord* o) -> PELORIX_HDEVICE {
+        return o != nullptr ? o->device : nullptr;
+    });
+}
+
+PLX_EXPORT PELORIX_HOBJECT PelorixObjectIDToHandle(PELORIX_HDEVICE device,
+                                                   const PELORIX_OBJECT_ID* id) {
+    if (!ApilIsInitialised() || device == nullptr || !ApilIsObjectIdValid(id))
+        return nullptr;
+    uint8_t packed[4];
+    ApilPackObjectId(id->Type, id->InstNum, packed);
+    return with_device(__func__, device, [&packed](ApilDeviceRecord* d) -> PELORIX_HOBJECT {
+        return d != nullptr ? ApilFindObjectById(d, packed) : nullptr;
+    });
+}
+
+PLX_EXPORT BOOLEAN PelorixGetObjectInstNum(PELORIX_HOBJECT object, DWORD* out) {
+    return object_id_field(__func__, object, out, ApilObjectInstanceOfId);
+}
+
+PLX_EXPORT BOOLEAN PelorixGetObjectType(PELORIX_HOBJECT object, DWORD* out) {
+    return object_id_field(__func__, object, out, ApilObjectTypeOfId);
+}
+
+} // extern "C"

@@ -1,0 +1,107 @@
+// Notifications to the hooks, and the core's table of the services it
+// handles itself.
+#include "notification_filter.h"
+
+#include "core_state.h"
+#include "notification_handlers.h"
+#include "osa.h"
+
+namespace {
+
+constexpr uint8_t kEnumeratedTag = 0x91;
+constexpr uint8_t kRejectInvalidTag = 4;
+constexpr uint8_t kRejectUndefinedEnumeration = 8;
+constexpr uint8_t kRejectUnrecognizedService = 9;
+
+uint32_t reject(TL_BUFFER* request, uint8_t reason) {
+    request->data[0] = reason;
+    request->length = 1;
+    return HIGH_REQ_REJECT;
+}
+
+uint32_t error(TL_BUFFER* request, uint8_t cls, uint8_t code) {
+    const uint8_t answer[4] = {kEnumeratedTag, cls, kEnumeratedTag, code};
+    for (int i = 0; i < 4; ++i)
+        request->data[i] = answer[i];
+    request->length = 4;
+    return HIGH_REQ_ERROR;
+}
+
+uint32_t refuse(TL_BUFFER* request, ApilNotificationOutcome outcome) {
+    switch (outcome) {
+    case ApilNotificationOutcome::UnsupportedObjectType:
+        return error(request, 1, 36);
+    case ApilNotificationOutcome::InconsistentParameters:
+        return error(request, 5, 7);
+    case ApilNotificationOutcome::UndefinedEnumeration:
+        return reject(request, kRejectUndefinedEnumeration);
+    case ApilNotificationOutcome::NoMemory:
+        return error(request, 3, 0);
+    default:
+        return reject(request, kRejectInvalidTag);
+    }
+}
+
+// Notifications for another process of the device stay away from this
+// application unless it asked for all of them.
+bool subscriber_here(uint32_t pid, bool unconfirmed) {
+    if (ApilCore().all_process_ids != 0 || (unconfirmed && pid == 0))
+        return true;
+    return TlTestProcessID(pid) != FALSE;
+}
+
+uint32_t cov_confirmed(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info) {
+    return ApilConfirmedNotification(kApilCovNotification, tsm, request, info);
+}
+
+void cov_unconfirmed(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
+    ApilUnconfirmedNotification(kApilCovNotification, request, info);
+}
+
+} // namespace
+
+uint32_t ApilConfirmedNotification(const ApilNotificationKind& kind, uint32_t tsm,
+                                   TL_BUFFER* request, TSM_INFO* info) {
+    void* record = nullptr;
+    ApilNotificationOutcome outcome = kind.decode(*request, *info, &record);
+    if (outcome != ApilNotificationOutcome::Decoded)
+        return refuse(request, outcome);
+    PelorixHookProc hook = ApilConfHook(info->service_choice);
+    if (hook == nullptr) {
+        OSAFree(record);
+        return reject(request, kRejectUnrecognizedService);
+    }
+    if (!subscriber_here(kind.process_id(record), false)) {
+        OSAFree(record);
+        return error(request, 5, 0);
+    }
+    auto* head = static_cast<ApilHookHead*>(record);
+    ApilSetHookRequest(tsm, head, info);
+    uint32_t result = hook(tsm, &head->requester, &head->own, kind.info(record));
+    if (ApilEndHook(tsm, result) == 0)
+        return APIL_IND_HELD;
+    OSAFree(record);
+    return reject(request, kRejectUnrecognizedService);
+}
+
+void ApilUnconfirmedNotification(const ApilNotificationKind& kind, TL_BUFFER* request,
+                                 TSM_INFO* info) {
+    PelorixHookProc hook = ApilUnconfHook(info->service_choice);
+    void* record = nullptr;
+    if (hook == nullptr ||
+        kind.decode(*request, *info, &record) != ApilNotificationOutcome::Decoded)
+        return;
+    if (subscriber_here(kind.process_id(record), true)) {
+        auto* head = static_cast<ApilHookHead*>(record);
+        hook(0, &head->requester, &head->own, kind.info(record));
+    }
+    OSAFree(record);
+}
+
+ApilConfHandler ApilCoreConfHandler(uint8_t choice) {
+    return choice == 1 ? cov_confirmed : nullptr;
+}
+
+ApilUnconfHandler ApilCoreUnconfHandler(uint8_t choice) {
+    return choice == 2 ? cov_unconfirmed : nullptr;
+}

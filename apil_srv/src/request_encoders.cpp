@@ -1,0 +1,73 @@
+// The common steps of a confirmed request encoder: a buffer the size the
+// transaction allows, the parameters, and the send.
+#include "request_encoders.h"
+
+#include "apil_rv.h"
+#include "request_frame.h"
+
+namespace {
+
+// What an encoder does when the parameters do not fit.
+enum class TooLong : uint8_t {
+    BySegmentation, // request too long, or segmentation not supported
+    NoRoom,         // no room (status 33)
+};
+
+struct EncoderRow {
+    ApilParamEncoder encode;
+    uint32_t fixed_capacity; // 0: the transaction's largest request
+    TooLong too_long;
+};
+
+constexpr uint32_t kServiceChoices = 30;
+
+const EncoderRow ApilReqEncoderTable[kServiceChoices] = {
+    {},                                                   // 0 AcknowledgeAlarm
+    {},                                                   // 1 ConfirmedCOVNotification
+    {},                                                   // 2 ConfirmedEventNotification
+    {},                                                   // 3 GetAlarmSummary
+    {},                                                   // 4 GetEnrollmentSummary
+    {},                                                   // 5 SubscribeCOV
+    {},                                                   // 6 AtomicReadFile
+    {},                                                   // 7 AtomicWriteFile
+    {},                                                   // 8 AddListElement
+    {},                                                   // 9 RemoveListElement
+    {},                                                   // 10 CreateObject
+    {},                                                   // 11 DeleteObject
+    {ApilEncodeReadProperty, 0, TooLong::BySegmentation}, // 12 ReadProperty
+    {},                                                   // 13 ReadPropertyConditional
+    {ApilEncodeRPMRequest, 0, TooLong::BySegmentation},   // 14 ReadPropertyMultiple
+};
+
+APIL_RV too_long(const EncoderRow& row, const TSM_INFO& info) {
+    if (row.too_long == TooLong::NoRoom)
+        return APIL_RV_TOO_SMALL;
+    return info.needs_segmentation != 0 ? APIL_RV_REQUEST_TOO_LONG : APIL_RV_NO_SEGMENTATION;
+}
+
+APIL_RV encode_and_send(const EncoderRow& row, uint32_t tsm, const void* request, TSM_INFO* info) {
+    TL_BUFFER b;
+    uint32_t capacity = row.fixed_capacity != 0 ? row.fixed_capacity : info->max_data;
+    if (!TlBufferAlloc(capacity, &b))
+        return APIL_RV_NO_MEMORY;
+    ApilWriter w = ApilMakeWriter(b.data, capacity);
+    APIL_RV rv = row.encode(w, request);
+    if (rv != APIL_RV_OK) {
+        TlBufferFree(&b);
+        return rv == APIL_RV_TOO_SMALL ? too_long(row, *info) : rv;
+    }
+    b.length = w.length;
+    return TlTransmit(tsm, HIGH_REQ_CONF_SERV, &b);
+}
+
+} // namespace
+
+bool ApilHasRequestEncoder(uint8_t choice) {
+    return choice < kServiceChoices && ApilReqEncoderTable[choice].encode != nullptr;
+}
+
+APIL_RV ApilEncodeRequest(uint8_t choice, uint32_t tsm, const void* request, TSM_INFO* info) {
+    if (!ApilHasRequestEncoder(choice))
+        return APIL_RV_NO_ENCODER;
+    return encode_and_send(ApilReqEncoderTable[choice], tsm, request, info);
+}

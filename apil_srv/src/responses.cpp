@@ -1,0 +1,204 @@
+// The application's answers to requests its hooks kept. Each answer takes the
+// request from "held" to "answering"; a refused or failed answer gives it
+// back, so that the application can answer it properly.
+#include <cstring>
+
+#include "answer_reader.h"
+#include "apil_rv.h"
+#include "core_state.h"
+#include "request_writer.h"
+
+namespace {
+
+enum : uint32_t { kHeld = 2, kAnswering = 3, kReleased = 4 };
+
+// Answer kinds a confirmed service allows.
+enum : uint8_t { kSimpleAck = 1, kError = 2, kComplexAck = 4, kOwnError = 8 };
+
+constexpr uint32_t kAnswerBuffer = 50;
+
+uint8_t ApilResponseKinds(uint8_t choice) {
+    switch (choice) {
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 12:
+    case 13:
+    case 14:
+    case 21:
+    case 23:
+    case 24:
+    case 26:
+    case 29:
+        return kComplexAck | kError;
+    case 8:
+    case 9:
+    case 16:
+    case 22:
+        return kSimpleAck | kOwnError;
+    case 10:
+    case 18:
+        return kComplexAck | kOwnError;
+    default:
+        return choice <= 29 ? kSimpleAck | kError : 0;
+    }
+}
+
+struct Prepared {
+    PELORIX_STATUS status;
+    TSM_INFO info;
+};
+
+PELORIX_STATUS state_status(const TSM_INFO& info) {
+    return info.app_state <= kReleased ? PELORIX_STATUS_ILLEGAL_RESPONSE : PELORIX_STATUS_ERROR;
+}
+
+// Takes a held request for an answer.
+Prepared prepare(DWORD handle, uint32_t next_state) {
+    Prepared p{PELORIX_STATUS_OK, {}};
+    ApilLocked lock(ApilCore().srv_tsm_lock);
+    if (!TlGetSrvTsmInfo(handle, &p.info))
+        p.status = PELORIX_STATUS_INVALID_PARAMETER;
+    else if (p.info.app_state != kHeld)
+        p.status = state_status(p.info);
+    else
+        TlSetSrvTsmAstate(handle, next_state);
+    return p;
+}
+
+// A failed answer leaves the request held.
+PELORIX_STATUS finish(DWORD handle, APIL_RV rv, TL_BUFFER* answer) {
+    if (rv == APIL_RV_OK)
+        return PELORIX_STATUS_OK;
+    if (answer != nullptr)
+        TlBufferFree(answer);
+    ApilLocked lock(ApilCore().srv_tsm_lock);
+    TlSetSrvTsmAstate(handle, kHeld);
+    return RVRecode(rv);
+}
+
+bool put_enumerated(ApilWriter& w, uint32_t value) {
+    return IoPutAnyInteger(&w.io, sizeof value, &value, IO_TAG_ENUMERATED, FALSE) != FALSE;
+}
+
+// The first write of a WritePropertyMultiple request, as the failed one.
+bool put_first_write(ApilWriter& w, const TL_BUFFER& request) {
+    IO_READER r{request.data, request.length};
+    PELORIX_OBJECT_ID id{};
+    uint32_t property = 0, index = 0;
+    if (!ApilReadContextObjectId(r, 0, &id) || !ApilReadOpening(r, 1) ||
+        !ApilReadContextUnsigned(r, 0, &property))
+        return false;
+    bool indexed = ApilNextIs(r, 1) && ApilReadContextUnsigned(r, 1, &index);
+    return ApilPutOpening(w, 1) && ApilPutContextObjectId(w, 0, id) &&
+           ApilPutContextUnsigned(w, 1, property) &&
+           (!indexed || ApilPutContextUnsigned(w, 2, index)) && ApilPutClosing(w, 1);
+}
+
+// The vendor and service number of a ConfirmedPrivateTransfer request.
+bool put_transfer_ids(ApilWriter& w, const TL_BUFFER& request) {
+    IO_READER r{request.data, request.length};
+    uint32_t vendor = 0, service = 0;
+    return ApilReadContextUnsigned(r, 0, &vendor) && ApilReadContextUnsigned(r, 1, &service) &&
+           ApilPutContextUnsigned(w, 1, vendor) && ApilPutContextUnsigned(w, 2, service);
+}
+
+// The error answer in the form the service allows: a plain Error, or the
+// service's own error with the error inside [0] and what it adds after.
+APIL_RV encode_error(ApilWriter& w, uint8_t choice, uint32_t cls, uint32_t code,
+                     const TL_BUFFER& request) {
+    if (cls > 0xFFFF || code > 0xFFFF)
+        return APIL_RV_INVALID_ARGUMENT;
+    const bool own_form = (ApilResponseKinds(choice) & kOwnError) != 0;
+    if (!own_form && (!put_enumerated(w, cls) || !put_enumerated(w, code)))
+        return APIL_RV_TOO_SMALL;
+    if (!own_form)
+        return APIL_RV_OK;
+    if (!ApilPutOpening(w, 0) || !put_enumerated(w, cls) || !put_enumerated(w, code) ||
+        !ApilPutClosing(w, 0))
+        return APIL_RV_TOO_SMALL;
+    bool added;
+    switch (choice) {
+    case 16:
+        added = put_first_write(w, request);
+        break;
+    case 18:
+        added = put_transfer_ids(w, request);
+        break;
+    default: // the first failed element is not known
+        added = ApilPutContextUnsigned(w, 1, 0);
+        break;
+    }
+    if (!added)
+        return APIL_RV_MALFORMED;
+    return APIL_RV_OK;
+}
+
+// An answer of one octet: the reason of a Reject or an Abort.
+PELORIX_STATUS send_reason(DWORD handle, uint32_t code, DWORD reason) {
+    Prepared p = prepare(handle, kAnswering);
+    if (p.status != PELORIX_STATUS_OK)
+        return p.status;
+    TL_BUFFER b;
+    if (!TlBufferAlloc(kAnswerBuffer, &b))
+        return finish(handle, APIL_RV_NO_MEMORY, nullptr);
+    b.data[0] = static_cast<uint8_t>(reason);
+    b.length = 1;
+    return finish(handle, TlTransmit(handle, code, &b), nullptr);
+}
+
+} // namespace
+
+extern "C" {
+
+PLX_EXPORT PELORIX_STATUS PelorixSrvcResponse(DWORD handle) {
+    if (!ApilIsInitialised())
+        return PELORIX_STATUS_NOT_INITIALIZED;
+    Prepared p = prepare(handle, kAnswering);
+    if (p.status != PELORIX_STATUS_OK)
+        return p.status;
+    if ((ApilResponseKinds(p.info.service_choice) & kSimpleAck) == 0)
+        return finish(handle, APIL_RV_ILLEGAL_RESPONSE, nullptr);
+    return finish(handle, TlTransmit(handle, HIGH_REQ_CONF_SERV_RESPONSE, nullptr), nullptr);
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixSrvcError(DWORD handle, DWORD error_class, DWORD error_code) {
+    if (!ApilIsInitialised())
+        return PELORIX_STATUS_NOT_INITIALIZED;
+    Prepared p = prepare(handle, kAnswering);
+    if (p.status != PELORIX_STATUS_OK)
+        return p.status;
+    TL_BUFFER b;
+    if (!TlBufferAlloc(kAnswerBuffer, &b))
+        return finish(handle, APIL_RV_NO_MEMORY, nullptr);
+    ApilWriter w = ApilMakeWriter(b.data, kAnswerBuffer);
+    APIL_RV rv = encode_error(w, p.info.service_choice, error_class, error_code, p.info.buffer);
+    if (rv != APIL_RV_OK)
+        return finish(handle, rv, &b);
+    b.length = w.length;
+    return finish(handle, TlTransmit(handle, HIGH_REQ_ERROR, &b), nullptr);
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixSrvcAbort(DWORD handle, DWORD reason) {
+    if (!ApilIsInitialised())
+        return PELORIX_STATUS_NOT_INITIALIZED;
+    return send_reason(handle, HIGH_REQ_ABORT_SRV, reason);
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixSrvcReject(DWORD handle, DWORD reason) {
+    if (!ApilIsInitialised())
+        return PELORIX_STATUS_NOT_INITIALIZED;
+    return send_reason(handle, HIGH_REQ_REJECT, reason);
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixSrvcIgnore(DWORD handle) {
+    if (!ApilIsInitialised())
+        return PELORIX_STATUS_NOT_INITIALIZED;
+    Prepared p = prepare(handle, kReleased);
+    if (p.status != PELORIX_STATUS_OK)
+        return p.status;
+    return RVRecode(TlTransmit(handle, HIGH_REQ_SRV_RELEASE, nullptr));
+}
+
+} // extern "C"

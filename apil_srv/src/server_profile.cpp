@@ -1,0 +1,5 @@
+// What the server library's copy of the core is told about its library.
+#include "core_state.h"
+#include "settings.h"
+
+const ApilLibraryProfile ApilLibrary = {"Srv\\", ApilSetServicesSupported, false, nullptr, nullptr};
