@@ -74,11 +74,16 @@ protected:
         config().write(env_.registry());
         ASSERT_TRUE(service_.start_running()) << service_.log();
         ASSERT_TRUE(OSAInit());
+        for (uint32_t i : kBalanced)
+            baseline_[i] = OSAGetStatus(i);
         ASSERT_EQ(start_core(), APIL_RV_OK) << log();
         device_ = api_address(peer_.address());
     }
+    // Whatever the core took for requests and answers it has given back.
     void TearDown() override {
         stop_core();
+        for (uint32_t i : kBalanced)
+            EXPECT_EQ(OSAGetStatus(i), baseline_[i]) << "resource counter " << i;
         OSAClose();
         service_.signal(SIGTERM);
         EXPECT_EQ(service_.wait_exit(), 0) << service_.log();
@@ -102,6 +107,10 @@ protected:
     // Sends an APDU from the device to the service.
     void answer(const Bytes& apdu) { ASSERT_TRUE(peer_.send(port_.ip, port_.udp, apdu)); }
 
+    static constexpr uint32_t kBalanced[] = {OSA_STAT_PIPE_BUFFERS, OSA_STAT_HEAP_BLOCKS,
+                                             OSA_STAT_THREADS,      OSA_STAT_PRIVATE_MUTEXES,
+                                             OSA_STAT_MUTEXES,      OSA_STAT_SEMAPHORES};
+    uint32_t baseline_[OSA_STAT_COUNT]{};
     plxtest::StackEnv env_;
     tsmltest::LoopbackPort port_;
     tsmltest::UdpPeer peer_{peer_port(port_).ip};

@@ -1,0 +1,134 @@
+// Handles of devices and objects: validation against the real record sizes,
+// and the lookups by instance, address and identifier.
+#include <array>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "core_state.h"
+#include "device_table.h"
+#include "osa.h"
+#include "plxapicore.h"
+
+namespace {
+
+// One object: its identifier slot (0xC4 and the packed identifier) and an
+// object-name slot.
+struct TestObject {
+    std::array<uint8_t, 5> id_value{};
+    std::array<ApilPropertySlot, 2> slots{};
+};
+
+class Handles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(OSAInit());
+        ApilCoreState& core = ApilCore();
+        core.data_mutex = OSACreateMutex();
+        core.devices = devices_.data();
+        core.device_count = devices_.size();
+        add_device(0, 8, 1234, {127, 0, 0, 9, 0xBA, 0xC0}, 0);
+        add_device(1, 8, 77, {10, 1, 2, 3, 0xBA, 0xC0}, 5);
+        core.initialised = 1;
+    }
+    void TearDown() override {
+        ApilCoreState& core = ApilCore();
+        core.initialised = 0;
+        core.devices = nullptr;
+        core.device_count = 0;
+        OSADeleteMutex(core.data_mutex);
+        OSAClose();
+    }
+
+    void add_device(size_t d, uint32_t type, uint32_t instance, std::array<uint8_t, 6> mac,
+                    uint16_t net) {
+        ApilDeviceRecord& dev = devices_[d];
+        std::memcpy(dev.tag, kApilDeviceTag, 4);
+        dev.flags = APIL_DEV_IN_USE | (d == 0 ? 0u : 1u << APIL_DEV_KIND_SHIFT);
+        dev.address = NADDRESS{NADDRESS_FORM_ENCODED, uint8_t(net != 0), net, 6, {}};
+        std::memcpy(dev.address.mac, mac.data(), 6);
+        ApilPackObjectId(type, instance, dev.id);
+        dev.object_capacity = kObjects;
+        dev.objects = objects_[d].data();
+        for (size_t i = 0; i < kObjects; ++i)
+            add_object(d, i, i == 0 ? type : 0, i == 0 ? instance : uint32_t(i));
+    }
+
+    void add_object(size_t d, size_t i, uint32_t type, uint32_t instance) {
+        TestObject& t = values_[d][i];
+        t.id_value[0] = 0xC4;
+        ApilPackObjectId(type, instance, t.id_value.data() + 1);
+        t.slots[0] = {kApilPropObjectIdentifier, APIL_SLOT_IN_USE, 5, t.id_value.data()};
+        t.slots[1] = {kApilPropObjectName, APIL_SLOT_IN_USE, 0, nullptr};
+        ApilObjectRecord& o = objects_[d][i];
+        std::memcpy(o.tag, kApilObjectTag, 4);
+        o.flags = 1;
+        o.device = &devices_[d];
+        o.property_count = 2;
+        o.properties = t.slots.data();
+    }
+
+    static constexpr size_t kObjects = 3;
+    std::array<ApilDeviceRecord, 3> devices_{};
+    std::array<std::array<ApilObjectRecord, kObjects>, 2> objects_{};
+    std::array<std::array<TestObject, kObjects>, 2> values_{};
+};
+
+TEST_F(Handles, OnlyExactRecordsInUseAreValid) {
+    auto* first = &devices_[0];
+    EXPECT_TRUE(PelorixIsDeviceHandleValid(first));
+    EXPECT_TRUE(PelorixIsDeviceHandleValid(&devices_[1]));
+    EXPECT_FALSE(PelorixIsDeviceHandleValid(reinterpret_cast<uint8_t*>(first) + 15))
+        << "inside a record";
+    EXPECT_FALSE(PelorixIsDeviceHandleValid(&devices_[2])) << "never used";
+    EXPECT_FALSE(PelorixIsDeviceHandleValid(&devices_[2] + 1)) << "past the table";
+    EXPECT_TRUE(PelorixIsObjectHandleValid(&objects_[1][2]));
+    EXPECT_FALSE(PelorixIsObjectHandleValid(reinterpret_cast<uint8_t*>(&objects_[1][1]) + 4));
+    std::memset(&objects_[1][1], 0xCD, sizeof(ApilObjectRecord));
+    objects_[1][1].flags = 0;
+    EXPECT_FALSE(PelorixIsObjectHandleValid(&objects_[1][1])) << "freed";
+    std::memset(&devices_[1], 0xCD, sizeof(ApilDeviceRecord));
+    devices_[1].flags &= ~APIL_DEV_IN_USE;
+    EXPECT_FALSE(PelorixIsDeviceHandleValid(&devices_[1])) << "freed";
+}
+
+TEST_F(Handles, LookupsByInstanceIdentifierAndAddress) {
+    EXPECT_EQ(PelorixDeviceInstNumToHandle(77), &devices_[1]);
+    EXPECT_EQ(PelorixDeviceInstNumToHandle(78), nullptr);
+    EXPECT_EQ(PelorixDeviceInstNumToHandle(4194304), nullptr);
+    EXPECT_EQ(PelorixGetDeviceObjectHandle(&devices_[1]), &objects_[1][0]);
+    DWORD instance = 0, type = 0;
+    EXPECT_TRUE(PelorixGetDeviceInstNum(&devices_[0], &instance));
+    EXPECT_EQ(instance, 1234u);
+    EXPECT_TRUE(PelorixGetObjectType(&objects_[0][2], &type));
+    EXPECT_TRUE(PelorixGetObjectInstNum(&objects_[0][2], &instance));
+    EXPECT_EQ(type, 0u);
+    EXPECT_EQ(instance, 2u);
+    EXPECT_EQ(PelorixGetObjectDeviceHandle(&objects_[0][2]), &devices_[0]);
+    PELORIX_OBJECT_ID id{0, 2};
+    EXPECT_EQ(PelorixObjectIDToHandle(&devices_[1], &id), &objects_[1][2]);
+    id.Type = 25;
+    EXPECT_EQ(PelorixObjectIDToHandle(&devices_[1], &id), nullptr) << "not a type of handles";
+
+    PELORIX_ADDRESS a{};
+    a.MACLength = 6;
+    std::memcpy(a.MAC, "\x7F\x00\x00\x09\xBA\xC0", 6);
+    EXPECT_EQ(PelorixDeviceAddressToHandle(&a), &devices_[0]);
+    a.MACLength = 0;
+    EXPECT_EQ(PelorixDeviceAddressToHandle(&a), nullptr) << "a broadcast names no device";
+    EXPECT_TRUE(PelorixIsDeviceLocal(&devices_[0]));
+    EXPECT_FALSE(PelorixIsDeviceLocal(&devices_[1])) << "an image";
+    ASSERT_TRUE(PelorixGetDeviceAddress(&devices_[1], &a));
+    EXPECT_EQ(a.NetworkNumber, 5);
+    EXPECT_EQ(a.MACLength, 6u);
+}
+
+TEST_F(Handles, NothingWorksBeforeInitialisation) {
+    ApilCore().initialised = 0;
+    EXPECT_FALSE(PelorixIsDeviceHandleValid(&devices_[0]));
+    EXPECT_EQ(PelorixDeviceInstNumToHandle(77), nullptr);
+    EXPECT_EQ(PelorixSetHook(0, nullptr), PELORIX_STATUS_NOT_INITIALIZED);
+    EXPECT_EQ(PelorixGetAPDURetry(), 0xFFFFFFFFu);
+}
+
+} // namespace
