@@ -135,17 +135,37 @@ APIL_RV encode_error(ApilWriter& w, uint8_t choice, uint32_t cls, uint32_t code,
     return APIL_RV_OK;
 }
 
-// An answer of one octet: the reason of a Reject or an Abort.
-PELORIX_STATUS send_reason(DWORD handle, uint32_t code, DWORD reason) {
-    Prepared p = prepare(handle, kAnswering);
+// A held request's answer: the steps every answer export shares.
+template <typename F> PELORIX_STATUS answer_held(DWORD handle, uint32_t next_state, F answer) {
+    if (!ApilIsInitialised())
+        return PELORIX_STATUS_NOT_INITIALIZED;
+    Prepared p = prepare(handle, next_state);
     if (p.status != PELORIX_STATUS_OK)
         return p.status;
+    return answer(p.info);
+}
+
+// An answer with data, written into a buffer of its own.
+template <typename F> PELORIX_STATUS send_written(DWORD handle, uint32_t code, F write) {
     TL_BUFFER b;
     if (!TlBufferAlloc(kAnswerBuffer, &b))
         return finish(handle, APIL_RV_NO_MEMORY, nullptr);
-    b.data[0] = static_cast<uint8_t>(reason);
-    b.length = 1;
+    ApilWriter w = ApilMakeWriter(b.data, kAnswerBuffer);
+    APIL_RV rv = write(w);
+    if (rv != APIL_RV_OK)
+        return finish(handle, rv, &b);
+    b.length = w.length;
     return finish(handle, TlTransmit(handle, code, &b), nullptr);
+}
+
+// A Reject or an Abort: one octet with the reason.
+PELORIX_STATUS send_reason(DWORD handle, uint32_t code, DWORD reason) {
+    return answer_held(handle, kAnswering, [&](const TSM_INFO&) {
+        return send_written(handle, code, [reason](ApilWriter& w) {
+            const uint8_t octet = static_cast<uint8_t>(reason);
+            return ApilPutOctets(w, &octet, 1) ? APIL_RV_OK : APIL_RV_TOO_SMALL;
+        });
+    });
 }
 
 } // namespace
@@ -153,52 +173,33 @@ PELORIX_STATUS send_reason(DWORD handle, uint32_t code, DWORD reason) {
 extern "C" {
 
 PLX_EXPORT PELORIX_STATUS PelorixSrvcResponse(DWORD handle) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
-    Prepared p = prepare(handle, kAnswering);
-    if (p.status != PELORIX_STATUS_OK)
-        return p.status;
-    if ((ApilResponseKinds(p.info.service_choice) & kSimpleAck) == 0)
-        return finish(handle, APIL_RV_ILLEGAL_RESPONSE, nullptr);
-    return finish(handle, TlTransmit(handle, HIGH_REQ_CONF_SERV_RESPONSE, nullptr), nullptr);
+    return answer_held(handle, kAnswering, [handle](const TSM_INFO& info) {
+        if ((ApilResponseKinds(info.service_choice) & kSimpleAck) == 0)
+            return finish(handle, APIL_RV_ILLEGAL_RESPONSE, nullptr);
+        return finish(handle, TlTransmit(handle, HIGH_REQ_CONF_SERV_RESPONSE, nullptr), nullptr);
+    });
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixSrvcError(DWORD handle, DWORD error_class, DWORD error_code) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
-    Prepared p = prepare(handle, kAnswering);
-    if (p.status != PELORIX_STATUS_OK)
-        return p.status;
-    TL_BUFFER b;
-    if (!TlBufferAlloc(kAnswerBuffer, &b))
-        return finish(handle, APIL_RV_NO_MEMORY, nullptr);
-    ApilWriter w = ApilMakeWriter(b.data, kAnswerBuffer);
-    APIL_RV rv = encode_error(w, p.info.service_choice, error_class, error_code, p.info.buffer);
-    if (rv != APIL_RV_OK)
-        return finish(handle, rv, &b);
-    b.length = w.length;
-    return finish(handle, TlTransmit(handle, HIGH_REQ_ERROR, &b), nullptr);
+    return answer_held(handle, kAnswering, [&](const TSM_INFO& info) {
+        return send_written(handle, HIGH_REQ_ERROR, [&](ApilWriter& w) {
+            return encode_error(w, info.service_choice, error_class, error_code, info.buffer);
+        });
+    });
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixSrvcAbort(DWORD handle, DWORD reason) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
     return send_reason(handle, HIGH_REQ_ABORT_SRV, reason);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixSrvcReject(DWORD handle, DWORD reason) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
     return send_reason(handle, HIGH_REQ_REJECT, reason);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixSrvcIgnore(DWORD handle) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
-    Prepared p = prepare(handle, kReleased);
-    if (p.status != PELORIX_STATUS_OK)
-        return p.status;
-    return RVRecode(TlTransmit(handle, HIGH_REQ_SRV_RELEASE, nullptr));
+    return answer_held(handle, kReleased, [handle](const TSM_INFO&) {
+        return RVRecode(TlTransmit(handle, HIGH_REQ_SRV_RELEASE, nullptr));
+    });
 }
 
 } // extern "C"
