@@ -52,7 +52,7 @@ enum : uint32_t {
 };
 
 // Device kinds: the server's local device, a client image, a gateway device.
-enum : int32_t { APIL_KIND_LOCAL = 0, APIL_KIND_IMAGE = 1, APIL_KIND_VIRTUAL = 2 };
+enum : int32_t { APIL_DEVICE_LOCAL = 0, APIL_DEVICE_IMAGE = 1, APIL_DEVICE_VIRTUAL = 2 };
 
 enum : uint32_t {
     APIL_SLOT_IN_USE = 0x001,

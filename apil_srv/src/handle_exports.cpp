@@ -72,7 +72,7 @@ PLX_EXPORT BOOLEAN PelorixIsDeviceLocal(PELORIX_HDEVICE device) {
         return FALSE;
     return with_device(__func__, device, [](ApilDeviceRecord* d) -> BOOLEAN {
         int32_t kind = ApilDeviceKind(d);
-        return kind == APIL_KIND_LOCAL || kind == APIL_KIND_VIRTUAL;
+        return kind == APIL_DEVICE_LOCAL || kind == APIL_DEVICE_VIRTUAL;
     });
 }
 

@@ -21,6 +21,7 @@ struct LegacyRow {
 // The forms an application of version 3.0 sees.
 const LegacyRow kLegacy[] = {
 #define PLX_LEGACY_PROPERTY_ROW(t, p, o, f, s, l, d, ct, cs, cl) {t, {p, f, s, l, d, o}},
+#include "plx_property_rows.def"
 };
 
 std::atomic<bool> gLegacy{false};
@@ -29,6 +30,7 @@ std::atomic<bool> gLegacy{false};
 
 ApilObjectDescriptors ApilPropertyDescriptorTable[APIL_OBJECT_TYPES] = {
 #define PLX_OBJECT_BEGIN(t) {t, gRows##t, sizeof(gRows##t) / sizeof(gRows##t[0])},
+#include "plx_property_rows.def"
 };
 
 void ApilUseDescriptorVersion(uint8_t major, uint8_t minor) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "apil_rv.h"
+#include "apil_descriptors.h"
 #include "core_state.h"
 #include "osa.h"
 #include "plxparser.h"
@@ -60,6 +61,7 @@ BOOLEAN ApilCheckVersion(uint8_t major, uint8_t minor) {
     if ((major != 3 && major != 4) || minor > 2)
         return FALSE;
     ParserInit(major, minor);
+    ApilUseDescriptorVersion(major, minor);
     return TRUE;
 }
 

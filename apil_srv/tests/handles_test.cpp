@@ -2,13 +2,16 @@
 // and the lookups by instance, address and identifier.
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "apil_rv.h"
 #include "core_state.h"
 #include "device_table.h"
 #include "osa.h"
 #include "plxapicore.h"
+#include "property_storage.h"
 
 namespace {
 
@@ -121,6 +124,53 @@ TEST_F(Handles, LookupsByInstanceIdentifierAndAddress) {
     ASSERT_TRUE(PelorixGetDeviceAddress(&devices_[1], &a));
     EXPECT_EQ(a.NetworkNumber, 5);
     EXPECT_EQ(a.MACLength, 6u);
+}
+
+// An analog output's priority array: 16 places of 5 octets behind the count;
+// slot 8 holds 21.5, the others NULL.
+TEST_F(Handles, StoredValuesWholeByElementAndBySize) {
+    std::array<uint8_t, 2 + 16 * 5> priorities{};
+    priorities[0] = 16;
+    const uint8_t real[] = {0x44, 0x41, 0xAC, 0x00, 0x00};
+    std::memcpy(priorities.data() + 2 + 7 * 5, real, sizeof real);
+    std::array<uint8_t, 5> present{0x44, 0x41, 0xAC, 0x00, 0x00};
+    ApilObjectRecord& o = objects_[0][1];
+    values_[0][1].id_value[1] = 0x00;
+    ApilPackObjectId(1, 1, values_[0][1].id_value.data() + 1);
+    std::array<ApilPropertySlot, 3> slots = {
+        values_[0][1].slots[0],
+        ApilPropertySlot{87, APIL_SLOT_IN_USE, uint32_t(priorities.size()), priorities.data()},
+        ApilPropertySlot{85, APIL_SLOT_IN_USE | APIL_SLOT_WRITABLE, 5, present.data()}};
+    o.properties = slots.data();
+    o.property_count = 3;
+
+    uint8_t out[32];
+    uint8_t error[4] = {};
+    uint32_t length = 0;
+    ASSERT_EQ(ApilRetrievePropertyValue(&o, 87, 0, out, sizeof out, &length, error), APIL_RV_OK);
+    EXPECT_EQ(length, 2u);
+    EXPECT_EQ(out[0], 0x21);
+    EXPECT_EQ(out[1], 16);
+    EXPECT_EQ(ApilRetrievePropertyValue(&o, 87, 0, out, 2, &length, error),
+              APIL_RV_CALLER_TOO_SMALL);
+    ASSERT_EQ(ApilRetrievePropertyValue(&o, 87, 8, out, sizeof out, &length, error), APIL_RV_OK);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + length), std::vector<uint8_t>(real, real + 5));
+    ASSERT_EQ(ApilRetrievePropertyValue(&o, 87, -1, out, sizeof out, &length, error), APIL_RV_OK);
+    EXPECT_EQ(length, 15u + 5u);
+    EXPECT_EQ(ApilRetrievePropertyValue(&o, 87, -1, out, 19, &length, error),
+              APIL_RV_CALLER_TOO_SMALL);
+    EXPECT_EQ(length, 20u) << "the whole length is told";
+    EXPECT_EQ(ApilRetrievePropertyValue(&o, 87, 17, out, sizeof out, &length, error), -71);
+    EXPECT_EQ(error[1], 2);
+    EXPECT_EQ(error[3], 42);
+    EXPECT_EQ(ApilRetrievePropertyValue(&o, 85, 3, out, sizeof out, &length, error), -71);
+    EXPECT_EQ(error[3], 50);
+    EXPECT_EQ(ApilRetrievePropertyValue(&o, 86, -1, out, sizeof out, &length, error), -71);
+    EXPECT_EQ(error[3], 32);
+    EXPECT_TRUE(ApilGetPropertySlotFlag(&o, 85));
+    EXPECT_FALSE(ApilGetPropertySlotFlag(&o, 87));
+    EXPECT_EQ(ApilPropertyStorageSize(1, 87, 3), 2u + 16u * 5u);
+    EXPECT_EQ(ApilPropertyStorageSize(8, 76, 3), 2u + 3u * 5u) << "the device's objects";
 }
 
 TEST_F(Handles, NothingWorksBeforeInitialisation) {

@@ -149,8 +149,9 @@ TEST_F(RequestPaths, ErrorsRejectsAbortsAndWrongAnswers) {
             continue;
         EXPECT_EQ(r.error.FailureType, c.failure) << c.apdu;
         EXPECT_EQ(r.error.ErrorClass, c.first) << c.apdu;
-        if (c.failure == PELORIX_FAILURE_ERROR)
+        if (c.failure == PELORIX_FAILURE_ERROR) {
             EXPECT_EQ(r.error.ErrorCode, c.code) << c.apdu;
+        }
     }
 }
 
