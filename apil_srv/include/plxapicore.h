@@ -115,6 +115,45 @@ PelorixReadPropertyMultipleEx(const PELORIX_ADDRESS* source, const PELORIX_ADDRE
                               const PELORIX_APDU_PROP* apdu, DWORD* handle,
                               PELORIX_RPM_RAW_RESULT_LIST* results, PELORIX_ERROR* error);
 
+/* Confirmed requests without result data; their completion routines have
+ * the form PelorixConfirmPlain. */
+PLX_EXPORT PELORIX_STATUS PelorixWritePropertyEx(const PELORIX_ADDRESS* source,
+                                                 const PELORIX_ADDRESS* destination,
+                                                 const PELORIX_WRITE_INFO* request,
+                                                 PelorixConfirmProc callback,
+                                                 const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                                 PELORIX_ERROR* error);
+PLX_EXPORT PELORIX_STATUS PelorixSubscribeCOVEx(const PELORIX_ADDRESS* source,
+                                                const PELORIX_ADDRESS* destination,
+                                                const PELORIX_COV_CONTEXT* request,
+                                                PelorixConfirmProc callback,
+                                                const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                                PELORIX_ERROR* error);
+PLX_EXPORT PELORIX_STATUS PelorixSubscribeCOVPropEx(const PELORIX_ADDRESS* source,
+                                                    const PELORIX_ADDRESS* destination,
+                                                    const PELORIX_COVP_INFO* request,
+                                                    PelorixConfirmProc callback,
+                                                    const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                                    PELORIX_ERROR* error);
+PLX_EXPORT PELORIX_STATUS PelorixDeleteObjectEx(const PELORIX_ADDRESS* source,
+                                                const PELORIX_ADDRESS* destination,
+                                                const PELORIX_OBJECT_ID* request,
+                                                PelorixConfirmProc callback,
+                                                const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                                PELORIX_ERROR* error);
+PLX_EXPORT PELORIX_STATUS PelorixDeviceCommControlEx(const PELORIX_ADDRESS* source,
+                                                     const PELORIX_ADDRESS* destination,
+                                                     const PELORIX_DCC_INFO* request,
+                                                     PelorixConfirmProc callback,
+                                                     const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                                     PELORIX_ERROR* error);
+PLX_EXPORT PELORIX_STATUS PelorixReinitializeDeviceEx(const PELORIX_ADDRESS* source,
+                                                      const PELORIX_ADDRESS* destination,
+                                                      const PELORIX_REINIT_DEV_INFO* request,
+                                                      PelorixConfirmProc callback,
+                                                      const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                                      PELORIX_ERROR* error);
+
 /* Unconfirmed senders. */
 PLX_EXPORT PELORIX_STATUS PelorixWhoIs(const PELORIX_ADDRESS* destination, int32_t low,
                                        int32_t high);

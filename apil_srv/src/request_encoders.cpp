@@ -22,21 +22,36 @@ struct EncoderRow {
 constexpr uint32_t kServiceChoices = 30;
 
 const EncoderRow ApilReqEncoderTable[kServiceChoices] = {
-    {},                                                   // 0 AcknowledgeAlarm
-    {},                                                   // 1 ConfirmedCOVNotification
-    {},                                                   // 2 ConfirmedEventNotification
-    {},                                                   // 3 GetAlarmSummary
-    {},                                                   // 4 GetEnrollmentSummary
-    {},                                                   // 5 SubscribeCOV
-    {},                                                   // 6 AtomicReadFile
-    {},                                                   // 7 AtomicWriteFile
-    {},                                                   // 8 AddListElement
-    {},                                                   // 9 RemoveListElement
-    {},                                                   // 10 CreateObject
-    {},                                                   // 11 DeleteObject
-    {ApilEncodeReadProperty, 0, TooLong::BySegmentation}, // 12 ReadProperty
-    {},                                                   // 13 ReadPropertyConditional
-    {ApilEncodeRPMRequest, 0, TooLong::BySegmentation},   // 14 ReadPropertyMultiple
+    {},                                                         // 0 AcknowledgeAlarm
+    {},                                                         // 1 ConfirmedCOVNotification
+    {},                                                         // 2 ConfirmedEventNotification
+    {ApilEncodeNoParameters, 0, TooLong::BySegmentation},       // 3 GetAlarmSummary
+    {},                                                         // 4 GetEnrollmentSummary
+    {ApilEncodeSubscribeCOV, 0, TooLong::NoRoom},               // 5 SubscribeCOV
+    {},                                                         // 6 AtomicReadFile
+    {},                                                         // 7 AtomicWriteFile
+    {},                                                         // 8 AddListElement
+    {},                                                         // 9 RemoveListElement
+    {},                                                         // 10 CreateObject
+    {ApilEncodeDeleteObject, 0, TooLong::BySegmentation},       // 11 DeleteObject
+    {ApilEncodeReadProperty, 0, TooLong::BySegmentation},       // 12 ReadProperty
+    {},                                                         // 13 ReadPropertyConditional
+    {ApilEncodeRPMRequest, 0, TooLong::BySegmentation},         // 14 ReadPropertyMultiple
+    {ApilEncodeWriteProperty, 0, TooLong::BySegmentation},      // 15 WriteProperty
+    {},                                                         // 16 WritePropertyMultiple
+    {ApilEncodeDCC, 0, TooLong::BySegmentation},                // 17 DeviceCommunicationControl
+    {},                                                         // 18 ConfirmedPrivateTransfer
+    {},                                                         // 19 ConfirmedTextMessage
+    {ApilEncodeReinitializeDevice, 0, TooLong::BySegmentation}, // 20 ReinitializeDevice
+    {},                                                         // 21 to 25: no encoder
+    {},
+    {},
+    {},
+    {},
+    {},                                                   // 26 ReadRange
+    {},                                                   // 27 LifeSafetyOperation
+    {ApilEncodeSubscribeCOVProperty, 0, TooLong::NoRoom}, // 28 SubscribeCOVProperty
+    {},                                                   // 29 GetEventInformation
 };
 
 APIL_RV too_long(const EncoderRow& row, const TSM_INFO& info) {
@@ -61,6 +76,10 @@ APIL_RV encode_and_send(const EncoderRow& row, uint32_t tsm, const void* request
 }
 
 } // namespace
+
+APIL_RV ApilEncodeNoParameters(ApilWriter&, const void*) {
+    return APIL_RV_OK;
+}
 
 bool ApilHasRequestEncoder(uint8_t choice) {
     return choice < kServiceChoices && ApilReqEncoderTable[choice].encode != nullptr;

@@ -165,6 +165,23 @@ PELORIX_STATUS ApilIssueRequest(const NADDRESS* destination, const void* request
     return status;
 }
 
+PELORIX_STATUS ApilCheckRequest(const PELORIX_ADDRESS* destination, bool record_ok, NADDRESS* to) {
+    if (!ApilIsInitialised())
+        return PELORIX_STATUS_NOT_INITIALIZED;
+    if (destination == nullptr || !EncodeNetworkAddress(destination, to) || !record_ok)
+        return PELORIX_STATUS_INVALID_PARAMETER;
+    return PELORIX_STATUS_OK;
+}
+
+// Room for a reject or abort reason, or an Error with one-octet codes.
+const uint32_t kApilPlainAnswer = 4;
+
+void ApilNotifyPlain(const ApilAsyncRequest& call, DWORD handle, const PELORIX_ADDRESS* responder,
+                     const PELORIX_ADDRESS* own, PELORIX_STATUS status) {
+    reinterpret_cast<PelorixConfirmPlain>(call.callback)(handle, responder, own, status,
+                                                         call.error);
+}
+
 // The error class and code of an Error answer, or the reason of a Reject or
 // Abort, into the error record.
 PELORIX_STATUS ApilConfirmResultToError(APIL_RV rv, const uint8_t* data, uint32_t length,

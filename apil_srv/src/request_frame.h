@@ -21,7 +21,7 @@ struct ApilServiceOps {
     APIL_RV (*decode)(const uint8_t* data, uint32_t length, ApilAsyncRequest& call);
     // The outcome of an Error, Reject, Abort or failure into the error
     // record; NULL: ApilConfirmResultToError.
-    PELORIX_STATUS (*to_error)
+    PELORIX_STATUS(*to_error)
     (APIL_RV rv, const uint8_t* data, uint32_t length, ApilAsyncRequest& call);
     // Calls the completion routine with the service's trailing arguments.
     void (*notify)(const ApilAsyncRequest& call, DWORD handle, const PELORIX_ADDRESS* responder,
@@ -55,6 +55,17 @@ APIL_RV ApilRunConfRequest(const NADDRESS* source, const NADDRESS* destination, 
 APIL_RV ApilStartConfRequest(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
                              uint8_t choice, const void* request, const PELORIX_APDU_PROP* apdu,
                              ApilAsyncRequest* call, uint32_t* handle);
+
+// The first checks of a confirmed export: 3 when the library is not
+// initialised, 16 for a destination that does not convert or a record that
+// failed its checks, else 0 with the destination in *to.
+PELORIX_STATUS ApilCheckRequest(const PELORIX_ADDRESS* destination, bool record_ok, NADDRESS* to);
+
+// The answer area of services without result data, the completion routine
+// called with (..., error).
+extern const uint32_t kApilPlainAnswer;
+void ApilNotifyPlain(const ApilAsyncRequest& call, DWORD handle, const PELORIX_ADDRESS* responder,
+                     const PELORIX_ADDRESS* own, PELORIX_STATUS status);
 
 // The whole confirmed export after its checks: synchronous when the call has
 // no callback, else started with a copy of the call.

@@ -1,8 +1,11 @@
 // The encoders' buffer writer.
 #include "request_writer.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "apil_codec.h"
 #include "device_table.h"
 
 namespace {
@@ -50,4 +53,73 @@ bool ApilPutContextObjectId(ApilWriter& w, uint32_t context, const PELORIX_OBJEC
 
 bool ApilPutOptionalIndex(ApilWriter& w, uint32_t context, int32_t index) {
     return index == -1 || ApilPutContextUnsigned(w, context, static_cast<uint32_t>(index));
+}
+
+bool ApilPutContextBoolean(ApilWriter& w, uint32_t context, bool value) {
+    const uint8_t octet = value ? 1 : 0;
+    return IoPutTag(&w.io, IO_CONTEXT_TAG(context), 1) != FALSE && ApilPutOctets(w, &octet, 1);
+}
+
+bool ApilPutContextEnumerated(ApilWriter& w, uint32_t context, uint32_t value) {
+    return ApilPutContextUnsigned(w, context, value);
+}
+
+// Infinities and NaN have their own patterns; a finite value that a float
+// cannot carry is refused rather than turned into an infinity.
+bool ApilPackReal(double value, uint8_t out[4]) {
+    float f;
+    if (std::isnan(value)) {
+        const uint32_t nan = 0x7FFFFFFF;
+        std::memcpy(&f, &nan, sizeof f);
+    } else if (std::isinf(value)) {
+        f = static_cast<float>(value);
+    } else if (value > std::numeric_limits<float>::max() ||
+               value < -std::numeric_limits<float>::max()) {
+        return false;
+    } else {
+        f = static_cast<float>(value);
+    }
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(bits >> (24 - 8 * i));
+    return true;
+}
+
+bool ApilPutContextReal(ApilWriter& w, uint32_t context, double value) {
+    uint8_t octets[4];
+    return ApilPackReal(value, octets) && IoPutTag(&w.io, IO_CONTEXT_TAG(context), 4) != FALSE &&
+           ApilPutOctets(w, octets, 4);
+}
+
+bool ApilPutApplicationObjectId(ApilWriter& w, const PELORIX_OBJECT_ID& id) {
+    uint8_t packed[4];
+    ApilPackObjectId(id.Type, id.InstNum, packed);
+    return IoPutTag(&w.io, 0xC0, 4) != FALSE && ApilPutOctets(w, packed, 4);
+}
+
+bool ApilPutContextString(ApilWriter& w, uint32_t context, uint32_t set, const void* text,
+                          uint32_t avail) {
+    ApilSource src{static_cast<const uint8_t*>(text), avail};
+    uint32_t written = 0;
+    const uint8_t tag = static_cast<uint8_t>(context << 4 | 0x08);
+    if (ApilEncodeStringOfSet(set, &src, w.data + w.length, w.capacity - w.length, &written, tag) !=
+        APIL_RV_OK)
+        return false;
+    w.length += written;
+    return true;
+}
+
+uint32_t ApilTextArea(uint32_t set, const void* text) {
+    if (text == nullptr || set > PELORIX_CHARSET_88591)
+        return 0;
+    if (set == PELORIX_CHARSET_DBCS)
+        return sizeof(PELORIX_DBCS_STRING);
+    const uint32_t unit = set == PELORIX_CHARSET_UCS4 ? 4 : set == PELORIX_CHARSET_UCS2 ? 2 : 1;
+    const auto* octets = static_cast<const uint8_t*>(text);
+    static const uint8_t kZero[4] = {};
+    uint32_t at = 0;
+    while (std::memcmp(octets + at, kZero, unit) != 0)
+        at += unit;
+    return at + unit;
 }

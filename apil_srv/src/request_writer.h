@@ -25,3 +25,19 @@ bool ApilPutUnsigned(ApilWriter& w, uint32_t value);
 bool ApilPutContextObjectId(ApilWriter& w, uint32_t context, const PELORIX_OBJECT_ID& id);
 // The array index as context tag n when it names an element or the size.
 bool ApilPutOptionalIndex(ApilWriter& w, uint32_t context, int32_t index);
+
+bool ApilPutContextBoolean(ApilWriter& w, uint32_t context, bool value);
+bool ApilPutContextEnumerated(ApilWriter& w, uint32_t context, uint32_t value);
+// An IEEE single in its four octets, most significant first; false for a
+// finite value beyond the largest float.
+bool ApilPackReal(double value, uint8_t out[4]);
+bool ApilPutContextReal(ApilWriter& w, uint32_t context, double value);
+bool ApilPutApplicationObjectId(ApilWriter& w, const PELORIX_OBJECT_ID& id);
+// A character string of the set from a text area of `avail` octets (the
+// characters with their terminator, or a PELORIX_DBCS_STRING for set 1).
+bool ApilPutContextString(ApilWriter& w, uint32_t context, uint32_t set, const void* text,
+                          uint32_t avail);
+
+// Octets of a caller's text of the set up to and with its terminator (for
+// set 1 the PELORIX_DBCS_STRING record); 0 for NULL or a set above 5.
+uint32_t ApilTextArea(uint32_t set, const void* text);

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "apil_rv.h"
 #include "apil_descriptors.h"
+#include "apil_rv.h"
 #include "core_state.h"
 #include "osa.h"
 #include "plxparser.h"

@@ -1,6 +1,8 @@
 // Request encoders against hand-written requests, answer decoders against
 // hand-written answers, and the rules that classify answer values.
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,61 @@ TEST(RequestEncoders, ReadPropertyMultiple) {
     PELORIX_RPM_HOOK_INFO request{2, lists};
     EXPECT_EQ(encode(ApilEncodeRPMRequest, &request),
               Hex("0C 00 00 00 01 1E 09 55 09 4D 19 02 1F 0C 02 00 00 63 1E 09 08 1F"));
+}
+
+TEST(RequestEncoders, SubscriptionsWritesAndDeviceControl) {
+    PELORIX_COV_CONTEXT subscribe{1, 18, {0, 2}, 1, 600};
+    EXPECT_EQ(encode(ApilEncodeSubscribeCOV, &subscribe),
+              Hex("09 12 1C 00 00 00 02 29 01 3A 02 58"));
+    PELORIX_COV_CONTEXT cancel{0, 18, {0, 2}, 1, 600};
+    EXPECT_EQ(encode(ApilEncodeSubscribeCOV, &cancel), Hex("09 12 1C 00 00 00 02"));
+
+    PELORIX_COVP_INFO covp{7, 5, {1, 3}, 0, 60, {85, -1}, 0.5};
+    EXPECT_EQ(encode(ApilEncodeSubscribeCOVProperty, &covp),
+              Hex("09 05 1C 00 40 00 03 29 00 39 3C 4E 09 55 4F 5C 3F 00 00 00"));
+
+    const uint8_t value[] = {0x44, 0x41, 0xAC, 0x00, 0x00};
+    ApilWriteRequest write{{1, 3}, 85, -1, value, sizeof value, 8};
+    EXPECT_EQ(encode(ApilEncodeWriteProperty, &write),
+              Hex("0C 00 40 00 03 19 55 3E 44 41 AC 00 00 3F 49 08"));
+    write.priority = 0;
+    write.index = 2;
+    EXPECT_EQ(encode(ApilEncodeWriteProperty, &write),
+              Hex("0C 00 40 00 03 19 55 29 02 3E 44 41 AC 00 00 3F"))
+        << "priority 0 is left out";
+
+    PELORIX_OBJECT_ID doomed{10, 4};
+    EXPECT_EQ(encode(ApilEncodeDeleteObject, &doomed), Hex("C4 02 80 00 04"));
+
+    PELORIX_DCC_INFO dcc{};
+    dcc.Duration = 5;
+    dcc.Value = 1;
+    dcc.PasswordType = PELORIX_CHARSET_ANSI;
+    std::memcpy(dcc.Password, "abc", 4);
+    EXPECT_EQ(encode(ApilEncodeDCC, &dcc), Hex("09 05 19 01 2C 00 61 62 63"));
+    dcc.Duration = 0;
+    dcc.PasswordType = 0xFFFFFFFF;
+    EXPECT_EQ(encode(ApilEncodeDCC, &dcc), Hex("19 01"));
+
+    PELORIX_REINIT_DEV_INFO reinit{};
+    reinit.Type = 1;
+    reinit.PasswordType = PELORIX_CHARSET_ANSI;
+    std::memcpy(reinit.Password, "pw", 3);
+    EXPECT_EQ(encode(ApilEncodeReinitializeDevice, &reinit), Hex("09 01 1B 00 70 77"));
+}
+
+TEST(RequestEncoders, RealsBeyondTheLargestFloatAreRefused) {
+    uint8_t out[4];
+    EXPECT_FALSE(ApilPackReal(3.6e38, out));
+    EXPECT_FALSE(ApilPackReal(-3.6e38, out));
+    ASSERT_TRUE(ApilPackReal(std::numeric_limits<double>::infinity(), out));
+    EXPECT_EQ(Bytes(out, out + 4), Hex("7F 80 00 00"));
+    ASSERT_TRUE(ApilPackReal(-std::numeric_limits<double>::infinity(), out));
+    EXPECT_EQ(Bytes(out, out + 4), Hex("FF 80 00 00"));
+    ASSERT_TRUE(ApilPackReal(std::nan(""), out));
+    EXPECT_EQ(Bytes(out, out + 4), Hex("7F FF FF FF"));
+    ASSERT_TRUE(ApilPackReal(21.5, out));
+    EXPECT_EQ(Bytes(out, out + 4), Hex("41 AC 00 00"));
 }
 
 // An encoder told there is no room says so; the frame turns that into the

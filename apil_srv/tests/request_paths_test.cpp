@@ -204,6 +204,54 @@ TEST_F(RequestPaths, ReadPropertyMultipleBothWays) {
     EXPECT_EQ(results.ActualCount, 2u);
 }
 
+void on_plain(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, PELORIX_STATUS status,
+              PELORIX_ERROR* error) {
+    g_completion->handle = handle;
+    g_completion->status = status;
+    g_completion->first = error;
+    g_completion->done.set_value();
+}
+
+// Services without result data: a SimpleACK is success, an Error with a
+// code of two octets is read whole.
+TEST_F(RequestPaths, ServicesWithoutResultData) {
+    double real = 21.5;
+    PELORIX_PROPERTY_CONTENTS value{PELORIX_DT_REAL, &real, sizeof real, 1};
+    PELORIX_WRITE_INFO write{{1, 3}, 85, -1, 8, &value};
+    auto writing = std::async(std::launch::async, [&] {
+        return PelorixWritePropertyEx(nullptr, &device_, &write, nullptr, nullptr, nullptr,
+                                      nullptr);
+    });
+    auto r = next_request();
+    ASSERT_TRUE(r) << log();
+    EXPECT_EQ(r->choice, 15);
+    EXPECT_EQ(r->params, Hex("0C 00 40 00 03 19 55 3E 44 41 AC 00 00 3F 49 08"));
+    answer(Bytes{0x20, r->invoke, 0x0F});
+    ASSERT_EQ(writing.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(writing.get(), PELORIX_STATUS_OK);
+
+    write.Priority = 17;
+    EXPECT_EQ(PelorixWritePropertyEx(nullptr, &device_, &write, nullptr, nullptr, nullptr, nullptr),
+              PELORIX_STATUS_INVALID_PARAMETER);
+
+    Completion c;
+    g_completion = &c;
+    PELORIX_OBJECT_ID doomed{10, 4};
+    PELORIX_ERROR error{};
+    DWORD handle = 0;
+    ASSERT_EQ(PelorixDeleteObjectEx(nullptr, &device_, &doomed,
+                                    reinterpret_cast<PelorixConfirmProc>(on_plain), nullptr,
+                                    &handle, &error),
+              PELORIX_STATUS_OK);
+    answer_next(Hex("50 00 0B 91 01 92 01 2C"), 11);
+    ASSERT_EQ(c.done.get_future().wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(c.handle, handle);
+    EXPECT_EQ(c.status, PELORIX_STATUS_BACNET_ERROR);
+    EXPECT_EQ(c.first, &error);
+    EXPECT_EQ(error.ErrorClass, 1u);
+    EXPECT_EQ(error.ErrorCode, 300u);
+}
+
 // VT services, Authenticate and RequestKey have no encoder: no transaction
 // opens and nothing goes out.
 TEST_F(RequestPaths, ServicesWithoutEncoderOpenNoTransaction) {

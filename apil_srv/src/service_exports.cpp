@@ -1,0 +1,131 @@
+// The confirmed requests without result data beside ReadProperty's family:
+// SubscribeCOV, SubscribeCOVProperty, WriteProperty, DeleteObject,
+// DeviceCommunicationControl and ReinitializeDevice.
+#include <cstring>
+
+#include "apil_codec.h"
+#include "apil_rv.h"
+#include "core_state.h"
+#include "request_encoders.h"
+#include "request_frame.h"
+#include "write_value.h"
+
+namespace {
+
+constexpr uint32_t kNoPassword = 0xFFFFFFFF;
+constexpr uint32_t kLargeAnswer = 20;
+
+constexpr ApilServiceOps plain(uint8_t choice, uint32_t area = kApilPlainAnswer) {
+    return ApilServiceOps{choice, area, false, nullptr, nullptr, ApilNotifyPlain};
+}
+
+const ApilServiceOps kSubscribeCOV = plain(5);
+const ApilServiceOps kDeleteObject = plain(11, kLargeAnswer);
+const ApilServiceOps kWriteProperty = plain(15);
+const ApilServiceOps kDCC = plain(17);
+const ApilServiceOps kReinitialize = plain(20);
+const ApilServiceOps kSubscribeCOVProperty = plain(28);
+
+PELORIX_STATUS issue(const PELORIX_ADDRESS* destination, bool ok, const void* request,
+                     const ApilServiceOps& ops, PelorixConfirmProc callback,
+                     const PELORIX_APDU_PROP* apdu, DWORD* handle, PELORIX_ERROR* error) {
+    NADDRESS to{};
+    if (PELORIX_STATUS s = ApilCheckRequest(destination, ok, &to); s != PELORIX_STATUS_OK)
+        return s;
+    ApilAsyncRequest call{callback, &ops, error, request, nullptr, nullptr, 0};
+    return ApilIssueRequest(&to, request, apdu, handle, call);
+}
+
+// A DBCS password is a PELORIX_DBCS_STRING in the area and needs its text.
+bool password_ok(uint32_t set, const uint8_t* area) {
+    if (set == kNoPassword)
+        return true;
+    if (set > PELORIX_CHARSET_88591)
+        return false;
+    if (set != PELORIX_CHARSET_DBCS)
+        return true;
+    PELORIX_DBCS_STRING dbcs;
+    std::memcpy(&dbcs, area, sizeof dbcs);
+    return dbcs.String != nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+PLX_EXPORT PELORIX_STATUS PelorixSubscribeCOVEx(const PELORIX_ADDRESS* source,
+                                                const PELORIX_ADDRESS* destination,
+                                                const PELORIX_COV_CONTEXT* request,
+                                                PelorixConfirmProc callback,
+                                                const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                                PELORIX_ERROR* error) {
+    return issue(destination, request != nullptr, request, kSubscribeCOV, callback, apdu, handle,
+                 error);
+}
+
+// A lifetime goes only with the confirmed flag.
+PLX_EXPORT PELORIX_STATUS PelorixSubscribeCOVPropEx(const PELORIX_ADDRESS* source,
+                                                    const PELORIX_ADDRESS* destination,
+                                                    const PELORIX_COVP_INFO* request,
+                                                    PelorixConfirmProc callback,
+                                                    const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                                    PELORIX_ERROR* error) {
+    const bool ok = request != nullptr && ((request->Mask & 2) == 0 || (request->Mask & 1) != 0) &&
+                    request->MonitoredProp.Index >= -1;
+    return issue(destination, ok, request, kSubscribeCOVProperty, callback, apdu, handle, error);
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixDeleteObjectEx(const PELORIX_ADDRESS* source,
+                                                const PELORIX_ADDRESS* destination,
+                                                const PELORIX_OBJECT_ID* request,
+                                                PelorixConfirmProc callback,
+                                                const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                                PELORIX_ERROR* error) {
+    return issue(destination, request != nullptr, request, kDeleteObject, callback, apdu, handle,
+                 error);
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixDeviceCommControlEx(const PELORIX_ADDRESS* source,
+                                                     const PELORIX_ADDRESS* destination,
+                                                     const PELORIX_DCC_INFO* request,
+                                                     PelorixConfirmProc callback,
+                                                     const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                                     PELORIX_ERROR* error) {
+    const bool ok = request != nullptr && request->Duration <= 65535 && request->Value <= 2 &&
+                    password_ok(request->PasswordType, request->Password);
+    return issue(destination, ok, request, kDCC, callback, apdu, handle, error);
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixReinitializeDeviceEx(const PELORIX_ADDRESS* source,
+                                                      const PELORIX_ADDRESS* destination,
+                                                      const PELORIX_REINIT_DEV_INFO* request,
+                                                      PelorixConfirmProc callback,
+                                                      const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                                      PELORIX_ERROR* error) {
+    const bool ok = request != nullptr && request->Type <= 6 &&
+                    password_ok(request->PasswordType, request->Password);
+    return issue(destination, ok, request, kReinitialize, callback, apdu, handle, error);
+}
+
+// The value is encoded before the request starts.
+PLX_EXPORT PELORIX_STATUS PelorixWritePropertyEx(const PELORIX_ADDRESS* source,
+                                                 const PELORIX_ADDRESS* destination,
+                                                 const PELORIX_WRITE_INFO* request,
+                                                 PelorixConfirmProc callback,
+                                                 const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                                 PELORIX_ERROR* error) {
+    NADDRESS to{};
+    const bool ok = request != nullptr && request->Index >= -1 && request->Priority >= -1 &&
+                    request->Priority <= 16 && request->Value != nullptr;
+    if (PELORIX_STATUS s = ApilCheckRequest(destination, ok, &to); s != PELORIX_STATUS_OK)
+        return s;
+    ApilEncodedValue value;
+    if (PELORIX_STATUS s = ApilEncodeWriteValue(request->Value, value); s != PELORIX_STATUS_OK)
+        return s;
+    const ApilWriteRequest write{request->ObjectID, request->PropID, request->Index,
+                                 value.octets,      value.length,    request->Priority};
+    ApilAsyncRequest call{callback, &kWriteProperty, error, nullptr, nullptr, nullptr, 0};
+    return ApilIssueRequest(&to, &write, apdu, handle, call);
+}
+
+} // extern "C"
