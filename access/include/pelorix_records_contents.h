@@ -4,10 +4,10 @@
 #define PELORIX_RECORDS_CONTENTS_H
 
 #include "pelorix_records_basic.h"
+#include "plxenums.h"
 
 /* Data-type codes. The primitive codes are the BACnet application tags
  * shifted left by four; 256 and up name API records. */
-typedef int32_t PELORIX_DATA_TYPE;
 #define PELORIX_DT_ANY_PRIMITIVE (-2)
 #define PELORIX_DT_RAW_BUFFER (-1)
 #define PELORIX_DT_NULL 0x00
