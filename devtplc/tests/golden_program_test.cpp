@@ -59,6 +59,18 @@ TEST_F(Golden, WindowsLineEndsGiveTheSameSource) {
     EXPECT_EQ(run.source, plxtest::slurp(kData + "/golden.c"));
 }
 
+TEST_F(Golden, CutDescriptionsFailCleanly) {
+    // Every shorter copy of the description, cut at a line end or inside a
+    // line, is refused with a message, never a crash.
+    const std::string text = plxtest::slurp(kData + "/golden.tpi");
+    for (size_t cut = 0; cut < text.rfind('}'); cut += 37) {
+        const Outcome run = ws.Compile(text.substr(0, cut));
+        EXPECT_EQ(run.exitCode, 3) << cut << "\n" << run.console;
+        EXPECT_NE(run.console.find("Error"), std::string::npos) << cut;
+        EXPECT_FALSE(run.created) << cut;
+    }
+}
+
 TEST_F(Golden, SourceCompilesWithThePublicHeadersOnly) {
     const std::string source = kData + "/golden.c";
     const std::string object = ws.file("golden.o");
