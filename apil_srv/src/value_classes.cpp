@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "apil_codec.h"
+#include "codec_io.h"
 #include "plxparser.h"
 #include "tag_lengths.h"
 
@@ -88,7 +89,7 @@ APIL_RV decode_elements(const uint8_t* value, uint32_t length, const ApilDatatyp
         if (at >= length || row.size(value + at, length - at) > dest.avail || dest.avail == 0)
             return APIL_RV_TOO_SMALL;
         uint32_t used = 0;
-        APIL_RV rv = row.decode(value + at, length - at, &used, nullptr, &dest);
+        APIL_RV rv = apil::decode_element(row, value + at, length - at, &used, nullptr, &dest);
         if (rv != APIL_RV_OK)
             return rv;
         at += used;
