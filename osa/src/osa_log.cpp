@@ -37,9 +37,7 @@ const char* level_word(int32_t level) {
 }
 
 uint32_t tick_ms() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+    return static_cast<uint32_t>(osa::monotonic_ms());
 }
 
 // Prefix and message cut together at the longest line, then the line end.
@@ -118,6 +116,12 @@ bool configured_log_file(std::string& name) {
 } // namespace
 
 namespace osa {
+
+uint64_t monotonic_ms() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+}
 
 void log_text(int32_t level, const char* text, bool also_stderr) {
     std::lock_guard lock(g_log_lock);

@@ -9,4 +9,7 @@ namespace osa {
 // standard error as well when a log file takes it.
 void log_text(int32_t level, const char* text, bool also_stderr);
 
+// Milliseconds of the monotonic clock: the log's tick and its flood windows.
+uint64_t monotonic_ms();
+
 } // namespace osa

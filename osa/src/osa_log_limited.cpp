@@ -6,7 +6,6 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 #include <unordered_map>
 
@@ -28,18 +27,12 @@ struct Kind {
 std::mutex g_kinds_lock;
 std::unordered_map<const void*, Kind> g_kinds;
 
-uint64_t now_ms() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
-}
-
 // Whether this line of the kind is written; `left_out` is set to the count
 // to report first (0 for none).
 bool admit(const char* format, uint32_t* left_out) {
     std::lock_guard lock(g_kinds_lock);
     Kind& k = g_kinds[format];
-    uint64_t now = now_ms();
+    uint64_t now = osa::monotonic_ms();
     *left_out = 0;
     if (now - k.window_start >= kWindowMs) {
         k.window_start = now;
