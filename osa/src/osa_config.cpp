@@ -75,11 +75,17 @@ bool config_change(const std::function<int(plxreg::Tree&)>& change) {
 
 // A process that may not write the store (an application not running as root)
 // still runs on what it can read: creating the missing key is only attempted.
+// Every line of the store that was skipped is logged, since the setting it
+// meant to make runs with its default.
 bool config_open() {
     auto store = std::make_unique<plxreg::Store>(plxreg::default_store_path());
     std::shared_ptr<const plxreg::Tree> tree;
-    if (store->snapshot(tree) != 0)
+    std::vector<plxreg::Problem> problems;
+    if (store->snapshot(tree, &problems) != 0)
         return false;
+    for (const plxreg::Problem& p : problems)
+        OSALogMessage(OSA_LOG_WARNING, "Configuration store %s, line %u skipped: %s",
+                      store->file().c_str(), p.line, p.reason.c_str());
     if (tree->key(plxreg::parameters_key) == nullptr) {
         store->update([](plxreg::Tree& t) {
             return t.key(plxreg::parameters_key) ? EEXIST : t.add_key(plxreg::parameters_key);

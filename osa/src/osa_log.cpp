@@ -86,6 +86,8 @@ bool configured_log_file(std::string& name) {
     std::shared_ptr<const plxreg::Tree> tree;
     int rc = store.snapshot(tree);
     if (rc != 0) {
+        OSALogMessage(OSA_LOG_ERROR, "Can't read the configuration store %s: %s",
+                      store.file().c_str(), std::strerror(rc));
         OSALogMessage(OSA_LOG_ERROR, "Can't read LOG_FILE. error = %ld", static_cast<long>(rc));
         return false;
     }

@@ -218,6 +218,22 @@ TEST_F(OsaConfig, AStoreThatCannotBeWrittenStillReads) {
     EXPECT_FALSE(OSADeleteKey("Nl"));
 }
 
+// A setting the store could not take runs with its default: the start says so,
+// with the line to mend.
+TEST_F(OsaConfig, SkippedStoreLinesAreLoggedAtStart) {
+    start(params_section + "\\Tsml]\n\"Max_Processes\"=dword:0000002g\n[Unclosed\n");
+    int32_t n = 0;
+    EXPECT_TRUE(OSAReadLong("Tsml\\Max_Processes", &n, 10));
+    EXPECT_EQ(n, 10);
+    std::string text = slurp(log());
+    const std::string where = "WARNING: Configuration store " + env.registry() + ", line ";
+    EXPECT_NE(text.find(where + "7 skipped: unexpected text after the value\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(where + "8 skipped: section not closed by ']'\r\n"), std::string::npos)
+        << text;
+}
+
 TEST_F(OsaConfig, FirstInitCreatesTheConfigurationKey) {
     ASSERT_TRUE(OSAInit());
     started = true;

@@ -189,11 +189,19 @@ TEST_F(OsaLog, ALogThatCannotBeOpenedFailsInit) {
          "PELORIX ERROR: Cannot open specified log file: Error=21\n"},
         {osa_section + "\"LogFile\"=\"" + std::string(1100, 'l') + "\"\n",
          "PELORIX ERROR: Can't read LOG_FILE. error = 36\n"},
-        {"", "PELORIX ERROR: Can't read LOG_FILE. error = 21\n"}, // the store is a folder
+        {"", "PELORIX ERROR: Can't read the configuration store " + env.dir().path().string() +
+                 ": Is a directory\nPELORIX ERROR: Can't read LOG_FILE. error = 21\n"},
+        {"big", "PELORIX ERROR: Can't read the configuration store " + env.file("big.reg") +
+                    ": File too large\nPELORIX ERROR: Can't read LOG_FILE. error = 27\n"},
     };
+    // A store beyond 64 MiB is no store; the file is sparse, so it costs nothing.
+    std::ofstream(env.file("big.reg")).close();
+    std::filesystem::resize_file(env.file("big.reg"), (64u << 20) + 1);
     for (const OpenFailure& c : cases) {
         if (c.store_body.empty())
             setenv("PELORIX_REGISTRY", env.dir().path().c_str(), 1);
+        else if (c.store_body == "big")
+            setenv("PELORIX_REGISTRY", env.file("big.reg").c_str(), 1);
         else
             write_store(c.store_body);
         StderrCapture err(env.file("stderr"));

@@ -58,24 +58,42 @@ struct Problem {
     std::string reason;
 };
 
-// One key with its values.
+// Keys deeper than this are refused: deeper paths serve no configuration and
+// would only cost memory.
+inline constexpr size_t max_key_depth = 512;
+
+// One key with its values and subkeys. Each key holds only its own name, so
+// a tree takes memory in proportion to the text it was read from.
 struct Key {
-    std::string path; // as stored, names separated by '\'
+    std::string name; // as first stored
     std::vector<Value> values;
+    const Key* parent = nullptr;
+    std::map<std::string, std::unique_ptr<Key>> children; // by folded name
+
+    // The full path, names separated by ''.
+    std::string path() const;
 };
 
 // The whole content of a store, in memory.
 class Tree {
 public:
+    Tree() = default;
+    Tree(const Tree& other);
+    Tree& operator=(const Tree& other);
+    Tree(Tree&&) = default;
+    Tree& operator=(Tree&&) = default;
+
     const Key* key(std::string_view path) const;
     const Value* value(std::string_view key, std::string_view name) const;
     // The names of the keys directly below path, in order.
     std::vector<std::string> subkeys(std::string_view path) const;
     // Every key, parents before their children.
     std::vector<const Key*> keys() const;
+    // True when both hold the same keys with the same values.
+    bool same_content(const Tree& other) const;
 
-    // Creates the key and every missing parent; EINVAL for an empty name or
-    // one holding control characters.
+    // Creates the key and every missing parent; EINVAL for an empty name, one
+    // holding control characters, or a path deeper than max_key_depth.
     int add_key(std::string_view path);
     // Creates the key as needed and sets (replaces) the value of that name.
     int set_value(std::string_view key, Value value);
@@ -92,11 +110,14 @@ public:
 
 private:
     Key* find(std::string_view path);
-    bool has_children(const std::string& id) const;
 
-    // Indexed by the folded path, so parents sort right before their children.
-    std::map<std::string, Key> keys_;
+    Key root_; // unnamed; its children are the root keys
 };
+
+// The text of a store after a change: lines whose keys and values did not
+// change stay octet for octet, with the comments, blank lines and lines that
+// could not be read in their places. text is the store's current file.
+std::string rewrite_text(std::string_view text, const Tree& changed);
 
 // One store file. Reading needs no lock: writers replace the file by rename,
 // so a reader sees either the old or the new content. Every change is a
@@ -122,14 +143,15 @@ private:
         int64_t mtime_ns = 0;
         bool operator==(const FileId&) const = default;
     };
-    int load(std::shared_ptr<const Tree>& out, std::vector<Problem>* problems);
-    int write(const Tree& tree);
+    int load(std::shared_ptr<const Tree>& out, std::vector<Problem>* problems, std::string* text);
+    int write(const std::string& text);
 
     std::string file_;
     std::mutex mutex_; // guards the cache
     FileId cached_id_;
     std::shared_ptr<const Tree> cached_;
     std::vector<Problem> cached_problems_;
+    std::string cached_text_; // the file the cache was read from
 };
 
 // $PELORIX_REGISTRY, else /etc/pelorix/pelorix.reg.

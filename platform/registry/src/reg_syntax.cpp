@@ -120,6 +120,8 @@ std::string take_octets(std::string_view& s, std::vector<uint8_t>& octets) {
             return "octets must be separated by commas";
         s.remove_prefix(1);
         skip_blanks(s);
+        if (s.empty())
+            return "octet expected after ','";
     }
     return "";
 }
@@ -179,6 +181,10 @@ bool valid_name(std::string_view name) {
 }
 
 std::string value_line(const Value& v) {
+    return value_text(v, Dialect::version5);
+}
+
+std::string value_text(const Value& v, Dialect dialect) {
     std::string head = v.name.empty() ? "@=" : quoted(v.name) + "=";
     if (v.type == type_dword && v.data.size() == 4) {
         uint32_t n = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) |
@@ -194,7 +200,7 @@ std::string value_line(const Value& v) {
         return hex_data(head + "hex:", v.data);
     char type[24];
     std::snprintf(type, sizeof type, "hex(%" PRIx32 "):", v.type);
-    if (!is_string_type(v.type))
+    if (!is_string_type(v.type) || dialect == Dialect::regedit4)
         return hex_data(head + type, v.data);
     return hex_data(head + type, utf8_to_utf16le(std::string_view(
                                      reinterpret_cast<const char*>(v.data.data()), v.data.size())));

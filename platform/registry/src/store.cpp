@@ -111,10 +111,11 @@ bool copy_attributes(int fd, const std::string& store) {
 Store::Store(std::string file) : file_(std::move(file)) {}
 
 int Store::snapshot(std::shared_ptr<const Tree>& out, std::vector<Problem>* problems) {
-    return load(out, problems);
+    return load(out, problems, nullptr);
 }
 
-int Store::load(std::shared_ptr<const Tree>& out, std::vector<Problem>* problems) {
+int Store::load(std::shared_ptr<const Tree>& out, std::vector<Problem>* problems,
+                std::string* text_out) {
     std::lock_guard guard(mutex_);
     Fd fd(open(file_.c_str(), O_RDONLY | O_CLOEXEC));
     FileId id;
@@ -141,37 +142,45 @@ int Store::load(std::shared_ptr<const Tree>& out, std::vector<Problem>* problems
         auto tree = std::make_shared<Tree>();
         cached_problems_ = tree->merge_text(text);
         cached_ = std::move(tree);
+        cached_text_ = std::move(text);
         cached_id_ = id;
     }
     out = cached_;
+    if (text_out != nullptr)
+        *text_out = cached_text_;
     if (problems != nullptr)
         *problems = cached_problems_;
     return 0;
 }
 
 int Store::update(const std::function<int(Tree&)>& change) {
+    // A store that is a folder has no place for a lock file of its own.
+    struct stat st;
+    if (stat(file_.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return EISDIR;
     int lock_fd = open_lock(file_);
     if (lock_fd < 0)
         return -lock_fd;
     Fd lock_file(lock_fd);
     int rc = lock(lock_fd);
     std::shared_ptr<const Tree> current;
+    std::string text;
     if (rc == 0)
-        rc = load(current, nullptr);
+        rc = load(current, nullptr, &text);
     if (rc != 0)
         return rc;
     Tree changed = *current;
     rc = change(changed);
-    return rc != 0 ? rc : write(changed);
+    return rc != 0 ? rc : write(rewrite_text(text, changed));
 }
 
-int Store::write(const Tree& tree) {
+int Store::write(const std::string& text) {
     std::string temp = file_ + ".XXXXXX";
     Fd fd(mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return errno;
     copy_attributes(fd.get(), file_);
-    int rc = write_all(fd.get(), tree.to_text());
+    int rc = write_all(fd.get(), text);
     if (rc == 0 && fsync(fd.get()) != 0)
         rc = errno;
     if (rc == 0 && rename(temp.c_str(), file_.c_str()) != 0)

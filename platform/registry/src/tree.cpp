@@ -1,53 +1,124 @@
 #include "plxregistry.h"
 #include "reg_syntax.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace plxreg {
 namespace {
 
-// The separator inside folded paths sorts below every name character, so a
-// key's children follow it directly in the map.
-constexpr char folded_separator = '\x01';
-
 char fold(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string folded(std::string_view path) {
-    std::string id;
-    id.reserve(path.size());
-    for (char c : path)
-        id += c == '\\' ? folded_separator : fold(c);
-    return id;
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return fold(x) == fold(y); });
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    return true;
+// The names of a path; empty when the path cannot name a key.
+std::vector<std::string_view> names_of(std::string_view path) {
+    std::vector<std::string_view> names;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = std::min(path.find('\\', start), path.size());
+        if (end == start || names.size() == max_key_depth)
+            return {};
+        names.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
 }
 
 bool valid_key_path(std::string_view path) {
     // A leading '-' would read back as the deletion of the key.
-    if (path.empty() || path.front() == '-' || !valid_name(path))
-        return false;
-    return path.front() != '\\' && path.back() != '\\' &&
-           path.find("\\\\") == std::string_view::npos;
+    return !path.empty() && path.front() != '-' && valid_name(path) && !names_of(path).empty();
 }
 
-bool starts_with(const std::string& s, const std::string& prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
+const Value* value_named(const Key& k, std::string_view name) {
+    for (const Value& v : k.values)
+        if (same_name(v.name, name))
+            return &v;
+    return nullptr;
+}
+
+std::unique_ptr<Key> clone(const Key& k, const Key* parent) {
+    auto copy = std::make_unique<Key>();
+    copy->name = k.name;
+    copy->values = k.values;
+    copy->parent = parent;
+    for (const auto& [id, child] : k.children)
+        copy->children.emplace(id, clone(*child, copy.get()));
+    return copy;
+}
+
+void collect(const Key& k, std::vector<const Key*>& out) {
+    for (const auto& [id, child] : k.children) {
+        out.push_back(child.get());
+        collect(*child, out);
+    }
+}
+
+bool same_values(const Key& a, const Key& b) {
+    if (a.values.size() != b.values.size())
+        return false;
+    return std::all_of(a.values.begin(), a.values.end(), [&](const Value& v) {
+        const Value* w = value_named(b, v.name);
+        return w != nullptr && w->type == v.type && w->data == v.data;
+    });
+}
+
+bool same_keys(const Key& a, const Key& b) {
+    if (a.children.size() != b.children.size() || !same_values(a, b))
+        return false;
+    for (const auto& [id, child] : a.children) {
+        auto other = b.children.find(id);
+        if (other == b.children.end() || !same_keys(*child, *other->second))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
+std::string folded_name(std::string_view name) {
+    std::string id(name);
+    std::transform(id.begin(), id.end(), id.begin(), fold);
+    return id;
+}
+
+std::string Key::path() const {
+    std::vector<const Key*> chain;
+    for (const Key* k = this; k != nullptr && k->parent != nullptr; k = k->parent)
+        chain.push_back(k);
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        out += (out.empty() ? "" : "\\") + (*it)->name;
+    return out;
+}
+
+Tree::Tree(const Tree& other) {
+    *this = other;
+}
+
+Tree& Tree::operator=(const Tree& other) {
+    if (this != &other) {
+        root_.children.clear();
+        for (const auto& [id, child] : other.root_.children)
+            root_.children.emplace(id, clone(*child, &root_));
+    }
+    return *this;
+}
+
 Key* Tree::find(std::string_view path) {
-    auto it = keys_.find(folded(path));
-    return it == keys_.end() ? nullptr : &it->second;
+    Key* k = &root_;
+    for (std::string_view name : names_of(path)) {
+        auto it = k->children.find(folded_name(name));
+        if (it == k->children.end())
+            return nullptr;
+        k = it->second.get();
+    }
+    return k == &root_ ? nullptr : k;
 }
 
 const Key* Tree::key(std::string_view path) const {
@@ -56,55 +127,40 @@ const Key* Tree::key(std::string_view path) const {
 
 const Value* Tree::value(std::string_view key_path, std::string_view name) const {
     const Key* k = key(key_path);
-    if (k == nullptr)
-        return nullptr;
-    for (const Value& v : k->values)
-        if (same_name(v.name, name))
-            return &v;
-    return nullptr;
-}
-
-bool Tree::has_children(const std::string& id) const {
-    auto next = keys_.upper_bound(id);
-    return next != keys_.end() && starts_with(next->first, id + folded_separator);
+    return k == nullptr ? nullptr : value_named(*k, name);
 }
 
 std::vector<std::string> Tree::subkeys(std::string_view path) const {
-    std::string prefix = path.empty() ? "" : folded(path) + folded_separator;
+    const Key* k = path.empty() ? &root_ : key(path);
     std::vector<std::string> names;
-    for (auto it = keys_.lower_bound(prefix); it != keys_.end() && starts_with(it->first, prefix);
-         ++it) {
-        if (it->first.find(folded_separator, prefix.size()) == std::string::npos)
-            names.emplace_back(split_last(it->second.path).second);
-    }
+    if (k != nullptr)
+        for (const auto& [id, child] : k->children)
+            names.push_back(child->name);
     return names;
 }
 
 std::vector<const Key*> Tree::keys() const {
     std::vector<const Key*> all;
-    all.reserve(keys_.size());
-    for (const auto& [id, k] : keys_)
-        all.push_back(&k);
+    collect(root_, all);
     return all;
+}
+
+bool Tree::same_content(const Tree& other) const {
+    return same_keys(root_, other.root_);
 }
 
 int Tree::add_key(std::string_view path) {
     if (!valid_key_path(path))
         return EINVAL;
-    std::string stored;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('\\', start);
-        if (end == std::string_view::npos)
-            end = path.size();
-        std::string_view prefix = path.substr(0, end);
-        auto [it, added] = keys_.try_emplace(folded(prefix));
+    Key* k = &root_;
+    for (std::string_view name : names_of(path)) {
+        auto [it, added] = k->children.try_emplace(folded_name(name));
         if (added) {
-            std::string name(path.substr(start, end - start));
-            it->second.path = stored.empty() ? name : stored + "\\" + name;
+            it->second = std::make_unique<Key>();
+            it->second->name = name;
+            it->second->parent = k;
         }
-        stored = it->second.path;
-        start = end + 1;
+        k = it->second.get();
     }
     return 0;
 }
@@ -141,26 +197,23 @@ int Tree::erase_value(std::string_view key_path, std::string_view name) {
 }
 
 int Tree::erase_key(std::string_view path) {
-    std::string id = folded(path);
-    auto first = keys_.find(id);
-    if (first == keys_.end())
+    Key* k = find(path);
+    if (k == nullptr)
         return ENOENT;
-    auto last = std::next(first);
-    while (last != keys_.end() && starts_with(last->first, id + folded_separator))
-        ++last;
-    keys_.erase(first, last);
+    Key* parent = const_cast<Key*>(k->parent);
+    parent->children.erase(folded_name(k->name));
     return 0;
 }
 
 std::string Tree::to_text() const {
-    std::string text = "Windows Registry Editor Version 5.00\n";
+    std::string text = std::string(header_v5) + "\n";
     // A key with subkeys is implied by them; it needs a section of its own
     // only to carry values.
-    for (const auto& [id, k] : keys_) {
-        if (k.values.empty() && has_children(id))
+    for (const Key* k : keys()) {
+        if (k->values.empty() && !k->children.empty())
             continue;
-        text += "\n[" + k.path + "]\n";
-        for (const Value& v : k.values)
+        text += "\n[" + k->path() + "]\n";
+        for (const Value& v : k->values)
             text += value_line(v) + "\n";
     }
     return text;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@ namespace {
 
 struct Result {
     int status = -1;
+    long max_rss_kb = 0;
     std::string out;
     std::string err;
 };
@@ -40,7 +42,9 @@ protected:
         }
         Result r;
         int status = 0;
-        waitpid(pid, &status, 0);
+        struct rusage usage {};
+        wait4(pid, &status, 0, &usage);
+        r.max_rss_kb = usage.ru_maxrss;
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.out = slurp(env_.file("out"));
         r.err = slurp(env_.file("err"));
@@ -149,6 +153,37 @@ TEST_F(Plxreg, ErrorsEndWithAMessageAndANonZeroStatus) {
     // The refused import took nothing, not even its good lines.
     EXPECT_EQ(run({"get", "HKEY_LOCAL_MACHINE\\K", "A"}).status, 1);
     EXPECT_EQ(run({"--help"}).status, 0);
+}
+
+// The shipped store is written by hand: a change keeps its comments and
+// layout, and touches only the line of the value it sets.
+TEST_F(Plxreg, SetKeepsTheCommentsOfTheShippedStore) {
+    const std::string shipped = slurp(PLX_SOURCE_DIR "/config/pelorix.reg");
+    const std::string line = "\"Max_Processes\"=dword:0000000a\n";
+    ASSERT_NE(shipped.find(line), std::string::npos);
+    std::ofstream(env_.registry(), std::ios::binary) << shipped;
+    Result set = run({"set", "Tsml", "Max_Processes", "dword", "20"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    std::string expected = shipped;
+    expected.replace(expected.find(line), line.size(), "\"Max_Processes\"=dword:00000014\n");
+    EXPECT_EQ(slurp(env_.registry()), expected);
+}
+
+// A 20,000-level key in 40 KB of text is refused with its line number, and
+// reading the store costs memory in proportion to the file.
+TEST_F(Plxreg, AVeryDeepKeyIsRefusedAndCostsLittle) {
+    std::string deep = "K";
+    for (int i = 1; i < 20000; ++i)
+        deep += "\\K";
+    plxtest::write_store(env_.registry(), "",
+                         std::string("[") + plxtest::kParametersKey + "]\n\"A\"=dword:1\n[" +
+                             plxtest::kParametersKey + "\\" + deep + "]\n\"B\"=dword:2\n");
+    Result list = run({"list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "\"A\"=dword:00000001\n");
+    EXPECT_NE(list.err.find(":5: key deeper than 512 levels (line ignored)"), std::string::npos)
+        << list.err;
+    EXPECT_LT(list.max_rss_kb, 50 * 1024);
 }
 
 } // namespace

@@ -75,6 +75,7 @@ TEST(RegistryStore, AStoreThatCannotBeReadIsAnError) {
     std::shared_ptr<const Tree> tree;
     EXPECT_EQ(store.snapshot(tree), EISDIR);
     EXPECT_NE(set_dword(store, "K", "V", 1), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path().string() + ".lock"));
 
     Store nowhere(dir.file("missing/s.reg"));
     EXPECT_EQ(set_dword(nowhere, "K", "V", 1), ENOENT);

@@ -72,13 +72,13 @@ TEST(RegistryText, NamesIgnoreCaseAndKeepTheirStoredCase) {
 
     const plxreg::Key* k = tree.key("hKeY_lOcAl_MaChInE\\sOfT\\PoRt");
     ASSERT_NE(k, nullptr);
-    EXPECT_EQ(k->path, "HKEY_LOCAL_MACHINE\\Soft\\Port");
+    EXPECT_EQ(k->path(), "HKEY_LOCAL_MACHINE\\Soft\\Port");
     ASSERT_EQ(k->values.size(), 1u);
     EXPECT_EQ(k->values[0].name, "Dnet");
     EXPECT_EQ(k->values[0].data, plxreg::dword_value("", 2).data);
     EXPECT_EQ(tree.subkeys("HKEY_LOCAL_MACHINE\\SOFT"),
               (std::vector<std::string>{"Other", "Port"}));
-    EXPECT_EQ(reread(tree).key("HKEY_LOCAL_MACHINE\\soft\\other")->path,
+    EXPECT_EQ(reread(tree).key("HKEY_LOCAL_MACHINE\\soft\\other")->path(),
               "HKEY_LOCAL_MACHINE\\Soft\\Other");
 }
 
