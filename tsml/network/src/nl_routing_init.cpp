@@ -4,6 +4,8 @@
 // configuration unless the operator chose so.
 #include "nl_routing_init.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "nl_port_send.h"
@@ -74,36 +76,80 @@ void send_full_table(RxFrame& f) {
     ack.flush(true);
 }
 
-void take_down(NL_PORT* port) {
-    port->up = 0;
-    port->net = kGlobalNet;
-    port->own.net = kGlobalNet;
-    free_routes(port);
+bool has_network(const NL_PORT* port) {
+    return port->net != 0 && port->net != kGlobalNet;
 }
 
-// Applies one entry; TRUE when a port changed.
-bool apply(const RoutingEntry& e) {
+// The sender as its data-link address in hex, for the log.
+std::string sender_text(const DL_ADDRESS& a) {
+    std::string text;
+    char octet[4];
+    for (uint32_t i = 0; i < a.macLen && i < DL_MAX_MAC; ++i) {
+        std::snprintf(octet, sizeof octet, i == 0 ? "%02x" : ":%02x", a.mac[i]);
+        text += octet;
+    }
+    return text.empty() ? "a broadcast address" : text;
+}
+
+// From the network an entry may remove routes to a remote network and give a
+// network to a port that has none. Taking a port down or renumbering one is
+// left to management: one datagram must not cut the applications of a port
+// off. The reason an entry is refused, or nullptr.
+const char* refusal(const RoutingEntry& e) {
     if (e.port_id == 0) {
-        NL_PORT* own = port_by_net(e.dnet);
-        if (own != nullptr && own->up) {
-            take_down(own);
-            return true;
-        }
+        const NL_PORT* own = port_by_net(e.dnet);
+        return own != nullptr && own->up ? "it would take the port of that network down" : nullptr;
+    }
+    const NL_PORT* port = port_by_id(e.port_id);
+    if (!ptp_port(port) && has_network(port) && port->net != e.dnet)
+        return "the port has a network of its own";
+    for (NL_PORT* p = first_port(); p != nullptr; p = next_port(p)) {
+        if (p != port && !ptp_port(p) && p->net == e.dnet)
+            return "it would take down the port that has that network";
+    }
+    return nullptr;
+}
+
+void log_entry(const RxFrame& f, const RoutingEntry& e, const char* what) {
+    const NL_PORT* named = e.port_id == 0 ? port_by_net(e.dnet) : port_by_id(e.port_id);
+    OSALogMessage(OSA_LOG_WARNING,
+                  "NL: Initialize-Routing-Table from %s on port %u (network %u): DNET %u, "
+                  "port %u (network %u): %s",
+                  sender_text(f.prev_hop).c_str(), f.port->id, f.port->net, e.dnet, e.port_id,
+                  named != nullptr ? named->net : kGlobalNet, what);
+}
+
+// Applies one entry that was not refused; TRUE when a port changed.
+bool apply(const RxFrame& f, const RoutingEntry& e) {
+    if (e.port_id == 0) {
+        log_entry(f, e, "routes to the network removed");
         remove_routes(e.dnet);
         return false;
     }
     NL_PORT* port = port_by_id(e.port_id);
+    log_entry(f, e, "the port is up on the network");
+    bool changed = port->up == 0;
     if (!ptp_port(port)) {
+        changed = changed || port->net != e.dnet;
         port->net = e.dnet;
         port->own.net = e.dnet;
     }
     port->up = 1;
-    for (NL_PORT* p = first_port(); p != nullptr; p = next_port(p)) {
-        if (p != port && !ptp_port(p) && p->net == e.dnet)
-            take_down(p);
-    }
     remove_routes(e.dnet);
-    return true;
+    return changed;
+}
+
+// Applies the entries the network may make; TRUE when a port changed.
+bool apply_allowed(const RxFrame& f, const RoutingEntry* entries, uint32_t count) {
+    bool changed = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const char* reason = refusal(entries[i]);
+        if (reason != nullptr)
+            log_entry(f, entries[i], (std::string("not applied: ") + reason).c_str());
+        else
+            changed = apply(f, entries[i]) || changed;
+    }
+    return changed;
 }
 
 // Stores the network number and up flag of every port in the port table.
@@ -153,9 +199,7 @@ void init_routing_table(RxFrame& f, const uint8_t* data, uint32_t size) {
             return;
         }
     }
-    bool changed = false;
-    for (uint32_t i = 0; i < count; ++i)
-        changed = apply(entries[i]) || changed;
+    const bool changed = apply_allowed(f, entries, count);
     AckWriter(f).flush(false);
     PDUDereference(f.pdu);
     if (changed && g_nl.cfg.init_rt_writes_config != 0)

@@ -205,62 +205,118 @@ TEST_F(RouterTest, FrameTooLongForTheNextNetworkIsRejected) {
               std::string::npos);
 }
 
-TEST_F(RouterTest, InitializeRoutingTableReadsAndChangesTheTable) {
+const Octets kFullTable = {0x01, 0x84, 0x07, 0x03, 0x00, 0x01, 0x01, 0x00,
+                           0x00, 0x02, 0x02, 0x00, 0x00, 0x03, 0x03, 0x00};
+
+// The I-Am-Router-To-Network station 1 hears after a change: networks 2 and 3.
+const Octets kAnnounceToStation1 = {0x01, 0x80, 0x01, 0x00, 0x02, 0x00, 0x03};
+
+// What the router logs about an entry of an Initialize-Routing-Table that
+// station 1 sent.
+std::string entry_line(const std::string& entry) {
+    return "WARNING: NL: Initialize-Routing-Table from 0a:00:01:02:ba:c0 on port 1 (network 1): " +
+           entry;
+}
+
+TEST_F(RouterTest, InitializeRoutingTableReadsTheTableAndRefusesRenumbering) {
     NL_IN_NETNS();
     start();
     drain_all();
     // Count 0: the whole table, asking for an answer.
     s1->send_to_router({0x01, 0x80, 0x06, 0x00});
-    expect_frame(*s1, 0x0A,
-                 {0x01, 0x84, 0x07, 0x03, 0x00, 0x01, 0x01, 0x00, 0x00, 0x02, 0x02, 0x00, 0x00,
-                  0x03, 0x03, 0x00});
+    expect_frame(*s1, 0x0A, kFullTable);
     // A port id that does not exist: rejected, nothing changed.
     s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x05, 0x09, 0x00});
     expect_frame(*s1, 0x0A, {0x01, 0x80, 0x03, 0x00, 0x00, 0x05});
-    // Port 3 moves to network 30 (info octets skipped); an empty Ack and new
-    // announcements follow.
-    s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x1E, 0x03, 0x02, 0xAA, 0xBB});
+    // Port 1 told it is network 2 (info octets skipped): that would renumber
+    // port 1 and take port 2 down, so the entry is refused; the empty Ack and
+    // the announcements still follow, with both ports on their networks.
+    s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x02, 0x01, 0x02, 0xAA, 0xBB});
     expect_frame(*s1, 0x0A, {0x01, 0x80, 0x07, 0x00});
-    expect_frame(*s1, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x02, 0x00, 0x1E});
-    expect_frame(*s3, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x01, 0x00, 0x02});
-    s1->send_to_router(cat({{0x01, 0x20, 0x00, 0x1E, 0x06}, s3->mac(), {0xFF}, kWhoIsApdu}));
-    expect_frame(*s3, 0x0A, cat({{0x01, 0x08, 0x00, 0x01, 0x06}, s1->mac(), kWhoIsApdu}));
-    // The stored table is left alone unless the setting allows writing it.
-    stack->close();
-    EXPECT_EQ(stack->registry().find("\"Dnet\"=dword:0000001e"), std::string::npos);
+    expect_frame(*s1, 0x0B, kAnnounceToStation1);
+    drain_all();
+    s1->send_to_router({0x01, 0x80, 0x06, 0x00});
+    expect_frame(*s1, 0x0A, kFullTable);
+    s1->send_to_router(cat({{0x01, 0x20, 0x00, 0x02, 0x06}, s2->mac(), {0xFF}, kWhoIsApdu}));
+    expect_frame(*s2, 0x0A, cat({{0x01, 0x08, 0x00, 0x01, 0x06}, s1->mac(), kWhoIsApdu}));
+    EXPECT_NE(stack->log().find(entry_line(
+                  "DNET 2, port 1 (network 1): not applied: the port has a network of its own")),
+              std::string::npos)
+        << stack->log();
 }
 
-TEST_F(RouterTest, InitializeRoutingTableGivesAPortANetworkLearntElsewhere) {
+// The one datagram that took a port down: port id 0 with the network of the
+// port it came in on. Applications on the port go on receiving and registering.
+TEST_F(RouterTest, InitializeRoutingTableFromTheNetworkTakesNoPortDown) {
+    NL_IN_NETNS();
+    start();
+    NL_PORT* app = nullptr;
+    ASSERT_EQ(stack->open_port(1, &app), 0u);
+    drain_all();
+    s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x01, 0x00, 0x00});
+    expect_frame(*s1, 0x0A, {0x01, 0x80, 0x07, 0x00});
+    expect_frame(*s1, 0x0B, kAnnounceToStation1);
+    drain_all();
+    s1->send_to_router({0x01, 0x04, 0x10, 0x08});
+    ASSERT_TRUE(stack->wait_delivered(1));
+    EXPECT_EQ(stack->delivered()[0].port_id, 1);
+    NL_PORT* second = nullptr;
+    EXPECT_EQ(stack->open_port(1, &second), 0u);
+    s1->send_to_router({0x01, 0x80, 0x06, 0x00});
+    expect_frame(*s1, 0x0A, kFullTable);
+    EXPECT_NE(stack->log().find(entry_line("DNET 1, port 0 (network 1): not applied: it would "
+                                           "take the port of that network down")),
+              std::string::npos)
+        << stack->log();
+}
+
+TEST_F(RouterTest, InitializeRoutingTableRemovesRoutesToARemoteNetwork) {
     NL_IN_NETNS();
     start();
     drain_all();
-    // Network 9 is learnt behind station 3, then port 1 is told it is network 9:
-    // the old route goes, so no announcement offers 9 through another port.
+    // Network 9 is learnt behind station 3, then its route is removed.
     s3->broadcast({0x01, 0x80, 0x01, 0x00, 0x09});
     expect_frame(*s1, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x09});
     drain_all();
-    s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x09, 0x01, 0x00});
+    s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x09, 0x00, 0x00});
     expect_frame(*s1, 0x0A, {0x01, 0x80, 0x07, 0x00});
-    expect_frame(*s1, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x02, 0x00, 0x03});
-    expect_frame(*s2, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x09, 0x00, 0x03});
-    expect_frame(*s3, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x09, 0x00, 0x02});
+    expect_frame(*s1, 0x0B, kAnnounceToStation1);
+    drain_all();
     s1->send_to_router({0x01, 0x80, 0x06, 0x00});
-    expect_frame(*s1, 0x0A,
-                 {0x01, 0x84, 0x07, 0x03, 0x00, 0x09, 0x01, 0x00, 0x00, 0x02, 0x02, 0x00, 0x00,
-                  0x03, 0x03, 0x00});
+    expect_frame(*s1, 0x0A, kFullTable);
+    EXPECT_NE(stack->log().find(
+                  entry_line("DNET 9, port 0 (network 65535): routes to the network removed")),
+              std::string::npos)
+        << stack->log();
 }
 
+// Bringing up a port on its own network is a change the network may make; it
+// reaches the stored table only when the setting allows.
 TEST_F(RouterTest, InitializeRoutingTableWritesTheTableWhenAllowed) {
     NL_IN_NETNS();
-    start(three_ports({{"Init_Rt_Writes_Config", 1}}));
-    drain_all();
-    // Network 2 is taken down (port id 0 with an own network).
-    s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x02, 0x00, 0x00});
-    expect_frame(*s1, 0x0A, {0x01, 0x80, 0x07, 0x00});
-    stack->close();
-    const std::string reg = stack->registry();
-    EXPECT_NE(reg.find("\"Dnet\"=dword:0000ffff"), std::string::npos) << reg;
-    EXPECT_NE(reg.find("\"Connected\"=dword:00000000"), std::string::npos);
+    for (uint32_t writes : {0u, 1u}) {
+        start(nltest::store_body({{1, 1, 1}, {2, 2, 2}, {3, 3, 3, 0}},
+                                 {{"Find_Dnet_Timeout", 300}, {"Init_Rt_Writes_Config", writes}}));
+        drain_all();
+        s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x03, 0x03, 0x00});
+        expect_frame(*s1, 0x0A, {0x01, 0x80, 0x07, 0x00});
+        expect_frame(*s1, 0x0B, kAnnounceToStation1);
+        drain_all();
+        s1->send_to_router({0x01, 0x80, 0x06, 0x00});
+        expect_frame(*s1, 0x0A, kFullTable);
+        stack->close();
+        EXPECT_TRUE(stack->pdus_balanced());
+        const std::string reg = stack->registry();
+        EXPECT_EQ(reg.find("\"Connected\"=dword:00000000") == std::string::npos, writes == 1)
+            << reg;
+        EXPECT_NE(stack->log().find(entry_line("DNET 3, port 3 (network 3): the port is up on "
+                                               "the network")),
+                  std::string::npos);
+        stack.reset();
+        s1.reset();
+        s2.reset();
+        s3.reset();
+    }
 }
 
 TEST_F(RouterTest, SinglePortServiceRejectsInitializeRoutingTable) {
