@@ -1,5 +1,6 @@
 // The server pipe object: its slots, the writes to them and the end of each
 // event's handling. The poll that produces the events is in srv_pipe_poll.cpp.
+#include <algorithm>
 #include <cinttypes>
 #include <new>
 
@@ -139,6 +140,7 @@ bool occupy_slot(SRV_PIPE* p, OSA_SRV_PIPE* conn) {
         s = Slot{};
         s.state = SLOT_CONNECTED;
         s.conn = conn;
+        s.accepted = std::chrono::steady_clock::now();
         if (i + 1 > p->high_water)
             p->high_water = i + 1;
         return true;
@@ -290,5 +292,28 @@ BOOLEAN GetSrvPipeSlotState(const SRV_PIPE* pipe, uint32_t slot, SRV_PIPE_SLOT_S
                                  unread_buffers,
                                  s.queued_octets + s.in_flight_octets,
                                  s.queued_buffers + s.in_flight_buffers};
+    return TRUE;
+}
+
+BOOLEAN GetSrvPipeSlotAge(const SRV_PIPE* pipe, uint32_t slot, uint32_t* ms) {
+    if (!srvpipe::is_open(pipe) || slot >= pipe->count)
+        return FALSE;
+    const Slot& s = pipe->slots[slot];
+    if (s.state == SLOT_FREE || s.state == SLOT_CLOSING)
+        return FALSE;
+    auto age = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - s.accepted);
+    *ms = static_cast<uint32_t>(std::min<int64_t>(age.count(), UINT32_MAX));
+    return TRUE;
+}
+
+BOOLEAN CloseIdleSrvPipeSlot(SRV_PIPE* pipe, uint32_t slot) {
+    if (!srvpipe::is_open(pipe) || slot >= pipe->count)
+        return FALSE;
+    const Slot& s = pipe->slots[slot];
+    if (s.state != SLOT_CONNECTED || s.writing || s.queue != nullptr)
+        return FALSE;
+    pipe->counters.closed_by_service += 1;
+    srvpipe::free_slot(pipe, slot);
     return TRUE;
 }

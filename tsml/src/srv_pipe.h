@@ -93,3 +93,10 @@ void GetSrvPipeCounters(const SRV_PIPE* pipe, SRV_PIPE_COUNTERS* counters);
 BOOLEAN GetSrvPipeTraffic(const SRV_PIPE* pipe, uint32_t slot,
                           uint32_t counters[kSlotTrafficCounters]);
 BOOLEAN GetSrvPipeSlotState(const SRV_PIPE* pipe, uint32_t slot, SRV_PIPE_SLOT_STATE* state);
+// Milliseconds since the slot's connection was accepted; FALSE for a slot
+// that is free or closing.
+BOOLEAN GetSrvPipeSlotAge(const SRV_PIPE* pipe, uint32_t slot, uint32_t* ms);
+// Closes a connection that has nothing pending (no event, no write) without
+// an event, as the service gives up a connection that never spoke; FALSE
+// when the slot is not in that state.
+BOOLEAN CloseIdleSrvPipeSlot(SRV_PIPE* pipe, uint32_t slot);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <vector>
 
 #include "osa.h"
@@ -35,6 +36,7 @@ struct Slot {
     uint32_t in_flight_octets = 0; // of the chain the running write has
     uint32_t in_flight_buffers = 0;
     uint32_t traffic[kSlotTrafficCounters] = {};
+    std::chrono::steady_clock::time_point accepted{}; // when the connection came
 };
 
 } // namespace srvpipe

@@ -1,14 +1,23 @@
 // Reading the Tsml\ values.
 #include "tsml_config.h"
 
+#include <string>
+#include <string_view>
+
 #include "osa.h"
 #include "tsml_ioctl_codes.h"
 
 namespace {
 
-uint32_t read_dword(const char* path, int32_t def) {
+constexpr std::string_view kPrefix = "Tsml\\";
+
+// Reads a Tsml\ value and logs the value used under its name.
+uint32_t read_dword(std::string_view path, int32_t def) {
     int32_t value = def;
-    OSAReadLong(path, &value, def);
+    OSAReadLong(std::string(path).c_str(), &value, def);
+    std::string name(path.substr(kPrefix.size()));
+    OSALogMessage(OSA_LOG_INFO, "TSML: Used config: %s=%ld", name.c_str(),
+                  static_cast<long>(value));
     return static_cast<uint32_t>(value);
 }
 
@@ -20,5 +29,6 @@ TSML_CONFIG TsmlReadConfig(void) {
     config.pdu_pool_size = read_dword("Tsml\\Pdu_Pool_Size", 200);
     config.max_processes = read_dword("Tsml\\Max_Processes", 10);
     config.vendor_id = read_dword(TSML_VENDOR_ID_SETTING, TSML_VENDOR_ID_DEFAULT);
+    config.register_timeout_ms = read_dword("Tsml\\Register_Timeout", 5000);
     return config;
 }

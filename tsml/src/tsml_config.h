@@ -9,7 +9,9 @@ struct TSML_CONFIG {
     uint32_t max_processes;         // Tsml\Max_Processes, default 10
     uint32_t apdu_max_segs_present; // Tsml\Apdu_Max_Segs_Present, default 0
     uint32_t vendor_id;             // Tsml\Vendor_Id, default TSML_VENDOR_ID_DEFAULT
+    uint32_t register_timeout_ms;   // Tsml\Register_Timeout, default 5000; 0 no limit
 };
 
-// Missing or unreadable values take their defaults.
+// Missing or unreadable values take their defaults; the values used are
+// logged.
 TSML_CONFIG TsmlReadConfig(void);

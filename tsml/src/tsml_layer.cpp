@@ -9,6 +9,7 @@
 #include "tl_conn_string.h"
 #include "tsml_config.h"
 #include "tsml_dcc.h"
+#include "tsml_idle.h"
 #include "tsml_net.h"
 #include "util_pdu.h"
 
@@ -99,6 +100,7 @@ uint32_t TsmlInit(void) {
         return status;
     }
     g_tsml.start_time = TsmlNow();
+    TsmlIdleStart(config.register_timeout_ms);
     return TSML_STATUS_OK;
 }
 
@@ -106,6 +108,7 @@ uint32_t TsmlClose(void) {
     for (uint32_t id = 0; id < g_tsml.users.size(); ++id)
         TsmlCloseUser(id);
     TsmlNetStop();
+    TsmlIdleStop();
     UtilCancelTimerQueue(&g_tsml.timers);
     publish_pipe(nullptr);
     uint32_t result = 0;

@@ -160,4 +160,33 @@ TEST_F(OneSlot, SecondConnectionIsClosedAtOnce) {
     EXPECT_EQ(user_list(first), std::vector<uint32_t>{0});
 }
 
+// A connection takes its slot before it registers; ten silent ones on the ten
+// slots keep an application out only until the register time limit (5 s).
+TEST_F(Registration, SilentConnectionsLoseTheirSlotsAfterTheRegisterLimit) {
+    std::vector<std::unique_ptr<RawPipe>> silent;
+    for (int i = 0; i < 10; ++i) {
+        silent.push_back(std::make_unique<RawPipe>(service_.pipe_path()));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+    ASSERT_TRUE(plxtest::wait_until([&] {
+        RawPipe extra(service_.pipe_path());
+        return extra.wait_closed(std::chrono::milliseconds(500));
+    })) << "the ten slots are taken";
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(silent[0]->wait_closed(std::chrono::seconds(6)));
+    LinkClient client;
+    auto ack = client.register_app(register_request({kWhoIs}));
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->status, TSML_STATUS_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    for (auto& s : silent)
+        EXPECT_TRUE(s->wait_closed());
+    EXPECT_NE(service_.log().find("INFO: TSML: Connection 0 closed: no register request "
+                                  "within 5000 ms"),
+              std::string::npos)
+        << service_.log();
+    EXPECT_NE(service_.log().find("INFO: TSML: Used config: Register_Timeout=5000"),
+              std::string::npos);
+}
+
 } // namespace
