@@ -102,6 +102,14 @@ bool put_close_ack(SRV_PIPE* p, uint32_t index) {
     return true;
 }
 
+// The slot when it holds a connection that is not closing, else null.
+const srvpipe::Slot* slot_in_use(const SRV_PIPE* p, uint32_t slot) {
+    if (!srvpipe::is_open(p) || slot >= p->count)
+        return nullptr;
+    const srvpipe::Slot& s = p->slots[slot];
+    return s.state == SLOT_FREE || s.state == SLOT_CLOSING ? nullptr : &s;
+}
+
 bool put_event(SRV_PIPE* p, SRV_PIPE_EVENT* e) {
     if (e->kind == PIPE_REQ_SIGNAL)
         return true;
@@ -266,43 +274,37 @@ void GetSrvPipeCounters(const SRV_PIPE* pipe, SRV_PIPE_COUNTERS* counters) {
 
 BOOLEAN GetSrvPipeTraffic(const SRV_PIPE* pipe, uint32_t slot,
                           uint32_t counters[kSlotTrafficCounters]) {
-    if (!srvpipe::is_open(pipe) || slot >= pipe->count)
-        return FALSE;
-    const Slot& s = pipe->slots[slot];
-    if (s.state == SLOT_FREE || s.state == SLOT_CLOSING)
+    const Slot* s = slot_in_use(pipe, slot);
+    if (s == nullptr)
         return FALSE;
     for (uint32_t i = 0; i < kSlotTrafficCounters; ++i)
-        counters[i] = s.traffic[i];
+        counters[i] = s->traffic[i];
     return TRUE;
 }
 
 BOOLEAN GetSrvPipeSlotState(const SRV_PIPE* pipe, uint32_t slot, SRV_PIPE_SLOT_STATE* state) {
-    if (!srvpipe::is_open(pipe) || slot >= pipe->count)
-        return FALSE;
-    const Slot& s = pipe->slots[slot];
-    if (s.state == SLOT_FREE || s.state == SLOT_CLOSING)
+    const Slot* s = slot_in_use(pipe, slot);
+    if (s == nullptr)
         return FALSE;
     const OSA_POLL_ENTRY& e = pipe->poll[1 + slot];
     uint32_t unread_octets, unread_buffers;
-    chain_size(s.unread, unread_octets, unread_buffers);
+    chain_size(s->unread, unread_octets, unread_buffers);
     *state = SRV_PIPE_SLOT_STATE{e.wanted,
                                  e.result,
-                                 s.state,
+                                 s->state,
                                  unread_octets,
                                  unread_buffers,
-                                 s.queued_octets + s.in_flight_octets,
-                                 s.queued_buffers + s.in_flight_buffers};
+                                 s->queued_octets + s->in_flight_octets,
+                                 s->queued_buffers + s->in_flight_buffers};
     return TRUE;
 }
 
 BOOLEAN GetSrvPipeSlotAge(const SRV_PIPE* pipe, uint32_t slot, uint32_t* ms) {
-    if (!srvpipe::is_open(pipe) || slot >= pipe->count)
-        return FALSE;
-    const Slot& s = pipe->slots[slot];
-    if (s.state == SLOT_FREE || s.state == SLOT_CLOSING)
+    const Slot* s = slot_in_use(pipe, slot);
+    if (s == nullptr)
         return FALSE;
     auto age = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - s.accepted);
+        std::chrono::steady_clock::now() - s->accepted);
     *ms = static_cast<uint32_t>(std::min<int64_t>(age.count(), UINT32_MAX));
     return TRUE;
 }

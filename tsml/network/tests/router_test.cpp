@@ -211,11 +211,28 @@ const Octets kFullTable = {0x01, 0x84, 0x07, 0x03, 0x00, 0x01, 0x01, 0x00,
 // The I-Am-Router-To-Network station 1 hears after a change: networks 2 and 3.
 const Octets kAnnounceToStation1 = {0x01, 0x80, 0x01, 0x00, 0x02, 0x00, 0x03};
 
-// What the router logs about an entry of an Initialize-Routing-Table that
-// station 1 sent.
-std::string entry_line(const std::string& entry) {
-    return "WARNING: NL: Initialize-Routing-Table from 0a:00:01:02:ba:c0 on port 1 (network 1): " +
-           entry;
+// Station 1 sends an Initialize-Routing-Table with one entry (DNET, port id):
+// an empty Ack and the announcements follow whatever became of the entry.
+void send_entry(RouterTest& t, uint8_t dnet, uint8_t port_id, const Octets& info = {}) {
+    t.s1->send_to_router(cat(
+        {{0x01, 0x80, 0x06, 0x01, 0x00, dnet, port_id, static_cast<uint8_t>(info.size())}, info}));
+    expect_frame(*t.s1, 0x0A, {0x01, 0x80, 0x07, 0x00});
+    expect_frame(*t.s1, 0x0B, kAnnounceToStation1);
+    t.drain_all();
+}
+
+// The router's table, read by station 1, is the one it started with.
+void expect_full_table(RouterTest& t) {
+    t.s1->send_to_router({0x01, 0x80, 0x06, 0x00});
+    expect_frame(*t.s1, 0x0A, kFullTable);
+}
+
+// Whether the router logged this about an entry station 1 sent.
+bool logged_entry(RouterTest& t, const std::string& entry) {
+    return t.stack->log().find(
+               "WARNING: NL: Initialize-Routing-Table from 0a:00:01:02:ba:c0 on port 1 "
+               "(network 1): " +
+               entry) != std::string::npos;
 }
 
 TEST_F(RouterTest, InitializeRoutingTableReadsTheTableAndRefusesRenumbering) {
@@ -231,17 +248,12 @@ TEST_F(RouterTest, InitializeRoutingTableReadsTheTableAndRefusesRenumbering) {
     // Port 1 told it is network 2 (info octets skipped): that would renumber
     // port 1 and take port 2 down, so the entry is refused; the empty Ack and
     // the announcements still follow, with both ports on their networks.
-    s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x02, 0x01, 0x02, 0xAA, 0xBB});
-    expect_frame(*s1, 0x0A, {0x01, 0x80, 0x07, 0x00});
-    expect_frame(*s1, 0x0B, kAnnounceToStation1);
-    drain_all();
-    s1->send_to_router({0x01, 0x80, 0x06, 0x00});
-    expect_frame(*s1, 0x0A, kFullTable);
+    send_entry(*this, 0x02, 0x01, {0xAA, 0xBB});
+    expect_full_table(*this);
     s1->send_to_router(cat({{0x01, 0x20, 0x00, 0x02, 0x06}, s2->mac(), {0xFF}, kWhoIsApdu}));
     expect_frame(*s2, 0x0A, cat({{0x01, 0x08, 0x00, 0x01, 0x06}, s1->mac(), kWhoIsApdu}));
-    EXPECT_NE(stack->log().find(entry_line(
-                  "DNET 2, port 1 (network 1): not applied: the port has a network of its own")),
-              std::string::npos)
+    EXPECT_TRUE(logged_entry(
+        *this, "DNET 2, port 1 (network 1): not applied: the port has a network of its own"))
         << stack->log();
 }
 
@@ -253,20 +265,15 @@ TEST_F(RouterTest, InitializeRoutingTableFromTheNetworkTakesNoPortDown) {
     NL_PORT* app = nullptr;
     ASSERT_EQ(stack->open_port(1, &app), 0u);
     drain_all();
-    s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x01, 0x00, 0x00});
-    expect_frame(*s1, 0x0A, {0x01, 0x80, 0x07, 0x00});
-    expect_frame(*s1, 0x0B, kAnnounceToStation1);
-    drain_all();
+    send_entry(*this, 0x01, 0x00);
     s1->send_to_router({0x01, 0x04, 0x10, 0x08});
     ASSERT_TRUE(stack->wait_delivered(1));
     EXPECT_EQ(stack->delivered()[0].port_id, 1);
     NL_PORT* second = nullptr;
     EXPECT_EQ(stack->open_port(1, &second), 0u);
-    s1->send_to_router({0x01, 0x80, 0x06, 0x00});
-    expect_frame(*s1, 0x0A, kFullTable);
-    EXPECT_NE(stack->log().find(entry_line("DNET 1, port 0 (network 1): not applied: it would "
-                                           "take the port of that network down")),
-              std::string::npos)
+    expect_full_table(*this);
+    EXPECT_TRUE(logged_entry(*this, "DNET 1, port 0 (network 1): not applied: it would take the "
+                                    "port of that network down"))
         << stack->log();
 }
 
@@ -278,15 +285,10 @@ TEST_F(RouterTest, InitializeRoutingTableRemovesRoutesToARemoteNetwork) {
     s3->broadcast({0x01, 0x80, 0x01, 0x00, 0x09});
     expect_frame(*s1, 0x0B, {0x01, 0x80, 0x01, 0x00, 0x09});
     drain_all();
-    s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x09, 0x00, 0x00});
-    expect_frame(*s1, 0x0A, {0x01, 0x80, 0x07, 0x00});
-    expect_frame(*s1, 0x0B, kAnnounceToStation1);
-    drain_all();
-    s1->send_to_router({0x01, 0x80, 0x06, 0x00});
-    expect_frame(*s1, 0x0A, kFullTable);
-    EXPECT_NE(stack->log().find(
-                  entry_line("DNET 9, port 0 (network 65535): routes to the network removed")),
-              std::string::npos)
+    send_entry(*this, 0x09, 0x00);
+    expect_full_table(*this);
+    EXPECT_TRUE(
+        logged_entry(*this, "DNET 9, port 0 (network 65535): routes to the network removed"))
         << stack->log();
 }
 
@@ -298,20 +300,15 @@ TEST_F(RouterTest, InitializeRoutingTableWritesTheTableWhenAllowed) {
         start(nltest::store_body({{1, 1, 1}, {2, 2, 2}, {3, 3, 3, 0}},
                                  {{"Find_Dnet_Timeout", 300}, {"Init_Rt_Writes_Config", writes}}));
         drain_all();
-        s1->send_to_router({0x01, 0x80, 0x06, 0x01, 0x00, 0x03, 0x03, 0x00});
-        expect_frame(*s1, 0x0A, {0x01, 0x80, 0x07, 0x00});
-        expect_frame(*s1, 0x0B, kAnnounceToStation1);
-        drain_all();
-        s1->send_to_router({0x01, 0x80, 0x06, 0x00});
-        expect_frame(*s1, 0x0A, kFullTable);
+        send_entry(*this, 0x03, 0x03);
+        expect_full_table(*this);
+        EXPECT_TRUE(logged_entry(*this, "DNET 3, port 3 (network 3): the port is up on the "
+                                        "network"));
         stack->close();
         EXPECT_TRUE(stack->pdus_balanced());
         const std::string reg = stack->registry();
         EXPECT_EQ(reg.find("\"Connected\"=dword:00000000") == std::string::npos, writes == 1)
             << reg;
-        EXPECT_NE(stack->log().find(entry_line("DNET 3, port 3 (network 3): the port is up on "
-                                               "the network")),
-                  std::string::npos);
         stack.reset();
         s1.reset();
         s2.reset();
