@@ -65,6 +65,9 @@ void next_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
     case SegmentStep::NoRoom:
         ClientAbortEnd(tsm, ABORT_BUFFER_OVERFLOW, TERM_SEGMENT_OVERFLOW);
         return;
+    case SegmentStep::NoMemory:
+        ClientAbortEnd(tsm, ABORT_PREEMPTED, TERM_NO_RESOURCES);
+        return;
     case SegmentStep::Last:
         TsmStopTimer(tsm);
         ClientEnd(tsm, TERM_ACK, StoreRelease(&tsm->data), e.path.priority);

@@ -110,7 +110,9 @@ uint16_t TsmSendSegment(TSML_TSM* tsm, uint8_t sequence, bool* last);
 bool TsmSegmentAcked(TSML_TSM* tsm, const APDU_HEAD& ack);
 
 // What a segment of a reassembly did.
-enum class SegmentStep { Stored, WindowDone, Last, NoRoom, OutOfOrder };
+// NoRoom: beyond the transaction's own limit; NoMemory: beyond the room all
+// reassemblies share, or no memory left.
+enum class SegmentStep { Stored, WindowDone, Last, NoRoom, NoMemory, OutOfOrder };
 // Stores a segment that continues a reassembly and answers it as the window
 // asks: out of order, a negative SegmentACK for the last one received; the
 // last of a window or the last of all, a SegmentACK. *sent: the status of

@@ -14,6 +14,7 @@ struct TSM_STORE {
     uint32_t capacity; // reassembly: the most octets it may come to
     uint32_t seg_size; // octets of data per segment
     uint32_t pos;      // sending: the next octet to cut
+    uint32_t counted;  // reassembly: octets of room counted against the shared bound
 };
 
 // The message head kept in front of the data.
@@ -26,8 +27,15 @@ void StoreHold(TSM_STORE* store, void* msg, uint32_t length, uint32_t seg_size);
 // segments arrive.
 void StoreOpen(TSM_STORE* store, uint32_t capacity, uint32_t seg_size);
 // Appends the PDU's data; false (nothing changed) when it would pass the
-// capacity or no memory is left.
+// capacity, the room all reassemblies share, or no memory is left.
 bool StoreAdd(TSM_STORE* store, PDU_HANDLE pdu);
+// True when the PDU's data fits in the store's capacity.
+bool StoreFits(const TSM_STORE* store, PDU_HANDLE pdu);
+
+// The octets all reassemblies of the service may hold together, so that a
+// flood of first segments cannot take the memory; counted is what they hold.
+void StoreSetSharedRoom(uint32_t octets);
+uint32_t StoreSharedRoomUsed(void);
 
 // Positions the next cut at the segment of this number.
 void StorePosition(TSM_STORE* store, uint32_t sequence);

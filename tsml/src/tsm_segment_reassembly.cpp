@@ -34,7 +34,7 @@ SegmentStep TsmTakeSegment(TSML_TSM* tsm, const APDU_HEAD& head, PDU_HANDLE pdu,
         return SegmentStep::OutOfOrder;
     }
     if (!StoreAdd(&tsm->data, pdu))
-        return SegmentStep::NoRoom;
+        return StoreFits(&tsm->data, pdu) ? SegmentStep::NoMemory : SegmentStep::NoRoom;
     tsm->last_seq = head.sequence;
     if (!head.more_follows) {
         *sent = TsmSendSegmentAck(tsm, false, head.sequence);

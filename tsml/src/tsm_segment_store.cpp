@@ -8,25 +8,29 @@
 
 namespace {
 
-// The first buffer of a reassembly has room for a few segments; each growth
-// doubles it, never beyond the capacity.
-constexpr uint32_t kFirstSegments = 4;
+uint32_t g_shared_room = UINT32_MAX;
+uint32_t g_shared_used = 0;
 
 uint8_t* data_of(void* msg) {
     return static_cast<uint8_t*>(msg) + kStoreHead;
 }
 
-// Makes room for need octets of data; false without memory.
+// Makes room for need octets of data; false without memory or shared room.
+// The first buffer holds what came; each growth doubles it, never beyond the
+// capacity.
 bool reserve(TSM_STORE* s, uint32_t need) {
     const uint32_t have = s->msg != nullptr ? OSAGetAllocSize(s->msg) - kStoreHead : 0;
     if (need <= have)
         return true;
-    const uint64_t wanted =
-        std::max<uint64_t>({need, uint64_t{have} * 2, uint64_t{s->seg_size} * kFirstSegments});
+    const uint64_t wanted = std::max<uint64_t>(need, uint64_t{have} * 2);
     const uint32_t room = static_cast<uint32_t>(std::min<uint64_t>(wanted, s->capacity));
+    if (uint64_t{g_shared_used} - s->counted + room > g_shared_room)
+        return false;
     void* bigger = OSAAllocPipeBuf(kStoreHead + room);
     if (bigger == nullptr)
         return false;
+    g_shared_used = g_shared_used - s->counted + room;
+    s->counted = room;
     if (s->msg != nullptr) {
         std::memcpy(data_of(bigger), data_of(s->msg), s->length);
         OSAFreePipeBuf(s->msg);
@@ -35,22 +39,30 @@ bool reserve(TSM_STORE* s, uint32_t need) {
     return true;
 }
 
+uint32_t data_size(PDU_HANDLE pdu) {
+    const int32_t size = PDUGetDataSize(pdu);
+    return size > 0 ? static_cast<uint32_t>(size) : 0;
+}
+
 } // namespace
 
 void StoreHold(TSM_STORE* store, void* msg, uint32_t length, uint32_t seg_size) {
     StoreFree(store);
-    *store = TSM_STORE{msg, length, length, seg_size, 0};
+    *store = TSM_STORE{msg, length, length, seg_size, 0, 0};
 }
 
 void StoreOpen(TSM_STORE* store, uint32_t capacity, uint32_t seg_size) {
     StoreFree(store);
-    *store = TSM_STORE{nullptr, 0, capacity, seg_size, 0};
+    *store = TSM_STORE{nullptr, 0, capacity, seg_size, 0, 0};
+}
+
+bool StoreFits(const TSM_STORE* store, PDU_HANDLE pdu) {
+    return data_size(pdu) <= store->capacity - store->length;
 }
 
 bool StoreAdd(TSM_STORE* store, PDU_HANDLE pdu) {
-    const int32_t size = PDUGetDataSize(pdu);
-    const uint32_t add = size > 0 ? static_cast<uint32_t>(size) : 0;
-    if (add > store->capacity - store->length || !reserve(store, store->length + add))
+    const uint32_t add = data_size(pdu);
+    if (!StoreFits(store, pdu) || !reserve(store, store->length + add))
         return false;
     if (add != 0)
         std::memcpy(data_of(store->msg) + store->length, PDUGetDataPtr(pdu), add);
@@ -83,6 +95,7 @@ uint32_t StoreSegmentsLeft(const TSM_STORE* store) {
 }
 
 void* StoreRelease(TSM_STORE* store) {
+    g_shared_used -= store->counted;
     void* msg = store->msg;
     if (msg != nullptr)
         OSASetDataSize(msg, kStoreHead + store->length);
@@ -92,4 +105,12 @@ void* StoreRelease(TSM_STORE* store) {
 
 void StoreFree(TSM_STORE* store) {
     OSAFreePipeBuf(StoreRelease(store));
+}
+
+void StoreSetSharedRoom(uint32_t octets) {
+    g_shared_room = octets;
+}
+
+uint32_t StoreSharedRoomUsed(void) {
+    return g_shared_used;
 }

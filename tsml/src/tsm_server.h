@@ -12,6 +12,10 @@ struct TSML_USER;
 // A record from the user's pool, allocated with a new identifier and the
 // user's defaults; null when the pool is empty.
 TSML_TSM* ServerTake(TSML_USER* user);
+// Makes a confirmed request's transaction findable by its requester and
+// invoke ID (its path and invoke ID set); ServerFree and ServerUnindex undo it.
+void ServerIndex(TSML_TSM* tsm);
+void ServerUnindex(TSML_TSM* tsm);
 // Ends the transaction: timer stopped, data freed, IDLE. A record the
 // application does not hold goes back to the pool; a delivered one waits for
 // the application's release.

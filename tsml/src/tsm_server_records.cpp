@@ -1,6 +1,7 @@
 // The server records of a user: the pool, matching, and the messages that
 // hand a transaction to the application or tell it of its end.
 #include <cstring>
+#include <unordered_map>
 
 #include "tsm_server.h"
 #include "tsml_user.h"
@@ -13,6 +14,20 @@ constexpr uint32_t kMsgPriority = offsetof(TSML_MSG_HEADER, params);
 bool same_path(const TSML_TSM* tsm, const APDU_PATH& path) {
     return tsm->path.port == path.port && UtilCompNAddress(&tsm->path.peer, &path.peer) &&
            UtilCompNAddress(&tsm->path.own, &path.own);
+}
+
+// The running transactions of every user by requester and invoke ID, so that
+// a request or segment finds its transaction without a scan of every record
+// (a user may have 65,535 of them).
+std::unordered_multimap<uint64_t, TSML_TSM*> g_running;
+
+uint64_t key_of(const APDU_PATH& path, uint8_t invoke_id) {
+    constexpr uint64_t kMix = 0x100000001B3;
+    const NADDRESS& peer = path.peer;
+    uint64_t key = (uint64_t{invoke_id} << 32) ^ (uint64_t{peer.net} << 8) ^ peer.remote;
+    for (uint32_t i = 0; i < peer.mac_len && i < sizeof peer.mac; ++i)
+        key = (key ^ peer.mac[i]) * kMix;
+    return key;
 }
 
 void to_pool(TSML_TSM* tsm) {
@@ -54,7 +69,22 @@ TSML_TSM* ServerTake(TSML_USER* user) {
     return tsm;
 }
 
+void ServerIndex(TSML_TSM* tsm) {
+    g_running.emplace(key_of(tsm->path, tsm->invoke_id), tsm);
+}
+
+void ServerUnindex(TSML_TSM* tsm) {
+    auto [first, last] = g_running.equal_range(key_of(tsm->path, tsm->invoke_id));
+    for (auto it = first; it != last; ++it) {
+        if (it->second == tsm) {
+            g_running.erase(it);
+            return;
+        }
+    }
+}
+
 void ServerFree(TSML_TSM* tsm) {
+    ServerUnindex(tsm);
     TsmStopTimer(tsm);
     StoreFree(&tsm->data);
     tsm->state = TSM_IDLE;
@@ -68,10 +98,11 @@ void ServerRelease(TSML_TSM* tsm) {
 }
 
 TSML_TSM* ServerFind(TSML_USER* user, const APDU_PATH& path, uint8_t invoke_id) {
-    for (uint32_t i = 0; i < user->num_server_tsms; ++i) {
-        TSML_TSM* t = &user->server_tsms[i];
-        if (t->alloc != TSM_FREE && t->state != TSM_IDLE && t->invoke_id == invoke_id &&
-            same_path(t, path))
+    auto [first, last] = g_running.equal_range(key_of(path, invoke_id));
+    for (auto it = first; it != last; ++it) {
+        TSML_TSM* t = it->second;
+        if (t->user == user->user_id && t->alloc != TSM_FREE && t->state != TSM_IDLE &&
+            t->invoke_id == invoke_id && same_path(t, path))
             return t;
     }
     return nullptr;

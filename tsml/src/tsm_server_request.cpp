@@ -31,6 +31,7 @@ void take_request(TSML_TSM* tsm, const APDU_EVENT& e) {
     tsm->response_limit = std::min(DecodeMaxResp(e.head.max_apdu_code), tsm->params.max_apdu);
     tsm->peer_max_segments = DecodeMaxSegs(e.head.max_segs_code);
     tsm->peer_accepts_segments = e.head.accepts_segments ? 1 : 0;
+    ServerIndex(tsm);
 }
 
 void deliver_whole(TSML_TSM* tsm, PDU_HANDLE pdu) {
@@ -74,6 +75,9 @@ void next_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
     switch (TsmTakeSegment(tsm, e.head, e.pdu, &sent)) {
     case SegmentStep::NoRoom:
         abort_and_free(tsm, ABORT_BUFFER_OVERFLOW);
+        return;
+    case SegmentStep::NoMemory:
+        abort_and_free(tsm, ABORT_PREEMPTED);
         return;
     case SegmentStep::Last: {
         TsmStopTimer(tsm);

@@ -30,5 +30,6 @@ TSML_CONFIG TsmlReadConfig(void) {
     config.max_processes = read_dword("Tsml\\Max_Processes", 10);
     config.vendor_id = read_dword(TSML_VENDOR_ID_SETTING, TSML_VENDOR_ID_DEFAULT);
     config.register_timeout_ms = read_dword("Tsml\\Register_Timeout", 5000);
+    config.reassembly_octets = read_dword("Tsml\\Max_Reassembly_Octets", 4 << 20);
     return config;
 }

@@ -7,6 +7,7 @@
 
 #include "osa.h"
 #include "tl_conn_string.h"
+#include "tsm_segment.h"
 #include "tsml_config.h"
 #include "tsml_dcc.h"
 #include "tsml_idle.h"
@@ -79,6 +80,7 @@ uint32_t TsmlInit(void) {
     TSML_CONFIG config = TsmlReadConfig();
     g_tsml.apdu_max_segs_present = config.apdu_max_segs_present;
     g_tsml.vendor_id = config.vendor_id;
+    StoreSetSharedRoom(config.reassembly_octets);
     if (config.pdu_pool_size == 0) {
         OSALogMessage(OSA_LOG_ERROR, "Parameter 'Pdu_Pool_Size' must be greater then zero\n");
         return TSML_STATUS_BAD_CONFIG;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "tsm_client.h"
+#include "tsm_server.h"
 #include "tsml_layer.h"
 #include "tsml_user.h"
 
@@ -29,6 +30,8 @@ void drop_record(TSML_TSM& t) {
     StoreFree(&t.data);
     if (TsmIsClient(&t))
         ClientDeactivate(&t);
+    else
+        ServerUnindex(&t);
 }
 
 // Counts a record in the four counters IDLE, SEGMENTED_REQUEST, AWAIT and

@@ -191,6 +191,35 @@ TEST_F(Store, ReassemblyGrowsUpToItsCapacity) {
     OSAFreePipeBuf(msg);
 }
 
+// All reassemblies share one bound, so a flood of first segments holds no
+// more than it; a segment beyond it still fits its own transaction's limit
+// (the caller tells the two apart), and what is handed on or freed no longer
+// counts.
+TEST_F(Store, ReassembliesShareOneBound) {
+    StoreSetSharedRoom(1000);
+    TSM_STORE stores[12] = {};
+    PDU_HANDLE seg = pdu_of(Bytes(100, 1));
+    size_t opened = 0;
+    for (TSM_STORE& s : stores) {
+        StoreOpen(&s, 10000, 100);
+        if (StoreAdd(&s, seg))
+            ++opened;
+        else
+            EXPECT_TRUE(StoreFits(&s, seg));
+    }
+    PDUDereference(seg);
+    EXPECT_EQ(opened, 10u);
+    EXPECT_EQ(StoreSharedRoomUsed(), 1000u);
+    StoreFree(&stores[0]);
+    EXPECT_EQ(StoreSharedRoomUsed(), 900u);
+    OSAFreePipeBuf(StoreRelease(&stores[1]));
+    EXPECT_EQ(StoreSharedRoomUsed(), 800u);
+    for (TSM_STORE& s : stores)
+        StoreFree(&s);
+    EXPECT_EQ(StoreSharedRoomUsed(), 0u);
+    StoreSetSharedRoom(UINT32_MAX);
+}
+
 TEST_F(Store, CutsSegmentsFromAnyPosition) {
     Bytes data(250);
     std::iota(data.begin(), data.end(), uint8_t{0});

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/prctl.h>
 #include <sys/un.h>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,39 @@ TEST_F(Frame, CreatesNoVersionMarker) {
     EXPECT_EQ(service_.status()->state, State::Running);
     ASSERT_TRUE(service_.signal(SIGTERM));
     EXPECT_EQ(service_.wait_exit(), 0);
+}
+
+// A test process that dies abnormally takes the service it started with it:
+// no service is left running after a crashed test.
+TEST_F(Frame, TheServiceEndsWithTheTestThatStartedIt) {
+    write(Config::standard(port_));
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0); // the orphaned service comes back here
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t starter = fork();
+    if (starter == 0) {
+        ServiceProcess service(env_);
+        pid_t pid = service.start_running() ? service.pid() : -1;
+        (void)!::write(report[1], &pid, sizeof pid);
+        raise(SIGKILL);
+    }
+    pid_t service_pid = -1;
+    ASSERT_EQ(::read(report[0], &service_pid, sizeof service_pid),
+              static_cast<ssize_t>(sizeof service_pid));
+    close(report[0]);
+    close(report[1]);
+    ASSERT_EQ(waitpid(starter, nullptr, 0), starter);
+    ASSERT_GT(service_pid, 0) << service_.log();
+    int status = 0;
+    const bool ended =
+        plxtest::wait_until([&] { return waitpid(service_pid, &status, WNOHANG) > 0; });
+    if (!ended) {
+        kill(service_pid, SIGKILL);
+        waitpid(service_pid, nullptr, 0);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 } // namespace

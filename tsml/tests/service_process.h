@@ -17,15 +17,13 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "plx_process.h"
 #include "plx_service.h"
 #include "plx_testenv.h"
-
-extern char** environ;
 
 namespace tsmltest {
 
@@ -124,18 +122,11 @@ public:
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     bool start() {
-        std::string program = (plxtest::build_dir() / "bin" / "pelorix").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        std::string log = log_path();
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
-        char* argv[] = {program.data(), nullptr};
-        int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0)
+        pid_ =
+            plxtest::spawn_tied({(plxtest::build_dir() / "bin" / "pelorix").string()}, log_path());
+        if (pid_ < 0)
             pid_ = 0;
-        return rc == 0;
+        return pid_ > 0;
     }
 
     // The status file, when it can be read.
@@ -160,6 +151,7 @@ public:
     }
 
     bool start_running() { return start() && wait_state(plxsvc::State::Running); }
+    pid_t pid() const { return pid_; }
 
     bool signal(int signo) const { return pid_ > 0 && kill(pid_, signo) == 0; }
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "plx_testenv.h"
 
@@ -16,17 +18,38 @@ extern char** environ;
 
 namespace plxtest {
 
+// Starts argv[0] with the test's environment, its standard error appended to
+// err_file when one is given; -1 when it could not be started. The child is
+// killed when the thread that started it ends, so that a test that crashes
+// leaves no service running behind it.
+inline pid_t spawn_tied(std::vector<std::string> argv, const std::string& err_file = "") {
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    const pid_t parent = getpid();
+    const int err = err_file.empty()
+                        ? -1
+                        : open(err_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
+        if (err >= 0)
+            dup2(err, STDERR_FILENO);
+        execve(args[0], args.data(), environ);
+        _exit(127);
+    }
+    if (err >= 0)
+        close(err);
+    return pid;
+}
+
 class ChildProcess {
 public:
     // argv[0] is the program's path; the child inherits the test's environment.
-    explicit ChildProcess(std::vector<std::string> argv) {
-        std::vector<char*> args;
-        for (auto& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), environ) != 0)
-            pid_ = -1;
-    }
+    explicit ChildProcess(std::vector<std::string> argv) : pid_(spawn_tied(std::move(argv))) {}
     ~ChildProcess() {
         if (pid_ > 0 && !reaped_) {
             ::kill(pid_, SIGKILL);
