@@ -1,6 +1,10 @@
 // The server transaction machine of the real service: a device played by the
 // test on UDP sends requests, the test application answers them on the pipe.
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "tsm_fixture.h"
 
@@ -359,6 +363,77 @@ TEST_F(Communication, InitiationDisabledStillAnnounces) {
     ASSERT_EQ(set_dcc(0), TSML_STATUS_OK);
     EXPECT_EQ(unconfirmed(8), TSML_STATUS_OK);
     EXPECT_EQ(from_service(), (Bytes{0x10, 0x08, 0xC4, 0x02}));
+}
+
+// The resident memory of a process in KiB, from /proc; 0 when unknown.
+long resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+// A flood of first segments from many requesters shares one bound of
+// reassembly room: those that find none are answered with Abort (preempted:
+// out of resources) and hold nothing, the service's memory stays within the
+// bound plus a fixed margin, and management is answered at once meanwhile.
+class Flood : public ServerTsm {
+protected:
+    static constexpr uint32_t kRoom = 64000;
+    static constexpr uint32_t kRecords = 4000;
+    Config config() override {
+        return Config::standard(port_).dword("Tsml", "Max_Reassembly_Octets", kRoom);
+    }
+    TSML_REGISTER_MSG registration() override {
+        TSML_REGISTER_MSG r = ServerTsm::registration();
+        r.data.num_server_tsms = kRecords;
+        r.data.segment_timeout = 20000;
+        return r;
+    }
+};
+
+TEST_F(Flood, FirstSegmentsBeyondTheSharedRoomAreAborted) {
+    constexpr int kPeers = 12;
+    constexpr int kBatch = 16; // what the service's socket takes at once
+    constexpr size_t kSegment = 1000;
+    const long resident_before = resident_kib(service_.pid());
+    ASSERT_GT(resident_before, 0);
+    size_t acked = 0;
+    size_t aborted = 0;
+    auto slowest_management = std::chrono::steady_clock::duration::zero();
+    for (int p = 0; p < kPeers; ++p) {
+        UdpPeer requester(port_.ip);
+        ASSERT_TRUE(requester.ready());
+        for (int first = 0; first < 256; first += kBatch) {
+            for (int invoke = first; invoke < first + kBatch; ++invoke) {
+                const auto id = static_cast<uint8_t>(invoke);
+                ASSERT_TRUE(requester.send(port_.ip, port_.udp,
+                                           request_segment(id, 0, 2, true, pattern(kSegment, id)),
+                                           true));
+            }
+            for (int answer = 0; answer < kBatch; ++answer) {
+                auto r = requester.receive();
+                ASSERT_TRUE(r) << "peer " << p << ", segments from " << first;
+                if (r->apdu.size() == 4 && r->apdu[0] == 0x41)
+                    ++acked;
+                else if (r->apdu.size() == 3 && r->apdu[0] == 0x71 && r->apdu[2] == 3)
+                    ++aborted;
+                else
+                    ADD_FAILURE() << "unexpected answer of " << r->apdu.size() << " octets";
+            }
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(free_server_records(), kRecords - acked);
+        slowest_management = std::max(slowest_management, std::chrono::steady_clock::now() - asked);
+    }
+    EXPECT_EQ(acked, kRoom / kSegment);
+    EXPECT_EQ(acked + aborted, size_t{kPeers} * 256);
+    EXPECT_LT(slowest_management, 1s);
+    const long grown = resident_kib(service_.pid()) - resident_before;
+    EXPECT_LT(grown, long{kRoom} / 1024 + 2048) << "KiB";
+    EXPECT_NE(service_.log().find("TSML: Used config: Max_Reassembly_Octets=64000"),
+              std::string::npos);
 }
 
 } // namespace
