@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev \
            iproute2 util-linux procps libcrypt-dev
 
-.PHONY: test run deps configure build clean fuzz test-asan
+.PHONY: test run deps configure build clean fuzz test-asan build-tsan
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^(fuzz|soak|bench)$$'
@@ -27,6 +27,11 @@ test-asan: deps
 	cmake -S . -B build-asan -G Ninja -DPLX_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS) -LE '^(fuzz|soak|bench)$$'
+
+# The whole tree built with ThreadSanitizer.
+build-tsan: deps
+	cmake -S . -B build-tsan -G Ninja -DPLX_SANITIZE=thread
+	cmake --build build-tsan -j $(JOBS)
 
 run: build
 	scripts/run-main.sh $(BUILD)

@@ -53,13 +53,24 @@ set(PLX_FUZZ_SECONDS 600 CACHE STRING "Length in seconds of each long fuzz run")
 if(NOT TARGET plx_fuzz_all)
     add_custom_target(plx_fuzz_all)
 endif()
+
+# plx_fuzz_sanitize(NAME): a fuzz target runs under AddressSanitizer and
+# UndefinedBehaviorSanitizer, unless the whole build runs under
+# ThreadSanitizer, which cannot be linked beside them.
+function(plx_fuzz_sanitize name)
+    if(NOT PLX_SANITIZE STREQUAL "thread" AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=thread")
+        target_compile_options(${name} PRIVATE
+            -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+        target_link_options(${name} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()
+
 function(plx_fuzz_target name)
     cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
-    set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined)
     if(PLX_FUZZ_ENGINE)
         add_executable(${name} ${ARG_SOURCES})
-        target_compile_options(${name} PRIVATE ${sanitizers} -fsanitize=fuzzer)
-        target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}.found)
         file(MAKE_DIRECTORY ${found})
         add_test(NAME ${name}
@@ -69,11 +80,10 @@ function(plx_fuzz_target name)
     else()
         add_executable(${name} ${ARG_SOURCES}
                        ${CMAKE_SOURCE_DIR}/tests/support/fuzz/plx_fuzz_driver.cpp)
-        target_compile_options(${name} PRIVATE ${sanitizers})
-        target_link_options(${name} PRIVATE -fsanitize=address,undefined)
         add_test(NAME ${name} COMMAND ${name} -seconds=10 ${ARG_CORPUS})
         set_tests_properties(${name} PROPERTIES LABELS fuzz_smoke TIMEOUT 120)
     endif()
+    plx_fuzz_sanitize(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} plx_testsupport Threads::Threads)
     add_dependencies(plx_fuzz_all ${name})
