@@ -48,7 +48,7 @@ uint16_t write_bdt(BbmdPort* port, DL_MSG* msg, const sockaddr_in& sender) {
         return bvll::kWriteBdtNak;
     char from[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &sender.sin_addr, from, sizeof from);
-    OSALogMessage(OSA_LOG_INFO,
+    OSALogLimited(OSA_LOG_INFO,
                   "B/IP %s: broadcast distribution table of %u entries written by %s:%u",
                   port->dlPort->Label, table.count + 1, from, ntohs(sender.sin_port));
     return bvll::kResultOk;

@@ -168,7 +168,7 @@ bool replace_bdt(BbmdPort* port, NewBdt* table) {
     if (records != nullptr)
         OSAFree(records);
     if (!saved) {
-        OSALogMessage(OSA_LOG_ERROR, "B/IP %s: cannot save the broadcast distribution table",
+        OSALogLimited(OSA_LOG_ERROR, "B/IP %s: cannot save the broadcast distribution table",
                       port->dlPort->Label);
         OSAFree(table->entries);
         return false;

@@ -88,7 +88,7 @@ void start(FdtTimer* t, uint16_t ttl) {
 }
 
 void refused(const char* what) {
-    OSALogMessage(OSA_LOG_ERROR, "%s subDL: couldn't set up a timer %s", "BACnet/IP", what);
+    OSALogLimited(OSA_LOG_ERROR, "%s subDL: couldn't set up a timer %s", "BACnet/IP", what);
 }
 
 uint16_t remaining(const FdtEntry* e) {

@@ -200,6 +200,42 @@ TEST_F(Bbmd, ForeignDeviceTable) {
     EXPECT_EQ(ioctl(bbmd, BIP_FDT_GET, std::string("\x21\x01", 2), 1), std::string("\x91\x02", 2));
 }
 
+// Lines a peer can make the BBMD repeat, a registration refused by a full
+// table and a table written again and again, are written a few times a second
+// rather than once per frame; the next one after the window counts the rest.
+TEST_F(Bbmd, LinesAPeerCanRepeatAreBounded) {
+    RUN_INSIDE_NAMESPACE();
+    ASSERT_EQ(start(port_values(0, kBbmd + "\"Max_Fdt_Entries\"=dword:00000001\n")), DL_OK);
+    ASSERT_NE(bind("10.1.0.1", 0), nullptr);
+    Peer device(ipv4("10.1.0.9", 40000));
+    Peer refused(ipv4("10.1.0.9", 40001));
+    ASSERT_EQ(ask(device, bvll(5, ttl(60))), result(0x0000));
+    const std::string table = bdt_entry("10.1.0.1", kUdp, kAllOnes);
+    constexpr int kRepeats = 40;
+    for (int i = 0; i < kRepeats; ++i) {
+        ASSERT_EQ(ask(refused, bvll(5, ttl(60))), result(0x0030)) << i;
+        ASSERT_EQ(ask(device, bvll(1, table)), result(0x0000)) << i;
+    }
+    const auto count = [&](const std::string& line) {
+        const std::string text = log();
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    for (const char* line : {"couldn't set up a timer to register foreign device",
+                             "broadcast distribution table of 1 entries written by"}) {
+        EXPECT_GE(count(line), 1u) << line;
+        EXPECT_LE(count(line), 10u) << line;
+    }
+    EXPECT_TRUE(plxtest::wait_until(
+        [&] {
+            ask(refused, bvll(5, ttl(60)));
+            return count("more lines of the kind below were left out") > 0;
+        },
+        std::chrono::seconds(3)));
+}
+
 // A registration with time-to-live 1: its time remaining runs out after a
 // second, and the grace period keeps it 30 seconds longer.
 TEST_F(Bbmd, TimeRemainingCountsDown) {

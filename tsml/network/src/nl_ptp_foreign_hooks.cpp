@@ -247,7 +247,7 @@ void handle_dl_event(NL_PORT* port, uint32_t code, uint32_t value) {
             reconnect_if_permanent(port);
         break;
     case DL_EV_BIP_CONNECT_CONF:
-        OSALogMessage(OSA_LOG_INFO, "NL: Received connect-confirm(%d) from %s port",
+        OSALogLimited(OSA_LOG_INFO, "NL: Received connect-confirm(%d) from %s port",
                       static_cast<int>(value), "B/IP");
         if (value != 0) {
             port->conn_state = kConnected;
@@ -257,7 +257,7 @@ void handle_dl_event(NL_PORT* port, uint32_t code, uint32_t value) {
     case DL_EV_BIP_DISCONNECT_IND:
         // The BBMD refused a broadcast: it no longer knows this device, which
         // must register anew to be heard.
-        OSALogMessage(OSA_LOG_INFO, "NL: Received B/IP disconnect indication from DL");
+        OSALogLimited(OSA_LOG_INFO, "NL: Received B/IP disconnect indication from DL");
         port->conn_state = kDisconnected;
         NlFdRegister(port, true);
         break;

@@ -112,7 +112,7 @@ const char* refusal(const RoutingEntry& e) {
 
 void log_entry(const RxFrame& f, const RoutingEntry& e, const char* what) {
     const NL_PORT* named = e.port_id == 0 ? port_by_net(e.dnet) : port_by_id(e.port_id);
-    OSALogMessage(OSA_LOG_WARNING,
+    OSALogLimited(OSA_LOG_WARNING,
                   "NL: Initialize-Routing-Table from %s on port %u (network %u): DNET %u, "
                   "port %u (network %u): %s",
                   sender_text(f.prev_hop).c_str(), f.port->id, f.port->net, e.dnet, e.port_id,
