@@ -11,6 +11,7 @@
 #include "tsml_layer.h"
 #include "tsml_register.h"
 #include "tsml_requests.h"
+#include "tsml_user_end.h"
 
 namespace {
 

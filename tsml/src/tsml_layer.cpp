@@ -1,5 +1,6 @@
 // Start and end of the transaction layer, and the wake-up other threads use.
 #include "tsml_layer.h"
+#include "tsml_user_end.h"
 
 #include <ctime>
 #include <mutex>

@@ -5,6 +5,7 @@
 #include "tsml_dispatch.h"
 #include "tsml_layer.h"
 #include "tsml_net.h"
+#include "tsml_user_end.h"
 
 namespace {
 

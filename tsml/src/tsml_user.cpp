@@ -1,11 +1,8 @@
-// The process table: creating, finding, installing and closing users.
+// The process table: creating, finding, installing and taking out users.
 #include "tsml_user.h"
 
-#include <cinttypes>
 #include <new>
 
-#include "osa.h"
-#include "tsml_dcc.h"
 #include "tsml_layer.h"
 
 TSML_USER* TsmlUserCreate(uint32_t slot) {
@@ -15,10 +12,9 @@ TSML_USER* TsmlUserCreate(uint32_t slot) {
     return user;
 }
 
-void TsmlUserFree(TSML_USER* user) {
+void TsmlUserDelete(TSML_USER* user) {
     if (user == nullptr)
         return;
-    TsmTablesFree(user);
     if (user->port != nullptr)
         TsmlNetReleasePort(user->port);
     delete[] user->pids;
@@ -40,17 +36,11 @@ void TsmlInstallUser(TSML_USER* user) {
     g_tsml.users[user->user_id] = user;
 }
 
-// A user that served DeviceCommunicationControl takes its port's communication
-// control with it: everything on the port is enabled again.
-void TsmlCloseUser(uint32_t user_id) {
+TSML_USER* TsmlTakeUser(uint32_t user_id) {
     TSML_USER* user = TsmlGetUser(user_id);
-    if (user == nullptr)
-        return;
-    OSALogMessage(OSA_LOG_INFO, "TSML(Low): Close, userID=%" PRIu32, user_id);
-    if (UserServes(user, kServiceBitDeviceCommunicationControl))
-        TsmlDccRemovePort(user->port);
-    g_tsml.users[user_id] = nullptr;
-    TsmlUserFree(user);
+    if (user != nullptr)
+        g_tsml.users[user_id] = nullptr;
+    return user;
 }
 
 uint32_t TsmlUserCount(void) {

@@ -59,16 +59,20 @@ inline bool UserServes(const TSML_USER* u, uint32_t bit) {
     return bit < 40 && (u->services[bit / 8] & (0x80u >> (bit % 8))) != 0;
 }
 
+// The table of users sits below the transaction machines, which find their
+// user here: it calls nothing above it. Ending a user's transactions and what
+// else it holds is tsml_user_end.h's part.
+
 // A blank entry for the slot; null without memory.
 TSML_USER* TsmlUserCreate(uint32_t slot);
-// Frees an entry that was never installed (or was taken out), releasing its port.
-void TsmlUserFree(TSML_USER* user);
+// Releases the port of an entry that is not installed and frees it; its
+// transaction tables are already freed.
+void TsmlUserDelete(TSML_USER* user);
 
 TSML_USER* TsmlGetUser(uint32_t user_id);
 // The next user from user_id on (inclusive), or null.
 TSML_USER* TsmlNextUser(uint32_t user_id);
 void TsmlInstallUser(TSML_USER* user);
-// Closes the user of the slot (connection gone, error, shutdown); nothing when
-// the slot has none.
-void TsmlCloseUser(uint32_t user_id);
+// Takes the user of the slot out of the table; null when the slot has none.
+TSML_USER* TsmlTakeUser(uint32_t user_id);
 uint32_t TsmlUserCount(void);

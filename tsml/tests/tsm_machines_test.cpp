@@ -16,6 +16,7 @@
 #include "tsm_machine.h"
 #include "tsml_layer.h"
 #include "tsml_net.h"
+#include "tsml_user_end.h"
 #include "util_tick.h"
 
 namespace {
