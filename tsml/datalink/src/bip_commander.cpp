@@ -1,7 +1,31 @@
-// The command channel between the worker and one B/IP thread.
+// The command channel between the worker and one B/IP thread, and the
+// thread's start and stop.
 #include "bip_internal.h"
 
 namespace bip {
+
+bool Commander::start(OSA_THREAD_FUNC body) {
+    {
+        std::lock_guard l(lock_);
+        state_ = State::kStarting;
+        pending_ = answered_ = false;
+    }
+    thread_ = OSACreateThread(body, nullptr);
+    if (thread_ != OSA_INVALID_HANDLE)
+        return true;
+    ended();
+    return false;
+}
+
+bool Commander::stop() {
+    if (thread_ == OSA_INVALID_HANDLE)
+        return false;
+    send(kStop, nullptr, 0);
+    OSAWaitForThread(thread_, OSA_INFINITE);
+    OSATerminateThread(thread_);
+    thread_ = OSA_INVALID_HANDLE;
+    return true;
+}
 
 uint32_t Commander::send(uint32_t command, DL_PORT* port, uint32_t entry) {
     std::lock_guard one(sending_);
@@ -50,12 +74,6 @@ void Commander::ended() {
     std::lock_guard l(lock_);
     state_ = State::kEnded;
     changed_.notify_all();
-}
-
-void Commander::reset() {
-    std::lock_guard l(lock_);
-    state_ = State::kStarting;
-    pending_ = answered_ = false;
 }
 
 } // namespace bip

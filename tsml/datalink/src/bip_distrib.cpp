@@ -15,7 +15,6 @@ namespace {
 constexpr int32_t kRoundMs = 10;
 
 struct Distributor {
-    OSA_HANDLE thread = OSA_INVALID_HANDLE;
     OSA_HANDLE semaphore = nullptr;
     UTIL_POOL_AND_LIST queue{};
     uint32_t limit = 0;
@@ -189,10 +188,7 @@ uint32_t start_distributor(uint32_t portLimit, uint32_t queueSize) {
         dx.semaphore = nullptr;
         return DL_ST_NO_RESOURCES;
     }
-    distributor().reset();
-    dx.thread = OSACreateThread(distrib_thread, nullptr);
-    if (dx.thread == OSA_INVALID_HANDLE) {
-        distributor().ended();
+    if (!distributor().start(distrib_thread)) {
         PoolAndListMtClose(&dx.queue);
         OSADeleteSemaphore(dx.semaphore);
         dx.semaphore = nullptr;
@@ -202,12 +198,8 @@ uint32_t start_distributor(uint32_t portLimit, uint32_t queueSize) {
 }
 
 void stop_distributor() {
-    if (dx.thread == OSA_INVALID_HANDLE)
+    if (!distributor().stop())
         return;
-    distributor().send(kStop, nullptr, 0);
-    OSAWaitForThread(dx.thread, OSA_INFINITE);
-    OSATerminateThread(dx.thread);
-    dx.thread = OSA_INVALID_HANDLE;
     drain_queue();
     PoolAndListMtClose(&dx.queue);
     OSADeleteSemaphore(dx.semaphore);

@@ -58,24 +58,28 @@ inline bool same_address(const sockaddr_in& a, const sockaddr_in& b) {
 // Commands of the two threads.
 enum Command : uint32_t { kStop = 0, kAddPort = 1, kRemovePort = 2 };
 
-// The command block of one thread: the worker posts one command at a time and
-// waits for its result; the thread takes it in its loop and answers. A thread
-// that has ended answers every command with DL_ST_REFUSED at once.
+// The command block of one thread: the worker starts and stops the thread,
+// posts one command at a time and waits for its result; the thread takes it in
+// its loop and answers. A thread that has ended answers every command with
+// DL_ST_REFUSED at once.
 class Commander {
 public:
     explicit Commander(void (*wake)()) : wake_(wake) {}
+    // Worker side: starts the thread on body; false when it cannot be created.
+    bool start(OSA_THREAD_FUNC body);
+    // Sends kStop and waits for the thread to end; false when none was started.
+    bool stop();
     uint32_t send(uint32_t command, DL_PORT* port, uint32_t entry);
     bool take(uint32_t* command, DL_PORT** port, uint32_t* entry);
     void answer(uint32_t result);
     // Thread side: the thread runs (or failed to start), the thread ended.
     void started(bool running);
     void ended();
-    // Before a new thread starts.
-    void reset();
 
 private:
     enum class State { kStarting, kRunning, kEnded };
     void (*wake_)();
+    OSA_HANDLE thread_ = OSA_INVALID_HANDLE;
     std::mutex sending_; // one command at a time
     std::mutex lock_;
     std::condition_variable changed_;

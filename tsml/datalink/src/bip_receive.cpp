@@ -31,7 +31,6 @@ struct PollSlot {
 };
 
 struct Receiver {
-    OSA_HANDLE thread = OSA_INVALID_HANDLE;
     int wakeFd = -1;
     uint32_t limit = 0;
     // Owned by the thread while it runs.
@@ -256,10 +255,7 @@ uint32_t start_receiver(uint32_t portLimit) {
     rx.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (rx.wakeFd < 0)
         return DL_ST_NO_RESOURCES;
-    receiver().reset();
-    rx.thread = OSACreateThread(receive_thread, nullptr);
-    if (rx.thread == OSA_INVALID_HANDLE) {
-        receiver().ended();
+    if (!receiver().start(receive_thread)) {
         close(rx.wakeFd);
         rx.wakeFd = -1;
         return DL_ST_NO_RESOURCES;
@@ -268,12 +264,8 @@ uint32_t start_receiver(uint32_t portLimit) {
 }
 
 void stop_receiver() {
-    if (rx.thread == OSA_INVALID_HANDLE)
+    if (!receiver().stop())
         return;
-    receiver().send(kStop, nullptr, 0);
-    OSAWaitForThread(rx.thread, OSA_INFINITE);
-    OSATerminateThread(rx.thread);
-    rx.thread = OSA_INVALID_HANDLE;
     close(rx.wakeFd);
     rx.wakeFd = -1;
 }
