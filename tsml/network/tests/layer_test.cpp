@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "nl_harness.h"
+#include "three_stations.h"
 
 namespace {
 
 using nltest::cat;
+using nltest::expect_frame;
 using nltest::Octets;
 using nltest::Station;
 
@@ -24,36 +25,18 @@ NADDRESS address(uint8_t remote, uint16_t net, const Octets& mac) {
     return a;
 }
 
-struct LayerTest : ::testing::Test {
+struct LayerTest : nltest::ThreeStations {
     void start(std::vector<std::pair<std::string, uint32_t>> values = {}) {
-        s1 = std::make_unique<Station>(1, 2);
-        s2 = std::make_unique<Station>(2, 2);
-        s3 = std::make_unique<Station>(3, 2);
-        stack = std::make_unique<nltest::Stack>(
-            nltest::store_body({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, values));
-        ASSERT_EQ(stack->init_status(), 0u);
-        ASSERT_EQ(stack->open_port(1, &app_port), 0u);
-        for (Station* s : {s1.get(), s2.get(), s3.get()})
-            s->drain(150);
-    }
-    void TearDown() override {
-        if (stack == nullptr)
+        start_stack(nltest::store_body({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, values));
+        if (HasFatalFailure())
             return;
-        stack->close();
-        EXPECT_TRUE(stack->pdus_balanced()) << "a PDU was not given back";
+        ASSERT_EQ(stack->open_port(1, &app_port), 0u);
+        drain_all();
     }
-    void expect_frame(Station& s, uint8_t function, const Octets& npdu) {
-        auto f = s.receive();
-        ASSERT_TRUE(f.has_value()) << "no frame";
-        EXPECT_EQ(f->function, function);
-        EXPECT_EQ(f->npdu, npdu);
-    }
-    std::unique_ptr<Station> s1, s2, s3;
-    std::unique_ptr<nltest::Stack> stack;
     NL_PORT* app_port = nullptr;
 };
 
-TEST_F(LayerTest, MalformedNpdusAreDroppedOrRejectedAsSpecified) {
+TEST_F(LayerTest, MalformedNpdusAreDroppedOrRejected) {
     NL_IN_NETNS();
     start();
     struct Case {

@@ -3,11 +3,12 @@
 // rejects, octet by octet.
 #include <gtest/gtest.h>
 
-#include "nl_harness.h"
+#include "three_stations.h"
 
 namespace {
 
 using nltest::cat;
+using nltest::expect_frame;
 using nltest::Octets;
 using nltest::Station;
 
@@ -19,34 +20,9 @@ std::string three_ports(std::vector<std::pair<std::string, uint32_t>> values = {
 }
 
 // Three stations (10.0.N.2) and the router.
-struct RouterTest : ::testing::Test {
-    void start(const std::string& body = three_ports()) {
-        s1 = std::make_unique<Station>(1, 2);
-        s2 = std::make_unique<Station>(2, 2);
-        s3 = std::make_unique<Station>(3, 2);
-        stack = std::make_unique<nltest::Stack>(body);
-        ASSERT_EQ(stack->init_status(), 0u);
-    }
-    void drain_all() {
-        for (Station* s : {s1.get(), s2.get(), s3.get()})
-            s->drain(150);
-    }
-    void TearDown() override {
-        if (stack == nullptr)
-            return;
-        stack->close();
-        EXPECT_TRUE(stack->pdus_balanced()) << "a PDU was not given back";
-    }
-    std::unique_ptr<Station> s1, s2, s3;
-    std::unique_ptr<nltest::Stack> stack;
+struct RouterTest : nltest::ThreeStations {
+    void start(const std::string& body = three_ports()) { start_stack(body); }
 };
-
-void expect_frame(Station& s, uint8_t function, const Octets& npdu) {
-    auto f = s.receive();
-    ASSERT_TRUE(f.has_value()) << "no frame";
-    EXPECT_EQ(f->function, function);
-    EXPECT_EQ(f->npdu, npdu);
-}
 
 TEST_F(RouterTest, AnnouncesItsNetworksAndAsksForOthersOnStart) {
     NL_IN_NETNS();
