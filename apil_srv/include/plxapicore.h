@@ -115,6 +115,24 @@ PelorixReadPropertyMultipleEx(const PELORIX_ADDRESS* source, const PELORIX_ADDRE
                               const PELORIX_APDU_PROP* apdu, DWORD* handle,
                               PELORIX_RPM_RAW_RESULT_LIST* results, PELORIX_ERROR* error);
 
+/* ReadProperty and WriteProperty of an object by its handle, to the address
+ * of its device; always synchronous, with the library's APDU defaults.
+ * ReadProperty also gives 67 when the answer names another object. Objects
+ * of the server's local device refuse writes of object-identifier,
+ * object-type, priority-array and status-flags (16). */
+PLX_EXPORT PELORIX_STATUS PelorixReadProperty(PELORIX_HOBJECT object, DWORD property, int32_t index,
+                                              PELORIX_PROPERTY_CONTENTS* value,
+                                              PELORIX_ERROR* error);
+PLX_EXPORT PELORIX_STATUS PelorixWriteProperty(PELORIX_HOBJECT object, DWORD property,
+                                               int32_t index, int32_t priority,
+                                               PELORIX_PROPERTY_CONTENTS* value,
+                                               PELORIX_ERROR* error);
+/* The object-list of a device read from the device; *count is the list's
+ * length, the array keeps the first `capacity` identifiers. The library's
+ * tables stay locked until the answer is in. */
+PLX_EXPORT PELORIX_STATUS PelorixReadObjectList(PELORIX_HDEVICE device, PELORIX_OBJECT_ID* array,
+                                                WORD capacity, WORD* count, PELORIX_ERROR* error);
+
 /* Confirmed requests without result data; their completion routines have
  * the form PelorixConfirmPlain. */
 PLX_EXPORT PELORIX_STATUS PelorixWritePropertyEx(const PELORIX_ADDRESS* source,
@@ -172,6 +190,15 @@ PLX_EXPORT BOOLEAN PelorixGetDeviceInstNum(PELORIX_HDEVICE device, DWORD* out);
 PLX_EXPORT PELORIX_HDEVICE PelorixGetObjectDeviceHandle(PELORIX_HOBJECT object);
 PLX_EXPORT PELORIX_HOBJECT PelorixObjectIDToHandle(PELORIX_HDEVICE device,
                                                    const PELORIX_OBJECT_ID* id);
+/* The first object of the device whose object-name is the text (character
+ * set 0). */
+PLX_EXPORT PELORIX_HOBJECT PelorixObjectNameToHandle(PELORIX_HDEVICE device, const char* name);
+/* Every object in use of every device, or with a filter the first object of
+ * each device with its identifier or name; *count tells how many there are,
+ * the array (with `capacity` places) keeps the first. FALSE when the filter
+ * cannot be encoded or memory is short. */
+PLX_EXPORT BOOLEAN PelorixGetObjectList(PELORIX_HOBJECT* handles, WORD capacity,
+                                        const PELORIX_WHO_HAS_PARAM* filter, WORD* count);
 PLX_EXPORT BOOLEAN PelorixGetObjectInstNum(PELORIX_HOBJECT object, DWORD* out);
 PLX_EXPORT BOOLEAN PelorixGetObjectType(PELORIX_HOBJECT object, DWORD* out);
 

@@ -4,6 +4,7 @@
 
 #include "core_state.h"
 #include "device_table.h"
+#include "object_names.h"
 #include "plxapicore.h"
 
 namespace {
@@ -144,6 +145,43 @@ PLX_EXPORT PELORIX_HOBJECT PelorixObjectIDToHandle(PELORIX_HDEVICE device,
     return with_device(__func__, device, [&packed](ApilDeviceRecord* d) -> PELORIX_HOBJECT {
         return d != nullptr ? ApilFindObjectById(d, packed) : nullptr;
     });
+}
+
+// The name is compared as a character string of character set 0.
+PLX_EXPORT PELORIX_HOBJECT PelorixObjectNameToHandle(PELORIX_HDEVICE device, const char* name) {
+    ApilEncodedName encoded;
+    if (!ApilIsInitialised() || device == nullptr || name == nullptr ||
+        !encoded.encode(PELORIX_CHARSET_ANSI, name))
+        return nullptr;
+    return with_device(__func__, device, [&encoded](ApilDeviceRecord* d) -> PELORIX_HOBJECT {
+        return d != nullptr ? ApilFindObjectByName(d, encoded.octets, encoded.length) : nullptr;
+    });
+}
+
+// Every object of every device, or the first of each device with the
+// filter's identifier or name; *count tells all, the array keeps what fits.
+PLX_EXPORT BOOLEAN PelorixGetObjectList(PELORIX_HOBJECT* handles, WORD capacity,
+                                        const PELORIX_WHO_HAS_PARAM* filter, WORD* count) {
+    if (!ApilIsInitialised() || (handles == nullptr) != (capacity == 0) || count == nullptr)
+        return FALSE;
+    uint8_t packed[4];
+    const uint8_t* id = nullptr;
+    ApilEncodedName name;
+    const ApilEncodedName* by_name = nullptr;
+    if (filter != nullptr && filter->Type == PELORIX_WHO_HAS_BY_NAME) {
+        if (!name.encode(filter->NameType, filter->Name))
+            return FALSE;
+        by_name = &name;
+    } else if (filter != nullptr) {
+        if (filter->ID.Type > 0x3FF || filter->ID.InstNum > PELORIX_MAX_INSTANCE)
+            return FALSE;
+        ApilPackObjectId(filter->ID.Type, filter->ID.InstNum, packed);
+        id = packed;
+    }
+    ApilDataLock lock;
+    const uint32_t all = ApilListObjects(handles, capacity, id, by_name);
+    *count = static_cast<WORD>(all < 0xFFFF ? all : 0xFFFF);
+    return TRUE;
 }
 
 PLX_EXPORT BOOLEAN PelorixGetObjectInstNum(PELORIX_HOBJECT object, DWORD* out) {

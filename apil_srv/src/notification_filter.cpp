@@ -58,6 +58,14 @@ void cov_unconfirmed(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
     ApilUnconfirmedNotification(kApilCovNotification, request, info);
 }
 
+uint32_t event_confirmed(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info) {
+    return ApilConfirmedNotification(kApilEventNotification, tsm, request, info);
+}
+
+void event_unconfirmed(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
+    ApilUnconfirmedNotification(kApilEventNotification, request, info);
+}
+
 } // namespace
 
 uint32_t ApilConfirmedNotification(const ApilNotificationKind& kind, uint32_t tsm,
@@ -99,9 +107,23 @@ void ApilUnconfirmedNotification(const ApilNotificationKind& kind, TL_BUFFER* re
 }
 
 ApilConfHandler ApilCoreConfHandler(uint8_t choice) {
-    return choice == 1 ? cov_confirmed : nullptr;
+    switch (choice) {
+    case 1:
+        return cov_confirmed;
+    case 2:
+        return event_confirmed;
+    default:
+        return nullptr;
+    }
 }
 
 ApilUnconfHandler ApilCoreUnconfHandler(uint8_t choice) {
-    return choice == 2 ? cov_unconfirmed : nullptr;
+    switch (choice) {
+    case 2:
+        return cov_unconfirmed;
+    case 3:
+        return event_unconfirmed;
+    default:
+        return nullptr;
+    }
 }

@@ -27,6 +27,7 @@ struct ApilNotificationKind {
 };
 
 extern const ApilNotificationKind kApilCovNotification;
+extern const ApilNotificationKind kApilEventNotification;
 
 // The handlers of the confirmed and unconfirmed forms.
 uint32_t ApilConfirmedNotification(const ApilNotificationKind& kind, uint32_t tsm,

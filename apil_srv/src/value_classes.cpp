@@ -183,3 +183,18 @@ bool ApilDecodedAnswerSize(uint32_t object_type, uint32_t property, int32_t inde
         return true;
     }
 }
+
+uint32_t ApilDecodedAnySize(const uint8_t* value, uint32_t length) {
+    PELORIX_DATA_TYPE datatype = 0;
+    uint32_t count = 0;
+    ApilTestPropertyValue(kApilAnyObjectType, 0, -1, value, length, &datatype, &count);
+    return ApilDecodedListSize(value, length, datatype);
+}
+
+APIL_RV ApilDecodeAnyValue(const uint8_t* value, uint32_t length,
+                           PELORIX_PROPERTY_CONTENTS* contents) {
+    PELORIX_DATA_TYPE datatype = 0;
+    uint32_t count = 0;
+    ApilTestPropertyValue(kApilAnyObjectType, 0, -1, value, length, &datatype, &count);
+    return ApilDecodeValueList(value, length, datatype, count, contents);
+}

@@ -36,6 +36,13 @@ APIL_RV ApilDecodeValueList(const uint8_t* value, uint32_t length, PELORIX_DATA_
 // Octets the elements of a class 1 or 2 value need once decoded.
 uint32_t ApilDecodedListSize(const uint8_t* value, uint32_t length, PELORIX_DATA_TYPE datatype);
 
+// The rule for a value that belongs to no known property: a run of one
+// primitive type, else raw (0x202). The octets the decoding needs, and the
+// decoding into the contents.
+uint32_t ApilDecodedAnySize(const uint8_t* value, uint32_t length);
+APIL_RV ApilDecodeAnyValue(const uint8_t* value, uint32_t length,
+                           PELORIX_PROPERTY_CONTENTS* contents);
+
 // Decodes a property value of an answer by its class.
 APIL_RV ApilDecodeAnswerValue(uint32_t object_type, uint32_t property, int32_t index,
                               const uint8_t* value, uint32_t length,

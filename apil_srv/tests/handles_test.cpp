@@ -2,6 +2,7 @@
 // and the lookups by instance, address and identifier.
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,18 +10,36 @@
 #include "apil_rv.h"
 #include "core_state.h"
 #include "device_table.h"
+#include "object_names.h"
 #include "osa.h"
 #include "plxapicore.h"
 #include "property_storage.h"
 
 namespace {
 
-// One object: its identifier slot (0xC4 and the packed identifier) and an
-// object-name slot.
+// One object: its identifier slot (0xC4 and the packed identifier) and its
+// object-name slot "D<device>-O<object>".
 struct TestObject {
     std::array<uint8_t, 5> id_value{};
+    std::array<uint8_t, 16> name_value{};
     std::array<ApilPropertySlot, 2> slots{};
 };
+
+// A name stored as the object-name property keeps it: an application
+// character string of set 0, behind its u32 length where the descriptor
+// says the values vary in length.
+uint32_t store_name(uint32_t type, const char* name, uint8_t* place) {
+    const ApilPropertyDescriptor* d = ApilFindPropertyDescriptor(type, kApilPropObjectName);
+    const uint32_t head = d != nullptr && (d->flags & APIL_DESC_VARIABLE) ? 4 : 0;
+    const auto n = static_cast<uint32_t>(std::strlen(name));
+    const uint32_t length = n + 3;
+    std::memcpy(place, &length, head);
+    place[head] = 0x75;
+    place[head + 1] = static_cast<uint8_t>(n + 1);
+    place[head + 2] = 0;
+    std::memcpy(place + head + 3, name, n);
+    return head + length;
+}
 
 class Handles : public ::testing::Test {
 protected:
@@ -62,7 +81,10 @@ protected:
         t.id_value[0] = 0xC4;
         ApilPackObjectId(type, instance, t.id_value.data() + 1);
         t.slots[0] = {kApilPropObjectIdentifier, APIL_SLOT_IN_USE, 5, t.id_value.data()};
-        t.slots[1] = {kApilPropObjectName, APIL_SLOT_IN_USE, 0, nullptr};
+        const std::string name = "D" + std::to_string(d) + "-O" + std::to_string(i);
+        const uint32_t size = store_name(type, name.c_str(), t.name_value.data());
+        t.slots[1] = {kApilPropObjectName, APIL_SLOT_IN_USE | APIL_SLOT_VALUE_PRESENT, size,
+                      t.name_value.data()};
         ApilObjectRecord& o = objects_[d][i];
         std::memcpy(o.tag, kApilObjectTag, 4);
         o.flags = 1;
@@ -179,6 +201,87 @@ TEST_F(Handles, NothingWorksBeforeInitialisation) {
     EXPECT_EQ(PelorixDeviceInstNumToHandle(77), nullptr);
     EXPECT_EQ(PelorixSetHook(0, nullptr), PELORIX_STATUS_NOT_INITIALIZED);
     EXPECT_EQ(PelorixGetAPDURetry(), 0xFFFFFFFFu);
+}
+
+TEST_F(Handles, ObjectsByName) {
+    EXPECT_EQ(PelorixObjectNameToHandle(&devices_[1], "D1-O2"), &objects_[1][2]);
+    EXPECT_EQ(PelorixObjectNameToHandle(&devices_[0], "D0-O0"), &objects_[0][0]);
+    EXPECT_EQ(PelorixObjectNameToHandle(&devices_[1], "D0-O2"), nullptr) << "another device's";
+    EXPECT_EQ(PelorixObjectNameToHandle(&devices_[1], "D1-O"), nullptr) << "only the whole name";
+    EXPECT_EQ(PelorixObjectNameToHandle(&devices_[1], ""), nullptr);
+    EXPECT_EQ(PelorixObjectNameToHandle(&devices_[1], nullptr), nullptr);
+    EXPECT_EQ(PelorixObjectNameToHandle(reinterpret_cast<uint8_t*>(&devices_[1]) + 1, "D1-O2"),
+              nullptr);
+}
+
+TEST_F(Handles, ObjectListsOfEveryDevice) {
+    std::array<PELORIX_HOBJECT, 8> handles{};
+    WORD count = 0;
+    ASSERT_TRUE(PelorixGetObjectList(handles.data(), 3, nullptr, &count));
+    EXPECT_EQ(count, 6) << "all are counted";
+    EXPECT_EQ(handles[2], &objects_[0][2]);
+    EXPECT_EQ(handles[3], nullptr) << "only what fits is stored";
+    ASSERT_TRUE(PelorixGetObjectList(nullptr, 0, nullptr, &count));
+    EXPECT_EQ(count, 6);
+
+    PELORIX_WHO_HAS_PARAM by_id{};
+    by_id.Type = PELORIX_WHO_HAS_BY_ID;
+    by_id.ID = PELORIX_OBJECT_ID{0, 2};
+    ASSERT_TRUE(PelorixGetObjectList(handles.data(), 8, &by_id, &count));
+    ASSERT_EQ(count, 2) << "the first of each device";
+    EXPECT_EQ(handles[0], &objects_[0][2]);
+    EXPECT_EQ(handles[1], &objects_[1][2]);
+
+    PELORIX_WHO_HAS_PARAM by_name{};
+    by_name.Type = PELORIX_WHO_HAS_BY_NAME;
+    by_name.NameType = PELORIX_CHARSET_ANSI;
+    by_name.Name = "D1-O1";
+    ASSERT_TRUE(PelorixGetObjectList(handles.data(), 8, &by_name, &count));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(handles[0], &objects_[1][1]);
+    const char16_t wide[] = u"D1-O1";
+    by_name.NameType = PELORIX_CHARSET_UCS2;
+    by_name.Name = wide;
+    ASSERT_TRUE(PelorixGetObjectList(handles.data(), 8, &by_name, &count));
+    EXPECT_EQ(count, 0) << "names are compared as encoded";
+    by_name.NameType = 6;
+    EXPECT_FALSE(PelorixGetObjectList(handles.data(), 8, &by_name, &count));
+    EXPECT_FALSE(PelorixGetObjectList(nullptr, 2, nullptr, &count));
+    EXPECT_FALSE(PelorixGetObjectList(handles.data(), 0, nullptr, &count));
+    EXPECT_FALSE(PelorixGetObjectList(handles.data(), 8, nullptr, nullptr));
+}
+
+TEST(EncodedStringSize, TagLengthAndContentOfEverySet) {
+    const std::string long252(252, 'x');
+    const std::string long253(253, 'x');
+    const PELORIX_DBCS_STRING dbcs{932, "ab"};
+    const char16_t ucs2[] = u"ab";
+    const char32_t ucs4[] = U"a";
+    struct Case {
+        uint32_t set;
+        const void* text;
+        int32_t size;
+    };
+    const Case cases[] = {
+        {PELORIX_CHARSET_ANSI, "abc", 5},
+        {PELORIX_CHARSET_ANSI, "abcd", 7},
+        {PELORIX_CHARSET_ANSI, "", 2},
+        {PELORIX_CHARSET_88591, long252.c_str(), 255},
+        {PELORIX_CHARSET_ANSI, long253.c_str(), 258},
+        {PELORIX_CHARSET_UCS2, ucs2, 7},
+        {PELORIX_CHARSET_UCS4, ucs4, 7},
+        {PELORIX_CHARSET_DBCS, &dbcs, 7},
+        {6, "abc", -1},
+        {PELORIX_CHARSET_ANSI, nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ApilEncodedStringSize(c.set, c.text), c.size) << c.set;
+        ApilEncodedName name;
+        if (c.size > 0) {
+            ASSERT_TRUE(name.encode(c.set, c.text)) << c.set;
+            EXPECT_EQ(name.length, static_cast<uint32_t>(c.size)) << "the encoder agrees";
+        }
+    }
 }
 
 } // namespace

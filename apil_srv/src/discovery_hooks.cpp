@@ -1,0 +1,79 @@
+// I-Am and I-Have decoded for the application's hooks.
+#include "discovery_hooks.h"
+
+#include "apil_codec.h"
+#include "codec_primitives.h"
+#include "device_table.h"
+#include "indication_dispatch.h"
+#include "osa.h"
+
+namespace {
+
+constexpr uint8_t kIAm = 0;
+constexpr uint8_t kIHave = 1;
+constexpr uint32_t kLongestValue = 4;
+
+// An Unsigned or Enumerated of one to four octets at its tag octet; 0 for an
+// absent element.
+uint32_t small_value(const uint8_t* element) {
+    if (element == nullptr)
+        return 0;
+    const uint32_t length = element[0] & 0x07;
+    uint32_t value = 0;
+    for (uint32_t i = 1; i <= length && i <= kLongestValue; ++i)
+        value = value << 8 | element[i];
+    return value;
+}
+
+#pragma pack(push, 1)
+struct IAmRecord {
+    ApilHookHead head;
+    PELORIX_IAM_INFO info;
+};
+struct IHaveRecord {
+    ApilHookHead head;
+    PELORIX_IHAVE_INFO info;
+};
+#pragma pack(pop)
+
+} // namespace
+
+uint32_t ApilCallIAmHook(const TSM_INFO& info, const uint8_t* device_id, const uint8_t* max_apdu,
+                         const uint8_t* segmentation, const uint8_t* vendor) {
+    PelorixHookProc hook = ApilUnconfHook(kIAm);
+    if (hook == nullptr)
+        return 1;
+    IAmRecord r{};
+    ApilFillHookHead(&r.head, info);
+    r.info.DeviceNumber = ApilObjectInstanceOfId(device_id + 1);
+    r.info.MaxAPDU = small_value(max_apdu);
+    r.info.Segmentation = small_value(segmentation);
+    r.info.VendorID = small_value(vendor);
+    return hook(0, &r.head.requester, &r.head.own, &r.info);
+}
+
+uint32_t ApilCallIHaveHook(const TSM_INFO& info, const uint8_t* device_id, const uint8_t* object_id,
+                           const uint8_t* name, uint32_t name_length) {
+    PelorixHookProc hook = ApilUnconfHook(kIHave);
+    if (hook == nullptr)
+        return 1;
+    const uint32_t size = apil::size_string(name, name_length);
+    auto* text = static_cast<uint8_t*>(size != 0 ? OSAAlloc(size) : nullptr);
+    if (text == nullptr)
+        return 0;
+    IHaveRecord r{};
+    ApilCursor dest{text, size};
+    uint32_t used = 0, set = 0;
+    if (ApilDecodeStringOfAnySet(name, name_length, &used, &set, &dest) != APIL_RV_OK) {
+        OSAFree(text);
+        return 0;
+    }
+    ApilFillHookHead(&r.head, info);
+    r.info.DeviceNumber = ApilObjectInstanceOfId(device_id);
+    ApilUnpackObjectId(object_id, &r.info.ObjectID);
+    r.info.ObjectNameType = set;
+    r.info.ObjectName = text;
+    const uint32_t result = hook(0, &r.head.requester, &r.head.own, &r.info);
+    OSAFree(text);
+    return result;
+}
