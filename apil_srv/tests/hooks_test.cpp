@@ -309,6 +309,18 @@ TEST_F(Hooks, EventValuesThatDoNotDecodeKeepTheNotificationFromTheHook) {
     EXPECT_EQ(g_event.values_tag, PELORIX_EVENT_CHANGE_OF_VALUE);
 }
 
+// An acknowledgment notification has neither message text nor a
+// conditional part.
+TEST_F(Hooks, AnAcknowledgmentNotificationHasNoConditionalPart) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_UNCONF_EVENT_NOTIFICATION, see_event), PELORIX_STATUS_OK);
+    request(Hex("10 03 09 00 1C 02 00 00 01 2C 00 00 00 03 3E 19 05 3F 49 04 59 64 69 02 89 02"));
+    ASSERT_TRUE(plxtest::wait_until([] { return g_hook.calls == 1; })) << log();
+    EXPECT_EQ(g_event.object, 3u);
+    EXPECT_EQ(g_event.text_type, -1);
+    EXPECT_EQ(g_event.text, "");
+    EXPECT_FALSE(g_event.conditional);
+}
+
 TEST_F(Hooks, UnconfirmedEventNotificationsOfAnotherProcessStayAway) {
     ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_UNCONF_EVENT_NOTIFICATION, see_event), PELORIX_STATUS_OK);
     request(event_request(false, 7, kCovEventValues));
