@@ -11,17 +11,17 @@ namespace {
 
 constexpr uint8_t kIAm = 0;
 constexpr uint8_t kIHave = 1;
-constexpr uint32_t kLongestValue = 4;
+
+constexpr uint32_t kUnsigned = 2;
+constexpr uint32_t kEnumerated = 9;
 
 // An Unsigned or Enumerated of one to four octets at its tag octet; 0 for an
 // absent element.
-uint32_t small_value(const uint8_t* element) {
-    if (element == nullptr)
+uint32_t small_value(const uint8_t* element, uint32_t number) {
+    uint32_t value = 0, used = 0;
+    if (element == nullptr ||
+        apil::read_unsigned(element, 1 + (element[0] & 0x07), number, &value, &used) != APIL_RV_OK)
         return 0;
-    const uint32_t length = element[0] & 0x07;
-    uint32_t value = 0;
-    for (uint32_t i = 1; i <= length && i <= kLongestValue; ++i)
-        value = value << 8 | element[i];
     return value;
 }
 
@@ -46,9 +46,9 @@ uint32_t ApilCallIAmHook(const TSM_INFO& info, const uint8_t* device_id, const u
     IAmRecord r{};
     ApilFillHookHead(&r.head, info);
     r.info.DeviceNumber = ApilObjectInstanceOfId(device_id + 1);
-    r.info.MaxAPDU = small_value(max_apdu);
-    r.info.Segmentation = small_value(segmentation);
-    r.info.VendorID = small_value(vendor);
+    r.info.MaxAPDU = small_value(max_apdu, kUnsigned);
+    r.info.Segmentation = small_value(segmentation, kEnumerated);
+    r.info.VendorID = small_value(vendor, kUnsigned);
     return hook(0, &r.head.requester, &r.head.own, &r.info);
 }
 

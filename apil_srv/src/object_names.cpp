@@ -7,24 +7,9 @@
 #include "core_state.h"
 #include "osa.h"
 #include "property_storage.h"
+#include "request_writer.h"
 
 namespace {
-
-constexpr uint32_t kCharsetCount = 6;
-constexpr uint32_t kUcs4 = 3;
-constexpr uint32_t kUcs2 = 4;
-
-// Units before the zero unit of an inline text.
-uint32_t units_of(const uint8_t* text, uint32_t width) {
-    uint32_t n = 0;
-    for (;; ++n) {
-        bool zero = true;
-        for (uint32_t k = 0; k < width; ++k)
-            zero = zero && text[n * width + k] == 0;
-        if (zero)
-            return n;
-    }
-}
 
 // Octets of the tag and length octets before a content of `content` octets.
 uint32_t header_size(uint32_t content) {
@@ -47,29 +32,23 @@ bool same_name(ApilObjectRecord& object, const uint8_t* name, uint32_t length, u
            stored == length && std::memcmp(scratch, name, length) == 0;
 }
 
-} // namespace
-
-namespace {
-
-// The octets of the text as given: its PELORIX_DBCS_STRING for set 1, the
-// units with their zero unit for the others; the content octets it encodes
-// to in *content. False for NULL or a DBCS record without text.
+// The octets of the text as given (ApilTextArea) and the content octets it
+// encodes to: the character-set octet (and code page for DBCS) and the text
+// without its terminator. False for NULL or a DBCS record without text.
 bool text_extent(uint32_t set, const void* string, uint32_t* octets, uint32_t* content) {
-    if (string == nullptr)
+    *octets = ApilTextArea(set, string);
+    if (*octets == 0)
         return false;
     if (set == PELORIX_CHARSET_DBCS) {
         PELORIX_DBCS_STRING dbcs;
         std::memcpy(&dbcs, string, sizeof dbcs);
         if (dbcs.String == nullptr)
             return false;
-        *octets = sizeof dbcs;
         *content = static_cast<uint32_t>(std::strlen(dbcs.String)) + 3;
         return true;
     }
-    const uint32_t width = set == kUcs4 ? 4 : set == kUcs2 ? 2 : 1;
-    const uint32_t units = units_of(static_cast<const uint8_t*>(string), width);
-    *octets = (units + 1) * width;
-    *content = units * width + 1;
+    const uint32_t width = set == PELORIX_CHARSET_UCS4 ? 4 : set == PELORIX_CHARSET_UCS2 ? 2 : 1;
+    *content = *octets - width + 1;
     return true;
 }
 
@@ -77,7 +56,7 @@ bool text_extent(uint32_t set, const void* string, uint32_t* octets, uint32_t* c
 
 int32_t ApilEncodedStringSize(uint32_t set, const void* string) {
     uint32_t octets = 0, content = 0;
-    if (set >= kCharsetCount || !text_extent(set, string, &octets, &content))
+    if (!text_extent(set, string, &octets, &content))
         return -1;
     return static_cast<int32_t>(header_size(content) + content);
 }
