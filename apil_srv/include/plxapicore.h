@@ -232,4 +232,6 @@ PLX_EXPORT DWORD PelorixProcess(void);
 
 PLX_END_C
 
+#include "plxapiservices.h"
+
 #endif

@@ -1,6 +1,8 @@
 // The answer reader over the tag codec's cursor.
 #include "answer_reader.h"
 
+#include "apil_rv.h"
+
 #include "device_table.h"
 #include "tag_lengths.h"
 
@@ -12,6 +14,23 @@ bool ApilNextIs(const IO_READER& r, uint32_t n, uint8_t form) {
 bool ApilReadContextUnsigned(IO_READER& r, uint32_t n, uint32_t* value) {
     *value = 0;
     return IoGetAnyInteger(&r, sizeof *value, value, IO_CONTEXT_TAG(n), FALSE) != FALSE;
+}
+
+bool ApilReadContextSigned(IO_READER& r, uint32_t n, int32_t* value) {
+    *value = 0;
+    return IoGetAnyInteger(&r, sizeof *value, value, IO_CONTEXT_TAG(n), TRUE) != FALSE;
+}
+
+bool ApilReadOptionalIndex(IO_READER& r, uint32_t n, int32_t* index) {
+    constexpr uint32_t kLargestIndex = 0x7FFFFFFF;
+    *index = -1;
+    if (!ApilNextIs(r, n))
+        return true;
+    uint32_t v = 0;
+    if (!ApilReadContextUnsigned(r, n, &v) || v > kLargestIndex)
+        return false;
+    *index = static_cast<int32_t>(v);
+    return true;
 }
 
 bool ApilReadEnumerated(IO_READER& r, uint32_t* value) {
@@ -55,4 +74,14 @@ bool ApilReadEnclosed(IO_READER& r, uint32_t n, const uint8_t** value, uint32_t*
     r.next += whole;
     r.avail -= whole;
     return true;
+}
+
+APIL_RV ApilReadErrorPair(IO_READER& r, PELORIX_ERROR_TYPE* error) {
+    uint32_t error_class = 0, error_code = 0;
+    if (!ApilReadOpening(r, 0) || !ApilReadEnumerated(r, &error_class) ||
+        !ApilReadEnumerated(r, &error_code) || !ApilReadClosing(r, 0))
+        return APIL_RV_MALFORMED;
+    error->Class = error_class;
+    error->Code = error_code;
+    return APIL_RV_OK;
 }

@@ -1,7 +1,8 @@
-// Decoders of ReadProperty and ReadPropertyMultiple answers. The answers
-// passed the checker, yet each field is read with its bounds: a decoder is
-// never the only guard against a malformed frame.
+// Decoders of ReadProperty, ReadPropertyMultiple and ReadPropertyConditional
+// answers. The answers passed the checker, yet each field is read with its
+// bounds: a decoder is never the only guard against a malformed frame.
 #include "property_read_acks.h"
+#include "service_acks.h"
 
 #include <cstring>
 
@@ -12,20 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kLargestIndex = 0x7FFFFFFF;
-
-// The optional array index of context n; -1 when absent.
-bool read_index(IO_READER& r, uint32_t n, int32_t* index) {
-    *index = -1;
-    if (!ApilNextIs(r, n))
-        return true;
-    uint32_t v = 0;
-    if (!ApilReadContextUnsigned(r, n, &v) || v > kLargestIndex)
-        return false;
-    *index = static_cast<int32_t>(v);
-    return true;
-}
-
 bool same_object(const PELORIX_OBJECT_ID& a, const PELORIX_OBJECT_ID& b) {
     return a.Type == b.Type && a.InstNum == b.InstNum;
 }
@@ -35,7 +22,7 @@ bool same_object(const PELORIX_OBJECT_ID& a, const PELORIX_OBJECT_ID& b) {
 APIL_RV read_result(IO_READER& r, uint32_t object_type, PELORIX_RPM_RESULT_ITEM* item) {
     uint32_t property = 0;
     int32_t index = -1;
-    if (!ApilReadContextUnsigned(r, 2, &property) || !read_index(r, 3, &index))
+    if (!ApilReadContextUnsigned(r, 2, &property) || !ApilReadOptionalIndex(r, 3, &index))
         return APIL_RV_MALFORMED;
     const uint8_t* value = nullptr;
     uint32_t length = 0;
@@ -61,25 +48,27 @@ APIL_RV read_result(IO_READER& r, uint32_t object_type, PELORIX_RPM_RESULT_ITEM*
     return APIL_RV_OK;
 }
 
-APIL_RV read_access_result(IO_READER& r, PELORIX_RPM_RAW_RESULT_LIST& list) {
-    if (!ApilReadContextObjectId(r, 0, &list.ObjectID) || !ApilReadOpening(r, 1))
+} // namespace
+
+APIL_RV ApilDecodeReadAccessResult(IO_READER& r, PELORIX_OBJECT_ID* object,
+                                   PELORIX_RPM_RESULT_ITEM* items, uint32_t capacity,
+                                   uint32_t* actual) {
+    if (!ApilReadContextObjectId(r, 0, object) || !ApilReadOpening(r, 1))
         return APIL_RV_MALFORMED;
     uint32_t n = 0;
     while (!ApilNextIs(r, 1, 7)) {
         if (r.avail == 0)
             return APIL_RV_MALFORMED;
-        PELORIX_RPM_RESULT_ITEM* item = n < list.Count ? &list.Items[n] : nullptr;
-        APIL_RV rv = read_result(r, list.ObjectID.Type, item);
+        PELORIX_RPM_RESULT_ITEM* item = n < capacity ? &items[n] : nullptr;
+        APIL_RV rv = read_result(r, object->Type, item);
         if (rv != APIL_RV_OK)
             return rv;
         ++n;
     }
     ApilReadClosing(r, 1);
-    list.ActualCount = n;
+    *actual = n;
     return APIL_RV_OK;
 }
-
-} // namespace
 
 APIL_RV ApilDecodeReadPropertyAck(const uint8_t* data, uint32_t length,
                                   const PELORIX_OBJ_PROP_REFERENCE* request,
@@ -89,7 +78,7 @@ APIL_RV ApilDecodeReadPropertyAck(const uint8_t* data, uint32_t length,
     uint32_t property = 0;
     int32_t index = -1;
     if (!ApilReadContextObjectId(r, 0, &id) || !ApilReadContextUnsigned(r, 1, &property) ||
-        !read_index(r, 2, &index))
+        !ApilReadOptionalIndex(r, 2, &index))
         return APIL_RV_MALFORMED;
     if (!ApilIsObjectTypeAccepted(id.Type))
         return APIL_RV_TYPE_REFUSED;
@@ -108,11 +97,33 @@ APIL_RV ApilDecodeRPMAck(const uint8_t* data, uint32_t length, const PELORIX_RPM
     for (DWORD i = 0; i < request->Count; ++i) {
         if (r.avail == 0)
             return APIL_RV_MALFORMED;
-        APIL_RV rv = read_access_result(r, results[i]);
+        PELORIX_RPM_RAW_RESULT_LIST& list = results[i];
+        APIL_RV rv = ApilDecodeReadAccessResult(r, &list.ObjectID, list.Items, list.Count,
+                                                &list.ActualCount);
         if (rv != APIL_RV_OK)
             return rv;
     }
     if (r.avail != 0)
         return APIL_RV_MALFORMED;
+    return APIL_RV_OK;
+}
+
+APIL_RV ApilDecodeReadPropCondAck(const uint8_t* data, uint32_t length,
+                                  PELORIX_RPC_RESULT* result) {
+    IO_READER r{data, length};
+    uint32_t n = 0;
+    for (; r.avail > 0; ++n) {
+        if (n >= result->Capacity)
+            return APIL_RV_TOO_SMALL;
+        PELORIX_RPM_HOOK_RESULT_LIST& list = result->Items[n];
+        uint32_t actual = 0;
+        APIL_RV rv = ApilDecodeReadAccessResult(r, &list.ObjectID, list.Items, list.Count, &actual);
+        if (rv != APIL_RV_OK)
+            return rv;
+        if (actual > list.Count)
+            return APIL_RV_TOO_SMALL;
+        list.Count = actual;
+    }
+    result->Count = n;
     return APIL_RV_OK;
 }

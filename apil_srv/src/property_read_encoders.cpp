@@ -17,14 +17,8 @@ APIL_RV ApilEncodeRPMRequest(ApilWriter& w, const void* request) {
     const auto* r = static_cast<const PELORIX_RPM_HOOK_INFO*>(request);
     for (DWORD i = 0; i < r->Count; ++i) {
         const PELORIX_RPM_HOOK_LIST& entry = r->List[i];
-        if (!ApilPutContextObjectId(w, 0, entry.ObjectID) || !ApilPutOpening(w, 1))
-            return APIL_RV_TOO_SMALL;
-        for (DWORD k = 0; k < entry.ItemCount; ++k) {
-            const PELORIX_PROP_REFERENCE& ref = entry.Items[k];
-            if (!ApilPutContextUnsigned(w, 0, ref.PropID) || !ApilPutOptionalIndex(w, 1, ref.Index))
-                return APIL_RV_TOO_SMALL;
-        }
-        if (!ApilPutClosing(w, 1))
+        if (!ApilPutContextObjectId(w, 0, entry.ObjectID) ||
+            !ApilPutPropertyReferences(w, 1, entry.Items, entry.ItemCount))
             return APIL_RV_TOO_SMALL;
     }
     return APIL_RV_OK;

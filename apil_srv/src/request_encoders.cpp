@@ -3,6 +3,7 @@
 #include "request_encoders.h"
 
 #include "apil_rv.h"
+#include "private_transfer_codec.h"
 #include "request_frame.h"
 
 namespace {
@@ -20,38 +21,41 @@ struct EncoderRow {
 };
 
 constexpr uint32_t kServiceChoices = 30;
+// The requests whose length is bounded get a small buffer of their own.
+constexpr uint32_t kBoundedRequest = 50;
 
 const EncoderRow ApilReqEncoderTable[kServiceChoices] = {
-    {},                                                         // 0 AcknowledgeAlarm
+    {ApilEncodeAcknowledgeAlarm, 0, TooLong::BySegmentation},   // 0 AcknowledgeAlarm
     {},                                                         // 1 ConfirmedCOVNotification
     {},                                                         // 2 ConfirmedEventNotification
     {ApilEncodeNoParameters, 0, TooLong::BySegmentation},       // 3 GetAlarmSummary
-    {},                                                         // 4 GetEnrollmentSummary
+    {ApilEncodeEnrollmentSummary, 0, TooLong::BySegmentation},  // 4 GetEnrollmentSummary
     {ApilEncodeSubscribeCOV, 0, TooLong::NoRoom},               // 5 SubscribeCOV
-    {},                                                         // 6 AtomicReadFile
-    {},                                                         // 7 AtomicWriteFile
-    {},                                                         // 8 AddListElement
-    {},                                                         // 9 RemoveListElement
-    {},                                                         // 10 CreateObject
+    {ApilEncodeReadFile, kBoundedRequest, TooLong::NoRoom},     // 6 AtomicReadFile
+    {ApilEncodeWriteFile, 0, TooLong::BySegmentation},          // 7 AtomicWriteFile
+    {ApilEncodeListElements, 0, TooLong::BySegmentation},       // 8 AddListElement
+    {ApilEncodeListElements, 0, TooLong::BySegmentation},       // 9 RemoveListElement
+    {ApilEncodeCreateObject, 0, TooLong::BySegmentation},       // 10 CreateObject
     {ApilEncodeDeleteObject, 0, TooLong::BySegmentation},       // 11 DeleteObject
     {ApilEncodeReadProperty, 0, TooLong::BySegmentation},       // 12 ReadProperty
-    {},                                                         // 13 ReadPropertyConditional
+    {ApilEncodeRPCRequest, 0, TooLong::BySegmentation},         // 13 ReadPropertyConditional
     {ApilEncodeRPMRequest, 0, TooLong::BySegmentation},         // 14 ReadPropertyMultiple
     {ApilEncodeWriteProperty, 0, TooLong::BySegmentation},      // 15 WriteProperty
-    {},                                                         // 16 WritePropertyMultiple
+    {ApilEncodeWPMRequest, 0, TooLong::BySegmentation},         // 16 WritePropertyMultiple
     {ApilEncodeDCC, 0, TooLong::BySegmentation},                // 17 DeviceCommunicationControl
-    {},                                                         // 18 ConfirmedPrivateTransfer
-    {},                                                         // 19 ConfirmedTextMessage
+    {ApilEncodePrivateTransfer, 0, TooLong::BySegmentation},    // 18 ConfirmedPrivateTransfer
+    {ApilEncodeTextMessage, 0, TooLong::BySegmentation},        // 19 ConfirmedTextMessage
     {ApilEncodeReinitializeDevice, 0, TooLong::BySegmentation}, // 20 ReinitializeDevice
     {},                                                         // 21 to 25: no encoder
     {},
     {},
     {},
     {},
-    {},                                                   // 26 ReadRange
-    {},                                                   // 27 LifeSafetyOperation
-    {ApilEncodeSubscribeCOVProperty, 0, TooLong::NoRoom}, // 28 SubscribeCOVProperty
-    {},                                                   // 29 GetEventInformation
+    {ApilEncodeReadRange, kBoundedRequest, TooLong::NoRoom}, // 26 ReadRange
+    {ApilEncodeLifeSafetyOperation, 0, TooLong::NoRoom},     // 27 LifeSafetyOperation
+    {ApilEncodeSubscribeCOVProperty, 0, TooLong::NoRoom},    // 28 SubscribeCOVProperty
+    {ApilEncodeEventInformation, kBoundedRequest,
+     TooLong::BySegmentation}, // 29 GetEventInformation
 };
 
 APIL_RV too_long(const EncoderRow& row, const TSM_INFO& info) {

@@ -29,3 +29,18 @@ APIL_RV ApilEncodeDeleteObject(ApilWriter& w, const void* request);
 APIL_RV ApilEncodeDCC(ApilWriter& w, const void* request);
 APIL_RV ApilEncodeReinitializeDevice(ApilWriter& w, const void* request);
 APIL_RV ApilEncodeNoParameters(ApilWriter& w, const void* request);
+
+APIL_RV ApilEncodeAcknowledgeAlarm(ApilWriter& w, const void* request);
+APIL_RV ApilEncodeEnrollmentSummary(ApilWriter& w, const void* request);
+// The request record may be NULL: no last received object.
+APIL_RV ApilEncodeEventInformation(ApilWriter& w, const void* request);
+APIL_RV ApilEncodeLifeSafetyOperation(ApilWriter& w, const void* request);
+APIL_RV ApilEncodeReadFile(ApilWriter& w, const void* request);
+APIL_RV ApilEncodeWriteFile(ApilWriter& w, const void* request);
+// AddListElement and RemoveListElement alike.
+APIL_RV ApilEncodeListElements(ApilWriter& w, const void* request);
+APIL_RV ApilEncodeCreateObject(ApilWriter& w, const void* request);
+APIL_RV ApilEncodeRPCRequest(ApilWriter& w, const void* request);
+APIL_RV ApilEncodeWPMRequest(ApilWriter& w, const void* request);
+APIL_RV ApilEncodeReadRange(ApilWriter& w, const void* request);
+APIL_RV ApilEncodeTextMessage(ApilWriter& w, const void* request);

@@ -173,6 +173,31 @@ PELORIX_STATUS ApilCheckRequest(const PELORIX_ADDRESS* destination, bool record_
     return PELORIX_STATUS_OK;
 }
 
+bool ApilTextOk(uint32_t set, const void* text) {
+    if (text == nullptr || set > PELORIX_CHARSET_88591)
+        return false;
+    if (set != PELORIX_CHARSET_DBCS)
+        return true;
+    PELORIX_DBCS_STRING dbcs;
+    std::memcpy(&dbcs, text, sizeof dbcs);
+    return dbcs.String != nullptr;
+}
+
+PELORIX_STATUS ApilCheckAndIssue(const PELORIX_ADDRESS* destination, bool record_ok,
+                                 const void* request, const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                 const ApilAsyncRequest& call) {
+    NADDRESS to{};
+    if (PELORIX_STATUS s = ApilCheckRequest(destination, record_ok, &to); s != PELORIX_STATUS_OK)
+        return s;
+    return ApilIssueRequest(&to, request, apdu, handle, call);
+}
+
+void ApilNotifyResult(const ApilAsyncRequest& call, DWORD handle, const PELORIX_ADDRESS* responder,
+                      const PELORIX_ADDRESS* own, PELORIX_STATUS status) {
+    reinterpret_cast<PelorixConfirmResult>(call.callback)(handle, responder, own, status,
+                                                          call.result, call.error);
+}
+
 // Room for a reject or abort reason, or an Error with one-octet codes.
 const uint32_t kApilPlainAnswer = 4;
 

@@ -61,6 +61,26 @@ APIL_RV ApilStartConfRequest(const NADDRESS* source, const NADDRESS* destination
 // failed its checks, else 0 with the destination in *to.
 PELORIX_STATUS ApilCheckRequest(const PELORIX_ADDRESS* destination, bool record_ok, NADDRESS* to);
 
+// A text of the set given by pointer: the set 0 to 5, the text there, and
+// for DBCS (1) the string of its PELORIX_DBCS_STRING.
+bool ApilTextOk(uint32_t set, const void* text);
+
+// A caller's buffer is described by a pointer and a size set or unset
+// together.
+inline bool ApilBufferConsistent(const void* buffer, uint32_t size) {
+    return (buffer == nullptr) == (size == 0);
+}
+
+// ApilCheckRequest, then ApilIssueRequest.
+PELORIX_STATUS ApilCheckAndIssue(const PELORIX_ADDRESS* destination, bool record_ok,
+                                 const void* request, const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                                 const ApilAsyncRequest& call);
+
+// The completion routine of services with one result record, called with
+// (..., result, error).
+void ApilNotifyResult(const ApilAsyncRequest& call, DWORD handle, const PELORIX_ADDRESS* responder,
+                      const PELORIX_ADDRESS* own, PELORIX_STATUS status);
+
 // The answer area of services without result data, the completion routine
 // called with (..., error).
 extern const uint32_t kApilPlainAnswer;

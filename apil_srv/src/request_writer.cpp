@@ -45,6 +45,10 @@ bool ApilPutUnsigned(ApilWriter& w, uint32_t value) {
     return IoPutAnyInteger(&w.io, sizeof value, &value, IO_TAG_UNSIGNED, FALSE) != FALSE;
 }
 
+bool ApilPutSigned(ApilWriter& w, int32_t value) {
+    return IoPutAnyInteger(&w.io, sizeof value, &value, IO_TAG_SIGNED, TRUE) != FALSE;
+}
+
 bool ApilPutContextObjectId(ApilWriter& w, uint32_t context, const PELORIX_OBJECT_ID& id) {
     uint8_t packed[4];
     ApilPackObjectId(id.Type, id.InstNum, packed);
@@ -53,6 +57,17 @@ bool ApilPutContextObjectId(ApilWriter& w, uint32_t context, const PELORIX_OBJEC
 
 bool ApilPutOptionalIndex(ApilWriter& w, uint32_t context, int32_t index) {
     return index == -1 || ApilPutContextUnsigned(w, context, static_cast<uint32_t>(index));
+}
+
+bool ApilPutPropertyReferences(ApilWriter& w, uint32_t context, const PELORIX_PROP_REFERENCE* refs,
+                               uint32_t count) {
+    if (!ApilPutOpening(w, context))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        if (!ApilPutContextUnsigned(w, 0, refs[i].PropID) ||
+            !ApilPutOptionalIndex(w, 1, refs[i].Index))
+            return false;
+    return ApilPutClosing(w, context);
 }
 
 bool ApilPutContextBoolean(ApilWriter& w, uint32_t context, bool value) {

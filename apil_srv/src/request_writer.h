@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pelorix_records_basic.h"
+#include "pelorix_records.h"
 #include "plxtools.h"
 
 struct ApilWriter {
@@ -22,9 +22,14 @@ bool ApilPutOpening(ApilWriter& w, uint32_t context);
 bool ApilPutClosing(ApilWriter& w, uint32_t context);
 bool ApilPutContextUnsigned(ApilWriter& w, uint32_t context, uint32_t value);
 bool ApilPutUnsigned(ApilWriter& w, uint32_t value);
+bool ApilPutSigned(ApilWriter& w, int32_t value);
 bool ApilPutContextObjectId(ApilWriter& w, uint32_t context, const PELORIX_OBJECT_ID& id);
 // The array index as context tag n when it names an element or the size.
 bool ApilPutOptionalIndex(ApilWriter& w, uint32_t context, int32_t index);
+// BACnetPropertyReferences ([0] property, [1] index when named) between
+// opening and closing tag n.
+bool ApilPutPropertyReferences(ApilWriter& w, uint32_t context, const PELORIX_PROP_REFERENCE* refs,
+                               uint32_t count);
 
 bool ApilPutContextBoolean(ApilWriter& w, uint32_t context, bool value);
 bool ApilPutContextEnumerated(ApilWriter& w, uint32_t context, uint32_t value);

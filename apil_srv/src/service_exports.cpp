@@ -1,8 +1,6 @@
 // The confirmed requests without result data beside ReadProperty's family:
 // SubscribeCOV, SubscribeCOVProperty, WriteProperty, DeleteObject,
 // DeviceCommunicationControl and ReinitializeDevice.
-#include <cstring>
-
 #include "apil_codec.h"
 #include "apil_rv.h"
 #include "core_state.h"
@@ -29,24 +27,13 @@ const ApilServiceOps kSubscribeCOVProperty = plain(28);
 PELORIX_STATUS issue(const PELORIX_ADDRESS* destination, bool ok, const void* request,
                      const ApilServiceOps& ops, PelorixConfirmProc callback,
                      const PELORIX_APDU_PROP* apdu, DWORD* handle, PELORIX_ERROR* error) {
-    NADDRESS to{};
-    if (PELORIX_STATUS s = ApilCheckRequest(destination, ok, &to); s != PELORIX_STATUS_OK)
-        return s;
-    ApilAsyncRequest call{callback, &ops, error, request, nullptr, nullptr, 0};
-    return ApilIssueRequest(&to, request, apdu, handle, call);
+    const ApilAsyncRequest call{callback, &ops, error, request, nullptr, nullptr, 0};
+    return ApilCheckAndIssue(destination, ok, request, apdu, handle, call);
 }
 
 // A DBCS password is a PELORIX_DBCS_STRING in the area and needs its text.
 bool password_ok(uint32_t set, const uint8_t* area) {
-    if (set == kNoPassword)
-        return true;
-    if (set > PELORIX_CHARSET_88591)
-        return false;
-    if (set != PELORIX_CHARSET_DBCS)
-        return true;
-    PELORIX_DBCS_STRING dbcs;
-    std::memcpy(&dbcs, area, sizeof dbcs);
-    return dbcs.String != nullptr;
+    return set == kNoPassword || ApilTextOk(set, area);
 }
 
 } // namespace

@@ -3,19 +3,28 @@
 
 #include "apil_rv.h"
 #include "core_state.h"
+#include "private_transfer_codec.h"
+#include "request_fields.h"
+#include "request_frame.h"
 #include "request_writer.h"
 
 namespace {
 
+constexpr uint8_t kUnconfPrivateTransfer = 4;
+constexpr uint8_t kTimeSynchronization = 6;
+constexpr uint8_t kWhoHas = 7;
 constexpr uint8_t kWhoIs = 8;
+constexpr uint8_t kUTCTimeSynchronization = 9;
 
-using ParamWriter = bool (*)(ApilWriter& w, const void* params);
+// Writes the parameters: APIL_RV_TOO_SMALL when they do not fit, or a
+// refusal of the record.
+using ParamWriter = APIL_RV (*)(ApilWriter& w, const void* params);
 
 // Opens the transaction, encodes into a buffer of its largest APDU and
 // sends; the transaction closes whatever the send gave.
 APIL_RV send_unconfirmed(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
                          uint8_t choice, const PELORIX_APDU_PROP* apdu, ParamWriter write,
-                         const void* params, APIL_RV too_long) {
+                         const void* params) {
     uint32_t tsm = 0;
     TSM_INFO info{};
     APIL_RV rv = TSMCliUnconfOpen(source, destination, priority, choice, apdu, &tsm, &info);
@@ -27,12 +36,13 @@ APIL_RV send_unconfirmed(const NADDRESS* source, const NADDRESS* destination, ui
         return APIL_RV_NO_MEMORY;
     }
     ApilWriter w = ApilMakeWriter(b.data, info.max_apdu);
-    if (write(w, params)) {
+    rv = write(w, params);
+    if (rv == APIL_RV_OK) {
         b.length = w.length;
         rv = TlTransmit(tsm, HIGH_REQ_UNCONF_SERV, &b);
     } else {
         TlBufferFree(&b);
-        rv = too_long;
+        rv = rv == APIL_RV_TOO_SMALL ? APIL_RV_REQUEST_TOO_LONG : rv;
     }
     TSMCliUnconfClose(tsm);
     return rv;
@@ -50,8 +60,36 @@ bool put_range(ApilWriter& w, const Range& r) {
            ApilPutContextUnsigned(w, 1, static_cast<uint32_t>(r.high));
 }
 
-bool write_who_is(ApilWriter& w, const void* params) {
-    return put_range(w, *static_cast<const Range*>(params));
+APIL_RV write_who_is(ApilWriter& w, const void* params) {
+    return put_range(w, *static_cast<const Range*>(params)) ? APIL_RV_OK : APIL_RV_TOO_SMALL;
+}
+
+struct WhoHas {
+    Range range;
+    const PELORIX_WHO_HAS_PARAM* param;
+};
+
+// The range, then [2] the object's identifier or [3] its name.
+APIL_RV write_who_has(ApilWriter& w, const void* params) {
+    const auto& p = *static_cast<const WhoHas*>(params);
+    const PELORIX_WHO_HAS_PARAM& q = *p.param;
+    const bool by_name = q.Type == PELORIX_WHO_HAS_BY_NAME;
+    const bool ok =
+        put_range(w, p.range) &&
+        (by_name ? ApilPutContextString(w, 3, q.NameType, q.Name, ApilTextArea(q.NameType, q.Name))
+                 : ApilPutContextObjectId(w, 2, q.ID));
+    return ok ? APIL_RV_OK : APIL_RV_TOO_SMALL;
+}
+
+APIL_RV write_date_time(ApilWriter& w, const void* params) {
+    return ApilPutCoded(w, PELORIX_DT_DATE_TIME, params, sizeof(PELORIX_DATE_TIME),
+                        APIL_APPLICATION_TAG);
+}
+
+// A block that does not fit is a request too long; nothing else can fail.
+APIL_RV write_private_transfer(ApilWriter& w, const void* params) {
+    const APIL_RV rv = ApilEncodePrivateTransfer(w, params);
+    return rv == APIL_RV_OK || rv == APIL_RV_TOO_SMALL ? rv : APIL_RV_NOT_SUPPORTED;
 }
 
 bool range_ok(int32_t low, int32_t high) {
@@ -64,16 +102,115 @@ bool range_ok(int32_t low, int32_t high) {
 APIL_RV ApilSendWhoIs(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
                       int32_t low, int32_t high, const PELORIX_APDU_PROP* apdu) {
     const Range range{low, high};
-    return send_unconfirmed(source, destination, priority, kWhoIs, apdu, write_who_is, &range,
-                            APIL_RV_REQUEST_TOO_LONG);
+    return send_unconfirmed(source, destination, priority, kWhoIs, apdu, write_who_is, &range);
 }
 
-extern "C" PLX_EXPORT PELORIX_STATUS PelorixWhoIs(const PELORIX_ADDRESS* destination, int32_t low,
-                                                  int32_t high) {
+APIL_RV ApilSendWhoHas(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
+                       int32_t low, int32_t high, const PELORIX_WHO_HAS_PARAM* param,
+                       const PELORIX_APDU_PROP* apdu) {
+    const WhoHas who_has{{low, high}, param};
+    return send_unconfirmed(source, destination, priority, kWhoHas, apdu, write_who_has, &who_has);
+}
+
+APIL_RV ApilSendTimeSynchronization(const NADDRESS* source, const NADDRESS* destination,
+                                    uint8_t priority, const PELORIX_DATE_TIME* date_time,
+                                    const PELORIX_APDU_PROP* apdu) {
+    return send_unconfirmed(source, destination, priority, kTimeSynchronization, apdu,
+                            write_date_time, date_time);
+}
+
+APIL_RV ApilSendUTCTimeSynchronization(const NADDRESS* source, const NADDRESS* destination,
+                                       uint8_t priority, const PELORIX_DATE_TIME* date_time,
+                                       const PELORIX_APDU_PROP* apdu) {
+    return send_unconfirmed(source, destination, priority, kUTCTimeSynchronization, apdu,
+                            write_date_time, date_time);
+}
+
+APIL_RV ApilSendUnconfPrivateTransfer(const NADDRESS* source, const NADDRESS* destination,
+                                      uint8_t priority, const PELORIX_PT_INFO* info,
+                                      const PELORIX_APDU_PROP* apdu) {
+    return send_unconfirmed(source, destination, priority, kUnconfPrivateTransfer, apdu,
+                            write_private_transfer, info);
+}
+
+namespace {
+
+// 3 when the library is not initialised, 16 for a destination that does not
+// convert or parameters that failed their checks.
+PELORIX_STATUS check_unconfirmed(const PELORIX_ADDRESS* destination, bool params_ok, NADDRESS* to) {
     if (!ApilIsInitialised())
         return PELORIX_STATUS_NOT_INITIALIZED;
-    NADDRESS to{};
-    if (destination == nullptr || !EncodeNetworkAddress(destination, &to) || !range_ok(low, high))
+    if (destination == nullptr || !EncodeNetworkAddress(destination, to) || !params_ok)
         return PELORIX_STATUS_INVALID_PARAMETER;
+    return PELORIX_STATUS_OK;
+}
+
+bool limit_ok(int32_t limit) {
+    return limit >= 0 && limit <= static_cast<int32_t>(PELORIX_MAX_INSTANCE);
+}
+
+bool who_has_ok(int32_t low, int32_t high, const PELORIX_WHO_HAS_PARAM* param) {
+    const bool limits = (low == -1 && high == -1) || (limit_ok(low) && limit_ok(high));
+    if (!limits || param == nullptr)
+        return false;
+    if (param->Type == PELORIX_WHO_HAS_BY_NAME)
+        return ApilTextOk(param->NameType, param->Name);
+    return param->Type == PELORIX_WHO_HAS_BY_ID;
+}
+
+using TimeSender = APIL_RV (*)(const NADDRESS*, const NADDRESS*, uint8_t, const PELORIX_DATE_TIME*,
+                               const PELORIX_APDU_PROP*);
+
+PELORIX_STATUS send_time(TimeSender send, const PELORIX_ADDRESS* destination,
+                         const PELORIX_DATE_TIME* date_time) {
+    NADDRESS to{};
+    if (PELORIX_STATUS s = check_unconfirmed(destination, date_time != nullptr, &to);
+        s != PELORIX_STATUS_OK)
+        return s;
+    return RVRecode(send(nullptr, &to, 0, date_time, nullptr));
+}
+
+} // namespace
+
+extern "C" {
+
+PLX_EXPORT PELORIX_STATUS PelorixWhoIs(const PELORIX_ADDRESS* destination, int32_t low,
+                                       int32_t high) {
+    NADDRESS to{};
+    if (PELORIX_STATUS s = check_unconfirmed(destination, range_ok(low, high), &to);
+        s != PELORIX_STATUS_OK)
+        return s;
     return RVRecode(ApilSendWhoIs(nullptr, &to, 0, low, high, nullptr));
 }
+
+PLX_EXPORT PELORIX_STATUS PelorixWhoHas(const PELORIX_ADDRESS* destination, int32_t low,
+                                        int32_t high, const PELORIX_WHO_HAS_PARAM* param) {
+    NADDRESS to{};
+    if (PELORIX_STATUS s = check_unconfirmed(destination, who_has_ok(low, high, param), &to);
+        s != PELORIX_STATUS_OK)
+        return s;
+    return RVRecode(ApilSendWhoHas(nullptr, &to, 0, low, high, param, nullptr));
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixTimeSynchronization(const PELORIX_ADDRESS* destination,
+                                                     const PELORIX_DATE_TIME* date_time) {
+    return send_time(ApilSendTimeSynchronization, destination, date_time);
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixUTCTimeSynchronization(const PELORIX_ADDRESS* destination,
+                                                        const PELORIX_DATE_TIME* date_time) {
+    return send_time(ApilSendUTCTimeSynchronization, destination, date_time);
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixUnconfPrivateTransferEx(const PELORIX_ADDRESS* source,
+                                                         const PELORIX_ADDRESS* destination,
+                                                         const PELORIX_PT_INFO* request,
+                                                         const PELORIX_APDU_PROP* apdu) {
+    NADDRESS to{};
+    if (PELORIX_STATUS s = check_unconfirmed(destination, ApilPrivateTransferOk(request), &to);
+        s != PELORIX_STATUS_OK)
+        return s;
+    return RVRecode(ApilSendUnconfPrivateTransfer(nullptr, &to, 0, request, apdu));
+}
+
+} // extern "C"

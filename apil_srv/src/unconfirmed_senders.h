@@ -7,3 +7,15 @@
 
 APIL_RV ApilSendWhoIs(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
                       int32_t low, int32_t high, const PELORIX_APDU_PROP* apdu);
+APIL_RV ApilSendWhoHas(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
+                       int32_t low, int32_t high, const PELORIX_WHO_HAS_PARAM* param,
+                       const PELORIX_APDU_PROP* apdu);
+APIL_RV ApilSendTimeSynchronization(const NADDRESS* source, const NADDRESS* destination,
+                                    uint8_t priority, const PELORIX_DATE_TIME* date_time,
+                                    const PELORIX_APDU_PROP* apdu);
+APIL_RV ApilSendUTCTimeSynchronization(const NADDRESS* source, const NADDRESS* destination,
+                                       uint8_t priority, const PELORIX_DATE_TIME* date_time,
+                                       const PELORIX_APDU_PROP* apdu);
+APIL_RV ApilSendUnconfPrivateTransfer(const NADDRESS* source, const NADDRESS* destination,
+                                      uint8_t priority, const PELORIX_PT_INFO* info,
+                                      const PELORIX_APDU_PROP* apdu);

@@ -1,0 +1,20 @@
+// Parameters of ConfirmedPrivateTransfer and UnconfirmedPrivateTransfer, the
+// ACK and the error form of the confirmed one.
+#pragma once
+
+#include "pelorix_records.h"
+#include "pelorix_status.h"
+#include "request_writer.h"
+
+APIL_RV ApilEncodePrivateTransfer(ApilWriter& w, const void* request);
+
+// Vendor, service number and result block into the record; the block is cut
+// at the record's buffer size (APIL_RV_CALLER_TOO_SMALL, its length stored).
+APIL_RV ApilDecodePrivateTransfer(const uint8_t* data, uint32_t length, PELORIX_PT_INFO* result);
+
+// What follows the error pair of an Error: [1] vendor, [2] service number
+// and [3] the error parameters.
+APIL_RV ApilReadPrivateTransferError(IO_READER& r, PELORIX_PT_INFO* result);
+
+// Parameters announced with a length need their octets.
+bool ApilPrivateTransferOk(const PELORIX_PT_INFO* info);
