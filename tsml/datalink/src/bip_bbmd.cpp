@@ -42,7 +42,8 @@ uint16_t write_bdt(BbmdPort* port, DL_MSG* msg, const sockaddr_in& sender) {
     uint32_t size;
     const uint8_t* entries = payload(msg, &size);
     NewBdt table;
-    if (size == 0 || size % kBdtEntrySize != 0 ||
+    // A table cut by the receive buffer would be taken short without a word.
+    if (size == 0 || size % kBdtEntrySize != 0 || msg->ops->Overflow(msg) ||
         parse_bdt(port->bip, entries, size / kBdtEntrySize, &table) != BdtCheck::kOk ||
         !replace_bdt(port, &table))
         return bvll::kWriteBdtNak;

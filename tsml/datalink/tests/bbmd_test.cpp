@@ -47,6 +47,17 @@ std::string octet_arg(const std::string& octets) {
     return std::string{'\x65', static_cast<char>(octets.size())} + octets;
 }
 
+// Valid peers 10.2.x.y, each with its own address.
+std::string many_peers(uint32_t count) {
+    std::string table;
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string ip =
+            "10.2." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1);
+        table += bdt_entry(ip.c_str(), kUdp, kAllOnes);
+    }
+    return table;
+}
+
 class Bbmd : public dltest::Frame {
 protected:
     // Each of the peers gets the frame.
@@ -117,6 +128,7 @@ TEST_F(Bbmd, WriteBdtRulesAndReadBdtAnswers) {
         {"a peer with mask 0", own + bdt_entry("10.2.0.1", kUdp, std::string(4, '\0'))},
         {"a peer at 0.0.0.0", own + bdt_entry("0.0.0.0", kUdp, kAllOnes)},
         {"a peer without UDP port", own + bdt_entry("10.2.0.1", 0, kAllOnes)},
+        {"a table longer than the receive buffer", own + many_peers(6000)},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
