@@ -170,6 +170,15 @@ TEST(Bbmd, ForeignDeviceRegistersRenewsAndItsBroadcastsAreDistributed) {
     ASSERT_TRUE(plxtest::wait_until([&] { return fdt_entry(asker, fdAddress).has_value(); },
                                     std::chrono::seconds(15)))
         << a.service.log() << fd.service.log();
+    // The BBMD lists the entry as soon as it answers; the foreign device sends
+    // broadcasts only once that answer has reached it.
+    ASSERT_TRUE(plxtest::wait_until(
+        [&] {
+            return fd.service.log().find("NL: Received connect-confirm(1) from B/IP port") !=
+                   std::string::npos;
+        },
+        std::chrono::seconds(15)))
+        << fd.service.log();
     Peer otherFd(ipv4("10.0.3.2", nltest::udp_of(3)));
     ASSERT_TRUE(
         otherFd.send(bvll(5, std::string("\x00\x3C", 2)), ipv4("10.0.1.1", nltest::udp_of(1))));

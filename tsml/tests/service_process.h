@@ -71,6 +71,11 @@ public:
         keys_[key].push_back("\"" + name + "\"=\"" + escaped + "\"");
         return *this;
     }
+    Config& strings(const std::string& key, const std::string& name,
+                    const std::vector<std::string>& values) {
+        keys_[key].push_back("\"" + name + "\"=" + plxtest::hex7(values));
+        return *this;
+    }
     Config& drop(const std::string& key, const std::string& name) {
         auto& lines = keys_[key];
         std::erase_if(lines,

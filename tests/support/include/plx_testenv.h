@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -87,6 +89,20 @@ public:
 private:
     TempDir dir_;
 };
+
+// A registry string list in the export form (UTF-16LE): every text with its
+// NUL, then the closing NUL.
+inline std::string hex7(const std::vector<std::string>& texts) {
+    std::string out = "hex(7):";
+    char octet[8];
+    for (const std::string& t : texts)
+        for (size_t i = 0; i <= t.size(); ++i) {
+            std::snprintf(octet, sizeof octet, "%02x,00,",
+                          static_cast<unsigned char>(t.c_str()[i]));
+            out += octet;
+        }
+    return out + "00,00";
+}
 
 // The build tree (programs in bin/, libraries in lib/, test programs in tests/).
 inline std::filesystem::path build_dir() {

@@ -23,19 +23,7 @@ namespace dltest {
 
 inline const std::string kParams = std::string("[") + plxtest::kParametersKey;
 
-// A registry string list in the export form (UTF-16LE): every text with its
-// NUL, then the closing NUL.
-inline std::string hex7(const std::vector<std::string>& texts) {
-    std::string out = "hex(7):";
-    char octet[8];
-    for (const std::string& t : texts)
-        for (size_t i = 0; i <= t.size(); ++i) {
-            std::snprintf(octet, sizeof octet, "%02x,00,",
-                          static_cast<unsigned char>(t.c_str()[i]));
-            out += octet;
-        }
-    return out + "00,00";
-}
+using plxtest::hex7;
 
 inline std::string library(const std::string& name) {
     return (plxtest::build_dir() / "lib" / ("lib" + name + ".so")).string();
