@@ -64,8 +64,14 @@ public:
 
     // An Original-Unicast-NPDU without network addresses carrying the APDU.
     bool send(const uint8_t ip[4], uint16_t udp, const Bytes& apdu, bool expecting_reply = false) {
-        Bytes frame{0x81, 0x0A, 0, 0, 0x01, static_cast<uint8_t>(expecting_reply ? 0x04 : 0x00)};
-        frame.insert(frame.end(), apdu.begin(), apdu.end());
+        Bytes npdu{0x01, static_cast<uint8_t>(expecting_reply ? 0x04 : 0x00)};
+        npdu.insert(npdu.end(), apdu.begin(), apdu.end());
+        return send_npdu(ip, udp, npdu);
+    }
+    // An Original-Unicast-NPDU carrying the NPDU as given.
+    bool send_npdu(const uint8_t ip[4], uint16_t udp, const Bytes& npdu) {
+        Bytes frame{0x81, 0x0A, 0, 0};
+        frame.insert(frame.end(), npdu.begin(), npdu.end());
         frame[2] = static_cast<uint8_t>(frame.size() >> 8);
         frame[3] = static_cast<uint8_t>(frame.size());
         sockaddr_in to{};
