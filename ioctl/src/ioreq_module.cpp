@@ -61,7 +61,16 @@ uint32_t own_vendor_id() {
     return module().vendor_id.load();
 }
 
+bool is_started() {
+    std::shared_lock lock(module().lock);
+    return module().pool != nullptr;
+}
+
 bool ensure_started() {
+    // Operations that wait for a remote device hold the shared lock for long:
+    // a started module is seen without waiting for them.
+    if (is_started())
+        return true;
     Module& m = module();
     std::unique_lock lock(m.lock);
     if (m.pool != nullptr)
@@ -78,11 +87,6 @@ bool ensure_started() {
     OSAReadLong(TSML_VENDOR_ID_SETTING, &vendor, TSML_VENDOR_ID_DEFAULT);
     m.vendor_id.store(static_cast<uint32_t>(vendor));
     return true;
-}
-
-bool is_started() {
-    std::shared_lock lock(module().lock);
-    return module().pool != nullptr;
 }
 
 Taken::Taken(bool lock) : lock_(module().lock, std::defer_lock) {
