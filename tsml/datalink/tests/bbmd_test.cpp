@@ -223,11 +223,17 @@ TEST_F(Bbmd, LinesAPeerCanRepeatAreBounded) {
     Peer refused(ipv4("10.1.0.9", 40001));
     ASSERT_EQ(ask(device, bvll(5, ttl(60))), result(0x0000));
     const std::string table = bdt_entry("10.1.0.1", kUdp, kAllOnes);
-    constexpr int kRepeats = 40;
-    for (int i = 0; i < kRepeats; ++i) {
+    constexpr size_t kRepeats = 60;
+    const auto began = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < kRepeats; ++i) {
         ASSERT_EQ(ask(refused, bvll(5, ttl(60))), result(0x0030)) << i;
         ASSERT_EQ(ask(device, bvll(1, table)), result(0x0000)) << i;
     }
+    // Five lines of a kind in each one-second window the repeats reached.
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began)
+            .count();
+    const size_t most = 5 * (static_cast<size_t>(seconds) + 2);
     const auto count = [&](const std::string& line) {
         const std::string text = log();
         size_t n = 0;
@@ -238,7 +244,8 @@ TEST_F(Bbmd, LinesAPeerCanRepeatAreBounded) {
     for (const char* line : {"couldn't set up a timer to register foreign device",
                              "broadcast distribution table of 1 entries written by"}) {
         EXPECT_GE(count(line), 1u) << line;
-        EXPECT_LE(count(line), 10u) << line;
+        EXPECT_LE(count(line), most) << line;
+        EXPECT_LT(count(line), kRepeats) << line;
     }
     EXPECT_TRUE(plxtest::wait_until(
         [&] {
