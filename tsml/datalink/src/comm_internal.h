@@ -33,14 +33,16 @@ struct Port {
     int fd = -1;
     int wakeFd = -1; // eventfd that wakes the monitoring thread
     std::string device;
-    bool direct = true;
+    // Set from the parameters at each dial or answer while the monitoring
+    // thread reads them.
+    std::atomic<bool> direct = true;
+    std::atomic<int32_t> ringsToAnswer = -1; // `rings` - 1; -1 never answer
     termios saved{};
 
     std::string params;
     std::string dialPrefix;
-    std::string initString;     // with its carriage return; empty for none
-    std::string hangString;     // with its carriage return
-    int32_t ringsToAnswer = -1; // `rings` - 1; -1 never answer
+    std::string initString; // with its carriage return; empty for none
+    std::string hangString; // with its carriage return
 
     // Read side: the ring, the carrier and the flags waits look at, under
     // readLock; readCv is notified on every change.
