@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tsm_fixture.h"
+#include "tsml_ioctl_codes.h"
 
 namespace {
 
@@ -365,6 +366,14 @@ TEST_F(Communication, InitiationDisabledStillAnnounces) {
     EXPECT_EQ(from_service(), (Bytes{0x10, 0x08, 0xC4, 0x02}));
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer's shadow memory and quarantine grow with what was ever
+// allocated, not with what is held: the service's own count tells then.
+constexpr bool kResidentMemoryTells = false;
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
+
 // The resident memory of a process in KiB, from /proc; 0 when unknown.
 long resident_kib(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -391,6 +400,15 @@ protected:
         r.data.segment_timeout = 20000;
         return r;
     }
+    // Management code 6: the octets of the pipe buffers the service holds,
+    // reassemblies among them.
+    uint32_t pipe_octets() {
+        auto answer =
+            app_->request(header_message(HIGH_REQ_IOCTL, Block().code(TSML_USER_COUNT_GET).done()));
+        auto decoded = answer ? decode_answer(*answer) : std::nullopt;
+        return decoded && decoded->result == 0 && decoded->values.size() == 4 ? decoded->u(2)
+                                                                              : UINT32_MAX;
+    }
 };
 
 TEST_F(Flood, FirstSegmentsBeyondTheSharedRoomAreAborted) {
@@ -399,6 +417,8 @@ TEST_F(Flood, FirstSegmentsBeyondTheSharedRoomAreAborted) {
     constexpr size_t kSegment = 1000;
     const long resident_before = resident_kib(service_.pid());
     ASSERT_GT(resident_before, 0);
+    const uint32_t held_before = pipe_octets();
+    ASSERT_NE(held_before, UINT32_MAX);
     size_t acked = 0;
     size_t aborted = 0;
     auto slowest_management = std::chrono::steady_clock::duration::zero();
@@ -430,8 +450,10 @@ TEST_F(Flood, FirstSegmentsBeyondTheSharedRoomAreAborted) {
     EXPECT_EQ(acked, kRoom / kSegment);
     EXPECT_EQ(acked + aborted, size_t{kPeers} * 256);
     EXPECT_LT(slowest_management, 1s);
+    EXPECT_LT(pipe_octets() - held_before, kRoom + 16 * 1024);
     const long grown = resident_kib(service_.pid()) - resident_before;
-    EXPECT_LT(grown, long{kRoom} / 1024 + 2048) << "KiB";
+    if (kResidentMemoryTells)
+        EXPECT_LT(grown, long{kRoom} / 1024 + 2048) << "KiB";
     EXPECT_NE(service_.log().find("TSML: Used config: Max_Reassembly_Octets=64000"),
               std::string::npos);
 }
