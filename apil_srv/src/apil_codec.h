@@ -87,6 +87,12 @@ APIL_RV ApilDecodeErrorClassCode(const uint8_t* in, uint32_t avail, PELORIX_ERRO
 APIL_RV ApilEncodeErrorClassCode(const PELORIX_ERROR_TYPE* error, uint8_t* out, uint32_t capacity,
                                  uint32_t* written);
 
+// IEEE single and double, most significant octet first. Infinities keep
+// their sign and any NaN goes out as all ones but the sign; ApilPackReal
+// refuses (FALSE) a finite value beyond the largest finite single.
+BOOLEAN ApilPackReal(double value, uint8_t out[4]);
+void ApilPackDouble(double value, uint8_t out[8]);
+
 // An unsigned into a 16-bit or 32-bit field, and back.
 APIL_RV ApilDecodeUnsigned16(const uint8_t* in, uint32_t avail, uint32_t* consumed,
                              uint16_t* field);

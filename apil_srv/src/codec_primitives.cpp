@@ -241,26 +241,14 @@ APIL_RV decode_real(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32
     return place_record(dest, &value, sizeof value, t.size, PELORIX_DT_REAL, consumed, type);
 }
 
-// Infinities and not-a-number keep their meaning; a finite value beyond the
-// largest finite single cannot be carried.
 APIL_RV encode_real(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* written,
                     uint8_t tag) {
     double value;
     if (!take_record(src, &value))
         return APIL_RV_SOURCE_SHORT;
-    uint32_t bits;
-    if (std::isnan(value)) {
-        bits = 0x7FFFFFFFu;
-    } else if (std::isinf(value)) {
-        bits = value > 0 ? 0x7F800000u : 0xFF800000u;
-    } else if (std::fabs(value) > FLT_MAX) {
+    uint8_t content[sizeof(float)];
+    if (!ApilPackReal(value, content))
         return APIL_RV_OUT_OF_RANGE;
-    } else {
-        const float single = static_cast<float>(value);
-        std::memcpy(&bits, &single, sizeof bits);
-    }
-    uint8_t content[sizeof bits];
-    put_big_endian(content, bits, sizeof bits);
     return write_fixed(src, sizeof value, tag, kTagReal, content, sizeof content, out, capacity,
                        written);
 }
@@ -288,10 +276,8 @@ APIL_RV encode_double(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t
     double value;
     if (!take_record(src, &value))
         return APIL_RV_SOURCE_SHORT;
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    uint8_t content[sizeof bits];
-    put_big_endian(content, bits, sizeof bits);
+    uint8_t content[sizeof value];
+    ApilPackDouble(value, content);
     return write_fixed(src, sizeof value, tag, kTagDouble, content, sizeof content, out, capacity,
                        written);
 }
@@ -461,3 +447,30 @@ uint32_t size_none(const uint8_t*, uint32_t) {
 }
 
 } // namespace apil
+
+// Infinities and not-a-number keep their meaning; a finite value beyond the
+// largest finite single cannot be carried.
+BOOLEAN ApilPackReal(double value, uint8_t out[4]) {
+    uint32_t bits;
+    if (std::isnan(value)) {
+        bits = 0x7FFFFFFFu;
+    } else if (std::isinf(value)) {
+        bits = value > 0 ? 0x7F800000u : 0xFF800000u;
+    } else if (std::fabs(value) > FLT_MAX) {
+        return FALSE;
+    } else {
+        const float single = static_cast<float>(value);
+        std::memcpy(&bits, &single, sizeof bits);
+    }
+    apil::put_big_endian(out, bits, sizeof bits);
+    return TRUE;
+}
+
+void ApilPackDouble(double value, uint8_t out[8]) {
+    uint64_t bits;
+    if (std::isnan(value))
+        bits = 0x7FFFFFFFFFFFFFFFull;
+    else
+        std::memcpy(&bits, &value, sizeof bits);
+    apil::put_big_endian(out, bits, sizeof bits);
+}

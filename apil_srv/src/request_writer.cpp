@@ -1,9 +1,7 @@
 // The encoders' buffer writer.
 #include "request_writer.h"
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "apil_codec.h"
 #include "device_table.h"
@@ -77,28 +75,6 @@ bool ApilPutContextBoolean(ApilWriter& w, uint32_t context, bool value) {
 
 bool ApilPutContextEnumerated(ApilWriter& w, uint32_t context, uint32_t value) {
     return ApilPutContextUnsigned(w, context, value);
-}
-
-// Infinities and NaN have their own patterns; a finite value that a float
-// cannot carry is refused rather than turned into an infinity.
-bool ApilPackReal(double value, uint8_t out[4]) {
-    float f;
-    if (std::isnan(value)) {
-        const uint32_t nan = 0x7FFFFFFF;
-        std::memcpy(&f, &nan, sizeof f);
-    } else if (std::isinf(value)) {
-        f = static_cast<float>(value);
-    } else if (value > std::numeric_limits<float>::max() ||
-               value < -std::numeric_limits<float>::max()) {
-        return false;
-    } else {
-        f = static_cast<float>(value);
-    }
-    uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(bits >> (24 - 8 * i));
-    return true;
 }
 
 bool ApilPutContextReal(ApilWriter& w, uint32_t context, double value) {

@@ -33,9 +33,6 @@ bool ApilPutPropertyReferences(ApilWriter& w, uint32_t context, const PELORIX_PR
 
 bool ApilPutContextBoolean(ApilWriter& w, uint32_t context, bool value);
 bool ApilPutContextEnumerated(ApilWriter& w, uint32_t context, uint32_t value);
-// An IEEE single in its four octets, most significant first; false for a
-// finite value beyond the largest float.
-bool ApilPackReal(double value, uint8_t out[4]);
 bool ApilPutContextReal(ApilWriter& w, uint32_t context, double value);
 bool ApilPutApplicationObjectId(ApilWriter& w, const PELORIX_OBJECT_ID& id);
 // A character string of the set from a text area of `avail` octets (the

@@ -1,5 +1,6 @@
 // Requests of SubscribeCOV, SubscribeCOVProperty, WriteProperty,
 // DeleteObject, DeviceCommunicationControl and ReinitializeDevice.
+#include "apil_codec.h"
 #include "apil_rv.h"
 #include "request_encoders.h"
 

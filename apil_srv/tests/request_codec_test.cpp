@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "apil_codec.h"
 #include "apil_rv.h"
 #include "hex_bytes.h"
 #include "property_read_acks.h"
@@ -103,6 +104,18 @@ TEST(RequestEncoders, RealsBeyondTheLargestFloatAreRefused) {
     EXPECT_EQ(Bytes(out, out + 4), Hex("7F FF FF FF"));
     ASSERT_TRUE(ApilPackReal(21.5, out));
     EXPECT_EQ(Bytes(out, out + 4), Hex("41 AC 00 00"));
+}
+
+TEST(RequestEncoders, DoublesKeepTheirInfinitiesAndOneNaN) {
+    uint8_t out[8];
+    ApilPackDouble(std::numeric_limits<double>::infinity(), out);
+    EXPECT_EQ(Bytes(out, out + 8), Hex("7F F0 00 00 00 00 00 00"));
+    ApilPackDouble(-std::numeric_limits<double>::infinity(), out);
+    EXPECT_EQ(Bytes(out, out + 8), Hex("FF F0 00 00 00 00 00 00"));
+    ApilPackDouble(-std::nan(""), out);
+    EXPECT_EQ(Bytes(out, out + 8), Hex("7F FF FF FF FF FF FF FF"));
+    ApilPackDouble(21.5, out);
+    EXPECT_EQ(Bytes(out, out + 8), Hex("40 35 80 00 00 00 00 00"));
 }
 
 // An encoder told there is no room says so; the frame turns that into the
