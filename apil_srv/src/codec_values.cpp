@@ -41,10 +41,11 @@ APIL_RV decode_run(const ApilDatatypeOps* row, const uint8_t* value, uint32_t le
         if (filling && row->size(value + at, length - at) > dest.avail)
             return APIL_RV_TOO_SMALL;
         uint32_t used = 0;
-        const APIL_RV rv =
-            apil::decode_element(*row, value + at, length - at, &used, &contents->Type, &dest);
+        int32_t type = contents->Type; // the packed record's field may be unaligned
+        const APIL_RV rv = apil::decode_element(*row, value + at, length - at, &used, &type, &dest);
         if (rv != APIL_RV_OK)
             return rv;
+        contents->Type = type;
         at += used;
     }
     contents->ElementsNum = static_cast<WORD>(count);
@@ -74,9 +75,12 @@ APIL_RV ApilDecodeValue(uint32_t objectType, uint32_t property, int32_t index, c
                     contents->Buffer == nullptr ? 0u : contents->BufferSize};
     if (!measuring(&dest) && row->size(value, length) > dest.avail)
         return APIL_RV_TOO_SMALL;
-    const APIL_RV rv = row->decode(value, length, nullptr, &contents->Type, &dest);
-    if (rv == APIL_RV_OK)
+    int32_t type = code; // the packed record's field may be unaligned
+    const APIL_RV rv = row->decode(value, length, nullptr, &type, &dest);
+    if (rv == APIL_RV_OK) {
+        contents->Type = type;
         contents->ElementsNum = 1;
+    }
     return rv;
 }
 

@@ -2,6 +2,7 @@
 // service to a device the test plays on UDP: the octets that go out, the
 // decoded ACKs, the Errors that name what failed first, and the unconfirmed
 // senders.
+#include <functional>
 #include <future>
 
 #include "core_session.h"
@@ -266,6 +267,107 @@ TEST_F(ServiceRequests, FilesAndPrivateTransfer) {
     EXPECT_EQ(answer.ServiceNumber, 2u);
     EXPECT_EQ(answer.ParametersLength, 2u);
     EXPECT_EQ(block[1], 0x09);
+}
+
+// Records that fail their checks are refused before any transaction opens.
+TEST_F(ServiceRequests, RecordsThatFailTheirChecksSendNothing) {
+    PELORIX_ERROR error{};
+    PELORIX_ACK_ALARM ack{};
+    ack.ParamNameType = PELORIX_CHARSET_DBCS;
+    PELORIX_DBCS_STRING no_text{932, nullptr};
+    ack.AckSource = &no_text;
+    PELORIX_LSI life_safety{0, 1, 0xFFFFFFFF, "me", 1, {}};
+    PELORIX_ALARM_SUMMARY summaries[1]{};
+    DWORD count = 0;
+    PELORIX_EVENT_SUMM events[1]{};
+    PELORIX_EVENT_INFO_ACK event_result{events, 0, 0, 0};
+    PELORIX_READ_FILE_INFO read{{10, 1}, PELORIX_ACCESS_RECORD, {0}, {3}};
+    PELORIX_READ_FILE_RESULT read_result{};
+    PELORIX_READ_RANGE_INFO range{{20, 1}, 131, -2, PELORIX_RANGE_NONE, {}};
+    PELORIX_READ_RANGE_RAW_RESULT range_result{};
+    PELORIX_RPC_INFO conditional{3, 0, nullptr, 0, nullptr};
+    PELORIX_RPC_RESULT conditional_result{};
+    PELORIX_PT_INFO transfer{1, 1, 1, nullptr, 0, 4};
+    PELORIX_PT_INFO transfer_result{};
+    DWORD schedules[2]{};
+    PELORIX_PROPERTY_CONTENTS two_schedules{PELORIX_DT_DAILY_SCHEDULE, schedules, sizeof schedules,
+                                            2};
+    PELORIX_ARLE_HOOK_INFO list{{17, 1}, 123, -1, &two_schedules};
+    PELORIX_CREATE_OBJ_INFO create{};
+    create.Spec.Type = 2;
+    PELORIX_WPM_ITEM item{85, -1, {}, 17};
+    PELORIX_WPM_HOOK_LIST writes{{1, 1}, 1, &item};
+    PELORIX_WPM_HOOK_INFO wpm{1, &writes};
+    const std::pair<const char*, std::function<PELORIX_STATUS()>> calls[] = {
+        {"DBCS source without text",
+         [&] {
+             return PelorixAcknowledgeAlarmEx(nullptr, &device_, &ack, nullptr, nullptr, nullptr,
+                                              &error);
+         }},
+        {"source without character set",
+         [&] {
+             return PelorixLifeSafetyOperationEx(nullptr, &device_, &life_safety, nullptr, nullptr,
+                                                 nullptr, &error);
+         }},
+        {"summaries without room but a capacity",
+         [&] {
+             return PelorixGetAlarmSummaryEx(nullptr, &device_, nullptr, nullptr, nullptr, nullptr,
+                                             1, &count, &error);
+         }},
+        {"enrollment without filter",
+         [&] {
+             return PelorixGetEnrollmentSummaryEx(nullptr, &device_, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, 0, &count, &error);
+         }},
+        {"event summaries without capacity",
+         [&] {
+             return PelorixGetEventInfoEx(nullptr, &device_, nullptr, nullptr, nullptr, nullptr,
+                                          &event_result, &error);
+         }},
+        {"records without their array",
+         [&] {
+             return PelorixReadFileEx(nullptr, &device_, &read, nullptr, nullptr, nullptr,
+                                      &read_result, &error);
+         }},
+        {"write without result",
+         [&] {
+             return PelorixWriteFileEx(nullptr, &device_, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, &error);
+         }},
+        {"range index below -1",
+         [&] {
+             return PelorixReadRangeEx(nullptr, &device_, &range, nullptr, nullptr, nullptr,
+                                       &range_result, &error);
+         }},
+        {"selection logic 3",
+         [&] {
+             return PelorixReadPropertyConditionalEx(nullptr, &device_, &conditional, nullptr,
+                                                     nullptr, nullptr, &conditional_result, &error);
+         }},
+        {"parameters announced without buffer",
+         [&] {
+             return PelorixConfPrivateTransferEx(nullptr, &device_, &transfer, nullptr, nullptr,
+                                                 nullptr, &transfer_result, &error);
+         }},
+        {"two daily schedules in one element",
+         [&] {
+             return PelorixAddListElementEx(nullptr, &device_, &list, nullptr, nullptr, nullptr,
+                                            &error, nullptr);
+         }},
+        {"specifier kind 2",
+         [&] {
+             return PelorixCreateObjectEx(nullptr, &device_, &create, nullptr, nullptr, nullptr,
+                                          nullptr, &error, nullptr);
+         }},
+        {"priority 17",
+         [&] {
+             return PelorixWritePropertyMultipleEx(nullptr, &device_, &wpm, nullptr, nullptr,
+                                                   nullptr, &error, nullptr);
+         }},
+    };
+    for (const auto& [name, call] : calls)
+        EXPECT_EQ(call(), PELORIX_STATUS_INVALID_PARAMETER) << name;
+    EXPECT_TRUE(peer_.quiet(200ms));
 }
 
 TEST_F(ServiceRequests, UnconfirmedSenders) {
