@@ -1,7 +1,6 @@
 // The transaction layer's calls into the network layer.
 #include "nl_api.h"
 #include "tsm_apdu.h"
-#include "tsml_ioctl_codes.h"
 #include "tsml_net.h"
 
 namespace {
@@ -56,11 +55,6 @@ uint32_t TsmlNetTransmit(NL_PORT* port, const NADDRESS* source, const NADDRESS* 
     return NlTransmit(&unit);
 }
 
-// The network layer offers no management entry in this build: its codes
-// answer Not supported.
 uint32_t TsmlNetIoctl(uint32_t code, IO_READER* request, IO_WRITER* answer, uint32_t argc) {
-    uint32_t result = IOCTL_NOT_SUPPORTED;
-    return IoPutAnyInteger(answer, sizeof result, &result, IO_TAG_ENUMERATED, FALSE)
-               ? TSML_STATUS_OK
-               : TSML_STATUS_NO_RESOURCES;
+    return NlIoctl(code, request, answer, argc) == 0 ? TSML_STATUS_OK : TSML_STATUS_NO_RESOURCES;
 }

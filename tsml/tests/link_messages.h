@@ -114,6 +114,7 @@ struct Answer {
 };
 
 // The answer block of an 0x0807 ReqACK; nullopt when it is not well formed.
+// Unsigned, Enumerated and Boolean values are read as numbers.
 inline std::optional<Answer> decode_answer(const Bytes& msg) {
     if (msg.size() < TSML_MSG_HEADER_SIZE)
         return std::nullopt;
@@ -139,8 +140,14 @@ inline std::optional<Answer> decode_answer(const Bytes& msg) {
         const uint8_t* bits;
         uint32_t count;
         uint8_t unused;
-        if (tag == IO_TAG_UNSIGNED && IoGetAnyInteger(&r, 4, &v, IO_TAG_UNSIGNED, FALSE))
+        uint8_t flag;
+        if ((tag == IO_TAG_UNSIGNED || tag == IO_TAG_ENUMERATED) &&
+            IoGetAnyInteger(&r, 4, &v, tag, FALSE))
             a.values.emplace_back(v);
+        else if ((tag == IO_TAG_BOOLEAN || tag == (IO_TAG_BOOLEAN | 1)) && IoGetBoolean(&r, &flag))
+            a.values.emplace_back(uint32_t{flag});
+        else if (tag == IO_TAG_OCTET_STRING && IoGetOctetStr(&r, &count, &bits))
+            a.values.emplace_back(Bytes(bits, bits + count));
         else if (tag == IO_TAG_CHARACTER_STRING && IoGetAsciiStr(&r, &count, &chars))
             a.values.emplace_back(std::string(chars, count));
         else if (tag == IO_TAG_BIT_STRING && IoGetBitStr(&r, &count, &unused, &bits))

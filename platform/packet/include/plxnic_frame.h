@@ -11,11 +11,11 @@
 extern "C" {
 #endif
 
-#define PLXNIC_ETH_HEADER 14u  /* destination, source, length */
-#define PLXNIC_LLC_HEADER 3u   /* DSAP, SSAP, control */
+#define PLXNIC_ETH_HEADER 14u /* destination, source, length */
+#define PLXNIC_LLC_HEADER 3u  /* DSAP, SSAP, control */
 #define PLXNIC_ETH_MIN_FRAME 60u
 #define PLXNIC_ETH_MAX_LENGTH 1500u /* largest length field; above it is an EtherType */
-#define PLXNIC_ARC_HEADER 6u /* SID, DID, system code, DSAP, SSAP, control */
+#define PLXNIC_ARC_HEADER 6u        /* SID, DID, system code, DSAP, SSAP, control */
 #define PLXNIC_ARC_MAX_DATA 501u
 
 /* Results of PlxnicParseFrame. */

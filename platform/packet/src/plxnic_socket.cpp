@@ -283,15 +283,15 @@ extern "C" ssize_t PlxnicRecvFrom(PLXNIC_SOCKET* s, void* data, size_t size, voi
     for (;;) {
         sockaddr_ll link{};
         socklen_t linkSize = sizeof link;
-        const ssize_t n =
-            recvfrom(s->fd, s->frame.data(), s->frame.size(), MSG_DONTWAIT,
-                     s->packet ? reinterpret_cast<sockaddr*>(&link) : nullptr,
-                     s->packet ? &linkSize : nullptr);
+        const ssize_t n = recvfrom(s->fd, s->frame.data(), s->frame.size(), MSG_DONTWAIT,
+                                   s->packet ? reinterpret_cast<sockaddr*>(&link) : nullptr,
+                                   s->packet ? &linkSize : nullptr);
         if (n < 0)
             return -1;
         const int pktType = s->packet ? link.sll_pkttype : -1;
         PLXNIC_FRAME f{};
-        const int parsed = PlxnicParseFrame(s->framing, s->frame.data(), static_cast<size_t>(n), &f);
+        const int parsed =
+            PlxnicParseFrame(s->framing, s->frame.data(), static_cast<size_t>(n), &f);
         if (parsed == PLXNIC_FRAME_MALFORMED && malformed_is_ours(s, pktType))
             return fail(EBADMSG);
         if (parsed != PLXNIC_FRAME_OK || !in_stream(s, f, pktType))

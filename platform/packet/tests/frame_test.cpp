@@ -139,8 +139,7 @@ TEST(SocketAddress, FormsAndTheirErrors) {
         {"full form cut short", full.substr(0, 13), EFAULT, 0},
         {"kind 2", octets({157, 0, 2, 0, 0x82, 0, 0}), EINVAL, 0},
         {"another family", octets({2, 0, 0, 0, 0x82, 0, 0}), EAFNOSUPPORT, 0},
-        {"address length 8", octets({157, 0, 1, 0, 0x82, 8, 0}) + Octets(7, '\1'), EAFNOSUPPORT,
-         0},
+        {"address length 8", octets({157, 0, 1, 0, 0x82, 8, 0}) + Octets(7, '\1'), EAFNOSUPPORT, 0},
     };
     for (const Case& c : cases) {
         int isBroadcast = -1;

@@ -93,9 +93,9 @@ TEST_F(ArcnetPair, FramesOnTheWireAndTheStationStream) {
     EXPECT_EQ(raw(wire), Octets("\x0A\x00\xCD\x82\x82\x03", 6) + kWhoIs);
 
     // A broadcast and a frame for another station are not this stream's.
-    for (const Octets& frame : {Octets("\x0B\x00\xCD\x82\x82\x03", 6) + "b",
-                                Octets("\x0B\x0C\xCD\x82\x82\x03", 6) + "c",
-                                Octets("\x0B\x0A\xCD\x82\x82\x03", 6) + "mine"})
+    for (const Octets& frame :
+         {Octets("\x0B\x00\xCD\x82\x82\x03", 6) + "b", Octets("\x0B\x0C\xCD\x82\x82\x03", 6) + "c",
+          Octets("\x0B\x0A\xCD\x82\x82\x03", 6) + "mine"})
         ASSERT_EQ(write(wire, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
     Octets npdu;
     SOCKADDR_PLXNIC from{};

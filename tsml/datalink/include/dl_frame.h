@@ -110,24 +110,25 @@ PLX_EXPORT uint32_t DlIoctl(DL_PORT* port, uint32_t code, struct IO_READER* requ
 /* Counters of dropped and marked frames, by reason, since the process
  * started. They never wrap back to a smaller value (they stop at 0xFFFFFFFF). */
 enum {
-    DL_CNT_RCV_QUEUE_FULL = 0,  /* a data link found no free received message */
-    DL_CNT_NO_PDU = 1,          /* a data link found no free PDU */
-    DL_CNT_EVENT_LOST = 2,      /* PostEvent found no message */
-    DL_CNT_UNKNOWN_PORT = 3,    /* DlReceiveFrom: message without port or of unknown kind */
-    DL_CNT_PURGED = 4,          /* queued frames and events of an unbound port */
-    DL_CNT_BVLL_SHORT = 5,      /* B/IP: datagram shorter than the BVLL header */
-    DL_CNT_BVLL_TYPE = 6,       /* B/IP: first octet not 0x81 */
-    DL_CNT_BVLL_FUNCTION = 7,   /* B/IP: unknown BVLC function */
-    DL_CNT_BVLL_LENGTH = 8,     /* B/IP: length field below the header or beyond the datagram */
-    DL_CNT_BVLL_NAK = 9,        /* B/IP: a BVLL function refused with a BVLC-Result NAK */
-    DL_CNT_BVLL_IGNORED = 10,   /* B/IP: result and acknowledgements nobody waits for */
-    DL_CNT_OWN_BROADCAST = 11,  /* B/IP: the port's own broadcast came back */
-    DL_CNT_OTHER_SUBNET = 12,   /* B/IP: a global broadcast from outside the port's subnet */
-    DL_CNT_NOT_REGISTERED = 13, /* B/IP: a foreign device without registration */
-    DL_CNT_RECV_ERROR = 14,     /* B/IP: a failed or empty receive */
-    DL_CNT_TRUNCATED = 15,      /* B/IP: delivered with the overflow mark (not dropped) */
-    DL_CNT_XMT_FAILED = 16,     /* a data link could not send */
-    DL_CNT_COUNT = 17
+    DL_CNT_RCV_QUEUE_FULL = 0,   /* a data link found no free received message */
+    DL_CNT_NO_PDU = 1,           /* a data link found no free PDU */
+    DL_CNT_EVENT_LOST = 2,       /* PostEvent found no message */
+    DL_CNT_UNKNOWN_PORT = 3,     /* DlReceiveFrom: message without port or of unknown kind */
+    DL_CNT_PURGED = 4,           /* queued frames and events of an unbound port */
+    DL_CNT_BVLL_SHORT = 5,       /* B/IP: datagram shorter than the BVLL header */
+    DL_CNT_BVLL_TYPE = 6,        /* B/IP: first octet not 0x81 */
+    DL_CNT_BVLL_FUNCTION = 7,    /* B/IP: unknown BVLC function */
+    DL_CNT_BVLL_LENGTH = 8,      /* B/IP: length field below the header or beyond the datagram */
+    DL_CNT_BVLL_NAK = 9,         /* B/IP: a BVLL function refused with a BVLC-Result NAK */
+    DL_CNT_BVLL_IGNORED = 10,    /* B/IP: result and acknowledgements nobody waits for */
+    DL_CNT_OWN_BROADCAST = 11,   /* B/IP: the port's own broadcast came back */
+    DL_CNT_OTHER_SUBNET = 12,    /* B/IP: a global broadcast from outside the port's subnet */
+    DL_CNT_NOT_REGISTERED = 13,  /* B/IP: a foreign device without registration */
+    DL_CNT_RECV_ERROR = 14,      /* B/IP, Ethernet: a failed or empty receive */
+    DL_CNT_TRUNCATED = 15,       /* B/IP, Ethernet: delivered with the overflow mark */
+    DL_CNT_XMT_FAILED = 16,      /* a data link could not send */
+    DL_CNT_FRAME_MALFORMED = 17, /* Ethernet/ARCNET: a BACnet frame shorter than its length */
+    DL_CNT_COUNT = 18
 };
 
 /* The counter, 0 for an unknown one. */

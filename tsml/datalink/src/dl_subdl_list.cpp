@@ -4,6 +4,7 @@
 
 #include "bip_entry.h"
 #include "dl_internal.h"
+#include "eth_entry.h"
 #include "ptp_entry.h"
 
 namespace dl {
@@ -63,7 +64,7 @@ void load_library(const char* file, SubDlEntry** last) {
 }
 
 // The built-in data links in the order a protocol is looked up.
-SubDlEntry* const kBuiltins[] = {bip::entry(), ptp::entry()};
+SubDlEntry* const kBuiltins[] = {eth::entry(), bip::entry(), ptp::entry()};
 
 void load_libraries(SubDlEntry** last) {
     uint32_t size = 0;

@@ -5,6 +5,7 @@
 
 #include "nl_broadcast.h"
 #include "nl_delivery.h"
+#include "nl_drop_report.h"
 #include "nl_ptp_foreign_hooks.h"
 #include "nl_routes.h"
 #include "nl_search.h"
@@ -290,6 +291,7 @@ uint32_t NlClose(void) {
     close_searches();
     free_pools();
     DlClose();
+    log_drop_counters();
     const NL_APDU_RECEIVER receiver = g_nl.receiver;
     void* context = g_nl.receiver_context;
     g_nl = NlState{};

@@ -303,6 +303,16 @@ uint32_t reachable_networks(const NL_PORT* port, uint16_t* out, uint32_t max) {
     return n;
 }
 
+std::vector<uint16_t> listed_networks(const NL_PORT* port) {
+    std::vector<uint16_t> nets;
+    for (UTIL_LIST_ITEM* it = port->routes.first; it != nullptr; it = it->next) {
+        const NlRoute* r = route_of(it);
+        if (r->state != kUnreachable)
+            nets.push_back(r->dnet);
+    }
+    return nets;
+}
+
 uint32_t set_routes_through(NL_PORT* port, const DL_ADDRESS& next_hop, uint32_t state,
                             uint16_t* out, uint32_t max) {
     uint32_t n = 0;

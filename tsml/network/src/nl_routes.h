@@ -2,6 +2,8 @@
 // of half-routers, and markers for networks that could not be found.
 #pragma once
 
+#include <vector>
+
 #include "nl_state.h"
 
 namespace nl {
@@ -40,6 +42,9 @@ void clear_tried(uint16_t dnet);
 
 // Networks of the port's routes (kind route, not unreachable), at most max.
 uint32_t reachable_networks(const NL_PORT* port, uint16_t* out, uint32_t max);
+// Networks of the port's routes and offers that are not unreachable, in
+// table order.
+std::vector<uint16_t> listed_networks(const NL_PORT* port);
 // Sets every route of the port through next_hop (not unreachable) to state
 // and lists their networks, at most max.
 uint32_t set_routes_through(NL_PORT* port, const DL_ADDRESS& next_hop, uint32_t state,
