@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dl_netns.h"
+#include "plx_netns.h"
 #include "plxnic.h"
 
 namespace {

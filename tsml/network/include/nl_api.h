@@ -95,8 +95,8 @@ void NlProcess(void);
 BOOLEAN NlReceive(void);
 
 /* A management request of code 64 and up; the reader stands after the code
- * and argc counts the values left. The answer is written result first (the
- * codes of tsml_ioctl_codes.h). 0, or 6 when the writer had no room. */
+ * and argc counts the values left. The answer is written result first.
+ * 0, or 6 when the writer had no room. */
 uint32_t NlIoctl(uint32_t code, struct IO_READER* request, struct IO_WRITER* answer, uint32_t argc);
 
 /* NPDUs that were neither delivered nor forwarded, by reason; they never

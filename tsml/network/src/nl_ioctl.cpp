@@ -9,7 +9,6 @@
 #include "nl_routes.h"
 #include "nl_state.h"
 #include "port_entry_check.h"
-#include "tsml_ioctl_codes.h"
 
 namespace nl {
 namespace {
@@ -28,7 +27,16 @@ enum Code : uint32_t {
     kFirstDataLinkCode = 128,
 };
 
-constexpr uint32_t kConnectFailed = 15;
+// Results, the first value of every answer.
+enum Result : uint32_t {
+    kOk = 0,
+    kInvalidNumArg = 2,
+    kInvalidPortId = 4,
+    kInvalidPortType = 5,
+    kInvalidParam = 6,
+    kNotSupported = 7,
+    kConnectFailed = 15,
+};
 constexpr uint32_t kPermanent = 3;
 constexpr uint32_t kVirtualProtocol = 7;
 constexpr uint32_t kMaxIdleSeconds = 255;
@@ -100,7 +108,7 @@ uint32_t port_list(IO_WRITER* w) {
     for (NL_PORT* p = first_port(); p != nullptr; p = next_port(p))
         ids.push_back(p->id);
     Answer a(w);
-    a.result(IOCTL_OK).unsigned_value(static_cast<uint32_t>(ids.size()));
+    a.result(kOk).unsigned_value(static_cast<uint32_t>(ids.size()));
     for (uint32_t id : ids)
         a.unsigned_value(id);
     return a.status();
@@ -108,7 +116,7 @@ uint32_t port_list(IO_WRITER* w) {
 
 uint32_t port_to_nets(IO_WRITER* w, const NL_PORT* port) {
     Answer a(w);
-    a.result(IOCTL_OK);
+    a.result(kOk);
     if (!port->up)
         return a.unsigned_value(0).status();
     const std::vector<uint16_t> nets = listed_networks(port);
@@ -120,7 +128,7 @@ uint32_t port_to_nets(IO_WRITER* w, const NL_PORT* port) {
 
 uint32_t port_info(IO_WRITER* w, const NL_PORT* port) {
     Answer a(w);
-    a.result(IOCTL_OK).boolean(port->up != 0).enumerated(port->type).unsigned_value(port->net);
+    a.result(kOk).boolean(port->up != 0).enumerated(port->type).unsigned_value(port->net);
     const DL_PORT* dl = port->dl;
     if (dl == nullptr)
         return a.enumerated(kVirtualProtocol).text("Virtual").text("").text("").status();
@@ -134,7 +142,7 @@ uint32_t port_info(IO_WRITER* w, const NL_PORT* port) {
 uint32_t timers(IO_WRITER* w) {
     const NlConfig& c = g_nl.cfg;
     return Answer(w)
-        .result(IOCTL_OK)
+        .result(kOk)
         .unsigned_value(c.ptp_term_time)
         .unsigned_value(c.keep_alive_s)
         .unsigned_value(c.readvertise_s)
@@ -149,17 +157,17 @@ uint32_t timers(IO_WRITER* w) {
 uint32_t connect(IO_READER* r, IO_WRITER* w, NL_PORT* port) {
     uint32_t idle = 0;
     if (!IoGetAnyInteger(r, sizeof idle, &idle, IO_TAG_UNSIGNED, FALSE) || idle > kMaxIdleSeconds)
-        return only_result(w, IOCTL_INVALID_PARAM);
+        return only_result(w, kInvalidParam);
     const bool started = ptp_connect(port, NADDRESS_GLOBAL_NET, static_cast<uint8_t>(idle));
-    return only_result(w, started ? static_cast<uint32_t>(IOCTL_OK) : kConnectFailed);
+    return only_result(w, started ? kOk : kConnectFailed);
 }
 
 uint32_t set_performance(IO_READER* r, IO_WRITER* w, NL_PORT* port) {
     uint8_t index = 0;
     if (!IoGetAnyInteger(r, sizeof index, &index, IO_TAG_UNSIGNED, FALSE))
-        return only_result(w, IOCTL_INVALID_PARAM);
+        return only_result(w, kInvalidParam);
     port->performance = index;
-    return only_result(w, IOCTL_OK);
+    return only_result(w, kOk);
 }
 
 uint32_t port_code(uint32_t code, IO_READER* r, IO_WRITER* w, NL_PORT* port) {
@@ -170,22 +178,22 @@ uint32_t port_code(uint32_t code, IO_READER* r, IO_WRITER* w, NL_PORT* port) {
         return port_info(w, port);
     case kPortStatsGet:
         return Answer(w)
-            .result(IOCTL_OK)
+            .result(kOk)
             .unsigned_value(port->dl_received)
             .unsigned_value(port->frames_sent)
             .status();
     case kPortStateGet:
         return Answer(w)
-            .result(IOCTL_OK)
+            .result(kOk)
             .enumerated(ptp_port(port) ? port->conn_state : kPermanent)
             .status();
     case kPortConnect:
         return connect(r, w, port);
     case kPortDisconnect:
         ptp_disconnect(port);
-        return only_result(w, IOCTL_OK);
+        return only_result(w, kOk);
     case kPtpPerfGet:
-        return Answer(w).result(IOCTL_OK).unsigned_value(port->performance).status();
+        return Answer(w).result(kOk).unsigned_value(port->performance).status();
     default:
         return set_performance(r, w, port);
     }
@@ -195,24 +203,24 @@ uint32_t port_code(uint32_t code, IO_READER* r, IO_WRITER* w, NL_PORT* port) {
 NL_PORT* read_port(IO_READER* r, uint32_t* refusal) {
     uint32_t id = 0;
     if (!IoGetAnyInteger(r, sizeof id, &id, IO_TAG_UNSIGNED, FALSE)) {
-        *refusal = IOCTL_INVALID_PARAM;
+        *refusal = kInvalidParam;
         return nullptr;
     }
     NL_PORT* port = port_by_id(id);
     if (port == nullptr)
-        *refusal = IOCTL_INVALID_PORT_ID;
+        *refusal = kInvalidPortId;
     return port;
 }
 
 uint32_t data_link_code(uint32_t code, IO_READER* r, IO_WRITER* w, uint32_t argc) {
     if (argc == 0)
-        return only_result(w, IOCTL_INVALID_NUM_ARG);
-    uint32_t refusal = IOCTL_OK;
+        return only_result(w, kInvalidNumArg);
+    uint32_t refusal = kOk;
     NL_PORT* port = read_port(r, &refusal);
     if (port == nullptr)
         return only_result(w, refusal);
     if (port->dl == nullptr)
-        return only_result(w, IOCTL_INVALID_PORT_TYPE);
+        return only_result(w, kInvalidPortType);
     return DlIoctl(port->dl, code, r, w, argc - 1) == DL_OK ? DL_OK : NL_ST_NO_RESOURCES;
 }
 
@@ -225,18 +233,18 @@ uint32_t NlIoctl(uint32_t code, IO_READER* request, IO_WRITER* answer, uint32_t 
         return data_link_code(code, request, answer, argc);
     const int expected = expected_args(code);
     if (expected < 0)
-        return only_result(answer, IOCTL_NOT_SUPPORTED);
+        return only_result(answer, kNotSupported);
     if (argc != static_cast<uint32_t>(expected))
-        return only_result(answer, IOCTL_INVALID_NUM_ARG);
+        return only_result(answer, kInvalidNumArg);
     if (code == kPortListGet)
         return port_list(answer);
     if (code == kTimersGet)
         return timers(answer);
-    uint32_t refusal = IOCTL_OK;
+    uint32_t refusal = kOk;
     NL_PORT* port = read_port(request, &refusal);
     if (port == nullptr)
         return only_result(answer, refusal);
     if (needs_ptp(code) && !ptp_port(port))
-        return only_result(answer, IOCTL_INVALID_PORT_TYPE);
+        return only_result(answer, kInvalidPortType);
     return port_code(code, request, answer, port);
 }
