@@ -124,6 +124,18 @@ bool malformed_is_ours(const PlxnicSocket* s, int pktType) {
     return pktType != PACKET_OUTGOING && s->stream == PLXNIC_STATION;
 }
 
+// A socket record owning fd; fd is closed when there is no memory for it.
+PlxnicSocket* socket_over(int fd) {
+    auto* s = new (std::nothrow) PlxnicSocket;
+    if (s == nullptr) {
+        close(fd);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    s->fd = fd;
+    return s;
+}
+
 void put_sender(const PlxnicSocket* s, const PLXNIC_FRAME& f, void* from) {
     SOCKADDR_PLXNIC sender{};
     sender.family = PLXNIC_FAMILY;
@@ -145,13 +157,9 @@ extern "C" PLXNIC_SOCKET* PlxnicOpen(const char* nic) {
     const int fd = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return nullptr;
-    auto* s = new (std::nothrow) PlxnicSocket;
-    if (s == nullptr) {
-        close(fd);
-        errno = ENOMEM;
+    PlxnicSocket* s = socket_over(fd);
+    if (s == nullptr)
         return nullptr;
-    }
-    s->fd = fd;
     s->packet = true;
     std::snprintf(s->nic, IFNAMSIZ, "%s", nic);
     return s;
@@ -165,13 +173,9 @@ extern "C" PLXNIC_SOCKET* PlxnicAttach(int fd, uint32_t framing, const uint8_t* 
         errno = EINVAL;
         return nullptr;
     }
-    auto* s = new (std::nothrow) PlxnicSocket;
-    if (s == nullptr) {
-        close(fd);
-        errno = ENOMEM;
+    PlxnicSocket* s = socket_over(fd);
+    if (s == nullptr)
         return nullptr;
-    }
-    s->fd = fd;
     s->framing = framing;
     std::memcpy(s->mac, mac, macLength);
     s->macLength = macLength;
