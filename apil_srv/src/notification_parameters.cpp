@@ -9,16 +9,15 @@
 #include "codec_contained.h"
 #include "codec_sequence.h"
 #include "codec_types.h"
+#include "notification_parameter_fields.h"
 #include "value_classes.h"
 
 namespace {
 
 using namespace apil;
+using namespace apil::notification;
 using NP = PELORIX_NOTIFICATION_PARAMETER;
 
-#define AT(field) offsetof(PELORIX_NOTIFICATION_PARAMETER, field)
-
-constexpr uint32_t kChoices = 12;
 constexpr uint32_t kChoiceComplex = 6;
 constexpr uint32_t kParameterList = 2;
 constexpr uint32_t kMaxListCount = 0xFFFF;
@@ -38,64 +37,6 @@ using BodyDecoder = APIL_RV (*)(uint32_t object_type, const uint8_t* in, uint32_
 struct ChoiceDecoder {
     std::span<const Field> fields;
     BodyDecoder body; // for the choices with parts of variable size
-};
-
-constexpr Field status_flags(uint8_t number, size_t offset) {
-    return context(number, PELORIX_DT_BIT_STRING, offset);
-}
-
-constexpr Field kChangeOfBitstring[] = {
-    context(0, PELORIX_DT_BIT_STRING, AT(COBitString.RefBitString)),
-    status_flags(1, AT(COBitString.StatusFlags)),
-};
-constexpr Field kChangeOfState[] = {
-    enclosed(0, PELORIX_DT_PROP_STATES, AT(COState.NewState)),
-    status_flags(1, AT(COState.StatusFlags)),
-};
-// The new value: changed bits [0] or a changed REAL [1], a choice of the
-// same form as the change-of-value criteria of an event enrollment.
-constexpr Field kChangeOfValue[] = {
-    enclosed(0, kCovCriteria, AT(COV.COVType)),
-    status_flags(1, AT(COV.StatusFlags)),
-};
-constexpr Field kFloatingLimit[] = {
-    context(0, PELORIX_DT_REAL, AT(FloatingLimit.RefValue)),
-    status_flags(1, AT(FloatingLimit.StatusFlags)),
-    context(2, PELORIX_DT_REAL, AT(FloatingLimit.SetpointValue)),
-    context(3, PELORIX_DT_REAL, AT(FloatingLimit.ErrorLimit)),
-};
-constexpr Field kOutOfRange[] = {
-    context(0, PELORIX_DT_REAL, AT(OutOfRange.ExceedingValue)),
-    status_flags(1, AT(OutOfRange.StatusFlags)),
-    context(2, PELORIX_DT_REAL, AT(OutOfRange.Deadband)),
-    context(3, PELORIX_DT_REAL, AT(OutOfRange.ExceededLimit)),
-};
-constexpr Field kBufferReadyOld[] = {
-    context(0, PELORIX_DT_OBJECT_ID, AT(BufferReadyOld.BufferDev)),
-    context(1, PELORIX_DT_OBJECT_ID, AT(BufferReadyOld.BufferObj)),
-    enclosed(2, PELORIX_DT_DATE_TIME, AT(BufferReadyOld.PrevNotif)),
-    enclosed(3, PELORIX_DT_DATE_TIME, AT(BufferReadyOld.CurrNotif)),
-};
-constexpr Field kChangeOfLifeSafety[] = {
-    context(0, PELORIX_DT_ENUMERATED, AT(COLifeSafety.NewState)),
-    context(1, PELORIX_DT_ENUMERATED, AT(COLifeSafety.NewMode)),
-    status_flags(2, AT(COLifeSafety.StatusFlags)),
-    context(3, PELORIX_DT_ENUMERATED, AT(COLifeSafety.OperationExpected)),
-};
-constexpr Field kBufferReady[] = {
-    enclosed(0, PELORIX_DT_DEV_OBJ_PROP_REFERENCE, AT(BufferReady.BufferProp)),
-    context(1, PELORIX_DT_UNSIGNED, AT(BufferReady.PrevNotif)),
-    context(2, PELORIX_DT_UNSIGNED, AT(BufferReady.CurrNotif)),
-};
-constexpr Field kUnsignedRange[] = {
-    context(0, PELORIX_DT_UNSIGNED, AT(UnsignedRange.UrangeExceedingValue)),
-    status_flags(1, AT(UnsignedRange.StatusFlags)),
-    context(2, PELORIX_DT_UNSIGNED, AT(UnsignedRange.UrangeExceededLimit)),
-};
-constexpr Field kCommandFailureFlags[] = {status_flags(1, AT(CmdFailure.StatusFlags))};
-constexpr Field kExtendedHead[] = {
-    context(0, PELORIX_DT_UNSIGNED, AT(Extended.VendorID)),
-    context(1, PELORIX_DT_UNSIGNED, AT(Extended.ExtendedEventType)),
 };
 
 APIL_RV read_fields(std::span<const Field> fields, const uint8_t* in, uint32_t avail,
@@ -206,23 +147,6 @@ APIL_RV complex_event(uint32_t object_type, const uint8_t* in, uint32_t avail, u
     record.Complex.ComplexValues = reinterpret_cast<PELORIX_PROPERTY_VALUE*>(first);
     record.Complex.ComplexValueCount = count;
     return rv;
-}
-
-// The primitive types an extended parameter may have.
-bool is_parameter_type(uint32_t code) {
-    switch (code) {
-    case PELORIX_DT_NULL:
-    case PELORIX_DT_BOOLEAN:
-    case PELORIX_DT_UNSIGNED:
-    case PELORIX_DT_REAL:
-    case PELORIX_DT_DOUBLE:
-    case PELORIX_DT_OCTET_STRING:
-    case PELORIX_DT_BIT_STRING:
-    case PELORIX_DT_ENUMERATED:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // How one extended parameter is decoded: its tag in the record, the octets

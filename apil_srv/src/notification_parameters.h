@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "apil_codec.h"
 #include "apil_rv.h"
 #include "pelorix_records.h"
 
@@ -29,3 +30,10 @@ APIL_RV ApilDecodeNotificationParameters(uint32_t object_type, const uint8_t* in
 // of storage its parts of variable size need.
 APIL_RV ApilNotificationParametersSize(uint32_t object_type, const uint8_t* in, uint32_t avail,
                                        uint32_t* consumed, uint32_t* storage);
+
+// Encodes the record at the source (at least one whole record; else -50)
+// into `capacity` octets (at least 2; else -65): the choice's opening tag,
+// its fields and its closing tag. A choice above 11 is coded as a complex
+// event. With a written place the source advances past the record.
+APIL_RV ApilEncodeNotificationParameters(ApilSource* src, uint8_t* out, uint32_t capacity,
+                                         uint32_t* written);

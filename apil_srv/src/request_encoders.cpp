@@ -26,8 +26,8 @@ constexpr uint32_t kBoundedRequest = 50;
 
 const EncoderRow ApilReqEncoderTable[kServiceChoices] = {
     {ApilEncodeAcknowledgeAlarm, 0, TooLong::BySegmentation},   // 0 AcknowledgeAlarm
-    {},                                                         // 1 ConfirmedCOVNotification
-    {},                                                         // 2 ConfirmedEventNotification
+    {ApilEncodeCOVNotification, 0, TooLong::BySegmentation},    // 1 ConfirmedCOVNotification
+    {ApilEncodeEventNotification, 0, TooLong::BySegmentation},  // 2 ConfirmedEventNotification
     {ApilEncodeNoParameters, 0, TooLong::BySegmentation},       // 3 GetAlarmSummary
     {ApilEncodeEnrollmentSummary, 0, TooLong::BySegmentation},  // 4 GetEnrollmentSummary
     {ApilEncodeSubscribeCOV, 0, TooLong::NoRoom},               // 5 SubscribeCOV

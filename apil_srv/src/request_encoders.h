@@ -44,3 +44,7 @@ APIL_RV ApilEncodeRPCRequest(ApilWriter& w, const void* request);
 APIL_RV ApilEncodeWPMRequest(ApilWriter& w, const void* request);
 APIL_RV ApilEncodeReadRange(ApilWriter& w, const void* request);
 APIL_RV ApilEncodeTextMessage(ApilWriter& w, const void* request);
+// Notifications: PELORIX_COV_NOTIF and PELORIX_EVENT_INFO (its mandatory
+// part present), checked by the caller.
+APIL_RV ApilEncodeCOVNotification(ApilWriter& w, const void* request);
+APIL_RV ApilEncodeEventNotification(ApilWriter& w, const void* request);

@@ -137,6 +137,12 @@ APIL_RV ApilStartConfRequest(const NADDRESS* source, const NADDRESS* destination
 PELORIX_STATUS ApilIssueRequest(const NADDRESS* destination, const void* request,
                                 const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                 const ApilAsyncRequest& call) {
+    return ApilIssueRequestFrom(nullptr, destination, request, apdu, handle, call);
+}
+
+PELORIX_STATUS ApilIssueRequestFrom(const NADDRESS* source, const NADDRESS* destination,
+                                    const void* request, const PELORIX_APDU_PROP* apdu,
+                                    DWORD* handle, const ApilAsyncRequest& call) {
     if (handle != nullptr)
         *handle = 0;
     const uint8_t choice = call.ops->choice;
@@ -147,7 +153,7 @@ PELORIX_STATUS ApilIssueRequest(const NADDRESS* destination, const void* request
         *copy = call;
         uint32_t tsm = 0;
         APIL_RV rv =
-            ApilStartConfRequest(nullptr, destination, 0, choice, request, apdu, copy, &tsm);
+            ApilStartConfRequest(source, destination, 0, choice, request, apdu, copy, &tsm);
         if (rv != APIL_RV_OK) {
             OSAFree(copy);
             return RVRecode(rv);
@@ -159,7 +165,7 @@ PELORIX_STATUS ApilIssueRequest(const NADDRESS* destination, const void* request
     TL_BUFFER answer{};
     TlBufferInit(&answer);
     ApilAsyncRequest sync = call;
-    APIL_RV rv = ApilRunConfRequest(nullptr, destination, 0, choice, request, &answer, apdu, 0);
+    APIL_RV rv = ApilRunConfRequest(source, destination, 0, choice, request, &answer, apdu, 0);
     PELORIX_STATUS status = complete(rv, answer, sync);
     TlBufferFree(&answer);
     return status;

@@ -92,6 +92,10 @@ void ApilNotifyPlain(const ApilAsyncRequest& call, DWORD handle, const PELORIX_A
 PELORIX_STATUS ApilIssueRequest(const NADDRESS* destination, const void* request,
                                 const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                 const ApilAsyncRequest& call);
+// The same from a local device's own address (NULL: the service's choice).
+PELORIX_STATUS ApilIssueRequestFrom(const NADDRESS* source, const NADDRESS* destination,
+                                    const void* request, const PELORIX_APDU_PROP* apdu,
+                                    DWORD* handle, const ApilAsyncRequest& call);
 
 PELORIX_STATUS ApilConfirmResultToError(APIL_RV rv, const uint8_t* data, uint32_t length,
                                         PELORIX_ERROR* error);

@@ -114,3 +114,25 @@ uint32_t ApilTextArea(uint32_t set, const void* text) {
         at += unit;
     return at + unit;
 }
+
+APIL_RV ApilPutRecords(ApilWriter& w, const void* records, uint32_t count, uint32_t stride,
+                       ApilRecordEncoder encode) {
+    if (count != 0 && records == nullptr)
+        return APIL_RV_INVALID_ARGUMENT;
+    for (uint32_t i = 0; i < count; ++i) {
+        ApilSource record{static_cast<const uint8_t*>(records) + size_t{i} * stride, stride};
+        uint32_t n = 0;
+        const APIL_RV rv = encode(&record, w.data + w.length, w.capacity - w.length, &n);
+        if (rv != APIL_RV_OK)
+            return rv;
+        w.length += n;
+    }
+    return APIL_RV_OK;
+}
+
+APIL_RV ApilPutContents(ApilWriter& w, const PELORIX_PROPERTY_CONTENTS& value) {
+    uint32_t n = 0;
+    const APIL_RV rv = ApilEncodeValue(&value, w.data + w.length, w.capacity - w.length, &n);
+    w.length += rv == APIL_RV_OK ? n : 0;
+    return rv;
+}

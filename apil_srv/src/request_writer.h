@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "apil_codec.h"
 #include "pelorix_records.h"
 #include "plxtools.h"
 
@@ -43,3 +44,23 @@ bool ApilPutContextString(ApilWriter& w, uint32_t context, uint32_t set, const v
 // Octets of a caller's text of the set up to and with its terminator (for
 // set 1 the PELORIX_DBCS_STRING record); 0 for NULL or a set above 5.
 uint32_t ApilTextArea(uint32_t set, const void* text);
+
+// Encodes `count` records of `stride` octets from a caller's array one after
+// the other with a codec's record encoder; -50 for a count without records.
+using ApilRecordEncoder = APIL_RV (*)(ApilSource* src, uint8_t* out, uint32_t capacity,
+                                      uint32_t* written);
+APIL_RV ApilPutRecords(ApilWriter& w, const void* records, uint32_t count, uint32_t stride,
+                       ApilRecordEncoder encode);
+// Every element of a value descriptor with their application tags.
+APIL_RV ApilPutContents(ApilWriter& w, const PELORIX_PROPERTY_CONTENTS& value);
+
+// What `put` writes (an APIL_RV), between the opening and closing tag
+// `number`; -65 when a tag does not fit.
+template <typename F> APIL_RV ApilPutEnclosed(ApilWriter& w, uint32_t number, F put) {
+    if (!ApilPutOpening(w, number))
+        return APIL_RV_TOO_SMALL;
+    const APIL_RV rv = put();
+    if (rv != APIL_RV_OK)
+        return rv;
+    return ApilPutClosing(w, number) ? APIL_RV_OK : APIL_RV_TOO_SMALL;
+}

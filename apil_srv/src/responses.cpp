@@ -7,6 +7,7 @@
 #include "apil_rv.h"
 #include "core_state.h"
 #include "request_writer.h"
+#include "service_answers.h"
 
 namespace {
 
@@ -108,16 +109,10 @@ bool put_transfer_ids(ApilWriter& w, const TL_BUFFER& request) {
 // service's own error with the error inside [0] and what it adds after.
 APIL_RV encode_error(ApilWriter& w, uint8_t choice, uint32_t cls, uint32_t code,
                      const TL_BUFFER& request) {
-    if (cls > 0xFFFF || code > 0xFFFF)
-        return APIL_RV_INVALID_ARGUMENT;
     const bool own_form = (ApilResponseKinds(choice) & kOwnError) != 0;
-    if (!own_form && (!put_enumerated(w, cls) || !put_enumerated(w, code)))
-        return APIL_RV_TOO_SMALL;
-    if (!own_form)
-        return APIL_RV_OK;
-    if (!ApilPutOpening(w, 0) || !put_enumerated(w, cls) || !put_enumerated(w, code) ||
-        !ApilPutClosing(w, 0))
-        return APIL_RV_TOO_SMALL;
+    const APIL_RV rv = ApilPutErrorPair(w, cls, code, own_form);
+    if (rv != APIL_RV_OK || !own_form)
+        return rv;
     bool added;
     switch (choice) {
     case 16:
@@ -146,11 +141,13 @@ template <typename F> PELORIX_STATUS answer_held(DWORD handle, uint32_t next_sta
 }
 
 // An answer with data, written into a buffer of its own.
-template <typename F> PELORIX_STATUS send_written(DWORD handle, uint32_t code, F write) {
+template <typename F>
+PELORIX_STATUS send_written(DWORD handle, uint32_t code, F write,
+                            uint32_t capacity = kAnswerBuffer) {
     TL_BUFFER b;
-    if (!TlBufferAlloc(kAnswerBuffer, &b))
+    if (!TlBufferAlloc(capacity, &b))
         return finish(handle, APIL_RV_NO_MEMORY, nullptr);
-    ApilWriter w = ApilMakeWriter(b.data, kAnswerBuffer);
+    ApilWriter w = ApilMakeWriter(b.data, capacity);
     APIL_RV rv = write(w);
     if (rv != APIL_RV_OK)
         return finish(handle, rv, &b);
@@ -169,6 +166,40 @@ PELORIX_STATUS send_reason(DWORD handle, uint32_t code, DWORD reason) {
 }
 
 } // namespace
+
+APIL_RV ApilPutErrorPair(ApilWriter& w, uint32_t cls, uint32_t code, bool enclosed) {
+    if (cls > 0xFFFF || code > 0xFFFF)
+        return APIL_RV_INVALID_ARGUMENT;
+    if ((enclosed && !ApilPutOpening(w, 0)) || !put_enumerated(w, cls) ||
+        !put_enumerated(w, code) || (enclosed && !ApilPutClosing(w, 0)))
+        return APIL_RV_TOO_SMALL;
+    return APIL_RV_OK;
+}
+
+namespace {
+
+// An answer that does not fit: too long for the segments the requester
+// takes, or for the one APDU it takes.
+APIL_RV out_of_room(const TSM_INFO& info) {
+    return info.needs_segmentation != 0 ? APIL_RV_RESPONSE_TOO_LONG : APIL_RV_NO_SEGMENTATION;
+}
+
+} // namespace
+
+PELORIX_STATUS ApilSendAnswer(DWORD handle, uint32_t choices, uint32_t capacity, uint32_t code,
+                              ApilAnswerWriter write, const void* args) {
+    return answer_held(handle, kAnswering, [&](const TSM_INFO& info) {
+        if (info.service_choice >= 32 || (choices & 1u << info.service_choice) == 0)
+            return finish(handle, APIL_RV_ILLEGAL_RESPONSE, nullptr);
+        return send_written(
+            handle, code,
+            [&](ApilWriter& w) {
+                const APIL_RV rv = write(w, args);
+                return rv == APIL_RV_TOO_SMALL ? out_of_room(info) : rv;
+            },
+            capacity != 0 ? capacity : info.max_data);
+    });
+}
 
 extern "C" {
 

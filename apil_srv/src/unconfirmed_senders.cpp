@@ -16,38 +16,6 @@ constexpr uint8_t kWhoHas = 7;
 constexpr uint8_t kWhoIs = 8;
 constexpr uint8_t kUTCTimeSynchronization = 9;
 
-// Writes the parameters: APIL_RV_TOO_SMALL when they do not fit, or a
-// refusal of the record.
-using ParamWriter = APIL_RV (*)(ApilWriter& w, const void* params);
-
-// Opens the transaction, encodes into a buffer of its largest APDU and
-// sends; the transaction closes whatever the send gave.
-APIL_RV send_unconfirmed(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
-                         uint8_t choice, const PELORIX_APDU_PROP* apdu, ParamWriter write,
-                         const void* params) {
-    uint32_t tsm = 0;
-    TSM_INFO info{};
-    APIL_RV rv = TSMCliUnconfOpen(source, destination, priority, choice, apdu, &tsm, &info);
-    if (rv != APIL_RV_OK)
-        return rv;
-    TL_BUFFER b;
-    if (!TlBufferAlloc(info.max_apdu, &b)) {
-        TSMCliUnconfClose(tsm);
-        return APIL_RV_NO_MEMORY;
-    }
-    ApilWriter w = ApilMakeWriter(b.data, info.max_apdu);
-    rv = write(w, params);
-    if (rv == APIL_RV_OK) {
-        b.length = w.length;
-        rv = TlTransmit(tsm, HIGH_REQ_UNCONF_SERV, &b);
-    } else {
-        TlBufferFree(&b);
-        rv = rv == APIL_RV_TOO_SMALL ? APIL_RV_REQUEST_TOO_LONG : rv;
-    }
-    TSMCliUnconfClose(tsm);
-    return rv;
-}
-
 struct Range {
     int32_t low;
     int32_t high;
@@ -99,38 +67,67 @@ bool range_ok(int32_t low, int32_t high) {
 
 } // namespace
 
+// Opens the transaction, encodes into a buffer of its largest APDU and
+// sends; the transaction closes whatever the send gave.
+APIL_RV ApilSendUnconfirmed(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
+                            uint8_t choice, const PELORIX_APDU_PROP* apdu, ApilParamEncoder write,
+                            const void* params) {
+    uint32_t tsm = 0;
+    TSM_INFO info{};
+    APIL_RV rv = TSMCliUnconfOpen(source, destination, priority, choice, apdu, &tsm, &info);
+    if (rv != APIL_RV_OK)
+        return rv;
+    TL_BUFFER b;
+    if (!TlBufferAlloc(info.max_apdu, &b)) {
+        TSMCliUnconfClose(tsm);
+        return APIL_RV_NO_MEMORY;
+    }
+    ApilWriter w = ApilMakeWriter(b.data, info.max_apdu);
+    rv = write(w, params);
+    if (rv == APIL_RV_OK) {
+        b.length = w.length;
+        rv = TlTransmit(tsm, HIGH_REQ_UNCONF_SERV, &b);
+    } else {
+        TlBufferFree(&b);
+        rv = rv == APIL_RV_TOO_SMALL ? APIL_RV_REQUEST_TOO_LONG : rv;
+    }
+    TSMCliUnconfClose(tsm);
+    return rv;
+}
+
 APIL_RV ApilSendWhoIs(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
                       int32_t low, int32_t high, const PELORIX_APDU_PROP* apdu) {
     const Range range{low, high};
-    return send_unconfirmed(source, destination, priority, kWhoIs, apdu, write_who_is, &range);
+    return ApilSendUnconfirmed(source, destination, priority, kWhoIs, apdu, write_who_is, &range);
 }
 
 APIL_RV ApilSendWhoHas(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
                        int32_t low, int32_t high, const PELORIX_WHO_HAS_PARAM* param,
                        const PELORIX_APDU_PROP* apdu) {
     const WhoHas who_has{{low, high}, param};
-    return send_unconfirmed(source, destination, priority, kWhoHas, apdu, write_who_has, &who_has);
+    return ApilSendUnconfirmed(source, destination, priority, kWhoHas, apdu, write_who_has,
+                               &who_has);
 }
 
 APIL_RV ApilSendTimeSynchronization(const NADDRESS* source, const NADDRESS* destination,
                                     uint8_t priority, const PELORIX_DATE_TIME* date_time,
                                     const PELORIX_APDU_PROP* apdu) {
-    return send_unconfirmed(source, destination, priority, kTimeSynchronization, apdu,
-                            write_date_time, date_time);
+    return ApilSendUnconfirmed(source, destination, priority, kTimeSynchronization, apdu,
+                               write_date_time, date_time);
 }
 
 APIL_RV ApilSendUTCTimeSynchronization(const NADDRESS* source, const NADDRESS* destination,
                                        uint8_t priority, const PELORIX_DATE_TIME* date_time,
                                        const PELORIX_APDU_PROP* apdu) {
-    return send_unconfirmed(source, destination, priority, kUTCTimeSynchronization, apdu,
-                            write_date_time, date_time);
+    return ApilSendUnconfirmed(source, destination, priority, kUTCTimeSynchronization, apdu,
+                               write_date_time, date_time);
 }
 
 APIL_RV ApilSendUnconfPrivateTransfer(const NADDRESS* source, const NADDRESS* destination,
                                       uint8_t priority, const PELORIX_PT_INFO* info,
                                       const PELORIX_APDU_PROP* apdu) {
-    return send_unconfirmed(source, destination, priority, kUnconfPrivateTransfer, apdu,
-                            write_private_transfer, info);
+    return ApilSendUnconfirmed(source, destination, priority, kUnconfPrivateTransfer, apdu,
+                               write_private_transfer, info);
 }
 
 namespace {

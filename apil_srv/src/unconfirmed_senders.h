@@ -4,6 +4,7 @@
 
 #include "pelorix_records.h"
 #include "plxcommon.h"
+#include "request_encoders.h"
 
 APIL_RV ApilSendWhoIs(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
                       int32_t low, int32_t high, const PELORIX_APDU_PROP* apdu);
@@ -19,3 +20,9 @@ APIL_RV ApilSendUTCTimeSynchronization(const NADDRESS* source, const NADDRESS* d
 APIL_RV ApilSendUnconfPrivateTransfer(const NADDRESS* source, const NADDRESS* destination,
                                       uint8_t priority, const PELORIX_PT_INFO* info,
                                       const PELORIX_APDU_PROP* apdu);
+
+// Any unconfirmed request: the parameters the encoder writes into a buffer
+// of the transaction's largest APDU; parameters that do not fit give 49.
+APIL_RV ApilSendUnconfirmed(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
+                            uint8_t choice, const PELORIX_APDU_PROP* apdu, ApilParamEncoder encode,
+                            const void* request);

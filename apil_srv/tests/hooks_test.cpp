@@ -7,6 +7,7 @@
 
 #include "core_session.h"
 #include "discovery_hooks.h"
+#include "held_by_hook.h"
 #include "hex_bytes.h"
 #include "indication_dispatch.h"
 #include "plxapicore.h"
@@ -17,30 +18,7 @@ using namespace std::chrono_literals;
 using coretest::Bytes;
 using coretest::CoreService;
 
-#pragma pack(push, 1)
-struct HeldRecord {
-    ApilHookHead head;
-    PELORIX_READ_INFO info;
-};
-#pragma pack(pop)
-
-// Hands the request to its hook; answers unknown-object when it comes back.
-uint32_t hook_only(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info) {
-    PelorixHookProc hook = ApilConfHook(info->service_choice);
-    auto* record = static_cast<HeldRecord*>(OSAAlloc(sizeof(HeldRecord)));
-    if (hook != nullptr && record != nullptr) {
-        *record = HeldRecord{};
-        ApilSetHookRequest(tsm, &record->head, info);
-        uint32_t result = hook(tsm, &record->head.requester, &record->head.own, &record->info);
-        if (ApilEndHook(tsm, result) == 0)
-            return APIL_IND_HELD;
-    }
-    OSAFree(record);
-    const uint8_t error[4] = {0x91, 1, 0x91, 31};
-    std::memcpy(request->data, error, 4);
-    request->length = 4;
-    return HIGH_REQ_ERROR;
-}
+using coretest::hook_only;
 
 constexpr ApilConfHandler kHandlers[30] = {nullptr, nullptr, nullptr,  nullptr,   nullptr,
                                            nullptr, nullptr, nullptr,  hook_only, nullptr,
