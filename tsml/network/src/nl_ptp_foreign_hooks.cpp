@@ -53,9 +53,10 @@ void reconnect_after_refusal(NL_PORT* port) {
                    reinterpret_cast<uintptr_t>(port), back_off_expired);
 }
 
+// The back-off is not reset here: a peer that refuses the password first
+// takes the call, so only what it says over the link shows it accepted.
 void link_up(NL_PORT* port) {
     port->conn_state = kConnected;
-    port->back_off_ms = 0;
     restart_idle_timer(port);
 }
 
@@ -163,6 +164,11 @@ void fd_end_registration(NL_PORT* port) {
 void ptp_activity(NL_PORT* port) {
     if (ptp_port(port) && port->conn_state == kConnected && port->idle_s != 0)
         start_idle_timer(port);
+}
+
+void ptp_received(NL_PORT* port) {
+    ptp_activity(port);
+    port->back_off_ms = 0;
 }
 
 void ptp_keep_alive(NL_PORT* port) {

@@ -11,6 +11,9 @@ namespace nl {
 // A frame went out or came in on the port: a point-to-point link with an idle
 // time stays up for the full idle time from now.
 void ptp_activity(NL_PORT* port);
+// An NPDU came in over the port's link: as ptp_activity, and the peer has
+// accepted the connection, so a later refusal pauses the first time again.
+void ptp_received(NL_PORT* port);
 // Networks behind the port were announced: its idle timer is pushed back by
 // the routing keep-alive delay.
 void ptp_keep_alive(NL_PORT* port);

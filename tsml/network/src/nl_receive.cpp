@@ -145,7 +145,7 @@ void process_frame(NL_PORT* port, const DL_RCV_DATA& data) {
         drop(f, NL_DROP_PTP_DOWN);
         return;
     }
-    ptp_activity(port);
+    ptp_received(port);
     const uint8_t* bytes = PDUGetDataPtr(f.pdu);
     const int32_t size = PDUGetDataSize(f.pdu);
     const NpduParse parsed = bytes == nullptr || size < 0
