@@ -63,10 +63,7 @@ std::string mac_text(const tsmltest::LoopbackPort& port) {
 class RemoteManagement : public LocalService {
 protected:
     // The remote environment was made last: the test process uses its own.
-    RemoteManagement() {
-        setenv("PELORIX_REGISTRY", env_.registry().c_str(), 1);
-        setenv("PELORIX_RUNDIR", env_.rundir().c_str(), 1);
-    }
+    RemoteManagement() { env_.use(); }
 
     // The requester's own service and link; the responder starts with start().
     tsmltest::Config config() override {

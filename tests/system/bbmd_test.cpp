@@ -61,8 +61,7 @@ struct Node {
     }
     bool start() {
         config.write(env.registry());
-        setenv("PELORIX_REGISTRY", env.registry().c_str(), 1);
-        setenv("PELORIX_RUNDIR", env.rundir().c_str(), 1);
+        env.use();
         return service.start_running();
     }
     ~Node() {

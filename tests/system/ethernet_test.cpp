@@ -96,8 +96,7 @@ struct Node {
             .string(entry, "Secondary_Info", "")
             .dword(entry, "Connected", 1);
         c.write(env.registry());
-        setenv("PELORIX_REGISTRY", env.registry().c_str(), 1);
-        setenv("PELORIX_RUNDIR", env.rundir().c_str(), 1);
+        env.use();
         return service.start_running();
     }
     bool connect(const TSML_REGISTER_MSG& registration) {

@@ -58,8 +58,7 @@ struct Node {
     }
     bool start() {
         config.write(env.registry());
-        setenv("PELORIX_REGISTRY", env.registry().c_str(), 1);
-        setenv("PELORIX_RUNDIR", env.rundir().c_str(), 1);
+        env.use();
         if (!service.start_running())
             return false;
         TSML_REGISTER_MSG registration = register_request({kReadProperty});

@@ -29,8 +29,7 @@ struct Node {
     // environment it starts with.
     bool start(const Config& config) {
         config.write(env.registry());
-        setenv("PELORIX_REGISTRY", env.registry().c_str(), 1);
-        setenv("PELORIX_RUNDIR", env.rundir().c_str(), 1);
+        env.use();
         return service.start_running();
     }
     bool connect(const TSML_REGISTER_MSG& registration) {

@@ -74,12 +74,17 @@ class StackEnv {
 public:
     StackEnv() {
         std::filesystem::create_directories(dir_.path() / "run");
-        setenv("PELORIX_REGISTRY", registry().c_str(), 1);
-        setenv("PELORIX_RUNDIR", rundir().c_str(), 1);
+        use();
     }
     ~StackEnv() {
         unsetenv("PELORIX_REGISTRY");
         unsetenv("PELORIX_RUNDIR");
+    }
+    // Points the variables at this environment again: a test with several
+    // services starts each one after pointing them at its own.
+    void use() const {
+        setenv("PELORIX_REGISTRY", registry().c_str(), 1);
+        setenv("PELORIX_RUNDIR", rundir().c_str(), 1);
     }
     std::string registry() const { return dir_.file("pelorix.reg"); }
     std::string rundir() const { return dir_.file("run"); }
