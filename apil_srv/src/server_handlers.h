@@ -6,3 +6,7 @@
 
 extern const ApilUnconfHandler kApilLocalDeviceUnconfHandlers[kApilUnconfChoices];
 extern const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices];
+
+// Confirmed services answered by the library itself (after their hooks).
+uint32_t ApilHandleReadProperty(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleDcc(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);

@@ -1,0 +1,83 @@
+// DeviceCommunicationControl for local devices: applied to the link after
+// the application's hook and the device's password.
+#include <cstring>
+#include <string>
+
+#include "answer_reader.h"
+#include "apil_codec.h"
+#include "apil_rv.h"
+#include "handler_steps.h"
+#include "server_handlers.h"
+
+namespace {
+
+constexpr uint8_t kCodePasswordFailure = 26;
+constexpr uint8_t kCodeServiceRequestDenied = 29;
+constexpr uint32_t kNoPassword = 0xFFFFFFFF;
+
+// DeviceCommunicationControl: [0] time duration, [1] enable-disable, [2]
+// password (into the record's password area; longer: Reject 6).
+bool read_dcc(const TL_BUFFER& b, PELORIX_DCC_INFO& dcc, uint32_t* answer, TL_BUFFER* out) {
+    IO_READER r{b.data, b.length};
+    uint32_t value = 0;
+    dcc.PasswordType = kNoPassword;
+    if ((ApilNextIs(r, 0) && !ApilReadContextUnsigned(r, 0, &dcc.Duration)) ||
+        !ApilReadContextUnsigned(r, 1, &value)) {
+        *answer = ApilAnswerReason(out, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return false;
+    }
+    dcc.Value = static_cast<PELORIX_DCC_VALUE>(value);
+    if (r.avail == 0)
+        return true;
+    ApilCursor area{dcc.Password, sizeof dcc.Password};
+    uint32_t used = 0, set = 0;
+    const APIL_RV rv = ApilDecodeStringOfAnySet(r.next, r.avail, &used, &set, &area);
+    if (rv != APIL_RV_OK || used != r.avail) {
+        *answer = ApilAnswerReason(out, HIGH_REQ_REJECT,
+                                   rv == APIL_RV_TOO_SMALL ? kApilRejectOutOfRange
+                                                           : kApilRejectInvalidTag);
+        return false;
+    }
+    dcc.PasswordType = set;
+    return true;
+}
+
+// The device's password: the library's "Dcc_Password" setting; none when
+// it is empty or missing.
+bool password_accepted(const PELORIX_DCC_INFO& dcc) {
+    char configured[PELORIX_PASSWORD_AREA] = {};
+    uint32_t size = sizeof configured;
+    const std::string path = std::string(ApilLibrary.group) + "Dcc_Password";
+    if (!OSAReadString(path.c_str(), configured, &size, "") || configured[0] == '\0')
+        return true;
+    if (dcc.PasswordType != PELORIX_CHARSET_ANSI && dcc.PasswordType != PELORIX_CHARSET_88591)
+        return false;
+    const auto* given = reinterpret_cast<const char*>(dcc.Password);
+    return strnlen(given, sizeof dcc.Password) < sizeof dcc.Password &&
+           std::strcmp(given, configured) == 0;
+}
+
+} // namespace
+
+uint32_t ApilHandleDcc(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
+    PELORIX_DCC_INFO dcc{};
+    uint32_t answer = 0;
+    if (!read_dcc(*b, dcc, &answer, b))
+        return answer;
+    if (answer = ApilOffered(tsm, info, dcc, b); answer != kApilGoOn)
+        return answer;
+    {
+        ApilDataLock lock(static_cast<int32_t>(ApilCore().object_db_timeout));
+        ApilDeviceRecord* device = nullptr;
+        if (answer = ApilAddressedDevice(lock, info, b, &device); answer != kApilGoOn)
+            return answer;
+    }
+    if (!password_accepted(dcc))
+        return ApilAnswerError(b, kApilClassSecurity, kCodePasswordFailure);
+    if (dcc.Value != 0 && dcc.Duration != 0)
+        return ApilAnswerError(b, kApilClassServices, kCodeServiceRequestDenied);
+    if (TlSetDCCValue(dcc.Value) != APIL_RV_OK)
+        return ApilAnswerError(b, kApilClassServices, kApilCodeOther);
+    b->length = 0;
+    return HIGH_REQ_CONF_SERV_RESPONSE;
+}
