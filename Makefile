@@ -5,9 +5,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev \
-           iproute2 util-linux procps libcrypt-dev
+           iproute2 util-linux procps libcrypt-dev libbenchmark-dev
 
-.PHONY: test run deps configure build clean fuzz test-asan build-tsan
+.PHONY: test run bench deps configure build clean fuzz test-asan build-tsan
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^(fuzz|soak|bench)$$'
@@ -35,6 +35,10 @@ build-tsan: deps
 
 run: build
 	scripts/run-main.sh $(BUILD)
+
+# The benchmarks, medians of several runs, printed as one table.
+bench: build
+	scripts/bench.sh $(BUILD)
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
