@@ -86,6 +86,26 @@ TEST_F(Golden, SourceCompilesWithThePublicHeadersOnly) {
         << messages;
 }
 
+TEST_F(Golden, SourceCompilesBesideTheServerTemplateHeader) {
+    // Either file may come first: both define the records under one guard.
+    const std::string golden = kData + "/golden.c";
+    ws.Write("header_first.c", "#include \"plxtemplate.h\"\n#include \"" + golden +
+                                   "\"\nTEMPLATE_DEVICE* const first = &dev;\n");
+    ws.Write("golden_first.c", "#include \"" + golden +
+                                   "\"\n#include \"plxtemplate.h\"\n"
+                                   "SrvInit start = {4, 2, &dev, 1234, 8};\n");
+    for (const char* name : {"header_first", "golden_first"}) {
+        const std::string object = ws.file(std::string(name) + ".o");
+        EXPECT_EQ(
+            CompileC("gcc",
+                     {"-std=c99", "-Wall", "-Werror", "-I" SERVER_INCLUDE_DIR, "-c", "-o", object},
+                     {ws.file(std::string(name) + ".c")}),
+            0)
+            << name << "\n"
+            << messages;
+    }
+}
+
 TEST_F(Golden, EnumerationHeaderCompilesAlone) {
     ws.Write("enums.c", "#include \"plxenums.h\"\n"
                         "PELORIX_PROPERTY_ID p = 85;\n"

@@ -1,0 +1,151 @@
+// The sample server program (plxsample) with the real service, asked by a
+// client on a second service over B/IP in the test's own network namespace.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "device_client.h"
+
+namespace {
+
+using namespace systest;
+using namespace std::chrono_literals;
+
+constexpr uint32_t kInstance = 4321;
+constexpr size_t kObjects = 300;
+const std::string kServing = "Sample: device 4321 serves";
+
+// The sample with its service and the client; the sample's settings
+// before start().
+class Sample {
+public:
+    Sample() {
+        client.server_config()
+            .dword("Sample", "Device_Instance", kInstance)
+            .dword("Sample", "Simulation_Period", 0);
+    }
+    tsmltest::Config& settings() { return client.server_config(); }
+    bool start() {
+        return client.start() &&
+               client.start_server((plxtest::build_dir() / "bin" / "plxsample").string(), kServing);
+    }
+
+    DeviceClient client;
+};
+
+// The I-Am of the sample: its device identifier, then max-APDU,
+// segmentation (segmented-both) and vendor.
+Bytes i_am() {
+    Bytes out;
+    put_object_id(out, 0xC4, kDevice, kInstance);
+    out.insert(out.end(), {0x22, 0x05, 0xC4, 0x91, 0x00, 0x22, 0x03, 0xE7});
+    return out;
+}
+
+Bytes who_is(uint32_t low, uint32_t high) {
+    Bytes out;
+    put_context_unsigned(out, 0, low);
+    put_context_unsigned(out, 1, high);
+    return out;
+}
+
+// The object identifiers of an encoded object-list.
+std::optional<std::vector<uint32_t>> object_ids(const Bytes& list) {
+    if (list.size() % 5 != 0)
+        return std::nullopt;
+    std::vector<uint32_t> ids;
+    for (size_t at = 0; at < list.size(); at += 5) {
+        if (list[at] != 0xC4)
+            return std::nullopt;
+        ids.push_back(uint32_t{list[at + 1]} << 24 | uint32_t{list[at + 2]} << 16 |
+                      uint32_t{list[at + 3]} << 8 | list[at + 4]);
+    }
+    return ids;
+}
+
+TEST(SampleServer, AnnouncesItselfAnswersWhoIsAndStopsOnSigterm) {
+    RUN_INSIDE_NAMESPACE();
+    Sample s;
+    ASSERT_TRUE(s.start()) << s.client.logs();
+    auto announced = s.client.indication(LOW_REQ_UNCONF_SERV_IND, kIAm);
+    ASSERT_TRUE(announced) << s.client.logs();
+    EXPECT_EQ(announced->data, i_am());
+
+    ASSERT_TRUE(s.client.broadcast(kWhoIs, who_is(kInstance, kInstance)));
+    auto answered = s.client.indication(LOW_REQ_UNCONF_SERV_IND, kIAm);
+    ASSERT_TRUE(answered) << s.client.logs();
+    EXPECT_EQ(answered->data, i_am());
+    ASSERT_TRUE(s.client.broadcast(kWhoIs, who_is(1, kInstance - 1)));
+    EXPECT_FALSE(s.client.indication(LOW_REQ_UNCONF_SERV_IND, kIAm, 700ms))
+        << "outside the range asked for";
+
+    EXPECT_EQ(s.client.stop_server(), 0);
+    EXPECT_NE(s.client.log().find("Sample: device 4321 stops"), std::string::npos);
+}
+
+TEST(SampleServer, ReadsItsObjectsProperties) {
+    RUN_INSIDE_NAMESPACE();
+    Sample s;
+    ASSERT_TRUE(s.start()) << s.client.logs();
+    DeviceClient& c = s.client;
+    struct Case {
+        uint32_t type, instance, property;
+        int32_t index;
+        Bytes value;
+    };
+    const std::string name = "Pelorix sample server";
+    Bytes device_name{0x75, static_cast<uint8_t>(name.size() + 1), 0x00};
+    device_name.insert(device_name.end(), name.begin(), name.end());
+    const Case cases[] = {
+        {kDevice, kInstance, kPropObjectName, -1, device_name},
+        {kAnalogInput, 100, kPropPresentValue, -1, real_value(21.0f)},
+        {kAnalogOutput, 1, kPropPriorityArray, 0, {0x21, 0x10}},
+        {kAnalogOutput, 1, kPropPriorityArray, 8, {0x00}},
+        {kBinaryOutput, 1, kPropPresentValue, -1, {0x91, 0x00}},
+        {kMultiStateValue,
+         37,
+         kPropStateText,
+         2,
+         {0x75, 0x08, 0x00, 'C', 'o', 'm', 'f', 'o', 'r', 't'}},
+    };
+    for (const Case& k : cases) {
+        auto value = c.read(k.type, k.instance, k.property, k.index);
+        ASSERT_TRUE(value) << k.type << ":" << k.instance << " " << k.property << "\n" << c.logs();
+        EXPECT_EQ(*value, k.value) << k.type << ":" << k.instance << " " << k.property;
+    }
+    EXPECT_FALSE(c.read(kAnalogInput, 101, kPropPresentValue));
+    ASSERT_TRUE(c.last());
+    EXPECT_EQ(c.last()->confirm().term_code, kError);
+    EXPECT_EQ(c.last()->data, error_of(1, 31)) << "unknown object";
+}
+
+TEST(SampleServer, ObjectListComesInSegments) {
+    RUN_INSIDE_NAMESPACE();
+    Sample s;
+    ASSERT_TRUE(s.start()) << s.client.logs();
+    DeviceClient& c = s.client;
+    auto count = c.read(kDevice, kInstance, kPropObjectList, 0);
+    ASSERT_TRUE(count) << c.logs();
+    EXPECT_EQ(*count, (Bytes{0x22, 0x01, 0x2C}));
+
+    auto list = c.read(kDevice, kInstance, kPropObjectList);
+    ASSERT_TRUE(list) << c.logs();
+    EXPECT_GT(list->size(), 1476u) << "more than one APDU can carry";
+    auto ids = object_ids(*list);
+    ASSERT_TRUE(ids);
+    ASSERT_EQ(ids->size(), kObjects);
+    EXPECT_EQ(ids->front(), packed_id(kDevice, kInstance));
+    const std::set<uint32_t> distinct(ids->begin(), ids->end());
+    EXPECT_EQ(distinct.size(), kObjects);
+    for (uint32_t id : {packed_id(kAnalogOutput, 1), packed_id(kBinaryOutput, 1),
+                        packed_id(kAnalogInput, 100), packed_id(kMultiStateValue, 37)})
+        EXPECT_EQ(distinct.count(id), 1u) << std::hex << id;
+
+    tsmltest::RequestParams whole;
+    whole.segmented_accepted = 0;
+    EXPECT_FALSE(c.read(kDevice, kInstance, kPropObjectList, -1, whole));
+    ASSERT_TRUE(c.last());
+    EXPECT_EQ(c.last()->confirm().term_code, kAbort) << "a requester that takes no segments";
+}
+
+} // namespace
