@@ -21,3 +21,5 @@ constexpr APIL_RV APIL_RV_TERM_REJECT = -101;     // Reject PDU (65)
 constexpr APIL_RV APIL_RV_TERM_ABORT = -102;      // Abort PDU (66)
 constexpr APIL_RV APIL_RV_ABORTED_BEFORE = -103;  // aborted before the library took it (1)
 constexpr APIL_RV APIL_RV_DATA_BUSY = -115;       // the data mutex could not be had in time (17)
+constexpr APIL_RV APIL_RV_NO_CONFIRMATION = -117; // no answer came after the last retry
+constexpr APIL_RV APIL_RV_SEGMENT_TIMEOUT = -118; // a segment of the answer was not acknowledged

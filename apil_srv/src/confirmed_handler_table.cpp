@@ -3,34 +3,34 @@
 #include "server_handlers.h"
 
 const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices] = {
-    nullptr,                // 0 AcknowledgeAlarm
-    nullptr,                // 1 ConfirmedCOVNotification (the core's)
-    nullptr,                // 2 ConfirmedEventNotification (the core's)
-    nullptr,                // 3 GetAlarmSummary
-    nullptr,                // 4 GetEnrollmentSummary
-    nullptr,                // 5 SubscribeCOV
-    nullptr,                // 6 AtomicReadFile
-    nullptr,                // 7 AtomicWriteFile
-    nullptr,                // 8 AddListElement
-    nullptr,                // 9 RemoveListElement
-    nullptr,                // 10 CreateObject
-    nullptr,                // 11 DeleteObject
-    ApilHandleReadProperty, // 12 ReadProperty
-    nullptr,                // 13 ReadPropertyConditional
-    nullptr,                // 14 ReadPropertyMultiple
-    nullptr,                // 15 WriteProperty
-    nullptr,                // 16 WritePropertyMultiple
-    ApilHandleDcc,          // 17 DeviceCommunicationControl
-    nullptr,                // 18 ConfirmedPrivateTransfer
-    nullptr,                // 19 ConfirmedTextMessage
-    nullptr,                // 20 ReinitializeDevice
-    nullptr,                // 21 VT-Open
-    nullptr,                // 22 VT-Close
-    nullptr,                // 23 VT-Data
-    nullptr,                // 24 Authenticate
-    nullptr,                // 25 RequestKey
-    nullptr,                // 26 ReadRange
-    nullptr,                // 27 LifeSafetyOperation
-    nullptr,                // 28 SubscribeCOVProperty
-    nullptr,                // 29 GetEventInformation
+    nullptr,                         // 0 AcknowledgeAlarm
+    nullptr,                         // 1 ConfirmedCOVNotification (the core's)
+    nullptr,                         // 2 ConfirmedEventNotification (the core's)
+    nullptr,                         // 3 GetAlarmSummary
+    nullptr,                         // 4 GetEnrollmentSummary
+    nullptr,                         // 5 SubscribeCOV
+    nullptr,                         // 6 AtomicReadFile
+    nullptr,                         // 7 AtomicWriteFile
+    ApilHandleAddListElement,        // 8 AddListElement
+    ApilHandleRemoveListElement,     // 9 RemoveListElement
+    nullptr,                         // 10 CreateObject
+    nullptr,                         // 11 DeleteObject
+    ApilHandleReadProperty,          // 12 ReadProperty
+    nullptr,                         // 13 ReadPropertyConditional
+    ApilHandleReadPropertyMultiple,  // 14 ReadPropertyMultiple
+    ApilHandleWriteProperty,         // 15 WriteProperty
+    ApilHandleWritePropertyMultiple, // 16 WritePropertyMultiple
+    ApilHandleDcc,                   // 17 DeviceCommunicationControl
+    nullptr,                         // 18 ConfirmedPrivateTransfer
+    nullptr,                         // 19 ConfirmedTextMessage
+    nullptr,                         // 20 ReinitializeDevice
+    nullptr,                         // 21 VT-Open
+    nullptr,                         // 22 VT-Close
+    nullptr,                         // 23 VT-Data
+    nullptr,                         // 24 Authenticate
+    nullptr,                         // 25 RequestKey
+    nullptr,                         // 26 ReadRange
+    nullptr,                         // 27 LifeSafetyOperation
+    nullptr,                         // 28 SubscribeCOVProperty
+    nullptr,                         // 29 GetEventInformation
 };

@@ -1,6 +1,7 @@
 // The steps every confirmed handler of a local device shares.
 #include "handler_steps.h"
 
+#include "answer_reader.h"
 #include "apil_codec.h"
 #include "apil_descriptors.h"
 
@@ -37,20 +38,26 @@ uint32_t ApilAddressedDevice(const ApilDataLock& lock, const TSM_INFO* info, TL_
     return *device != nullptr ? kApilGoOn : APIL_IND_RELEASE;
 }
 
-bool ApilRequestedObject(ApilDeviceRecord* device, const PELORIX_OBJECT_ID& id, TL_BUFFER* b,
-                         ApilObjectRecord** object, uint32_t* answer) {
+uint8_t ApilFindRequestedObject(ApilDeviceRecord* device, const PELORIX_OBJECT_ID& id,
+                                ApilObjectRecord** object) {
     constexpr uint8_t kUnknownObject = 31;
     constexpr uint8_t kUnsupportedObjectType = 36;
-    if (id.Type >= APIL_OBJECT_TYPES) {
-        *answer = ApilAnswerError(b, kApilClassObject, kUnsupportedObjectType);
-        return false;
-    }
+    *object = nullptr;
+    if (id.Type >= APIL_OBJECT_TYPES)
+        return kUnsupportedObjectType;
     uint8_t packed[4];
     ApilPackObjectId(id.Type, id.InstNum, packed);
     *object = ApilFindObjectById(device, packed);
-    if (*object == nullptr)
-        *answer = ApilAnswerError(b, kApilClassObject, kUnknownObject);
-    return *object != nullptr;
+    return *object != nullptr ? 0 : kUnknownObject;
+}
+
+uint32_t ApilAddressedObject(const ApilDataLock& lock, const TSM_INFO* info,
+                             const PELORIX_OBJECT_ID& id, TL_BUFFER* b, ApilObjectRecord** object) {
+    ApilDeviceRecord* device = nullptr;
+    if (const uint32_t answer = ApilAddressedDevice(lock, info, b, &device); answer != kApilGoOn)
+        return answer;
+    const uint8_t code = ApilFindRequestedObject(device, id, object);
+    return code == 0 ? kApilGoOn : ApilAnswerError(b, kApilClassObject, code);
 }
 
 bool ApilEnsureAnswerRoom(uint32_t tsm, TSM_INFO* info, TL_BUFFER* b) {
@@ -73,4 +80,35 @@ uint32_t ApilAnswerTooLong(const TSM_INFO* info, TL_BUFFER* b) {
     return ApilAnswerReason(b, HIGH_REQ_ABORT_SRV,
                             info->needs_segmentation != 0 ? kApilAbortBufferOverflow
                                                           : kApilAbortNoSegmentation);
+}
+
+bool ApilReadPropertyHead(IO_READER& r, PELORIX_OBJECT_ID* object, uint32_t* property,
+                          int32_t* index, TL_BUFFER* b, uint32_t* answer) {
+    constexpr uint32_t kLargestIndex = 0x7FFFFFFF;
+    constexpr uint8_t kInvalidArrayIndex = 42;
+    uint32_t value = 0;
+    bool indexed = false;
+    if (!ApilReadContextObjectId(r, 0, object) || !ApilReadContextUnsigned(r, 1, property) ||
+        ((indexed = ApilNextIs(r, 2)) && !ApilReadContextUnsigned(r, 2, &value))) {
+        *answer = ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return false;
+    }
+    if (value > kLargestIndex) {
+        *answer = ApilAnswerError(b, kApilClassProperty, kInvalidArrayIndex);
+        return false;
+    }
+    *index = indexed ? static_cast<int32_t>(value) : -1;
+    return true;
+}
+
+bool ApilIsTrendLogBuffer(const PELORIX_OBJECT_ID& object, uint32_t property) {
+    constexpr uint32_t kTrendLog = 20;
+    constexpr uint32_t kLogBuffer = 131;
+    return object.Type == kTrendLog && property == kLogBuffer;
+}
+
+bool ApilReadEnclosedValue(IO_READER& r, uint32_t tag, ApilEnclosedValue* v) {
+    v->at = r.next;
+    v->avail = r.avail;
+    return ApilReadEnclosed(r, tag, &v->value, &v->length);
 }

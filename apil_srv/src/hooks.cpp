@@ -5,6 +5,7 @@
 #include "core_state.h"
 #include "indication_dispatch.h"
 #include "osa.h"
+#include "self_requests.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void ApilResetHooks() {
 }
 
 void ApilFillHookHead(ApilHookHead* head, const TSM_INFO& info) {
-    decode_address(info.peer_addr, head->requester);
+    decode_address(ApilRequesterOf(info.own_addr, info.peer_addr), head->requester);
     decode_address(info.own_addr, head->own);
 }
 

@@ -6,27 +6,26 @@
 #include "apil_codec.h"
 #include "apil_rv.h"
 #include "handler_steps.h"
-#include "property_storage.h"
+#include "object_database.h"
 #include "server_handlers.h"
 
 namespace {
 
 constexpr uint8_t kCodeReadAccessDenied = 27;
-constexpr uint8_t kCodeInvalidArrayIndex = 42;
-constexpr uint32_t kLargestIndex = 0x7FFFFFFF;
-constexpr uint32_t kTrendLog = 20;
-constexpr uint32_t kLogBuffer = 131;
 
-// The stored value behind the request's own object, property and index
-// octets, inside [3].
+// The value (from the read callback, else the database) behind the
+// request's own object, property and index octets, inside [3]. A callback
+// that has no value now leaves the request unanswered.
 uint32_t answer_value(ApilObjectRecord* object, const PELORIX_READ_INFO& read, uint32_t head,
                       TSM_INFO* info, TL_BUFFER* b) {
     if (b->capacity < head + 2)
         return ApilAnswerTooLong(info, b);
     uint8_t area[4] = {};
     uint32_t length = 0;
-    const APIL_RV rv = ApilRetrievePropertyValue(
-        object, read.PropID, read.Index, b->data + head + 1, b->capacity - head - 2, &length, area);
+    const APIL_RV rv = ApilReadForRequest(object, read.PropID, read.Index, b->data + head + 1,
+                                          b->capacity - head - 2, &length, area);
+    if (rv == APIL_RV_NO_VALUE_NOW)
+        return APIL_IND_RELEASE;
     if (rv == APIL_RV_CALLER_TOO_SMALL)
         return ApilAnswerTooLong(info, b);
     if (rv == APIL_RV_BACNET_ERROR)
@@ -43,27 +42,19 @@ uint32_t answer_value(ApilObjectRecord* object, const PELORIX_READ_INFO& read, u
 
 uint32_t ApilHandleReadProperty(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     IO_READER r{b->data, b->length};
-    PELORIX_READ_INFO read{{}, 0, -1};
-    uint32_t index = 0;
-    bool indexed = false;
-    if (!ApilReadContextObjectId(r, 0, &read.ObjectID) ||
-        !ApilReadContextUnsigned(r, 1, &read.PropID) ||
-        ((indexed = ApilNextIs(r, 2)) && !ApilReadContextUnsigned(r, 2, &index)) || r.avail != 0)
+    PELORIX_READ_INFO read{};
+    uint32_t answer = 0;
+    if (!ApilReadPropertyHead(r, &read.ObjectID, &read.PropID, &read.Index, b, &answer))
+        return answer;
+    if (r.avail != 0)
         return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
-    if (index > kLargestIndex)
-        return ApilAnswerError(b, kApilClassProperty, kCodeInvalidArrayIndex);
-    read.Index = indexed ? static_cast<int32_t>(index) : -1;
-    uint32_t answer = ApilOffered(tsm, info, read, b);
-    if (answer != kApilGoOn)
+    if (answer = ApilOffered(tsm, info, read, b); answer != kApilGoOn)
         return answer;
     ApilDataLock lock(static_cast<int32_t>(ApilCore().object_db_timeout));
-    ApilDeviceRecord* device = nullptr;
-    if (answer = ApilAddressedDevice(lock, info, b, &device); answer != kApilGoOn)
-        return answer;
     ApilObjectRecord* object = nullptr;
-    if (!ApilRequestedObject(device, read.ObjectID, b, &object, &answer))
+    if (answer = ApilAddressedObject(lock, info, read.ObjectID, b, &object); answer != kApilGoOn)
         return answer;
-    if (read.ObjectID.Type == kTrendLog && read.PropID == kLogBuffer)
+    if (ApilIsTrendLogBuffer(read.ObjectID, read.PropID))
         return ApilAnswerError(b, kApilClassProperty, kCodeReadAccessDenied);
     const uint32_t head = b->length;
     if (!ApilEnsureAnswerRoom(tsm, info, b))

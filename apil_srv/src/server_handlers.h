@@ -8,5 +8,10 @@ extern const ApilUnconfHandler kApilLocalDeviceUnconfHandlers[kApilUnconfChoices
 extern const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices];
 
 // Confirmed services answered by the library itself (after their hooks).
+uint32_t ApilHandleAddListElement(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleRemoveListElement(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 uint32_t ApilHandleReadProperty(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleReadPropertyMultiple(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleWriteProperty(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleWritePropertyMultiple(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 uint32_t ApilHandleDcc(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);

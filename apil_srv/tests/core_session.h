@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core_state.h"
+#include "loopback_peer.h"
 #include "osa.h"
 #include "service_process.h"
 #include "settings.h"
@@ -50,13 +51,6 @@ inline PELORIX_ADDRESS api_address(const NADDRESS& a) {
     for (uint32_t i = 0; i < a.mac_len; ++i)
         out.MAC[i] = a.mac[i];
     return out;
-}
-
-// A loopback address beside the service's for the played device.
-inline tsmltest::LoopbackPort peer_port(const tsmltest::LoopbackPort& service) {
-    tsmltest::LoopbackPort p = service;
-    p.ip[3] = static_cast<uint8_t>(service.ip[3] == 254 ? 253 : service.ip[3] + 1);
-    return p;
 }
 
 class CoreService : public ::testing::Test {
@@ -113,7 +107,7 @@ protected:
     uint32_t baseline_[OSA_STAT_COUNT]{};
     plxtest::StackEnv env_;
     tsmltest::LoopbackPort port_;
-    tsmltest::UdpPeer peer_{peer_port(port_).ip};
+    tsmltest::UdpPeer peer_{plxtest::peer_port(port_).ip};
     tsmltest::ServiceProcess service_{env_};
     PELORIX_ADDRESS device_{};
 };

@@ -16,15 +16,25 @@ bool is_answer_type(uint8_t type) {
            type == APDU_ABORT;
 }
 
+// A request a device sends to its own address (the reads and writes its
+// ReadPropertyMultiple and WritePropertyMultiple are made of) never leaves
+// the machine.
+bool to_itself(const APDU_PATH& path) {
+    return path.peer.remote == 0 && path.own.mac_len != 0 &&
+           path.peer.mac_len == path.own.mac_len &&
+           std::memcmp(path.peer.mac, path.own.mac, path.own.mac_len) == 0;
+}
+
 // Disabled communication still lets the answers to DeviceCommunicationControl
 // and ReinitializeDevice out, so that a device can be enabled again; a
-// disabled initiation still lets the device announce itself with I-Am.
+// disabled initiation still lets the device announce itself with I-Am and
+// serve the requests it sends itself.
 bool dcc_allows(const APDU_PATH& path, const APDU_HEAD& head, int32_t answered) {
     const uint32_t value = ApduDccValue(path.port, path.own);
     if (value == 0)
         return true;
     if (head.type == APDU_CONFIRMED_REQUEST)
-        return false;
+        return value == kDccInitiationDisabled && to_itself(path);
     if (value == kDccInitiationDisabled)
         return head.type != APDU_UNCONFIRMED_REQUEST || head.service_choice == kServiceIAm;
     return value != kDccDisabled ||

@@ -1,0 +1,168 @@
+// WritePropertyMultiple for local devices: after the application's hook,
+// the writes go in request order as WriteProperty requests the device sends
+// itself, so that the hooks, callbacks and checks of WriteProperty apply;
+// the first that fails ends the request.
+#include <algorithm>
+#include <vector>
+
+#include "answer_reader.h"
+#include "apil_codec.h"
+#include "codec_contained.h"
+#include "handler_steps.h"
+#include "request_encoders.h"
+#include "request_writer.h"
+#include "self_requests.h"
+#include "server_handlers.h"
+
+namespace {
+
+constexpr uint8_t kWriteProperty = 15;
+constexpr uint32_t kValueTag = 2;
+
+struct Write {
+    uint32_t property;
+    int32_t index;
+    ApilEnclosedValue value;
+    int32_t priority; // -1 none
+};
+
+using Specification = ApilAccessSpecification<Write>;
+
+// [3] priority, one octet; one beyond stands as 0, which no commandable
+// property takes.
+bool read_priority(IO_READER& r, int32_t* priority) {
+    constexpr uint32_t kLargestPriority = 0xFF;
+    uint32_t value = 0;
+    *priority = -1;
+    if (!ApilNextIs(r, 3))
+        return true;
+    if (!ApilReadContextUnsigned(r, 3, &value))
+        return false;
+    *priority = static_cast<int32_t>(value <= kLargestPriority ? value : 0);
+    return true;
+}
+
+// [0] property, [1] index, [2] value, [3] priority of a property value.
+bool read_write(IO_READER& r, Write& w) {
+    if (!ApilReadContextUnsigned(r, 0, &w.property) || !ApilReadOptionalIndex(r, 1, &w.index))
+        return false;
+    return ApilReadEnclosedValue(r, kValueTag, &w.value) && read_priority(r, &w.priority);
+}
+
+apil::ValueOwner owner_of(const Specification& s, const Write& w) {
+    return apil::ValueOwner{s.object.Type, w.property, w.index};
+}
+
+// The hook's record: the specifications, every write with its value
+// decoded, and the values' storage. A record that cannot be had, or a
+// value that fails on the second pass, is answered with Reject other.
+uint32_t offer(uint32_t tsm, TSM_INFO* info, const std::vector<Specification>& specs,
+               TL_BUFFER* b) {
+    if (ApilConfHook(info->service_choice) == nullptr)
+        return kApilGoOn;
+    size_t items = 0;
+    uint32_t bodies = 0;
+    for (const Specification& s : specs) {
+        for (const Write& w : s.items) {
+            uint32_t used = 0, body = 0;
+            if (apil::measure_contained(owner_of(s, w), w.value.at, w.value.avail, kValueTag, &used,
+                                        &body) != APIL_RV_OK)
+                return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectUndefinedEnumeration);
+            bodies += body;
+            ++items;
+        }
+    }
+    const auto lists_size = static_cast<uint32_t>(specs.size() * sizeof(PELORIX_WPM_HOOK_LIST));
+    const auto items_size = static_cast<uint32_t>(items * sizeof(PELORIX_WPM_ITEM));
+    auto fill = [&](PELORIX_WPM_HOOK_INFO& record, uint8_t* storage, TL_BUFFER* out) {
+        auto* lists = reinterpret_cast<PELORIX_WPM_HOOK_LIST*>(storage);
+        auto* item = reinterpret_cast<PELORIX_WPM_ITEM*>(storage + lists_size);
+        ApilCursor area{storage + lists_size + items_size, bodies};
+        for (size_t i = 0; i < specs.size(); ++i) {
+            const auto count = static_cast<DWORD>(specs[i].items.size());
+            lists[i] = PELORIX_WPM_HOOK_LIST{specs[i].object, count, item};
+            for (const Write& w : specs[i].items) {
+                *item = PELORIX_WPM_ITEM{w.property, w.index, {}, w.priority};
+                if (apil::decode_contained(owner_of(specs[i], w), w.value.at, w.value.avail,
+                                           kValueTag, &item->Value, &area) != APIL_RV_OK)
+                    return ApilAnswerReason(out, HIGH_REQ_REJECT, kApilRejectOther);
+                ++item;
+            }
+        }
+        record.List = lists;
+        return kApilGoOn;
+    };
+    const PELORIX_WPM_HOOK_INFO params{static_cast<DWORD>(specs.size()), nullptr};
+    const uint32_t answer =
+        ApilOfferedWith(tsm, info, params, b, lists_size + items_size + bodies, fill);
+    return answer == HIGH_REQ_ERROR ? ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectOther)
+                                    : answer;
+}
+
+// WritePropertyMultiple-Error: [0] the error's class and code, [1] the
+// object, property and index of the write that failed.
+uint32_t failed_write(const Specification& s, const Write& w, const uint8_t* error, uint32_t length,
+                      uint32_t tsm, TSM_INFO* info, TL_BUFFER* b) {
+    if (!ApilEnsureAnswerRoom(tsm, info, b))
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectOther);
+    ApilWriter out = ApilMakeWriter(b->data, b->capacity);
+    const bool ok = ApilPutOpening(out, 0) && ApilPutOctets(out, error, length) &&
+                    ApilPutClosing(out, 0) && ApilPutOpening(out, 1) &&
+                    ApilPutContextObjectId(out, 0, s.object) &&
+                    ApilPutContextUnsigned(out, 1, w.property) &&
+                    ApilPutOptionalIndex(out, 2, w.index) && ApilPutClosing(out, 1);
+    if (!ok)
+        return ApilAnswerTooLong(info, b);
+    b->length = out.length;
+    return HIGH_REQ_ERROR;
+}
+
+enum class Outcome { Done, Failed, TimedOut };
+
+// One write by the device itself; the error's octets when it failed.
+Outcome write_one(const TSM_INFO& info, const Specification& s, const Write& w,
+                  std::vector<uint8_t>& error) {
+    const ApilWriteRequest request{s.object,      w.property,     w.index,
+                                   w.value.value, w.value.length, w.priority};
+    TL_BUFFER a{};
+    const APIL_RV rv = ApilAskItself(info, kWriteProperty, &request, &a);
+    PELORIX_ERROR_TYPE pair{};
+    uint32_t used = 0;
+    Outcome outcome = Outcome::Failed;
+    if (rv == APIL_RV_OK)
+        outcome = Outcome::Done;
+    else if (rv == APIL_RV_TERM_ERROR &&
+             ApilDecodeErrorClassCode(a.data, a.length, &pair, &used) == APIL_RV_OK)
+        error.assign(a.data, a.data + used);
+    else if (rv == APIL_RV_NO_CONFIRMATION || rv == APIL_RV_SEGMENT_TIMEOUT)
+        outcome = Outcome::TimedOut;
+    TlBufferFree(&a);
+    return outcome;
+}
+
+} // namespace
+
+uint32_t ApilHandleWritePropertyMultiple(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
+    std::vector<Specification> specs;
+    if (!ApilReadAccessSpecifications(*b, specs, read_write))
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+    if (std::all_of(specs.begin(), specs.end(), [](const auto& s) { return s.items.empty(); }))
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectMissingParameter);
+    if (const uint32_t answer = offer(tsm, info, specs, b); answer != kApilGoOn)
+        return answer;
+    bool first = true;
+    for (const Specification& s : specs) {
+        for (const Write& w : s.items) {
+            std::vector<uint8_t> error{0x91, kApilClassServices, 0x91, kApilCodeOther};
+            const Outcome outcome = write_one(*info, s, w, error);
+            if (outcome == Outcome::TimedOut && first)
+                return ApilAnswerReason(b, HIGH_REQ_ABORT_SRV, kApilAbortOther);
+            if (outcome != Outcome::Done)
+                return failed_write(s, w, error.data(), static_cast<uint32_t>(error.size()), tsm,
+                                    info, b);
+            first = false;
+        }
+    }
+    b->length = 0;
+    return HIGH_REQ_CONF_SERV_RESPONSE;
+}
