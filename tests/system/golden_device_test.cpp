@@ -67,4 +67,48 @@ TEST(GoldenTemplate, StartsAndServesItsValues) {
     EXPECT_EQ(*array, template_priority_array());
 }
 
+TEST(GoldenTemplate, ReadCallbackServesTheInputOnly) {
+    RUN_INSIDE_NAMESPACE();
+    Golden g;
+    ASSERT_TRUE(g.start()) << g.client.logs();
+    DeviceClient& c = g.client;
+    auto input = c.read(kAnalogInput, kAi, kPropPresentValue);
+    ASSERT_TRUE(input) << c.logs();
+    EXPECT_EQ(*input, real_value(42.0f)) << "the callback's value";
+    EXPECT_EQ(g.calls("read", kAnalogInput, kAi), 1u) << c.log();
+    auto output = c.read(kAnalogOutput, kAo, kPropPresentValue);
+    ASSERT_TRUE(output) << c.logs();
+    EXPECT_NE(*output, real_value(42.0f));
+    EXPECT_EQ(g.calls("read", kAnalogOutput, kAo), 0u) << c.log();
+}
+
+TEST(GoldenTemplate, WriteCallbackSeesCommandsOfTheOutput) {
+    RUN_INSIDE_NAMESPACE();
+    Golden g;
+    ASSERT_TRUE(g.start()) << g.client.logs();
+    DeviceClient& c = g.client;
+    auto refused = c.write(kAnalogOutput, kAo, kPropPresentValue, real_value(13.0f), 8);
+    ASSERT_TRUE(refused) << c.logs();
+    EXPECT_EQ(refused->confirm().term_code, kError);
+    EXPECT_EQ(refused->data, error_of(2, 37)) << "the callback's value-out-of-range";
+    EXPECT_EQ(g.calls("write", kAnalogOutput, kAo), 1u) << c.log();
+    EXPECT_EQ(c.read(kAnalogOutput, kAo, kPropPriorityArray, 8), real_value(50.0f))
+        << "a refused command leaves the array";
+
+    auto written = c.write(kAnalogOutput, kAo, kPropPresentValue, real_value(21.5f), 8);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->confirm().term_code, kAck);
+    EXPECT_EQ(g.calls("write", kAnalogOutput, kAo), 2u);
+    EXPECT_EQ(c.read(kAnalogOutput, kAo, kPropPresentValue), real_value(21.5f));
+    EXPECT_EQ(c.read(kAnalogOutput, kAo, kPropPriorityArray, 8), real_value(21.5f));
+
+    written = c.write(kAnalogOutput, kAo, kPropPresentValue, {0x00}, 8);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->confirm().term_code, kAck);
+    EXPECT_EQ(c.read(kAnalogOutput, kAo, kPropPresentValue),
+              c.read(kAnalogOutput, kAo, kPropRelinquishDefault));
+    EXPECT_EQ(c.read(kAnalogOutput, kAo, kPropPresentValue), real_value(0.0f));
+    EXPECT_EQ(g.calls("read", kAnalogOutput, kAo), 0u) << "outputs have no read callback";
+}
+
 } // namespace

@@ -69,6 +69,8 @@ TEST(SampleServer, AnnouncesItselfAnswersWhoIsAndStopsOnSigterm) {
     ASSERT_TRUE(s.start()) << s.client.logs();
     auto announced = s.client.indication(LOW_REQ_UNCONF_SERV_IND, kIAm);
     ASSERT_TRUE(announced) << s.client.logs();
+    EXPECT_EQ(s.client.log().find("Sample: the link's APDU settings"), std::string::npos)
+        << "the device object takes the link's APDU settings";
     EXPECT_EQ(announced->data, i_am());
 
     ASSERT_TRUE(s.client.broadcast(kWhoIs, who_is(kInstance, kInstance)));
@@ -146,6 +148,42 @@ TEST(SampleServer, ObjectListComesInSegments) {
     EXPECT_FALSE(c.read(kDevice, kInstance, kPropObjectList, -1, whole));
     ASSERT_TRUE(c.last());
     EXPECT_EQ(c.last()->confirm().term_code, kAbort) << "a requester that takes no segments";
+}
+
+// Commanding the valve and the fan over the network: a write at priority 8
+// takes over the present value, the priority array keeps it, and writing
+// NULL there gives the relinquish default back.
+TEST(SampleServer, CommandsWithPriorityAndRelinquishes) {
+    RUN_INSIDE_NAMESPACE();
+    Sample s;
+    ASSERT_TRUE(s.start()) << s.client.logs();
+    DeviceClient& c = s.client;
+    struct Case {
+        uint32_t type;
+        Bytes commanded, relinquished;
+    };
+    const Case cases[] = {
+        {kAnalogOutput, real_value(55.5f), real_value(0.0f)},
+        {kBinaryOutput, {0x91, 0x01}, {0x91, 0x00}},
+    };
+    for (const Case& k : cases) {
+        auto written = c.write(k.type, 1, kPropPresentValue, k.commanded, 8);
+        ASSERT_TRUE(written) << c.logs();
+        EXPECT_EQ(written->confirm().term_code, kAck) << k.type;
+        EXPECT_EQ(c.read(k.type, 1, kPropPresentValue), k.commanded) << k.type;
+        EXPECT_EQ(c.read(k.type, 1, kPropPriorityArray, 8), k.commanded) << k.type;
+        EXPECT_EQ(c.read(k.type, 1, kPropPriorityArray, 9), (Bytes{0x00})) << k.type;
+
+        written = c.write(k.type, 1, kPropPresentValue, {0x00}, 8);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->confirm().term_code, kAck) << k.type;
+        EXPECT_EQ(c.read(k.type, 1, kPropPresentValue), k.relinquished) << k.type;
+        EXPECT_EQ(c.read(k.type, 1, kPropPriorityArray, 8), (Bytes{0x00})) << k.type;
+    }
+    auto refused = c.write(kAnalogInput, 1, kPropPresentValue, real_value(1.0f));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->confirm().term_code, kError);
+    EXPECT_EQ(refused->data, error_of(2, 40)) << "an input is written only out of service";
 }
 
 } // namespace
