@@ -84,12 +84,61 @@ DWORD list_hook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, vo
     return 0;
 }
 
+// The multiple requests the hooks saw.
+struct SeenMultiple {
+    DWORD count = 0;
+    PELORIX_OBJECT_ID object{};
+    std::vector<PELORIX_PROP_REFERENCE> refs;
+    std::vector<PELORIX_WPM_ITEM> items;
+    std::vector<double> reals;
+};
+SeenMultiple g_multiple;
+
+DWORD rpm_hook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    const auto* rpm = static_cast<PELORIX_RPM_HOOK_INFO*>(info);
+    g_multiple.count = rpm->Count;
+    g_multiple.object = rpm->List[0].ObjectID;
+    g_multiple.refs.assign(rpm->List[0].Items, rpm->List[0].Items + rpm->List[0].ItemCount);
+    g_hooked = handle;
+    return 0;
+}
+
+DWORD wpm_hook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    const auto* wpm = static_cast<PELORIX_WPM_HOOK_INFO*>(info);
+    g_multiple.count = wpm->Count;
+    g_multiple.object = wpm->List[0].ObjectID;
+    g_multiple.items.assign(wpm->List[0].Items, wpm->List[0].Items + wpm->List[0].ItemCount);
+    for (const PELORIX_WPM_ITEM& item : g_multiple.items) {
+        double v = -1;
+        if (item.Value.Type == PELORIX_DT_REAL)
+            std::memcpy(&v, item.Value.Buffer, sizeof v);
+        g_multiple.reals.push_back(v);
+    }
+    g_hooked = handle;
+    return 0;
+}
+
+// A ReadProperty or WriteProperty hook that keeps every request unanswered.
+DWORD silent_hook(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void*) {
+    return 0;
+}
+
 class DataServices : public srvtest::ServerProcess {
 protected:
+    tsmltest::Config config() override {
+        return ServerProcess::config()
+            .dword("Srv", "Apdu_Timeout", 500)
+            .dword("Srv", "Num_Retries", 0)
+            .dword("Srv", "Object_Db_Timeout", 300);
+    }
+
     void SetUp() override {
         g_result = PELORIX_CB_DONE;
         g_calls = 0;
         g_hooked = 0;
+        g_multiple = SeenMultiple{};
+        g_seen_reads = 0;
+        g_requester = PELORIX_ADDRESS{};
         ASSERT_TRUE(peer_.ready());
         ServerProcess::SetUp();
         ASSERT_EQ(start(), PELORIX_STATUS_OK) << log();
@@ -159,6 +208,21 @@ TEST_F(DataServices, WritesTakeTheAccessRightsAndTypesOfTheDatabase) {
     };
     for (const Exchange& c : cases)
         EXPECT_EQ(ask(c.request), Hex(c.answer)) << c.request << "\n" << log();
+}
+
+// Log records are read and written by other means than by property.
+TEST_F(DataServices, TheLogBufferOfATrendLogIsNeitherReadNorWritten) {
+    char name[] = "Log";
+    PELORIX_PROPERTY_DESC props[] = {{77, 0, 0, 0, {PELORIX_DT_STRING, name, sizeof name, 1}}};
+    const PELORIX_OBJECT_ID id{20, 1};
+    PELORIX_HOBJECT log_object = nullptr;
+    ASSERT_EQ(PelorixConstructObject(PelorixGetLocalDeviceHandle(), &id, props, 1, &log_object),
+              PELORIX_STATUS_OK);
+    expect_all({
+        {"00 05 01 0C 0C 05 00 00 01 19 83", "50 01 0C 91 02 91 1B"},
+        {"00 05 02 0F 0C 05 00 00 01 19 83 3E 00 3F", "50 02 0F 91 02 91 28"},
+        {"00 05 03 0C 0C 05 00 00 01 19 4D", "30 03 0C 0C 05 00 00 01 19 4D 3E 74 00 4C 6F 67 3F"},
+    });
 }
 
 TEST_F(DataServices, CommandingThroughThePriorityArray) {
@@ -395,6 +459,73 @@ TEST_F(DataServices, WritePropertyMultipleGoesThroughWriteProperty) {
         << log();
     EXPECT_EQ(g_value, 30.0) << "the write callback";
     EXPECT_TRUE(requester_is_peer()) << "the hook sees who asked, not the device itself";
+}
+
+TEST_F(DataServices, TheMultipleHooksSeeTheRequestsDecoded) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_READ_PROPERTY_MULTIPLE, rpm_hook), PELORIX_STATUS_OK);
+    ASSERT_TRUE(peer_.send(port_.ip, port_.udp,
+                           Hex("00 05 01 0E 0C 00 80 00 03 1E 09 55 09 6E 19 02 1F "
+                               "0C 00 00 00 01 1E 09 08 1F"),
+                           true));
+    ASSERT_TRUE(plxtest::wait_until([] { return g_hooked != 0; })) << log();
+    EXPECT_EQ(g_multiple.count, 2u);
+    EXPECT_EQ(g_multiple.object.InstNum, 3u);
+    ASSERT_EQ(g_multiple.refs.size(), 2u);
+    EXPECT_EQ(g_multiple.refs[0].PropID, kPresentValue);
+    EXPECT_EQ(g_multiple.refs[0].Index, -1);
+    EXPECT_EQ(g_multiple.refs[1].PropID, 110u);
+    EXPECT_EQ(g_multiple.refs[1].Index, 2);
+    ASSERT_EQ(PelorixSrvcError(g_hooked, 2, 32), PELORIX_STATUS_OK);
+    auto r = peer_.receive(3s);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->apdu, Hex("50 01 0E 91 02 91 20"));
+
+    g_hooked = 0;
+    g_multiple = SeenMultiple{};
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_WRITE_PROPERTY_MULTIPLE, wpm_hook), PELORIX_STATUS_OK);
+    ASSERT_TRUE(peer_.send(port_.ip, port_.udp,
+                           Hex("00 05 02 10 0C 00 80 00 03 1E 09 55 2E 44 41 F0 00 00 2F "
+                               "09 1C 2E 75 02 00 58 2F 39 08 1F"),
+                           true));
+    ASSERT_TRUE(plxtest::wait_until([] { return g_hooked != 0; })) << log();
+    EXPECT_EQ(g_multiple.count, 1u);
+    ASSERT_EQ(g_multiple.items.size(), 2u);
+    EXPECT_EQ(g_multiple.items[0].PropID, kPresentValue);
+    EXPECT_EQ(g_multiple.items[0].Priority, -1);
+    EXPECT_EQ(g_multiple.reals[0], 30.0);
+    EXPECT_EQ(g_multiple.items[1].PropID, 28u);
+    EXPECT_EQ(g_multiple.items[1].Value.Type, PELORIX_DT_STRING);
+    EXPECT_EQ(g_multiple.items[1].Priority, 8);
+    ASSERT_EQ(PelorixSrvcResponse(g_hooked), PELORIX_STATUS_OK);
+    r = peer_.receive(3s);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->apdu, Hex("20 02 10"));
+    EXPECT_EQ(srvtest::read_real(value_, kPresentValue), 20.0) << "the hook's to do";
+}
+
+// A read or write that gets no answer aborts the multiple request; a
+// later write that gets none ends it with an error naming that write.
+TEST_F(DataServices, MultipleRequestsAbortWhenTheirOwnRequestsGetNoAnswer) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_READ_PROPERTY, silent_hook), PELORIX_STATUS_OK);
+    EXPECT_EQ(ask("00 05 01 0E 0C 00 80 00 03 1E 09 55 1F"), Hex("71 01 00")) << log();
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_WRITE_PROPERTY, silent_hook), PELORIX_STATUS_OK);
+    EXPECT_EQ(ask("00 05 02 10 0C 00 80 00 03 1E 09 55 2E 44 41 F0 00 00 2F 1F"), Hex("71 02 00"));
+}
+
+TEST_F(DataServices, MultipleRequestsWithinTheirLimits) {
+    expect_all({
+        // no specification at all, or one without properties
+        {"00 05 01 0E", "60 01 05"},
+        {"00 05 02 10", "60 02 05"},
+        {"00 05 03 0E 0C 00 80 00 03 1E 1F", "60 03 05"},
+        // every property of the device does not fit 50 octets
+        {"00 00 04 0E 0C 02 00 00 0C 1E 09 08 1F", "71 04 04"},
+    });
+    // While the application holds the database the request waits for it as
+    // long as the database time-out, then is aborted.
+    PelorixLockData();
+    EXPECT_EQ(ask("00 05 05 0E 0C 00 80 00 03 1E 09 55 1F"), Hex("71 05 03"));
+    PelorixUnlockData();
 }
 
 } // namespace

@@ -32,10 +32,13 @@ inline SrvInit start_record(TEMPLATE_DEVICE* device, uint32_t instance = 12,
 
 class ServerProcess : public ::testing::Test {
 protected:
+    // Tests that need other settings add them to these.
+    virtual tsmltest::Config config() {
+        return tsmltest::Config::standard(port_).string("OSA", "LogFile", env_.file("pelorix.log"));
+    }
+
     void SetUp() override {
-        tsmltest::Config::standard(port_)
-            .string("OSA", "LogFile", env_.file("pelorix.log"))
-            .write(env_.registry());
+        config().write(env_.registry());
         if (with_service_) {
             ASSERT_TRUE(service_.start_running()) << service_.log();
         }
