@@ -249,6 +249,20 @@ TEST_F(DataServices, CommandingThroughThePriorityArray) {
         EXPECT_EQ(ask(c.request), Hex(c.answer)) << c.request << "\n" << log();
 }
 
+TEST_F(DataServices, ACommandTheWriteCallbackRefusesChangesNothing) {
+    ASSERT_EQ(PelorixSetCallback(PELORIX_CALLBACK_WRITE, write_callback), PELORIX_STATUS_OK);
+    ASSERT_EQ(
+        PelorixSetCallbackAttachment(PELORIX_CALLBACK_WRITE, object(1, 2), kPresentValue, TRUE),
+        PELORIX_STATUS_OK);
+    g_result = PELORIX_CB_VALUE_OUT_OF_RANGE;
+    expect_all({
+        {"00 05 01 0F 0C 00 40 00 02 19 55 3E 44 41 AC 00 00 3F 49 08", "50 01 0F 91 02 91 25"},
+        {"00 05 02 0C 0C 00 40 00 02 19 57 29 08", "30 02 0C 0C 00 40 00 02 19 57 29 08 3E 00 3F"},
+        {"00 05 03 0C 0C 00 40 00 02 19 55", "30 03 0C 0C 00 40 00 02 19 55 3E 44 00 00 00 00 3F"},
+    });
+    EXPECT_EQ(g_value, 21.5);
+}
+
 TEST_F(DataServices, ReadCallbacksGiveTheValueOrKeepTheAnswer) {
     attach(PELORIX_CALLBACK_READ, read_callback);
     const char* read = "00 05 01 0C 0C 00 80 00 03 19 55";
