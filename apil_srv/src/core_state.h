@@ -19,7 +19,14 @@ struct ApilLibraryProfile {
     // 10 unconfirmed), beside the core's own; NULL where it has none.
     uint32_t (*const* conf_handlers)(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
     void (*const* unconf_handlers)(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+    // Where an accepted DeviceCommunicationControl puts its value: the
+    // service's value of the library, or of the addressed device (given by
+    // its address); NULL where the library holds no local device.
+    APIL_RV (*set_dcc)(const NADDRESS* device, uint32_t value);
 };
+
+// The library-wide value, whatever the device.
+APIL_RV ApilSetLibraryDcc(const NADDRESS* device, uint32_t value);
 extern const ApilLibraryProfile ApilLibrary;
 
 struct ApilDeviceRecord;

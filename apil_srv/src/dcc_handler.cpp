@@ -1,4 +1,5 @@
-// DeviceCommunicationControl for local devices: applied to the link after
+// DeviceCommunicationControl for local devices: applied through the link,
+// for the library or for the addressed device as the library keeps it, after
 // the application's hook and the device's password.
 #include <cstring>
 #include <string>
@@ -66,18 +67,24 @@ uint32_t ApilHandleDcc(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
         return answer;
     if (answer = ApilOffered(tsm, info, dcc, b); answer != kApilGoOn)
         return answer;
+    NADDRESS addressed{};
     {
         ApilDataLock lock(static_cast<int32_t>(ApilCore().object_db_timeout));
         ApilDeviceRecord* device = nullptr;
         if (answer = ApilAddressedDevice(lock, info, b, &device); answer != kApilGoOn)
             return answer;
+        addressed = device->address;
     }
     if (!password_accepted(dcc))
         return ApilAnswerError(b, kApilClassSecurity, kCodePasswordFailure);
     if (dcc.Value != 0 && dcc.Duration != 0)
         return ApilAnswerError(b, kApilClassServices, kCodeServiceRequestDenied);
-    if (TlSetDCCValue(dcc.Value) != APIL_RV_OK)
+    if (ApilLibrary.set_dcc(&addressed, dcc.Value) != APIL_RV_OK)
         return ApilAnswerError(b, kApilClassServices, kApilCodeOther);
     b->length = 0;
     return HIGH_REQ_CONF_SERV_RESPONSE;
+}
+
+APIL_RV ApilSetLibraryDcc(const NADDRESS*, uint32_t value) {
+    return TlSetDCCValue(value);
 }

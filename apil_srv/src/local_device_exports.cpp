@@ -1,21 +1,9 @@
-// Queries of the local device and its address, the link's APDU settings
-// copied into the Device object, and the communication-control value the
-// library registers with the service.
+// The server library's one local device: its handle, the device list, and
+// the communication-control value the library registers with the service.
 #include "apil_rv.h"
 #include "core_state.h"
 #include "device_table.h"
 #include "plxserver.h"
-
-namespace {
-
-constexpr uint32_t kSegmentationNone = 3;
-
-bool store_number(PELORIX_HOBJECT object, uint32_t property, PELORIX_DATA_TYPE type, DWORD value) {
-    PELORIX_PROPERTY_CONTENTS contents{type, &value, sizeof value, 1};
-    return PelorixStorePropertyInstance(object, property, -1, &contents) == PELORIX_STATUS_OK;
-}
-
-} // namespace
 
 extern "C" {
 
@@ -30,45 +18,6 @@ PLX_EXPORT BOOLEAN PelorixGetDeviceList(PELORIX_HDEVICE* handles, DWORD capacity
     *count = 1;
     if (capacity > 0)
         handles[0] = ApilCore().devices;
-    return TRUE;
-}
-
-PLX_EXPORT BOOLEAN PelorixGetLocalBACnetAddress(PELORIX_ADDRESS* out) {
-    NADDRESS local{};
-    if (!ApilIsInitialised() || out == nullptr || TlGetLocalAddress(&local) != APIL_RV_OK)
-        return FALSE;
-    *out = PELORIX_ADDRESS{};
-    out->Remote = 0;
-    out->NetworkNumber = 0xFFFF;
-    out->MACLength = local.mac_len;
-    for (uint32_t i = 0; i < local.mac_len && i < sizeof out->MAC; ++i)
-        out->MAC[i] = local.mac[i];
-    return TRUE;
-}
-
-PLX_EXPORT BOOLEAN PelorixSynchDeviceTSMParams(PELORIX_HDEVICE handle) {
-    PELORIX_APDU_PROP apdu{};
-    apdu.Mask = 0xFFFF;
-    if (!ApilIsInitialised() || handle == nullptr || !TlGetAPDUProperties(&apdu))
-        return FALSE;
-    ApilDataLock lock;
-    ApilDeviceRecord* device = ApilValidDevice(handle);
-    if (device == nullptr) {
-        ApilLogInvalidDevice("PelorixSynchDeviceTSMParams");
-        return FALSE;
-    }
-    PELORIX_HOBJECT object = ApilGetDeviceObject(device);
-    const bool v4 = ApilCore().version_major == 4;
-    if (!store_number(object, 73, PELORIX_DT_UNSIGNED, apdu.NumberOfRetries) ||
-        !store_number(object, 11, PELORIX_DT_UNSIGNED, apdu.APDUTimeout))
-        return FALSE;
-    if (!store_number(object, 10, PELORIX_DT_UNSIGNED, apdu.SegmentTimeout) &&
-        apdu.Segmentation != kSegmentationNone)
-        return FALSE;
-    if (!store_number(object, 62, PELORIX_DT_UNSIGNED, apdu.MaxAPDULength) ||
-        (v4 && !store_number(object, 167, PELORIX_DT_UNSIGNED, apdu.MaxSegmentsAccepted)) ||
-        !store_number(object, 107, PELORIX_DT_ENUMERATED, apdu.Segmentation))
-        return FALSE;
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "apil_rv.h"
 #include "core_state.h"
 #include "device_table.h"
+#include "library_frame.h"
 #include "plxserver.h"
 #include "settings.h"
 #include "template_builder.h"
@@ -27,13 +28,6 @@ APIL_RV check_start_record(const SrvInit* init, void* reserved) {
         tpl->pelorixVersionMinor != init->versionMinor)
         return APIL_RV_INVALID_ARGUMENT;
     return APIL_RV_OK;
-}
-
-void drop_data_mutex() {
-    ApilCoreState& core = ApilCore();
-    OSAReleaseMutex(core.data_mutex);
-    OSADeleteMutex(core.data_mutex);
-    core.data_mutex = nullptr;
 }
 
 void drop_device_table() {
@@ -69,17 +63,10 @@ APIL_RV start_device(const SrvInit* init) {
 }
 
 APIL_RV start(const SrvInit* init, void* reserved) {
-    ApilCoreState& core = ApilCore();
-    if (core.initialised.load() != 0)
-        return APIL_RV_INIT_BUSY;
     if (APIL_RV rv = check_start_record(init, reserved))
         return rv;
-    core.data_mutex = OSACreateMutex();
-    if (core.data_mutex == nullptr || core.data_mutex == OSA_INVALID_HANDLE) {
-        core.data_mutex = nullptr;
-        return APIL_RV_NO_RESOURCES;
-    }
-    OSAWaitForMutex(core.data_mutex, OSA_INFINITE);
+    if (APIL_RV rv = ApilCreateDataMutex())
+        return rv;
     APIL_RV rv = create_device_table();
     if (rv == APIL_RV_OK) {
         rv = start_device(init);
@@ -87,7 +74,7 @@ APIL_RV start(const SrvInit* init, void* reserved) {
             drop_device_table();
     }
     if (rv != APIL_RV_OK)
-        drop_data_mutex();
+        ApilDropDataMutex();
     return rv;
 }
 
@@ -96,34 +83,14 @@ APIL_RV start(const SrvInit* init, void* reserved) {
 extern "C" {
 
 PLX_EXPORT PELORIX_STATUS PelorixServerInit(const SrvInit* init, void* reserved) {
-    if (!OSAInit())
-        return RVRecode(APIL_RV_NO_RESOURCES);
-    APIL_RV rv = ApilTakeInitGuard();
-    if (rv == APIL_RV_OK) {
-        rv = start(init, reserved);
-        if (rv == APIL_RV_OK)
-            ApilCore().initialised = 1;
-        ApilReleaseInitGuard(rv);
-    }
-    if (rv != APIL_RV_OK)
-        OSAClose();
-    return RVRecode(rv);
+    return ApilRunStart([&] { return start(init, reserved); });
 }
 
 PLX_EXPORT int PelorixClose(void) {
-    if (ApilTakeInitGuard() != APIL_RV_OK)
-        return APIL_RV_INIT_BUSY;
-    ApilCoreState& core = ApilCore();
-    if (core.initialised.exchange(0) == 0)
-        return ApilReleaseInitGuard(APIL_RV_OK);
-    ApilTransportStop();
-    OSAWaitForMutex(core.data_mutex, OSA_INFINITE);
-    ApilFreeDevice(core.devices);
-    drop_device_table();
-    drop_data_mutex();
-    ApilReleaseInitGuard(APIL_RV_OK);
-    OSAClose();
-    return 1;
+    return ApilRunClose([] {
+        ApilFreeDevice(ApilCore().devices);
+        drop_device_table();
+    });
 }
 
 PLX_EXPORT BOOLEAN PelorixInitSrvInit(SrvInit* init, BYTE major, BYTE minor,

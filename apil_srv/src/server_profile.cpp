@@ -3,6 +3,9 @@
 #include "server_handlers.h"
 #include "settings.h"
 
-const ApilLibraryProfile ApilLibrary = {"Srv\\", ApilSetServicesSupported, false,
+const ApilLibraryProfile ApilLibrary = {"Srv\\",
+                                        ApilSetServicesSupported,
+                                        false,
                                         kApilLocalDeviceConfHandlers,
-                                        kApilLocalDeviceUnconfHandlers};
+                                        kApilLocalDeviceUnconfHandlers,
+                                        ApilSetLibraryDcc};

@@ -20,17 +20,6 @@ using coretest::CoreService;
 
 constexpr uint16_t kUdp = 47808;
 
-// Runs the current test again in a namespace with loopback up.
-bool run_in_namespace() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string command = std::string(dltest::kInsideNetns) +
-                                "=1 unshare -rn sh -c 'ip link set lo up && exec \"$0\" "
-                                "--gtest_filter=" +
-                                test->test_suite_name() + "." + test->name() + "' " +
-                                dltest::self_path() + " >&2";
-    return std::system(command.c_str()) == 0;
-}
-
 std::atomic<int> g_hook_calls{0};
 std::atomic<DWORD> g_hook_result{1};
 PELORIX_WHO_IS_INFO g_who_is{};
@@ -96,7 +85,7 @@ protected:
 
 #define IN_NAMESPACE()                                                                             \
     if (!dltest::inside_netns()) {                                                                 \
-        EXPECT_TRUE(run_in_namespace());                                                           \
+        EXPECT_TRUE(dltest::rerun_with_loopback());                                                \
         return;                                                                                    \
     }
 

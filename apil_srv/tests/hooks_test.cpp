@@ -27,7 +27,7 @@ constexpr ApilConfHandler kHandlers[30] = {nullptr, nullptr, nullptr,  nullptr, 
 } // namespace
 
 const ApilLibraryProfile ApilLibrary = {"Srv\\", ApilSetServicesSupported, false, kHandlers,
-                                        nullptr};
+                                        nullptr, ApilSetLibraryDcc};
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Tests that broadcast, or use addresses or interfaces outside loopback, run
-// inside a network namespace the test makes for itself: the program starts itself again under `unshare -rn` with only the
-// one test selected, and that run puts addresses on a veth pair (10.1.0.1 to
-// .3 and .9 on veth0, a /24) before the test body opens its ports. Nothing is
-// sent outside the namespace.
+// inside a network namespace the test makes for itself: the program starts itself again under
+// `unshare -rn` with only the one test selected, and that run puts addresses on a veth pair
+// (10.1.0.1 to .3 and .9 on veth0, a /24) before the test body opens its ports. Nothing is sent
+// outside the namespace.
 #pragma once
 
 #include <sys/wait.h>
@@ -53,6 +53,18 @@ inline std::optional<std::string> run_inside(std::string* reason, int* status) {
         text.append(chunk.data(), n);
     *status = pclose(out);
     return text;
+}
+
+// Runs the current test again inside a new network namespace with only
+// loopback up, its output on standard error; true when that run passed.
+inline bool rerun_with_loopback() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string command = std::string(kInsideNetns) +
+                                "=1 unshare -rn sh -c 'ip link set lo up && exec \"$0\" "
+                                "--gtest_filter=" +
+                                test->test_suite_name() + "." + test->name() + "' " + self_path() +
+                                " >&2";
+    return std::system(command.c_str()) == 0;
 }
 
 inline bool inside_netns() {
