@@ -7,6 +7,7 @@
 
 #include "hex_bytes.h"
 #include "loopback_peer.h"
+#include "plx_mutator.h"
 #include "server_session.h"
 #include "udp_peer.h"
 
@@ -540,6 +541,35 @@ TEST_F(DataServices, MultipleRequestsWithinTheirLimits) {
     PelorixLockData();
     EXPECT_EQ(ask("00 05 05 0E 0C 00 80 00 03 1E 09 55 1F"), Hex("71 05 03"));
     PelorixUnlockData();
+}
+
+// Near-misses of every request these services take are answered, each in
+// its turn, and the device goes on serving.
+TEST_F(DataServices, NearMissesAreAnsweredAndServingGoesOn) {
+    const std::vector<std::pair<uint8_t, std::string>> requests = {
+        {15, "0C 00 40 00 02 19 55 3E 44 41 AC 00 00 3F 49 08"},
+        {8, "0C 03 C0 00 06 19 66 3E " + kDevice78 + " 3F"},
+        {9, "0C 03 C0 00 06 19 66 3E " + kDevice77 + " 3F"},
+        {14, "0C 00 80 00 03 1E 09 55 09 6E 19 02 1F 0C 04 C0 00 05 1E 09 08 1F"},
+        {16, "0C 00 80 00 03 1E 09 55 2E 44 41 F0 00 00 2F 09 1C 2E 75 02 00 58 2F 39 08 1F"},
+    };
+    std::vector<plxfuzz::Bytes> seeds;
+    for (const auto& r : requests)
+        seeds.push_back(Hex(r.second));
+    plxfuzz::Mutator mutator(1234);
+    for (uint32_t i = 0; i < 300; ++i) {
+        const auto& [choice, seed] = requests[i % requests.size()];
+        plxfuzz::Bytes apdu{0x00, 0x05, static_cast<uint8_t>(i), choice};
+        const plxfuzz::Bytes params = mutator.next({Hex(seed)});
+        apdu.insert(apdu.end(), params.begin(), params.end());
+        ASSERT_TRUE(peer_.send(port_.ip, port_.udp, apdu, true));
+        auto r = peer_.receive(3s);
+        ASSERT_TRUE(r) << "no answer to " << testing::PrintToString(apdu);
+        ASSERT_GE(r->apdu.size(), 2u);
+        EXPECT_EQ(r->apdu[1], static_cast<uint8_t>(i));
+    }
+    EXPECT_EQ(ask("00 05 01 0C 0C 00 80 00 03 19 4D"),
+              Hex("30 01 0C 0C 00 80 00 03 19 4D 3E 75 09 00 53 65 74 70 6F 69 6E 74 3F"));
 }
 
 } // namespace
