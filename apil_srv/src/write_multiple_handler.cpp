@@ -28,17 +28,19 @@ struct Write {
 
 using Specification = ApilAccessSpecification<Write>;
 
-// [3] priority, one octet; one beyond stands as 0, which no commandable
-// property takes.
+// [3] priority. One outside 1..16 goes on as 255, which a commandable
+// property refuses as it would the priority itself (0 cannot be sent: it
+// would mean none).
 bool read_priority(IO_READER& r, int32_t* priority) {
-    constexpr uint32_t kLargestPriority = 0xFF;
+    constexpr uint32_t kLowest = 16;
+    constexpr int32_t kRefused = 255;
     uint32_t value = 0;
     *priority = -1;
     if (!ApilNextIs(r, 3))
         return true;
     if (!ApilReadContextUnsigned(r, 3, &value))
         return false;
-    *priority = static_cast<int32_t>(value <= kLargestPriority ? value : 0);
+    *priority = value >= 1 && value <= kLowest ? static_cast<int32_t>(value) : kRefused;
     return true;
 }
 

@@ -461,6 +461,11 @@ TEST_F(DataServices, WritePropertyMultipleWritesInOrderUntilOneFails) {
          "50 04 10 0E 91 02 91 2A 0F 1E 0C 04 C0 00 05 19 6E 29 05 1F"},
         {"00 05 05 0C 0C 00 40 00 02 19 57 29 08",
          "30 05 0C 0C 00 40 00 02 19 57 29 08 3E 44 42 5C 00 00 3F"},
+        // priority 0 commands nothing; a property that is not commanded
+        // takes no notice of it
+        {"00 05 06 10 0C 00 40 00 02 1E 09 55 2E 44 41 20 00 00 2F 39 00 1F",
+         "50 06 10 0E 91 05 91 00 0F 1E 0C 00 40 00 02 19 55 1F"},
+        {"00 05 07 10 0C 00 80 00 03 1E 09 55 2E 44 41 F8 00 00 2F 39 00 1F", "20 07 10"},
     });
     EXPECT_EQ(srvtest::read_real(value_, kPresentValue), 31.0);
 }
