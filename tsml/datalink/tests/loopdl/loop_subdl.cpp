@@ -1,7 +1,9 @@
 // A loadable data link for tests: a loopback wire between the ports bound to
 // it. A unicast reaches the port with the destination MAC, a broadcast every
 // other port. Built against the data-link interface header alone; compile
-// definitions make the faulty variants whose records the frame must refuse.
+// definitions make the faulty variants whose records the frame must refuse,
+// and the sink (LOOPDL_SINK) whose ports send into nothing and receive only
+// what its user hands to LoopDlReceive.
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -18,6 +20,9 @@
 #endif
 #ifndef LOOPDL_INIT_STATUS
 #define LOOPDL_INIT_STATUS 0
+#endif
+#ifndef LOOPDL_SINK
+#define LOOPDL_SINK 0
 #endif
 #ifndef LOOPDL_EXPORT_NAME
 #define LOOPDL_EXPORT_NAME PelorixGetSubDlEntry
@@ -77,9 +82,10 @@ uint32_t loop_close_port(DL_PORT* port) {
     return 1;
 }
 
-// One copy of the frame, received at the target port; priority and the
-// expecting-reply flag travel with it.
-void receive(DL_PORT* target, const DL_MSG* sent, const uint8_t* frame, uint32_t size) {
+// One copy of the frame, received at the target port, with the priority and
+// the expecting-reply flag it was sent with.
+void receive(DL_PORT* target, uint8_t priority, uint8_t expectingReply, const uint8_t* frame,
+             uint32_t size) {
     DL_MSG* msg = self()->AllocMsg(self(), 0);
     if (msg == nullptr)
         return;
@@ -90,8 +96,8 @@ void receive(DL_PORT* target, const DL_MSG* sent, const uint8_t* frame, uint32_t
     }
     std::memcpy(msg->ops->DataPtr(msg), frame, size);
     msg->broadcast = frame[0] == 0 ? 1 : 0;
-    msg->priority = sent->priority;
-    msg->expectingReply = sent->expectingReply;
+    msg->priority = priority;
+    msg->expectingReply = expectingReply;
     msg->peerMacLen = 1;
     msg->peerMac[0] = frame[1];
     msg->ops->PullHeader(msg, loopdl::kHeaderSize);
@@ -105,12 +111,12 @@ uint32_t loop_send(DL_MSG* msg) {
     frame[0] = msg->peerMacLen == 0 ? 0 : msg->peerMac[0];
     frame[1] = msg->port->ownMac[0];
     const uint32_t size = msg->ops->DataSize(msg);
-    {
+    if (!LOOPDL_SINK) {
         std::lock_guard l(portsLock);
         for (DL_PORT* target : ports)
             if (target != nullptr && target != msg->port &&
                 (frame[0] == 0 || frame[0] == target->ownMac[0]))
-                receive(target, msg, frame, size);
+                receive(target, msg->priority, msg->expectingReply, frame, size);
     }
     msg->ops->Free(msg, 0);
     return 0;
@@ -168,4 +174,19 @@ SubDlEntry* self() {
 
 extern "C" __attribute__((visibility("default"))) SubDlEntry* LOOPDL_EXPORT_NAME(uint32_t version) {
     return version == DL_ENTRY_VERSION ? &entry : nullptr;
+}
+
+// A frame (link header included) received at the port whose MAC is `mac`;
+// false when no port has it or the frame is shorter than its link header.
+extern "C" __attribute__((visibility("default"))) bool
+LoopDlReceive(uint8_t mac, const uint8_t* frame, uint32_t size) {
+    if (size < loopdl::kHeaderSize)
+        return false;
+    std::lock_guard l(portsLock);
+    for (DL_PORT* target : ports)
+        if (target != nullptr && target->ownMac[0] == mac) {
+            receive(target, 0, 0, frame, size);
+            return true;
+        }
+    return false;
 }
