@@ -3,7 +3,8 @@
 // both machines), pipe-link messages of the libraries as the service's
 // dispatcher takes them (management blocks included), and the passing of
 // time. The input is a script of such steps; afterwards every user is
-// closed and every PDU must be back in the pool.
+// closed and every PDU must be back in the pool, which lives as long as the
+// process.
 //
 // The server pipe and the network layer are played here: what the layer
 // writes to an application or sends to a peer is checked for its length and
@@ -14,7 +15,7 @@
 #include "link_messages.h"
 #include "osa.h"
 #include "pipe_app.h"
-#include "plx_testenv.h"
+#include "plx_fuzz_store.h"
 #include "srv_pipe.h"
 #include "tsm_apdu.h"
 #include "tsml_dispatch.h"
@@ -105,10 +106,9 @@ void from_peer(uint8_t mac, uint8_t priority, const Bytes& apdu) {
 // A user on slot 0 that serves ReadProperty and Who-Is, registered as a
 // library registers.
 void start() {
-    static const plxtest::StackEnv env;
-    static const bool quiet = (plxtest::write_store(env.registry(), "/dev/null", ""), true);
-    require(quiet && OSAInit());
-    require(PDUFirstInit(kPduCount, kTsmlPduSize));
+    plxfuzz::use_private_store();
+    static const bool pool_ready = OSAInit() && PDUFirstInit(kPduCount, kTsmlPduSize);
+    require(pool_ready);
     plxtools::set_tick_source(fuzz_clock);
     g_now = 1000;
     g_tsml.header_room = kHeaderRoom;
@@ -131,8 +131,6 @@ void stop() {
     g_tsml.users.clear();
     plxtools::set_tick_source(nullptr);
     require(PDUGetFreeCount() == kPduCount);
-    PDUClose();
-    OSAClose();
 }
 
 // One step: the low two bits of its first octet choose it.

@@ -14,7 +14,7 @@
 
 #include "nl_api.h"
 #include "osa.h"
-#include "plx_testenv.h"
+#include "plx_fuzz_store.h"
 #include "plxtools.h"
 
 namespace {
@@ -35,8 +35,7 @@ std::string dword(uint32_t v) {
     return text;
 }
 
-// Port N (1 to 3) of network 10 N, MAC N on the loopback sink; the log is
-// thrown away.
+// Port N (1 to 3) of network 10 N, MAC N on the loopback sink.
 std::string store_text() {
     const std::string params = std::string("[") + plxtest::kParametersKey;
     std::string s = params + "\\Dl]\n\"Auto_Load_subDLs\"=" + plxtest::hex7({LOOPDL_SINK_LIBRARY}) +
@@ -50,13 +49,6 @@ std::string store_text() {
              "\"\n\"Secondary_Info\"=\"/MAC:" + id + "\"\n\n";
     }
     return s;
-}
-
-void prepare_store() {
-    static const plxtest::StackEnv env;
-    static const bool written =
-        (plxtest::write_store(env.registry(), "/dev/null", store_text()), true);
-    require(written);
 }
 
 void wake() {}
@@ -88,7 +80,7 @@ void receive(const NL_DATA_UNIT* unit, void*) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0xFFFF)
         return 0;
-    prepare_store();
+    plxfuzz::use_private_store(store_text());
     require(OSAInit() && PDUFirstInit(kPduCount, kPduSize));
     NlSetApduReceiver(receive, nullptr);
     UTIL_TIMER_QUEUE timers = nullptr;
