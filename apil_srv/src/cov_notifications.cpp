@@ -58,11 +58,13 @@ struct CovRequest {
 
 ApilNotificationOutcome read_fields(const TL_BUFFER& request, CovRequest& c) {
     IO_READER r{request.data, request.length};
-    if (!ApilReadContextUnsigned(r, 0, &c.fields.ProcessID) ||
+    uint32_t process = 0, time = 0; // the record is packed: read aligned, then stored
+    if (!ApilReadContextUnsigned(r, 0, &process) ||
         !ApilReadContextObjectId(r, 1, &c.fields.DeviceID) ||
-        !ApilReadContextObjectId(r, 2, &c.fields.ObjectID) ||
-        !ApilReadContextUnsigned(r, 3, &c.fields.Time))
+        !ApilReadContextObjectId(r, 2, &c.fields.ObjectID) || !ApilReadContextUnsigned(r, 3, &time))
         return ApilNotificationOutcome::InvalidTag;
+    c.fields.ProcessID = process;
+    c.fields.Time = time;
     if (!ApilIsObjectTypeAccepted(c.fields.DeviceID.Type) ||
         !ApilIsObjectTypeAccepted(c.fields.ObjectID.Type))
         return ApilNotificationOutcome::UnsupportedObjectType;

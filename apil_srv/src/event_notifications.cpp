@@ -69,16 +69,20 @@ bool read_enclosed_row(IO_READER& r, uint32_t n, int32_t code, void* out, uint32
 }
 
 bool read_mandatory(IO_READER& r, EventRequest& e) {
+    // The records are packed: each field is read into an aligned local first.
     PELORIX_EN_MANDATORY& m = e.mandatory;
-    uint32_t priority = 0;
+    uint32_t process = 0, not_class = 0, priority = 0, event_type = 0;
     PELORIX_TIME_STAMP stamp{};
-    if (!ApilReadContextUnsigned(r, 0, &m.ProcessID) ||
+    if (!ApilReadContextUnsigned(r, 0, &process) ||
         !ApilReadContextObjectId(r, 1, &e.info.InitDevice) ||
         !ApilReadContextObjectId(r, 2, &e.info.InitObject) ||
         !read_enclosed_row(r, 3, PELORIX_DT_TIME_STAMP, &stamp, sizeof stamp) ||
-        !ApilReadContextUnsigned(r, 4, &m.NotClass) || !ApilReadContextUnsigned(r, 5, &priority) ||
-        priority > kMaxPriority || !ApilReadContextUnsigned(r, 6, &m.EventType))
+        !ApilReadContextUnsigned(r, 4, &not_class) || !ApilReadContextUnsigned(r, 5, &priority) ||
+        priority > kMaxPriority || !ApilReadContextUnsigned(r, 6, &event_type))
         return false;
+    m.ProcessID = process;
+    m.NotClass = not_class;
+    m.EventType = event_type;
     m.Stamp = stamp;
     m.Priority = static_cast<BYTE>(priority);
     return true;
@@ -103,14 +107,18 @@ bool read_text(IO_READER& r, EventRequest& e) {
 // Ack-required [9] and from-state [10] go with alarm and event
 // notifications; to-state [11] makes the conditional part.
 bool read_conditional(IO_READER& r, EventRequest& e) {
-    uint32_t ack = 0;
+    uint32_t ack = 0, from_state = 0, to_state = 0; // read aligned: the record is packed
     if (ApilNextIs(r, 9) && (!ApilReadContextUnsigned(r, 9, &ack) || ack > 1))
         return false;
-    if (ApilNextIs(r, 10) && !ApilReadContextUnsigned(r, 10, &e.cond.FromState))
+    if (ApilNextIs(r, 10) && !ApilReadContextUnsigned(r, 10, &from_state))
         return false;
     e.cond.AckRequired = static_cast<BYTE>(ack);
+    e.cond.FromState = from_state;
     e.conditional = ApilNextIs(r, 11);
-    return !e.conditional || ApilReadContextUnsigned(r, 11, &e.cond.ToState);
+    if (e.conditional && !ApilReadContextUnsigned(r, 11, &to_state))
+        return false;
+    e.cond.ToState = to_state;
+    return true;
 }
 
 // The event values [12]: one choice of notification parameters inside
