@@ -143,8 +143,12 @@ void step(Script& s) {
         break;
     }
     case 1: {
+        // A message of a library; with bit 3 the octets are a management
+        // block, sent in a management request.
         const uint32_t length = (s.octet() | s.octet() << 8) % kMaxPipeMessage;
-        from_library(op >> 2 & 1, s.take(length));
+        const Bytes octets = s.take(length);
+        from_library(op >> 2 & 1,
+                     op & 8 ? tsmltest::header_message(HIGH_REQ_IOCTL, octets) : octets);
         break;
     }
     case 2: {
