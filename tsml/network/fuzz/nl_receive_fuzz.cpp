@@ -73,10 +73,32 @@ void receive(const NL_DATA_UNIT* unit, void*) {
     PDUDereference(unit->pdu);
 }
 
+// A management answer, collected and thrown away.
+struct AnswerSink {
+    IO_WRITER base{write};
+    std::string octets;
+    static BOOLEAN write(IO_WRITER* w, const uint8_t* o, uint32_t n) {
+        reinterpret_cast<AnswerSink*>(w)->octets.append(reinterpret_cast<const char*>(o), n);
+        return TRUE;
+    }
+};
+
+// A management request of the network layer's codes (64 and up) with `argc`
+// values; the answer starts with its result.
+void manage(uint32_t code, uint32_t argc, const uint8_t* values, uint32_t length) {
+    IO_READER request{values, length};
+    AnswerSink answer;
+    if (NlIoctl(code, &request, &answer.base, argc) == 0)
+        require(!answer.octets.empty());
+}
+
 } // namespace
 
-// Each frame: an octet whose low bits choose the port (MAC 1 to 3) and whose
-// bit 2 makes it a broadcast, the sender's MAC, the NPDU's length, the NPDU.
+// Each step: an octet whose low bits choose the port (MAC 1 to 3), whose bit
+// 2 makes it a broadcast and whose bit 3 makes it a management request
+// instead of a frame; then the sender's MAC (for a request: its code above
+// 64, with the octet's high bits as the count of values), a length and that
+// many octets of NPDU or request values.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0xFFFF)
         return 0;
@@ -96,12 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Sink sink;
     size_t at = 0;
     for (uint32_t n = 0; n < kMaxFrames && at + 3 <= size; ++n) {
-        const uint8_t mac = static_cast<uint8_t>(1 + data[at] % kPorts);
-        uint8_t frame[2 + 255] = {static_cast<uint8_t>(data[at] & 4 ? 0 : mac), data[at + 1]};
+        const uint8_t kind = data[at];
+        const uint8_t mac = static_cast<uint8_t>(1 + kind % kPorts);
+        uint8_t frame[2 + 255] = {static_cast<uint8_t>(kind & 4 ? 0 : mac), data[at + 1]};
         const size_t length = std::min<size_t>(data[at + 2], size - at - 3);
         std::memcpy(frame + 2, data + at + 3, length);
         at += 3 + length;
-        require(sink.receive(mac, frame, static_cast<uint32_t>(2 + length)));
+        if (kind & 8)
+            manage(64u + frame[1], kind >> 4, frame + 2, static_cast<uint32_t>(length));
+        else
+            require(sink.receive(mac, frame, static_cast<uint32_t>(2 + length)));
         NlProcess();
         UtilProceedTimerQueue(&timers);
     }
