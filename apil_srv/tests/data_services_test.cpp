@@ -322,6 +322,11 @@ TEST_F(DataServices, TheWriteHookSeesTheValueDecoded) {
     EXPECT_NE(g_hooked, 0u);
     EXPECT_EQ(g_write.info.Priority, -1);
     EXPECT_EQ(srvtest::read_real(value_, kPresentValue), 25.0);
+
+    // A property the library has no datatype for reaches the hook encoded.
+    EXPECT_EQ(ask("00 05 03 0F 0C 00 80 00 03 1A 03 E8 3E 21 05 3F"), Hex("50 03 0F 91 02 91 20"));
+    EXPECT_EQ(g_write.info.PropID, 1000u);
+    EXPECT_EQ(g_write.type, PELORIX_DT_RAW_ASN1);
 }
 
 // Recipient-list elements of notification-class 6: device 77 (the template's)
