@@ -7,9 +7,9 @@ JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev \
            iproute2 util-linux procps libcrypt-dev libbenchmark-dev
 
-.PHONY: test run bench deps configure build clean fuzz test-asan build-tsan
+.PHONY: test run bench install peer node deps configure build clean fuzz test-asan build-tsan
 
-test: build
+test: build peer
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^(fuzz|soak|bench)$$'
 
 # Every fuzz target under libFuzzer (clang) for FUZZ_SECONDS each, in a build
@@ -33,12 +33,42 @@ build-tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DPLX_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
 
-run: build
+run: build peer
 	scripts/run-main.sh $(BUILD)
 
 # The benchmarks, medians of several runs, printed as one table.
 bench: build
 	scripts/bench.sh $(BUILD)
+
+# The system into /usr (DESTDIR honoured). Installing to the running system
+# also creates the user and group pelorix.
+install: build
+	cmake --install $(BUILD)
+
+# The independent BACnet peer the interoperability tests and `make run` talk
+# to: @bacnet-js/client as pinned by tests/interop/package-lock.json,
+# installed from the npm registry into $(BUILD)/interop (again only when the
+# lock file changes). It needs Node.js 20 or later.
+PEER = $(BUILD)/interop
+peer: node configure
+	@if node -e 'process.exit(+process.versions.node.split(".")[0] >= 20 ? 0 : 1)'; then \
+	    $(MAKE) --no-print-directory $(PEER)/node_modules/.package-lock.json; \
+	else \
+	    echo "Node.js $$(node --version) is older than 20: the BACnet peer @bacnet-js/client needs 20 or later;"; \
+	    echo "the interoperability tests are skipped and make run shows no peer."; \
+	fi
+
+$(PEER)/node_modules/.package-lock.json: tests/interop/package.json tests/interop/package-lock.json
+	mkdir -p $(PEER)
+	cp tests/interop/package.json tests/interop/package-lock.json $(PEER)/
+	cd $(PEER) && npm ci --no-audit --no-fund --ignore-scripts
+
+# Debian's nodejs and npm only where node or npm is missing: Debian's npm
+# conflicts with a Node.js that brings its own npm.
+node:
+	@if ! command -v node >/dev/null || ! command -v npm >/dev/null; then \
+	    $(MAKE) --no-print-directory deps PACKAGES="nodejs npm"; \
+	fi
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \

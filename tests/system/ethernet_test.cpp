@@ -2,16 +2,14 @@
 // joined by a veth pair: A's application asks, B's answers, and the frames
 // on the wire are read back octet by octet. The test runs itself again in a
 // namespace (A's); B's namespace is held by a child process.
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <optional>
 
 #include "dl_netns.h"
 #include "packet_wire.h"
 #include "pipe_app.h"
+#include "plx_namespace.h"
 #include "service_process.h"
 
 namespace {
@@ -19,52 +17,6 @@ namespace {
 using namespace tsmltest;
 
 const Bytes kReadRequest{0x0C, 0x02, 0x00, 0x00, 0x01, 0x19, 0x4D};
-
-// A network namespace kept alive by a child that waits for its pipe to close.
-class Namespace {
-public:
-    Namespace() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[1]);
-            char c;
-            if (unshare(CLONE_NEWNET) == 0)
-                while (read(fds[0], &c, 1) > 0) {
-                }
-            _exit(0);
-        }
-        close(fds[0]);
-        hold_ = fds[1];
-    }
-    ~Namespace() {
-        close(hold_);
-        if (pid_ > 0)
-            waitpid(pid_, nullptr, 0);
-    }
-    pid_t pid() const { return pid_; }
-    // Runs f with the calling thread in the namespace (processes it starts
-    // stay there), then comes back.
-    template <typename F> bool inside(F f) {
-        const int home = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-        const int there =
-            open(("/proc/" + std::to_string(pid_) + "/ns/net").c_str(), O_RDONLY | O_CLOEXEC);
-        bool ok = home >= 0 && there >= 0 && setns(there, CLONE_NEWNET) == 0;
-        if (ok) {
-            ok = f();
-            ok = setns(home, CLONE_NEWNET) == 0 && ok;
-        }
-        close(home);
-        close(there);
-        return ok;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int hold_ = -1;
-};
 
 // The next frame from the station that carries an APDU of the type (the
 // upper four bits of its first octet) in an NPDU without network addresses.
@@ -84,17 +36,7 @@ struct Node {
     NADDRESS address{};
 
     bool start(const char* nic) {
-        Config c;
-        const std::string entry = "Nl\\Port_Table\\Entry0";
-        c.string("Tsml", "ConnIPC", std::string("\\\\.\\pipe\\") + kPipeName)
-            .dword("Nl\\Port_Table", "Num_Entries", 1)
-            .dword(entry, "Port", 1)
-            .dword(entry, "Dnet", 0)
-            .dword(entry, "Type", 0)
-            .dword(entry, "Protocol", 0)
-            .string(entry, "Nic", nic)
-            .string(entry, "Secondary_Info", "")
-            .dword(entry, "Connected", 1);
+        Config c = Config::one_port(0, nic, "");
         c.write(env.registry());
         env.use();
         return service.start_running();
@@ -120,7 +62,7 @@ struct Node {
 
 TEST(EthernetServices, ConfirmedRequestBetweenTwoNamespaces) {
     RUN_INSIDE_NAMESPACE();
-    Namespace other;
+    plxtest::NetNamespace other;
     ASSERT_GT(other.pid(), 0);
     ASSERT_EQ(std::system(("ip link set veth1 netns " + std::to_string(other.pid())).c_str()), 0);
     Node a;

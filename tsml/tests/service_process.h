@@ -93,20 +93,29 @@ public:
         plxtest::write_store(file, "", body.str());
     }
 
-    // The service's pipe, the slots, and one B/IP port.
-    static Config standard(const LoopbackPort& port, uint32_t max_processes = 10) {
+    // The service's pipe, the slots, and one port of the protocol (0
+    // Ethernet, 1 B/IP) on the interface or address nic.
+    static Config one_port(uint32_t protocol, const std::string& nic, const std::string& secondary,
+                           uint32_t max_processes = 10) {
         Config c;
+        const std::string entry = "Nl\\Port_Table\\Entry0";
         c.string("Tsml", "ConnIPC", std::string("\\\\.\\pipe\\") + kPipeName)
             .dword("Tsml", "Max_Processes", max_processes)
             .dword("Nl\\Port_Table", "Num_Entries", 1)
-            .dword("Nl\\Port_Table\\Entry0", "Port", 1)
-            .dword("Nl\\Port_Table\\Entry0", "Dnet", 0)
-            .dword("Nl\\Port_Table\\Entry0", "Type", 0)
-            .dword("Nl\\Port_Table\\Entry0", "Protocol", 1)
-            .string("Nl\\Port_Table\\Entry0", "Nic", port.text())
-            .string("Nl\\Port_Table\\Entry0", "Secondary_Info", "/UDP:" + std::to_string(port.udp))
-            .dword("Nl\\Port_Table\\Entry0", "Connected", 1)
-            .string("Nl\\Port_Table\\Entry0\\Bip", "This_Subnet_Mask", "255.0.0.0");
+            .dword(entry, "Port", 1)
+            .dword(entry, "Dnet", 0)
+            .dword(entry, "Type", 0)
+            .dword(entry, "Protocol", protocol)
+            .string(entry, "Nic", nic)
+            .string(entry, "Secondary_Info", secondary)
+            .dword(entry, "Connected", 1);
+        return c;
+    }
+
+    // The service's pipe, the slots, and one B/IP port.
+    static Config standard(const LoopbackPort& port, uint32_t max_processes = 10) {
+        Config c = one_port(1, port.text(), "/UDP:" + std::to_string(port.udp), max_processes);
+        c.string("Nl\\Port_Table\\Entry0\\Bip", "This_Subnet_Mask", "255.0.0.0");
         return c;
     }
 

@@ -30,6 +30,20 @@ inline std::string slurp(const std::string& file) {
     return s.str();
 }
 
+// What a shell command printed on its standard output.
+inline std::string command_output(const std::string& command) {
+    std::string text;
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr)
+        return text;
+    char chunk[512];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, out)) > 0)
+        text.append(chunk, n);
+    pclose(out);
+    return text;
+}
+
 // Writes a configuration store: the file header, the OSA\LogFile value when a
 // log is given, then body (registry text with full key paths). The file is
 // replaced by rename, as the store's writers do, so readers see it whole.

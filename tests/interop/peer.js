@@ -1,0 +1,266 @@
+'use strict';
+// The independent BACnet peer of the interoperability tests and of `make run`:
+// @bacnet-js/client on UDP port 47808 of its own address, doing one exchange
+// per run and printing what came back as plain lines that the tests read.
+//
+//   node peer.js COMMAND ARGS...   (NODE_PATH names the installed node_modules)
+//
+// Every run ends within its own time limit; the exit status is 0 when the
+// exchange got an answer (an error answer included) and 1 otherwise.
+
+const Bacnet = require('@bacnet-js/client');
+const BacnetClient = Bacnet.default;
+const npdu = require('@bacnet-js/client/dist/lib/npdu');
+const apdu = require('@bacnet-js/client/dist/lib/apdu');
+const services = require('@bacnet-js/client/dist/lib/services');
+
+const ALL_PROPERTIES = 8;
+const OBJECT_LIST = 76;
+const OBJECT_NAME = 77;
+const PRESENT_VALUE = 85;
+const DEVICE = 8;
+
+const [, , command, ...args] = process.argv;
+const client = new BacnetClient({
+    apduTimeout: Number(process.env.PEER_APDU_TIMEOUT || 3000),
+    broadcastAddress: process.env.PEER_BROADCAST || '255.255.255.255',
+});
+client.on('error', (err) => {
+    console.log(`transport-error ${err.message}`);
+    process.exit(1);
+});
+
+function receiver(address) {
+    return { address };
+}
+
+// One application value as text: enumerated and numbers as digits, texts
+// quoted, object identifiers as TYPE:INSTANCE, bit strings as 0 and 1.
+function valueText(v) {
+    if (v === null || v === undefined) return 'null';
+    const value = v.value;
+    if (value === null || value === undefined) return 'null';
+    if (typeof value === 'object' && 'type' in value && 'instance' in value)
+        return `${value.type}:${value.instance}`;
+    if (typeof value === 'object' && 'bitsUsed' in value) {
+        let bits = '';
+        for (let i = 0; i < value.bitsUsed; i++)
+            bits += (value.value[i >> 3] >> (i & 7)) & 1;
+        return bits;
+    }
+    if (typeof value === 'string') return JSON.stringify(value);
+    if (value instanceof Date) return value.toISOString();
+    if (Array.isArray(value)) return `[${value.map(valueText).join(',')}]`;
+    if (typeof value === 'number') return Number.isInteger(value) ? `${value}` : `${+value.toFixed(4)}`;
+    if (typeof value === 'object') return JSON.stringify(value);
+    return `${value}`;
+}
+
+function valuesText(values) {
+    return values.map(valueText).join(',');
+}
+
+// A failed request as one line: the error class and code, or the abort.
+function failureText(err) {
+    const e = /Class:(\d+) - Code:(\d+)/.exec(err.message);
+    if (e) return `error class=${e[1]} code=${e[2]}`;
+    const a = /BacnetAbort - Reason:(\d+)/.exec(err.message);
+    if (a) return `abort reason=${a[1]}`;
+    return `failed ${err.message}`;
+}
+
+function objectId(type, instance) {
+    return { type: Number(type), instance: Number(instance) };
+}
+
+function wait(ms) {
+    return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// Who-Is, then the I-Am of every device that answered within the time.
+async function discover(seconds, low, high) {
+    const seen = new Map();
+    client.on('iAm', (msg) => {
+        const p = msg.payload;
+        const key = `${p.deviceId}`;
+        if (!seen.has(key)) {
+            seen.set(key, true);
+            console.log(`i-am device=${p.deviceId} address=${msg.header.sender.address} ` +
+                `max-apdu=${p.maxApdu} segmentation=${p.segmentation} vendor=${p.vendorId}`);
+        }
+    });
+    const range = low !== undefined ? { lowLimit: Number(low), highLimit: Number(high) } : {};
+    client.whoIs(range);
+    await wait(Number(seconds || 2) * 1000);
+    return seen.size > 0;
+}
+
+// Who-Has by object name, then every I-Have within the time.
+async function whoHas(name, seconds) {
+    let answered = false;
+    client.on('iHave', (msg) => {
+        const p = msg.payload;
+        answered = true;
+        console.log(`i-have device=${p.deviceId.type}:${p.deviceId.instance} ` +
+            `object=${p.objectId.type}:${p.objectId.instance} name=${JSON.stringify(p.objectName)}`);
+    });
+    const buffer = client._getApduBuffer();
+    npdu.encode(buffer, Bacnet.NpduControlPriority.NORMAL_MESSAGE, undefined, null, 255,
+        Bacnet.NetworkLayerMessageType.WHO_IS_ROUTER_TO_NETWORK, 0);
+    apdu.encodeUnconfirmedServiceRequest(buffer, Bacnet.PduType.UNCONFIRMED_REQUEST,
+        Bacnet.UnconfirmedServiceChoice.WHO_HAS);
+    services.WhoHas.encode(buffer, undefined, undefined, undefined, name);
+    client.sendBvlc(null, buffer);
+    await wait(Number(seconds || 2) * 1000);
+    return answered;
+}
+
+async function readProperty(address, type, instance, property, index) {
+    const options = index !== undefined ? { arrayIndex: Number(index) } : {};
+    const r = await client.readProperty(receiver(address), objectId(type, instance),
+        Number(property), options);
+    return r.values;
+}
+
+async function read(address, type, instance, property, index) {
+    try {
+        const values = await readProperty(address, type, instance, property, index);
+        console.log(`value ${valuesText(values)}`);
+    } catch (err) {
+        console.log(failureText(err));
+    }
+    return true;
+}
+
+// ReadPropertyMultiple of every property of one object (`all`), or of the
+// properties named.
+async function readMultiple(address, type, instance, ...properties) {
+    const ids = properties.length ? properties.map(Number) : [ALL_PROPERTIES];
+    try {
+        const r = await client.readPropertyMultiple(receiver(address), [{
+            objectId: objectId(type, instance),
+            properties: ids.map((id) => ({ id, index: 0xFFFFFFFF })),
+        }]);
+        for (const object of r.values)
+            for (const p of object.values) {
+                const v = p.value;
+                const first = v && v[0] && v[0].value;
+                if (first && typeof first === 'object' && 'errorClass' in first)
+                    console.log(`property ${p.id} error class=${first.errorClass} code=${first.errorCode}`);
+                else
+                    console.log(`property ${p.id} ${valuesText(v)}`);
+            }
+    } catch (err) {
+        console.log(failureText(err));
+    }
+    return true;
+}
+
+// WriteProperty of one value (application tag and text), or of NULL to
+// relinquish, at a priority.
+async function write(address, type, instance, property, tag, text, priority) {
+    const value = tag === 'null' ? { type: Bacnet.ApplicationTag.NULL, value: null }
+        : { type: Number(tag), value: Number(text) };
+    try {
+        await client.writeProperty(receiver(address), objectId(type, instance), Number(property),
+            [value], { priority: Number(priority) });
+        console.log('ack');
+    } catch (err) {
+        console.log(failureText(err));
+    }
+    return true;
+}
+
+async function communicationControl(address, duration, state, password) {
+    const options = password ? { password } : {};
+    try {
+        await client.deviceCommunicationControl(receiver(address), Number(duration), Number(state),
+            options);
+        console.log('ack');
+    } catch (err) {
+        console.log(failureText(err));
+    }
+    return true;
+}
+
+async function reinitialize(address, state, password) {
+    const options = password ? { password } : {};
+    try {
+        await client.reinitializeDevice(receiver(address), Number(state), options);
+        console.log('ack');
+    } catch (err) {
+        console.log(failureText(err));
+    }
+    return true;
+}
+
+// SubscribeCOV, then the notifications that come within the time; confirmed
+// ones are acknowledged.
+async function subscribe(address, type, instance, confirmed, lifetime, seconds) {
+    const print = (kind) => (msg) => {
+        const p = msg.payload;
+        const values = p.values.map((v) => `${v.property.id}=${valuesText(v.value)}`).join(' ');
+        console.log(`${kind} process=${p.subscriberProcessId} device=${p.initiatingDeviceId} ` +
+            `object=${p.monitoredObjectId.type}:${p.monitoredObjectId.instance} ` +
+            `remaining=${p.timeRemaining} ${values}`);
+        if (kind === 'confirmed-notification')
+            client.simpleAckResponse(msg.header.sender, msg.service, msg.invokeId);
+    };
+    client.on('covNotify', print('confirmed-notification'));
+    client.on('covNotifyUnconfirmed', print('unconfirmed-notification'));
+    try {
+        await client.subscribeCov(receiver(address), objectId(type, instance), 7, false,
+            confirmed === '1', Number(lifetime));
+        console.log('ack');
+    } catch (err) {
+        console.log(failureText(err));
+        return true;
+    }
+    await wait(Number(seconds || 3) * 1000);
+    return true;
+}
+
+// The device's objects and their names and present values, as a table.
+async function list(address, device) {
+    const objects = await readProperty(address, DEVICE, device, OBJECT_LIST);
+    console.log(`objects ${objects.length}`);
+    console.log('object             | name                             | present-value');
+    for (const o of objects) {
+        const id = o.value;
+        const name = await readProperty(address, id.type, id.instance, OBJECT_NAME)
+            .then(valuesText, () => '-');
+        const value = await readProperty(address, id.type, id.instance, PRESENT_VALUE)
+            .then(valuesText, () => '-');
+        console.log(`${`${id.type}:${id.instance}`.padEnd(18)} | ${name.padEnd(32)} | ${value}`);
+    }
+    return true;
+}
+
+const commands = {
+    discover, 'who-has': whoHas, read, rpm: readMultiple, write,
+    dcc: communicationControl, reinit: reinitialize, subscribe, list,
+};
+
+async function main() {
+    const run = commands[command];
+    if (!run) {
+        console.log(`usage: peer.js ${Object.keys(commands).join('|')} ARGS...`);
+        return false;
+    }
+    return run(...args);
+}
+
+const limit = setTimeout(() => {
+    console.log('timeout');
+    process.exit(1);
+}, Number(process.env.PEER_TIME_LIMIT || 60) * 1000);
+
+main().then((ok) => {
+    clearTimeout(limit);
+    client.close();
+    process.exit(ok ? 0 : 1);
+}, (err) => {
+    console.log(failureText(err));
+    client.close();
+    process.exit(1);
+});

@@ -1,0 +1,149 @@
+// The stack against an independent BACnet implementation: the real pelorix
+// service on B/IP at 10.1.0.1 with a server device of this test process
+// (device 12 of the test template), asked by @bacnet-js/client from a
+// namespace of its own. Each case runs itself again inside a namespace of
+// the test's own.
+#include <gtest/gtest.h>
+
+#include "interop_peer.h"
+#include "osa.h"
+#include "plx_netns.h"
+#include "plxserver.h"
+#include "service_process.h"
+
+extern "C" TEMPLATE_DEVICE TestDevice; // built by devtplc from the test template
+
+namespace {
+
+constexpr char kDevice[] = "10.1.0.1";
+constexpr char kDccPassword[] = "Dcc-Secret";
+
+// BACnet object types, properties, error classes and codes the cases use.
+constexpr int kDeviceType = 8;
+constexpr int kAnalogInput = 0, kAnalogValue = 2;
+constexpr int kObjectList = 76, kObjectName = 77, kPresentValue = 85, kUnits = 117;
+constexpr int kDescription = 28;
+
+// The service on the namespace's first address and the device served by
+// this process through the server library.
+class Bench {
+public:
+    bool start() {
+        tsmltest::Config::one_port(1, kDevice, "/UDP:47808")
+            .string("Nl\\Port_Table\\Entry0\\Bip", "This_Subnet_Mask", "255.255.255.0")
+            .string("Srv", "Dcc_Password", kDccPassword)
+            .string("OSA", "LogFile", env_.file("pelorix.log"))
+            .write(env_.registry());
+        if (!peer_.attach() || !service_.start_running() || !OSAInit())
+            return false;
+        osa_ = true;
+        SrvInit init{};
+        PelorixInitSrvInit(&init, 4, 2, &TestDevice, 12);
+        PelorixSetSrvInitMaxObjects(&init, 32);
+        if (PelorixServerInit(&init, nullptr) != PELORIX_STATUS_OK)
+            return false;
+        PelorixUnlockData();
+        return true;
+    }
+    ~Bench() {
+        if (osa_) {
+            PelorixClose();
+            OSAClose();
+        }
+        service_.signal(SIGTERM);
+        service_.wait_exit();
+    }
+
+    std::string peer(const std::vector<std::string>& args) { return peer_.run(args); }
+    std::string read(int type, int instance, int property) {
+        return peer({"read", kDevice, std::to_string(type), std::to_string(instance),
+                     std::to_string(property)});
+    }
+    std::string log() const { return service_.log(); }
+
+private:
+    plxtest::StackEnv env_;
+    tsmltest::ServiceProcess service_{env_};
+    interop::Peer peer_;
+    bool osa_ = false;
+};
+
+#define START_BENCH(bench)                                                                         \
+    if (const std::string missing = interop::peer_missing(); !missing.empty())                     \
+        GTEST_SKIP() << missing;                                                                   \
+    RUN_INSIDE_NAMESPACE();                                                                        \
+    Bench bench;                                                                                   \
+    ASSERT_TRUE(bench.start()) << bench.log()
+
+bool has(const std::string& output, const std::string& line) {
+    return output.find(line) != std::string::npos;
+}
+
+TEST(PeerInterop, DiscoveryByIdentifierAndByName) {
+    START_BENCH(bench);
+    std::string out = bench.peer({"discover", "2"});
+    EXPECT_TRUE(
+        has(out, "i-am device=12 address=10.1.0.1 max-apdu=1476 segmentation=3 vendor=999\n"))
+        << out;
+    EXPECT_TRUE(has(out, "exit=0")) << out;
+
+    // A range that leaves the device out brings no I-Am.
+    out = bench.peer({"discover", "1", "100", "200"});
+    EXPECT_FALSE(has(out, "i-am")) << out;
+
+    out = bench.peer({"who-has", "Setpoint", "2"});
+    EXPECT_TRUE(has(out, "i-have device=8:12 object=2:3 name=\"Setpoint\"")) << out;
+    out = bench.peer({"who-has", "No such object", "1"});
+    EXPECT_FALSE(has(out, "i-have")) << out;
+}
+
+TEST(PeerInterop, ReadPropertyValuesAndErrors) {
+    START_BENCH(bench);
+    struct Case {
+        int type, instance, property;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {kAnalogInput, 1, kPresentValue, "value 21.5"},
+        {kAnalogInput, 1, kObjectName, "value \"Outside air\""},
+        {kAnalogInput, 1, kUnits, "value 62"},
+        {kAnalogValue, 3, kDescription, "value \"Room setpoint\""},
+        {kDeviceType, 12, kObjectList, "value 8:12,0:1,1:2,2:3,5:4,19:5,15:6"},
+        // Unknown object; a property the object lacks.
+        {kAnalogInput, 9, kPresentValue, "error class=1 code=31"},
+        {kAnalogValue, 3, kUnits + 1000, "error class=2 code=32"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = bench.read(c.type, c.instance, c.property);
+        EXPECT_TRUE(has(out, c.expected + "\n"))
+            << c.type << ":" << c.instance << " " << c.property << "\n"
+            << out;
+    }
+    const std::string out = bench.peer({"read", kDevice, "8", "12", "76", "0"});
+    EXPECT_TRUE(has(out, "value 7\n")) << out;
+}
+
+// DeviceCommunicationControl with the device's password: refused with a
+// wrong one or with a duration, then disable without a duration silences
+// the device until enable.
+TEST(PeerInterop, CommunicationControlWithPassword) {
+    START_BENCH(bench);
+    std::string out = bench.peer({"dcc", kDevice, "0", "1", "wrong"});
+    EXPECT_TRUE(has(out, "error class=4 code=26")) << out;
+    out = bench.peer({"dcc", kDevice, "5", "1", kDccPassword});
+    EXPECT_TRUE(has(out, "error class=5 code=29")) << out;
+
+    out = bench.peer({"dcc", kDevice, "0", "1", kDccPassword});
+    ASSERT_TRUE(has(out, "ack\n")) << out;
+    out = bench.read(kAnalogInput, 1, kPresentValue);
+    EXPECT_FALSE(has(out, "value")) << out;
+    out = bench.peer({"discover", "1"});
+    EXPECT_FALSE(has(out, "i-am")) << out;
+
+    out = bench.peer({"dcc", kDevice, "0", "0", kDccPassword});
+    EXPECT_TRUE(has(out, "ack\n")) << out;
+    out = bench.read(kAnalogInput, 1, kPresentValue);
+    EXPECT_TRUE(has(out, "value 21.5\n")) << out;
+}
+
+} // namespace
