@@ -3,11 +3,14 @@
 // (device 12 of the test template), asked by @bacnet-js/client from a
 // namespace of its own. Each case runs itself again inside a namespace of
 // the test's own.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "interop_peer.h"
 #include "osa.h"
 #include "plx_netns.h"
+#include "plx_process.h"
 #include "plxserver.h"
 #include "service_process.h"
 
@@ -24,17 +27,28 @@ constexpr int kAnalogInput = 0, kAnalogValue = 2;
 constexpr int kObjectList = 76, kObjectName = 77, kPresentValue = 85, kUnits = 117;
 constexpr int kDescription = 28;
 
-// The service on the namespace's first address and the device served by
-// this process through the server library.
+// The service on the namespace's first address and a device on it: device
+// 12 of the test template served by this process through the server
+// library, or the sample server program.
 class Bench {
 public:
-    bool start() {
+    enum class Device { TestTemplate, Sample };
+
+    bool start(Device device = Device::TestTemplate) {
         tsmltest::Config::one_port(1, kDevice, "/UDP:47808")
             .string("Nl\\Port_Table\\Entry0\\Bip", "This_Subnet_Mask", "255.255.255.0")
             .string("Srv", "Dcc_Password", kDccPassword)
+            .dword("Sample", "Simulation_Period", 0)
             .string("OSA", "LogFile", env_.file("pelorix.log"))
             .write(env_.registry());
-        if (!peer_.attach() || !service_.start_running() || !OSAInit())
+        if (!peer_.attach() || !service_.start_running())
+            return false;
+        if (device == Device::Sample) {
+            sample_ = plxtest::spawn_tied({(plxtest::build_dir() / "bin" / "plxsample").string()},
+                                          env_.file("plxsample.log"));
+            return sample_ > 0;
+        }
+        if (!OSAInit())
             return false;
         osa_ = true;
         SrvInit init{};
@@ -50,30 +64,43 @@ public:
             PelorixClose();
             OSAClose();
         }
+        if (sample_ > 0) {
+            kill(sample_, SIGTERM);
+            waitpid(sample_, nullptr, 0);
+        }
         service_.signal(SIGTERM);
         service_.wait_exit();
     }
 
+    // Asks Who-Is for the device until it answers, at most ten times.
+    bool await_device(int instance) {
+        const std::string id = std::to_string(instance);
+        for (int i = 0; i < 10; ++i)
+            if (peer({"discover", "1", id, id}).find("i-am device=" + id) != std::string::npos)
+                return true;
+        return false;
+    }
     std::string peer(const std::vector<std::string>& args) { return peer_.run(args); }
     std::string read(int type, int instance, int property) {
         return peer({"read", kDevice, std::to_string(type), std::to_string(instance),
                      std::to_string(property)});
     }
-    std::string log() const { return service_.log(); }
+    std::string log() const { return service_.log() + plxtest::slurp(env_.file("plxsample.log")); }
 
 private:
     plxtest::StackEnv env_;
     tsmltest::ServiceProcess service_{env_};
     interop::Peer peer_;
     bool osa_ = false;
+    pid_t sample_ = -1;
 };
 
-#define START_BENCH(bench)                                                                         \
+#define START_BENCH(bench, ...)                                                                    \
     if (const std::string missing = interop::peer_missing(); !missing.empty())                     \
         GTEST_SKIP() << missing;                                                                   \
     RUN_INSIDE_NAMESPACE();                                                                        \
     Bench bench;                                                                                   \
-    ASSERT_TRUE(bench.start()) << bench.log()
+    ASSERT_TRUE(bench.start(__VA_ARGS__)) << bench.log()
 
 bool has(const std::string& output, const std::string& line) {
     return output.find(line) != std::string::npos;
@@ -145,5 +172,20 @@ TEST(PeerInterop, CommunicationControlWithPassword) {
     out = bench.read(kAnalogInput, 1, kPresentValue);
     EXPECT_TRUE(has(out, "value 21.5\n")) << out;
 }
+
+#ifdef PLX_HAVE_SAMPLE
+// The sample server's object list, 300 identifiers, is more than one APDU:
+// the peer takes it in segments and reassembles it.
+TEST(PeerInterop, SampleServerObjectListInSegments) {
+    START_BENCH(bench, Bench::Device::Sample);
+    ASSERT_TRUE(bench.await_device(1234)) << bench.log();
+    const std::string out = bench.peer({"read", kDevice, "8", "1234", "76"});
+    ASSERT_TRUE(has(out, "value 8:1234,1:1,4:1,0:1,0:2,")) << out;
+    EXPECT_TRUE(has(out, ",19:37\n")) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), ':'), 300) << out;
+    const std::string count = bench.peer({"read", kDevice, "8", "1234", "76", "0"});
+    EXPECT_TRUE(has(count, "value 300\n")) << count;
+}
+#endif
 
 } // namespace
