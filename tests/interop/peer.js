@@ -19,6 +19,11 @@ const OBJECT_LIST = 76;
 const OBJECT_NAME = 77;
 const PRESENT_VALUE = 85;
 const DEVICE = 8;
+const TYPE_NAMES = {
+    0: 'analog-input', 1: 'analog-output', 2: 'analog-value', 3: 'binary-input',
+    4: 'binary-output', 5: 'binary-value', 8: 'device', 13: 'multistate-input',
+    14: 'multistate-output', 15: 'notification-class', 19: 'multistate-value',
+};
 
 const [, , command, ...args] = process.argv;
 const client = new BacnetClient({
@@ -224,14 +229,15 @@ async function subscribe(address, type, instance, confirmed, lifetime, seconds) 
 async function list(address, device) {
     const objects = await readProperty(address, DEVICE, device, OBJECT_LIST);
     console.log(`objects ${objects.length}`);
-    console.log('object             | name                             | present-value');
+    console.log(`${'object'.padEnd(26)} | ${'name'.padEnd(32)} | present-value`);
     for (const o of objects) {
         const id = o.value;
         const name = await readProperty(address, id.type, id.instance, OBJECT_NAME)
             .then(valuesText, () => '-');
         const value = await readProperty(address, id.type, id.instance, PRESENT_VALUE)
             .then(valuesText, () => '-');
-        console.log(`${`${id.type}:${id.instance}`.padEnd(18)} | ${name.padEnd(32)} | ${value}`);
+        const type = TYPE_NAMES[id.type] || `type-${id.type}`;
+        console.log(`${`${type} ${id.instance}`.padEnd(26)} | ${name.padEnd(32)} | ${value}`);
     }
     return true;
 }
