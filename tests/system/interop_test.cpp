@@ -186,6 +186,45 @@ TEST(PeerInterop, SampleServerObjectListInSegments) {
     const std::string count = bench.peer({"read", kDevice, "8", "1234", "76", "0"});
     EXPECT_TRUE(has(count, "value 300\n")) << count;
 }
+
+// ReadPropertyMultiple with `all`: every property of the object, each with
+// its value.
+TEST(PeerInterop, SampleServerReadMultipleAll) {
+    START_BENCH(bench, Bench::Device::Sample);
+    ASSERT_TRUE(bench.await_device(1234)) << bench.log();
+    const std::string out = bench.peer({"rpm", kDevice, "0", "1"});
+    for (const char* line : {"property 75 0:1\n", "property 77 \"Zone temperature 1\"\n",
+                             "property 79 0\n", "property 85 21\n", "property 111 0000\n",
+                             "property 36 0\n", "property 81 false\n", "property 117 62\n"})
+        EXPECT_TRUE(has(out, line)) << line << "\n" << out;
+    const std::string some = bench.peer({"rpm", kDevice, "0", "1", "85", "9999"});
+    EXPECT_TRUE(has(some, "property 85 21\n")) << some;
+    EXPECT_TRUE(has(some, "property 9999 error class=2 code=32\n")) << some;
+}
+
+// WriteProperty at a priority commands the output; NULL at that priority
+// relinquishes it to the default.
+TEST(PeerInterop, SampleServerCommandAndRelinquish) {
+    START_BENCH(bench, Bench::Device::Sample);
+    ASSERT_TRUE(bench.await_device(1234)) << bench.log();
+    // Each step: the value written at priority 8 (application tag and
+    // text), then the present value and the slot of priority 8 read back.
+    struct Step {
+        std::string tag, value, present, slot;
+    };
+    for (const Step& step : {Step{"4", "42.5", "42.5", "42.5"}, Step{"null", "-", "0", "null"}}) {
+        std::string out = bench.peer({"write", kDevice, "1", "1", "85", step.tag, step.value, "8"});
+        ASSERT_TRUE(has(out, "ack\n")) << out;
+        out = bench.peer({"read", kDevice, "1", "1", "85"});
+        EXPECT_TRUE(has(out, "value " + step.present + "\n")) << out;
+        out = bench.peer({"read", kDevice, "1", "1", "87", "8"});
+        EXPECT_TRUE(has(out, "value " + step.slot + "\n")) << out;
+    }
+    // A value of the wrong datatype is refused.
+    const std::string out = bench.peer({"write", kDevice, "1", "1", "85", "9", "1", "8"});
+    EXPECT_TRUE(has(out, "error class=2 code=9\n")) << out;
+}
+
 #endif
 
 } // namespace
