@@ -3,5 +3,5 @@
 #include "core_state.h"
 #include "settings.h"
 
-const ApilLibraryProfile ApilLibrary = {"Cli\\", ApilSetServicesSupported, true, nullptr, nullptr,
-                                        nullptr};
+const ApilLibraryProfile ApilLibrary = {
+    "Cli\\", ApilSetServicesSupported, true, nullptr, nullptr, nullptr, false};

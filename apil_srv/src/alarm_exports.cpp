@@ -68,7 +68,7 @@ PLX_EXPORT PELORIX_STATUS PelorixAcknowledgeAlarmEx(const PELORIX_ADDRESS* sourc
     const bool ok = request != nullptr && ApilTextOk(request->ParamNameType, request->AckSource);
     const ApilAsyncRequest call{callback, &kAcknowledgeAlarmOps, error, request, nullptr, nullptr,
                                 0};
-    return ApilCheckAndIssue(destination, ok, request, apdu, handle, call);
+    return ApilCheckAndIssue(source, destination, ok, request, apdu, handle, call);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixLifeSafetyOperationEx(const PELORIX_ADDRESS* source,
@@ -79,7 +79,7 @@ PLX_EXPORT PELORIX_STATUS PelorixLifeSafetyOperationEx(const PELORIX_ADDRESS* so
                                                        PELORIX_ERROR* error) {
     const bool ok = request != nullptr && ApilTextOk(request->CharacterSet, request->ReqSource);
     const ApilAsyncRequest call{callback, &kLifeSafetyOps, error, request, nullptr, nullptr, 0};
-    return ApilCheckAndIssue(destination, ok, request, apdu, handle, call);
+    return ApilCheckAndIssue(source, destination, ok, request, apdu, handle, call);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixGetAlarmSummaryEx(const PELORIX_ADDRESS* source,
@@ -90,8 +90,8 @@ PLX_EXPORT PELORIX_STATUS PelorixGetAlarmSummaryEx(const PELORIX_ADDRESS* source
                                                    DWORD* count, PELORIX_ERROR* error) {
     const ApilAsyncRequest call{callback, &kAlarmSummaryOps, error, nullptr, summaries,
                                 count,    capacity};
-    return ApilCheckAndIssue(destination, summaries_ok(summaries, capacity, count), nullptr, apdu,
-                             handle, call);
+    return ApilCheckAndIssue(source, destination, summaries_ok(summaries, capacity, count), nullptr,
+                             apdu, handle, call);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixGetEnrollmentSummaryEx(
@@ -102,7 +102,7 @@ PLX_EXPORT PELORIX_STATUS PelorixGetEnrollmentSummaryEx(
     const bool ok = request != nullptr && summaries_ok(summaries, capacity, count);
     const ApilAsyncRequest call{callback, &kEnrollmentSummaryOps, error, request, summaries, count,
                                 capacity};
-    return ApilCheckAndIssue(destination, ok, request, apdu, handle, call);
+    return ApilCheckAndIssue(source, destination, ok, request, apdu, handle, call);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixGetEventInfoEx(
@@ -112,7 +112,7 @@ PLX_EXPORT PELORIX_STATUS PelorixGetEventInfoEx(
     const bool ok = result != nullptr && ApilBufferConsistent(result->Summary, result->Count);
     const ApilAsyncRequest call{callback, &kEventInformationOps, error, request, result, nullptr,
                                 0};
-    return ApilCheckAndIssue(destination, ok, request, apdu, handle, call);
+    return ApilCheckAndIssue(source, destination, ok, request, apdu, handle, call);
 }
 
 } // extern "C"

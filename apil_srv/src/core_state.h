@@ -23,6 +23,9 @@ struct ApilLibraryProfile {
     // service's value of the library, or of the addressed device (given by
     // its address); NULL where the library holds no local device.
     APIL_RV (*set_dcc)(const NADDRESS* device, uint32_t value);
+    // Requests leave from the device the caller names as their source (one
+    // of the library's own); otherwise the source parameter is not used.
+    bool sends_from_source;
 };
 
 // The library-wide value, whatever the device.

@@ -90,16 +90,6 @@ APIL_RV write_i_have(ApilWriter& w, const void* record) {
     return rv;
 }
 
-// The checks of the exports: 3 before start, 16 for a destination that does
-// not convert or a record that cannot be sent.
-PELORIX_STATUS check(const PELORIX_ADDRESS* destination, bool ok, NADDRESS* to) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
-    if (destination == nullptr || !EncodeNetworkAddress(destination, to) || !ok)
-        return PELORIX_STATUS_INVALID_PARAMETER;
-    return PELORIX_STATUS_OK;
-}
-
 // The record of a handle under the data mutex; an invalid handle is logged.
 template <typename Record>
 Record* valid(const void* handle, Record* (*check)(const void*), void (*log)(const char*),
@@ -137,7 +127,8 @@ extern "C" {
 
 PLX_EXPORT PELORIX_STATUS PelorixIAm(PELORIX_HDEVICE device, const PELORIX_ADDRESS* destination) {
     NADDRESS to{};
-    if (PELORIX_STATUS s = check(destination, device != nullptr, &to); s != PELORIX_STATUS_OK)
+    if (PELORIX_STATUS s = ApilCheckDestination(destination, device != nullptr, &to);
+        s != PELORIX_STATUS_OK)
         return s;
     ApilDeviceRecord* d = valid(device, ApilValidDevice, ApilLogInvalidDevice, "PelorixIAm");
     if (d == nullptr)
@@ -145,22 +136,25 @@ PLX_EXPORT PELORIX_STATUS PelorixIAm(PELORIX_HDEVICE device, const PELORIX_ADDRE
     return RVRecode(ApilAnnounceDevice(d, &to, nullptr));
 }
 
-PLX_EXPORT PELORIX_STATUS PelorixIAmEx(const PELORIX_ADDRESS*, const PELORIX_ADDRESS* destination,
+PLX_EXPORT PELORIX_STATUS PelorixIAmEx(const PELORIX_ADDRESS* source,
+                                       const PELORIX_ADDRESS* destination,
                                        const PELORIX_IAM_INFO* info,
                                        const PELORIX_APDU_PROP* apdu) {
-    NADDRESS to{};
+    ApilRoute route;
     const bool ok =
         info != nullptr && info->VendorID <= 0xFFFF && info->DeviceNumber <= PELORIX_MAX_INSTANCE;
-    if (PELORIX_STATUS s = check(destination, ok, &to); s != PELORIX_STATUS_OK)
+    if (PELORIX_STATUS s = ApilCheckRequest(source, destination, ok, &route);
+        s != PELORIX_STATUS_OK)
         return s;
-    return RVRecode(ApilSendUnconfirmed(nullptr, &to, 0, kIAm, apdu, write_i_am, info));
+    return RVRecode(
+        ApilSendUnconfirmed(route.from(), &route.destination, 0, kIAm, apdu, write_i_am, info));
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixIHave(PELORIX_HDEVICE device, PELORIX_HOBJECT object,
                                        const PELORIX_ADDRESS* destination) {
     NADDRESS to{};
     const bool ok = device != nullptr && object != nullptr;
-    if (PELORIX_STATUS s = check(destination, ok, &to); s != PELORIX_STATUS_OK)
+    if (PELORIX_STATUS s = ApilCheckDestination(destination, ok, &to); s != PELORIX_STATUS_OK)
         return s;
     ApilDeviceRecord* d = valid(device, ApilValidDevice, ApilLogInvalidDevice, "PelorixIHave");
     ApilObjectRecord* o = d != nullptr
@@ -171,15 +165,18 @@ PLX_EXPORT PELORIX_STATUS PelorixIHave(PELORIX_HDEVICE device, PELORIX_HOBJECT o
     return RVRecode(ApilAnnounceObject(d, o, &to, nullptr));
 }
 
-PLX_EXPORT PELORIX_STATUS PelorixIHaveEx(const PELORIX_ADDRESS*, const PELORIX_ADDRESS* destination,
+PLX_EXPORT PELORIX_STATUS PelorixIHaveEx(const PELORIX_ADDRESS* source,
+                                         const PELORIX_ADDRESS* destination,
                                          const PELORIX_IHAVE_INFO* info,
                                          const PELORIX_APDU_PROP* apdu) {
-    NADDRESS to{};
+    ApilRoute route;
     const bool ok = info != nullptr && static_cast<int32_t>(info->ObjectNameType) != kNoName &&
                     ApilTextOk(info->ObjectNameType, info->ObjectName);
-    if (PELORIX_STATUS s = check(destination, ok, &to); s != PELORIX_STATUS_OK)
+    if (PELORIX_STATUS s = ApilCheckRequest(source, destination, ok, &route);
+        s != PELORIX_STATUS_OK)
         return s;
-    return RVRecode(ApilSendUnconfirmed(nullptr, &to, 0, kIHave, apdu, write_i_have, info));
+    return RVRecode(
+        ApilSendUnconfirmed(route.from(), &route.destination, 0, kIHave, apdu, write_i_have, info));
 }
 
 } // extern "C"

@@ -19,10 +19,12 @@ constexpr uint8_t kReadProperty = 12;
 constexpr uint8_t kWriteProperty = 15;
 constexpr uint32_t kObjectIdOctets = 5;
 
-// What a request by handle needs of the tables, read under the data mutex.
+// What a request by handle needs of the tables, read under the data mutex:
+// the route goes to the object's device and, in a library whose requests
+// leave from their own device, from it as well.
 struct HandleTarget {
     PELORIX_OBJECT_ID id{};
-    NADDRESS address{};
+    ApilRoute route;
     int32_t kind = -1;
 };
 
@@ -37,7 +39,9 @@ PELORIX_STATUS target_of(const char* name, PELORIX_HOBJECT handle, HandleTarget*
     if (id == nullptr || !ApilIsDeviceValid(o->device))
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilUnpackObjectId(id, &t->id);
-    t->address = o->device->address;
+    t->route.destination = o->device->address;
+    t->route.source = o->device->address;
+    t->route.from_source = ApilLibrary.sends_from_source;
     t->kind = ApilDeviceKind(o->device);
     return PELORIX_STATUS_OK;
 }
@@ -80,7 +84,7 @@ PLX_EXPORT PELORIX_STATUS PelorixReadProperty(PELORIX_HOBJECT object, DWORD prop
         return s;
     const PELORIX_OBJ_PROP_REFERENCE request{t.id, property, index};
     const ApilAsyncRequest call{nullptr, &kReadByHandle, error, &request, value, nullptr, 0};
-    return ApilIssueRequest(&t.address, &request, nullptr, nullptr, call);
+    return ApilIssueRequest(t.route, &request, nullptr, nullptr, call);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixWriteProperty(PELORIX_HOBJECT object, DWORD property,
@@ -101,7 +105,7 @@ PLX_EXPORT PELORIX_STATUS PelorixWriteProperty(PELORIX_HOBJECT object, DWORD pro
         return s;
     const ApilWriteRequest write{t.id, property, index, encoded.octets, encoded.length, priority};
     const ApilAsyncRequest call{nullptr, &kWriteByHandle, error, nullptr, nullptr, nullptr, 0};
-    return ApilIssueRequest(&t.address, &write, nullptr, nullptr, call);
+    return ApilIssueRequest(t.route, &write, nullptr, nullptr, call);
 }
 
 // The device's own object-list, read while the tables are held; *count is

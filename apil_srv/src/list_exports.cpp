@@ -69,12 +69,13 @@ const ApilServiceOps kAddListElementOps = {kAddListElement, kListElementAnswer, 
 const ApilServiceOps kRemoveListElementOps = {
     kRemoveListElement, kListElementAnswer, false, nullptr, list_error, notify_list};
 
-PELORIX_STATUS issue_list(const ApilServiceOps& ops, const PELORIX_ADDRESS* destination,
-                          const PELORIX_ARLE_HOOK_INFO* request, PelorixConfirmProc callback,
-                          const PELORIX_APDU_PROP* apdu, DWORD* handle, PELORIX_ERROR* error,
-                          WORD* first_failed) {
+PELORIX_STATUS issue_list(const ApilServiceOps& ops, const PELORIX_ADDRESS* source,
+                          const PELORIX_ADDRESS* destination, const PELORIX_ARLE_HOOK_INFO* request,
+                          PelorixConfirmProc callback, const PELORIX_APDU_PROP* apdu, DWORD* handle,
+                          PELORIX_ERROR* error, WORD* first_failed) {
     const ApilAsyncRequest call{callback, &ops, error, request, nullptr, first_failed, 0};
-    return ApilCheckAndIssue(destination, list_request_ok(request), request, apdu, handle, call);
+    return ApilCheckAndIssue(source, destination, list_request_ok(request), request, apdu, handle,
+                             call);
 }
 
 // --- CreateObject: the created identifier.
@@ -201,8 +202,8 @@ PLX_EXPORT PELORIX_STATUS PelorixAddListElementEx(const PELORIX_ADDRESS* source,
                                                   PelorixConfirmProc callback,
                                                   const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                                   PELORIX_ERROR* error, WORD* first_failed) {
-    return issue_list(kAddListElementOps, destination, request, callback, apdu, handle, error,
-                      first_failed);
+    return issue_list(kAddListElementOps, source, destination, request, callback, apdu, handle,
+                      error, first_failed);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixRemoveListElementEx(const PELORIX_ADDRESS* source,
@@ -211,8 +212,8 @@ PLX_EXPORT PELORIX_STATUS PelorixRemoveListElementEx(const PELORIX_ADDRESS* sour
                                                      PelorixConfirmProc callback,
                                                      const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                                      PELORIX_ERROR* error, WORD* first_failed) {
-    return issue_list(kRemoveListElementOps, destination, request, callback, apdu, handle, error,
-                      first_failed);
+    return issue_list(kRemoveListElementOps, source, destination, request, callback, apdu, handle,
+                      error, first_failed);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixCreateObjectEx(const PELORIX_ADDRESS* source,
@@ -224,7 +225,8 @@ PLX_EXPORT PELORIX_STATUS PelorixCreateObjectEx(const PELORIX_ADDRESS* source,
                                                 DWORD* first_failed) {
     const ApilAsyncRequest call{callback, &kCreateObjectOps, error, request,
                                 created,  first_failed,      0};
-    return ApilCheckAndIssue(destination, create_request_ok(request), request, apdu, handle, call);
+    return ApilCheckAndIssue(source, destination, create_request_ok(request), request, apdu, handle,
+                             call);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixWritePropertyMultipleEx(const PELORIX_ADDRESS* source,
@@ -235,7 +237,8 @@ PLX_EXPORT PELORIX_STATUS PelorixWritePropertyMultipleEx(const PELORIX_ADDRESS* 
                                                          DWORD* handle, PELORIX_ERROR* error,
                                                          PELORIX_OBJ_PROP_REFERENCE* first_failed) {
     const ApilAsyncRequest call{callback, &kWPMOps, error, request, nullptr, first_failed, 0};
-    return ApilCheckAndIssue(destination, wpm_request_ok(request), request, apdu, handle, call);
+    return ApilCheckAndIssue(source, destination, wpm_request_ok(request), request, apdu, handle,
+                             call);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixReadPropertyConditionalEx(
@@ -244,7 +247,7 @@ PLX_EXPORT PELORIX_STATUS PelorixReadPropertyConditionalEx(
     DWORD* handle, PELORIX_RPC_RESULT* result, PELORIX_ERROR* error) {
     const ApilAsyncRequest call{callback, &kRPCOps, error, request, result, nullptr, 0};
     const bool ok = rpc_request_ok(request) && rpc_result_ok(result);
-    return ApilCheckAndIssue(destination, ok, request, apdu, handle, call);
+    return ApilCheckAndIssue(source, destination, ok, request, apdu, handle, call);
 }
 
 } // extern "C"

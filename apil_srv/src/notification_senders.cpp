@@ -57,20 +57,22 @@ bool message_ok(const PELORIX_MSG_INFO* m) {
            (m->ClassType == kTextClass && ApilTextOk(m->ClassCharacterSet, m->ClassString));
 }
 
-PELORIX_STATUS issue(const PELORIX_ADDRESS* destination, bool ok, const void* request,
-                     const ApilServiceOps& ops, PelorixConfirmProc callback,
+PELORIX_STATUS issue(const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* destination, bool ok,
+                     const void* request, const ApilServiceOps& ops, PelorixConfirmProc callback,
                      const PELORIX_APDU_PROP* apdu, DWORD* handle, PELORIX_ERROR* error) {
     const ApilAsyncRequest call{callback, &ops, error, request, nullptr, nullptr, 0};
-    return ApilCheckAndIssue(destination, ok, request, apdu, handle, call);
+    return ApilCheckAndIssue(source, destination, ok, request, apdu, handle, call);
 }
 
-PELORIX_STATUS send_unconfirmed(const PELORIX_ADDRESS* destination, bool ok, uint8_t choice,
-                                ApilParamEncoder encode, const void* request,
-                                const PELORIX_APDU_PROP* apdu) {
-    NADDRESS to{};
-    if (PELORIX_STATUS s = ApilCheckRequest(destination, ok, &to); s != PELORIX_STATUS_OK)
+PELORIX_STATUS send_unconfirmed(const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* destination,
+                                bool ok, uint8_t choice, ApilParamEncoder encode,
+                                const void* request, const PELORIX_APDU_PROP* apdu) {
+    ApilRoute route;
+    if (PELORIX_STATUS s = ApilCheckRequest(source, destination, ok, &route);
+        s != PELORIX_STATUS_OK)
         return s;
-    return RVRecode(ApilSendUnconfirmed(nullptr, &to, 0, choice, apdu, encode, request));
+    return RVRecode(
+        ApilSendUnconfirmed(route.from(), &route.destination, 0, choice, apdu, encode, request));
 }
 
 // What a handle form takes from the database: the device's address and the
@@ -198,57 +200,58 @@ PLX_EXPORT PELORIX_STATUS PelorixUnconfEventNotification(
                               kUnconfEventSend, nullptr, "PelorixUnconfEventNotification");
 }
 
-PLX_EXPORT PELORIX_STATUS PelorixConfCOVNotificationEx(const PELORIX_ADDRESS*,
+PLX_EXPORT PELORIX_STATUS PelorixConfCOVNotificationEx(const PELORIX_ADDRESS* source,
                                                        const PELORIX_ADDRESS* destination,
                                                        const PELORIX_COV_NOTIF* request,
                                                        PelorixConfirmProc callback,
                                                        const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                                        PELORIX_ERROR* error) {
-    return issue(destination, cov_ok(request), request, kConfCOV, callback, apdu, handle, error);
+    return issue(source, destination, cov_ok(request), request, kConfCOV, callback, apdu, handle,
+                 error);
 }
 
-PLX_EXPORT PELORIX_STATUS PelorixConfEventNotificationEx(const PELORIX_ADDRESS*,
+PLX_EXPORT PELORIX_STATUS PelorixConfEventNotificationEx(const PELORIX_ADDRESS* source,
                                                          const PELORIX_ADDRESS* destination,
                                                          const PELORIX_EVENT_INFO* request,
                                                          PelorixConfirmProc callback,
                                                          const PELORIX_APDU_PROP* apdu,
                                                          DWORD* handle, PELORIX_ERROR* error) {
-    return issue(destination, event_ok(request), request, kConfEvent, callback, apdu, handle,
-                 error);
+    return issue(source, destination, event_ok(request), request, kConfEvent, callback, apdu,
+                 handle, error);
 }
 
-PLX_EXPORT PELORIX_STATUS PelorixConfTextMessageEx(const PELORIX_ADDRESS*,
+PLX_EXPORT PELORIX_STATUS PelorixConfTextMessageEx(const PELORIX_ADDRESS* source,
                                                    const PELORIX_ADDRESS* destination,
                                                    const PELORIX_MSG_INFO* request,
                                                    PelorixConfirmProc callback,
                                                    const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                                    PELORIX_ERROR* error) {
-    return issue(destination, message_ok(request), request, kConfText, callback, apdu, handle,
-                 error);
+    return issue(source, destination, message_ok(request), request, kConfText, callback, apdu,
+                 handle, error);
 }
 
-PLX_EXPORT PELORIX_STATUS PelorixUnconfCOVNotificationEx(const PELORIX_ADDRESS*,
+PLX_EXPORT PELORIX_STATUS PelorixUnconfCOVNotificationEx(const PELORIX_ADDRESS* source,
                                                          const PELORIX_ADDRESS* destination,
                                                          const PELORIX_COV_NOTIF* request,
                                                          const PELORIX_APDU_PROP* apdu) {
-    return send_unconfirmed(destination, cov_ok(request), kUnconfCOV, ApilEncodeCOVNotification,
-                            request, apdu);
+    return send_unconfirmed(source, destination, cov_ok(request), kUnconfCOV,
+                            ApilEncodeCOVNotification, request, apdu);
 }
 
-PLX_EXPORT PELORIX_STATUS PelorixUnconfEventNotificationEx(const PELORIX_ADDRESS*,
+PLX_EXPORT PELORIX_STATUS PelorixUnconfEventNotificationEx(const PELORIX_ADDRESS* source,
                                                            const PELORIX_ADDRESS* destination,
                                                            const PELORIX_EVENT_INFO* request,
                                                            const PELORIX_APDU_PROP* apdu) {
-    return send_unconfirmed(destination, event_ok(request), kUnconfEvent,
+    return send_unconfirmed(source, destination, event_ok(request), kUnconfEvent,
                             ApilEncodeEventNotification, request, apdu);
 }
 
-PLX_EXPORT PELORIX_STATUS PelorixUnconfTextMessageEx(const PELORIX_ADDRESS*,
+PLX_EXPORT PELORIX_STATUS PelorixUnconfTextMessageEx(const PELORIX_ADDRESS* source,
                                                      const PELORIX_ADDRESS* destination,
                                                      const PELORIX_MSG_INFO* request,
                                                      const PELORIX_APDU_PROP* apdu) {
-    return send_unconfirmed(destination, message_ok(request), kUnconfText, ApilEncodeTextMessage,
-                            request, apdu);
+    return send_unconfirmed(source, destination, message_ok(request), kUnconfText,
+                            ApilEncodeTextMessage, request, apdu);
 }
 
 } // extern "C"

@@ -83,13 +83,14 @@ PLX_EXPORT PELORIX_STATUS PelorixReadPropertyEx(const PELORIX_ADDRESS* source,
                                                 const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                                 PELORIX_PROPERTY_CONTENTS* value,
                                                 PELORIX_ERROR* error) {
-    NADDRESS to{};
+    ApilRoute route;
     const bool ok =
         request != nullptr && request->Index >= -1 && value != nullptr && buffer_consistent(*value);
-    if (PELORIX_STATUS s = ApilCheckRequest(destination, ok, &to); s != PELORIX_STATUS_OK)
+    if (PELORIX_STATUS s = ApilCheckRequest(source, destination, ok, &route);
+        s != PELORIX_STATUS_OK)
         return s;
     ApilAsyncRequest call{callback, &kReadPropertyOps, error, request, value, nullptr, 0};
-    return ApilIssueRequest(&to, request, apdu, handle, call);
+    return ApilIssueRequest(route, request, apdu, handle, call);
 }
 
 PLX_EXPORT PELORIX_STATUS
@@ -97,12 +98,13 @@ PelorixReadPropertyMultipleEx(const PELORIX_ADDRESS* source, const PELORIX_ADDRE
                               const PELORIX_RPM_HOOK_INFO* request, PelorixConfirmProc callback,
                               const PELORIX_APDU_PROP* apdu, DWORD* handle,
                               PELORIX_RPM_RAW_RESULT_LIST* results, PELORIX_ERROR* error) {
-    NADDRESS to{};
+    ApilRoute route;
     const bool ok = rpm_request_ok(request) && rpm_results_ok(results, request->Count);
-    if (PELORIX_STATUS s = ApilCheckRequest(destination, ok, &to); s != PELORIX_STATUS_OK)
+    if (PELORIX_STATUS s = ApilCheckRequest(source, destination, ok, &route);
+        s != PELORIX_STATUS_OK)
         return s;
     ApilAsyncRequest call{callback, &kRPMOps, error, request, results, nullptr, request->Count};
-    return ApilIssueRequest(&to, request, apdu, handle, call);
+    return ApilIssueRequest(route, request, apdu, handle, call);
 }
 
 } // extern "C"

@@ -6,6 +6,7 @@
 
 #include "apil_rv.h"
 #include "core_state.h"
+#include "device_table.h"
 #include "osa.h"
 #include "plxparser.h"
 #include "plxtools.h"
@@ -90,6 +91,19 @@ APIL_RV open_and_send(const NADDRESS* source, const NADDRESS* destination, uint8
     return rv;
 }
 
+// A source names one of the library's devices; its address is taken in the
+// local form the device keeps.
+bool hosted_source(const PELORIX_ADDRESS* source, NADDRESS* out) {
+    if (source == nullptr || !EncodeNetworkAddress(source, out))
+        return false;
+    ApilDataLock lock;
+    const ApilDeviceRecord* device = ApilFindDeviceByAddress(out);
+    if (device == nullptr || ApilDeviceKind(device) == APIL_DEVICE_IMAGE)
+        return false;
+    *out = device->address;
+    return true;
+}
+
 void decode_address(const NADDRESS& in, PELORIX_ADDRESS& out) {
     std::memset(&out, 0, sizeof out);
     DecodeNetworkAddress(&in, &out);
@@ -134,10 +148,10 @@ APIL_RV ApilStartConfRequest(const NADDRESS* source, const NADDRESS* destination
     return APIL_RV_OK;
 }
 
-PELORIX_STATUS ApilIssueRequest(const NADDRESS* destination, const void* request,
+PELORIX_STATUS ApilIssueRequest(const ApilRoute& route, const void* request,
                                 const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                 const ApilAsyncRequest& call) {
-    return ApilIssueRequestFrom(nullptr, destination, request, apdu, handle, call);
+    return ApilIssueRequestFrom(route.from(), &route.destination, request, apdu, handle, call);
 }
 
 PELORIX_STATUS ApilIssueRequestFrom(const NADDRESS* source, const NADDRESS* destination,
@@ -171,12 +185,23 @@ PELORIX_STATUS ApilIssueRequestFrom(const NADDRESS* source, const NADDRESS* dest
     return status;
 }
 
-PELORIX_STATUS ApilCheckRequest(const PELORIX_ADDRESS* destination, bool record_ok, NADDRESS* to) {
+PELORIX_STATUS ApilCheckDestination(const PELORIX_ADDRESS* destination, bool record_ok,
+                                    NADDRESS* to) {
     if (!ApilIsInitialised())
         return PELORIX_STATUS_NOT_INITIALIZED;
     if (destination == nullptr || !EncodeNetworkAddress(destination, to) || !record_ok)
         return PELORIX_STATUS_INVALID_PARAMETER;
     return PELORIX_STATUS_OK;
+}
+
+PELORIX_STATUS ApilCheckRequest(const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* destination,
+                                bool record_ok, ApilRoute* route) {
+    if (!ApilIsInitialised())
+        return PELORIX_STATUS_NOT_INITIALIZED;
+    route->from_source = ApilLibrary.sends_from_source;
+    if (route->from_source && !hosted_source(source, &route->source))
+        return PELORIX_STATUS_INVALID_PARAMETER;
+    return ApilCheckDestination(destination, record_ok, &route->destination);
 }
 
 bool ApilTextOk(uint32_t set, const void* text) {
@@ -189,13 +214,14 @@ bool ApilTextOk(uint32_t set, const void* text) {
     return dbcs.String != nullptr;
 }
 
-PELORIX_STATUS ApilCheckAndIssue(const PELORIX_ADDRESS* destination, bool record_ok,
-                                 const void* request, const PELORIX_APDU_PROP* apdu, DWORD* handle,
-                                 const ApilAsyncRequest& call) {
-    NADDRESS to{};
-    if (PELORIX_STATUS s = ApilCheckRequest(destination, record_ok, &to); s != PELORIX_STATUS_OK)
+PELORIX_STATUS ApilCheckAndIssue(const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* destination,
+                                 bool record_ok, const void* request, const PELORIX_APDU_PROP* apdu,
+                                 DWORD* handle, const ApilAsyncRequest& call) {
+    ApilRoute route;
+    if (PELORIX_STATUS s = ApilCheckRequest(source, destination, record_ok, &route);
+        s != PELORIX_STATUS_OK)
         return s;
-    return ApilIssueRequest(&to, request, apdu, handle, call);
+    return ApilIssueRequest(route, request, apdu, handle, call);
 }
 
 void ApilNotifyResult(const ApilAsyncRequest& call, DWORD handle, const PELORIX_ADDRESS* responder,

@@ -56,10 +56,29 @@ APIL_RV ApilStartConfRequest(const NADDRESS* source, const NADDRESS* destination
                              uint8_t choice, const void* request, const PELORIX_APDU_PROP* apdu,
                              ApilAsyncRequest* call, uint32_t* handle);
 
-// The first checks of a confirmed export: 3 when the library is not
-// initialised, 16 for a destination that does not convert or a record that
-// failed its checks, else 0 with the destination in *to.
-PELORIX_STATUS ApilCheckRequest(const PELORIX_ADDRESS* destination, bool record_ok, NADDRESS* to);
+// The two ends of a request. In a library whose requests leave from one of
+// its own devices the source is that device's address; elsewhere the
+// service sends from the port's own address.
+struct ApilRoute {
+    NADDRESS source{};
+    NADDRESS destination{};
+    bool from_source = false;
+    const NADDRESS* from() const { return from_source ? &source : nullptr; }
+};
+
+// The checks of a request sent from the library's choice of device: 3 when
+// the library is not initialised, 16 for a destination that does not convert
+// or a record that failed its checks, else 0 with the destination in *to.
+PELORIX_STATUS ApilCheckDestination(const PELORIX_ADDRESS* destination, bool record_ok,
+                                    NADDRESS* to);
+
+// The first checks of a request export: 3 when the library is not
+// initialised; 16 for a source that does not convert or names no device of
+// the library (where requests leave from their source; looked up under the
+// data mutex), a destination that does not convert, or a record that failed
+// its checks; else 0 with the two ends in *route.
+PELORIX_STATUS ApilCheckRequest(const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* destination,
+                                bool record_ok, ApilRoute* route);
 
 // A text of the set given by pointer: the set 0 to 5, the text there, and
 // for DBCS (1) the string of its PELORIX_DBCS_STRING.
@@ -72,9 +91,9 @@ inline bool ApilBufferConsistent(const void* buffer, uint32_t size) {
 }
 
 // ApilCheckRequest, then ApilIssueRequest.
-PELORIX_STATUS ApilCheckAndIssue(const PELORIX_ADDRESS* destination, bool record_ok,
-                                 const void* request, const PELORIX_APDU_PROP* apdu, DWORD* handle,
-                                 const ApilAsyncRequest& call);
+PELORIX_STATUS ApilCheckAndIssue(const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* destination,
+                                 bool record_ok, const void* request, const PELORIX_APDU_PROP* apdu,
+                                 DWORD* handle, const ApilAsyncRequest& call);
 
 // The completion routine of services with one result record, called with
 // (..., result, error).
@@ -89,7 +108,7 @@ void ApilNotifyPlain(const ApilAsyncRequest& call, DWORD handle, const PELORIX_A
 
 // The whole confirmed export after its checks: synchronous when the call has
 // no callback, else started with a copy of the call.
-PELORIX_STATUS ApilIssueRequest(const NADDRESS* destination, const void* request,
+PELORIX_STATUS ApilIssueRequest(const ApilRoute& route, const void* request,
                                 const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                 const ApilAsyncRequest& call);
 // The same from a local device's own address (NULL: the service's choice).

@@ -8,4 +8,5 @@ const ApilLibraryProfile ApilLibrary = {"Srv\\",
                                         false,
                                         kApilLocalDeviceConfHandlers,
                                         kApilLocalDeviceUnconfHandlers,
-                                        ApilSetLibraryDcc};
+                                        ApilSetLibraryDcc,
+                                        false};

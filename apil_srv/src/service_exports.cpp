@@ -24,11 +24,11 @@ const ApilServiceOps kDCC = plain(17);
 const ApilServiceOps kReinitialize = plain(20);
 const ApilServiceOps kSubscribeCOVProperty = plain(28);
 
-PELORIX_STATUS issue(const PELORIX_ADDRESS* destination, bool ok, const void* request,
-                     const ApilServiceOps& ops, PelorixConfirmProc callback,
+PELORIX_STATUS issue(const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* destination, bool ok,
+                     const void* request, const ApilServiceOps& ops, PelorixConfirmProc callback,
                      const PELORIX_APDU_PROP* apdu, DWORD* handle, PELORIX_ERROR* error) {
     const ApilAsyncRequest call{callback, &ops, error, request, nullptr, nullptr, 0};
-    return ApilCheckAndIssue(destination, ok, request, apdu, handle, call);
+    return ApilCheckAndIssue(source, destination, ok, request, apdu, handle, call);
 }
 
 // A DBCS password is a PELORIX_DBCS_STRING in the area and needs its text.
@@ -46,8 +46,8 @@ PLX_EXPORT PELORIX_STATUS PelorixSubscribeCOVEx(const PELORIX_ADDRESS* source,
                                                 PelorixConfirmProc callback,
                                                 const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                                 PELORIX_ERROR* error) {
-    return issue(destination, request != nullptr, request, kSubscribeCOV, callback, apdu, handle,
-                 error);
+    return issue(source, destination, request != nullptr, request, kSubscribeCOV, callback, apdu,
+                 handle, error);
 }
 
 // A lifetime goes only with the confirmed flag.
@@ -59,7 +59,8 @@ PLX_EXPORT PELORIX_STATUS PelorixSubscribeCOVPropEx(const PELORIX_ADDRESS* sourc
                                                     PELORIX_ERROR* error) {
     const bool ok = request != nullptr && ((request->Mask & 2) == 0 || (request->Mask & 1) != 0) &&
                     request->MonitoredProp.Index >= -1;
-    return issue(destination, ok, request, kSubscribeCOVProperty, callback, apdu, handle, error);
+    return issue(source, destination, ok, request, kSubscribeCOVProperty, callback, apdu, handle,
+                 error);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixDeleteObjectEx(const PELORIX_ADDRESS* source,
@@ -68,8 +69,8 @@ PLX_EXPORT PELORIX_STATUS PelorixDeleteObjectEx(const PELORIX_ADDRESS* source,
                                                 PelorixConfirmProc callback,
                                                 const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                                 PELORIX_ERROR* error) {
-    return issue(destination, request != nullptr, request, kDeleteObject, callback, apdu, handle,
-                 error);
+    return issue(source, destination, request != nullptr, request, kDeleteObject, callback, apdu,
+                 handle, error);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixDeviceCommControlEx(const PELORIX_ADDRESS* source,
@@ -80,7 +81,7 @@ PLX_EXPORT PELORIX_STATUS PelorixDeviceCommControlEx(const PELORIX_ADDRESS* sour
                                                      PELORIX_ERROR* error) {
     const bool ok = request != nullptr && request->Duration <= 65535 && request->Value <= 2 &&
                     password_ok(request->PasswordType, request->Password);
-    return issue(destination, ok, request, kDCC, callback, apdu, handle, error);
+    return issue(source, destination, ok, request, kDCC, callback, apdu, handle, error);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixReinitializeDeviceEx(const PELORIX_ADDRESS* source,
@@ -91,7 +92,7 @@ PLX_EXPORT PELORIX_STATUS PelorixReinitializeDeviceEx(const PELORIX_ADDRESS* sou
                                                       PELORIX_ERROR* error) {
     const bool ok = request != nullptr && request->Type <= 6 &&
                     password_ok(request->PasswordType, request->Password);
-    return issue(destination, ok, request, kReinitialize, callback, apdu, handle, error);
+    return issue(source, destination, ok, request, kReinitialize, callback, apdu, handle, error);
 }
 
 // The value is encoded before the request starts.
@@ -101,10 +102,11 @@ PLX_EXPORT PELORIX_STATUS PelorixWritePropertyEx(const PELORIX_ADDRESS* source,
                                                  PelorixConfirmProc callback,
                                                  const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                                  PELORIX_ERROR* error) {
-    NADDRESS to{};
+    ApilRoute route;
     const bool ok = request != nullptr && request->Index >= -1 && request->Priority >= -1 &&
                     request->Priority <= 16 && request->Value != nullptr;
-    if (PELORIX_STATUS s = ApilCheckRequest(destination, ok, &to); s != PELORIX_STATUS_OK)
+    if (PELORIX_STATUS s = ApilCheckRequest(source, destination, ok, &route);
+        s != PELORIX_STATUS_OK)
         return s;
     ApilEncodedValue value;
     if (PELORIX_STATUS s = ApilEncodeWriteValue(request->Value, value); s != PELORIX_STATUS_OK)
@@ -112,7 +114,7 @@ PLX_EXPORT PELORIX_STATUS PelorixWritePropertyEx(const PELORIX_ADDRESS* source,
     const ApilWriteRequest write{request->ObjectID, request->PropID, request->Index,
                                  value.octets,      value.length,    request->Priority};
     ApilAsyncRequest call{callback, &kWriteProperty, error, nullptr, nullptr, nullptr, 0};
-    return ApilIssueRequest(&to, &write, apdu, handle, call);
+    return ApilIssueRequest(route, &write, apdu, handle, call);
 }
 
 } // extern "C"

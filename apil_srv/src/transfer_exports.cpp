@@ -83,8 +83,8 @@ PLX_EXPORT PELORIX_STATUS PelorixReadFileEx(const PELORIX_ADDRESS* source,
                                             PELORIX_READ_FILE_RESULT* result,
                                             PELORIX_ERROR* error) {
     const ApilAsyncRequest call{callback, &kReadFileOps, error, request, result, nullptr, 0};
-    return ApilCheckAndIssue(destination, read_file_ok(request, result), request, apdu, handle,
-                             call);
+    return ApilCheckAndIssue(source, destination, read_file_ok(request, result), request, apdu,
+                             handle, call);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixWriteFileEx(const PELORIX_ADDRESS* source,
@@ -95,8 +95,8 @@ PLX_EXPORT PELORIX_STATUS PelorixWriteFileEx(const PELORIX_ADDRESS* source,
                                              PELORIX_WRITE_FILE_RESULT* result,
                                              PELORIX_ERROR* error) {
     const ApilAsyncRequest call{callback, &kWriteFileOps, error, request, result, nullptr, 0};
-    return ApilCheckAndIssue(destination, request != nullptr && result != nullptr, request, apdu,
-                             handle, call);
+    return ApilCheckAndIssue(source, destination, request != nullptr && result != nullptr, request,
+                             apdu, handle, call);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixReadRangeEx(const PELORIX_ADDRESS* source,
@@ -107,8 +107,8 @@ PLX_EXPORT PELORIX_STATUS PelorixReadRangeEx(const PELORIX_ADDRESS* source,
                                              PELORIX_READ_RANGE_RAW_RESULT* result,
                                              PELORIX_ERROR* error) {
     const ApilAsyncRequest call{callback, &kReadRangeOps, error, request, result, nullptr, 0};
-    return ApilCheckAndIssue(destination, read_range_ok(request, result), request, apdu, handle,
-                             call);
+    return ApilCheckAndIssue(source, destination, read_range_ok(request, result), request, apdu,
+                             handle, call);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixConfPrivateTransferEx(
@@ -116,8 +116,8 @@ PLX_EXPORT PELORIX_STATUS PelorixConfPrivateTransferEx(
     const PELORIX_PT_INFO* request, PelorixConfirmProc callback, const PELORIX_APDU_PROP* apdu,
     DWORD* handle, PELORIX_PT_INFO* result, PELORIX_ERROR* error) {
     const ApilAsyncRequest call{callback, &kTransferOps, error, request, result, nullptr, 0};
-    return ApilCheckAndIssue(destination, transfer_ok(request, result), request, apdu, handle,
-                             call);
+    return ApilCheckAndIssue(source, destination, transfer_ok(request, result), request, apdu,
+                             handle, call);
 }
 
 } // extern "C"

@@ -132,16 +132,6 @@ APIL_RV ApilSendUnconfPrivateTransfer(const NADDRESS* source, const NADDRESS* de
 
 namespace {
 
-// 3 when the library is not initialised, 16 for a destination that does not
-// convert or parameters that failed their checks.
-PELORIX_STATUS check_unconfirmed(const PELORIX_ADDRESS* destination, bool params_ok, NADDRESS* to) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
-    if (destination == nullptr || !EncodeNetworkAddress(destination, to) || !params_ok)
-        return PELORIX_STATUS_INVALID_PARAMETER;
-    return PELORIX_STATUS_OK;
-}
-
 bool limit_ok(int32_t limit) {
     return limit >= 0 && limit <= static_cast<int32_t>(PELORIX_MAX_INSTANCE);
 }
@@ -155,13 +145,10 @@ bool who_has_ok(int32_t low, int32_t high, const PELORIX_WHO_HAS_PARAM* param) {
     return param->Type == PELORIX_WHO_HAS_BY_ID;
 }
 
-using TimeSender = APIL_RV (*)(const NADDRESS*, const NADDRESS*, uint8_t, const PELORIX_DATE_TIME*,
-                               const PELORIX_APDU_PROP*);
-
-PELORIX_STATUS send_time(TimeSender send, const PELORIX_ADDRESS* destination,
+PELORIX_STATUS send_time(ApilTimeSender send, const PELORIX_ADDRESS* destination,
                          const PELORIX_DATE_TIME* date_time) {
     NADDRESS to{};
-    if (PELORIX_STATUS s = check_unconfirmed(destination, date_time != nullptr, &to);
+    if (PELORIX_STATUS s = ApilCheckDestination(destination, date_time != nullptr, &to);
         s != PELORIX_STATUS_OK)
         return s;
     return RVRecode(send(nullptr, &to, 0, date_time, nullptr));
@@ -174,7 +161,7 @@ extern "C" {
 PLX_EXPORT PELORIX_STATUS PelorixWhoIs(const PELORIX_ADDRESS* destination, int32_t low,
                                        int32_t high) {
     NADDRESS to{};
-    if (PELORIX_STATUS s = check_unconfirmed(destination, range_ok(low, high), &to);
+    if (PELORIX_STATUS s = ApilCheckDestination(destination, range_ok(low, high), &to);
         s != PELORIX_STATUS_OK)
         return s;
     return RVRecode(ApilSendWhoIs(nullptr, &to, 0, low, high, nullptr));
@@ -183,7 +170,7 @@ PLX_EXPORT PELORIX_STATUS PelorixWhoIs(const PELORIX_ADDRESS* destination, int32
 PLX_EXPORT PELORIX_STATUS PelorixWhoHas(const PELORIX_ADDRESS* destination, int32_t low,
                                         int32_t high, const PELORIX_WHO_HAS_PARAM* param) {
     NADDRESS to{};
-    if (PELORIX_STATUS s = check_unconfirmed(destination, who_has_ok(low, high, param), &to);
+    if (PELORIX_STATUS s = ApilCheckDestination(destination, who_has_ok(low, high, param), &to);
         s != PELORIX_STATUS_OK)
         return s;
     return RVRecode(ApilSendWhoHas(nullptr, &to, 0, low, high, param, nullptr));
@@ -203,11 +190,13 @@ PLX_EXPORT PELORIX_STATUS PelorixUnconfPrivateTransferEx(const PELORIX_ADDRESS* 
                                                          const PELORIX_ADDRESS* destination,
                                                          const PELORIX_PT_INFO* request,
                                                          const PELORIX_APDU_PROP* apdu) {
-    NADDRESS to{};
-    if (PELORIX_STATUS s = check_unconfirmed(destination, ApilPrivateTransferOk(request), &to);
+    ApilRoute route;
+    if (PELORIX_STATUS s =
+            ApilCheckRequest(source, destination, ApilPrivateTransferOk(request), &route);
         s != PELORIX_STATUS_OK)
         return s;
-    return RVRecode(ApilSendUnconfPrivateTransfer(nullptr, &to, 0, request, apdu));
+    return RVRecode(
+        ApilSendUnconfPrivateTransfer(route.from(), &route.destination, 0, request, apdu));
 }
 
 } // extern "C"

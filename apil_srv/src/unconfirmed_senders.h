@@ -11,6 +11,11 @@ APIL_RV ApilSendWhoIs(const NADDRESS* source, const NADDRESS* destination, uint8
 APIL_RV ApilSendWhoHas(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
                        int32_t low, int32_t high, const PELORIX_WHO_HAS_PARAM* param,
                        const PELORIX_APDU_PROP* apdu);
+// The form of the two time synchronisations.
+using ApilTimeSender = APIL_RV (*)(const NADDRESS* source, const NADDRESS* destination,
+                                   uint8_t priority, const PELORIX_DATE_TIME* date_time,
+                                   const PELORIX_APDU_PROP* apdu);
+
 APIL_RV ApilSendTimeSynchronization(const NADDRESS* source, const NADDRESS* destination,
                                     uint8_t priority, const PELORIX_DATE_TIME* date_time,
                                     const PELORIX_APDU_PROP* apdu);

@@ -24,7 +24,7 @@ constexpr ApilConfHandler kHandlers[30] = {nullptr, nullptr,   nullptr,   hook_o
 } // namespace
 
 const ApilLibraryProfile ApilLibrary = {"Srv\\", ApilSetServicesSupported, false, kHandlers,
-                                        nullptr, ApilSetLibraryDcc};
+                                        nullptr, ApilSetLibraryDcc,        false};
 
 namespace {
 
