@@ -11,4 +11,5 @@ const ApilLibraryProfile ApilLibrary = {"Gtw\\",
                                         false,
                                         kApilLocalDeviceConfHandlers,
                                         kApilLocalDeviceUnconfHandlers,
-                                        TlSetDCCValueGtw};
+                                        TlSetDCCValueGtw,
+                                        true};

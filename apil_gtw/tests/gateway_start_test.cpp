@@ -162,4 +162,48 @@ TEST_F(GatewayStart, ATemplateWithoutDeviceObjectLeavesTheTableAsItWas) {
     EXPECT_NE(create(0x0A, 100), nullptr) << "the record is free again";
 }
 
+// A library started for 4.0 knows only enable and disable: its handle form
+// sends 2 as 1, the address form passes 2 on.
+TEST_F(GatewayStart, CommunicationControlOfEachDevice) {
+    GATEWAY_IN_NAMESPACE();
+    GtwInit init = start_record();
+    init.versionMinor = 0;
+    ASSERT_EQ(PelorixGatewayInit(&init), PELORIX_STATUS_OK) << log();
+    PelorixUnlockData();
+    srvtest::TemplateCopy older(TestDevice);
+    older.device()->pelorixVersionMinor = 0;
+    const PELORIX_ADDRESS a = mac(0x0A), b = mac(0x0B);
+    PELORIX_HDEVICE first = nullptr, second = nullptr;
+    ASSERT_EQ(PelorixCreateDeviceFromTemplate(older.device(), &a, 100, 32, &first),
+              PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixCreateDeviceFromTemplate(older.device(), &b, 101, 32, &second),
+              PELORIX_STATUS_OK);
+
+    DWORD value = 9;
+    EXPECT_TRUE(PelorixSetDCCValue(first, 2));
+    EXPECT_TRUE(PelorixGetDCCValue(first, &value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(PelorixGetDCCValue(second, &value));
+    EXPECT_EQ(value, 0u) << "each device has its own value";
+    EXPECT_TRUE(PelorixSetDCCValueByAddress(&b, 2));
+    EXPECT_TRUE(PelorixGetDCCValueByAddress(&b, &value));
+    EXPECT_EQ(value, 2u);
+    EXPECT_TRUE(PelorixGetDCCValue(second, &value));
+    EXPECT_EQ(value, 2u);
+
+    EXPECT_FALSE(PelorixSetDCCValue(first, 3));
+    EXPECT_FALSE(PelorixSetDCCValueByAddress(&a, 3));
+    EXPECT_FALSE(PelorixGetDCCValue(first, nullptr));
+    EXPECT_FALSE(PelorixGetDCCValueByAddress(nullptr, &value));
+    EXPECT_TRUE(PelorixDeleteDevice(second));
+    EXPECT_FALSE(PelorixSetDCCValue(second, 0)) << "a deleted device's handle";
+    EXPECT_FALSE(PelorixGetDCCValue(second, &value));
+
+    PELORIX_HDEVICE again = nullptr;
+    ASSERT_EQ(PelorixCreateDeviceFromTemplate(older.device(), &b, 101, 32, &again),
+              PELORIX_STATUS_OK);
+    EXPECT_TRUE(PelorixGetDCCValue(again, &value));
+    EXPECT_EQ(value, 2u) << "the service keeps the value of the address";
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // client on the B/IP network 1 through the service's router: discovery,
 // reads, and communication control of one device while the others go on.
 // The client's frames are written by hand.
+#include <future>
 #include <optional>
 #include <set>
 #include <string>
@@ -60,6 +61,22 @@ std::optional<Received> parse(const std::string& frame) {
         return std::nullopt;
     r.apdu = frame.substr(i);
     return r;
+}
+
+// The first of at most eight frames from the peer whose contents the test
+// wants.
+template <typename Wanted>
+std::optional<Received> next_frame(dltest::Peer& peer, Wanted wanted,
+                                   std::chrono::milliseconds limit = 2s) {
+    for (int n = 0; n < 8; ++n) {
+        auto d = peer.receive(limit);
+        if (!d)
+            return std::nullopt;
+        auto r = parse(d->octets);
+        if (r && wanted(*r))
+            return r;
+    }
+    return std::nullopt;
 }
 
 // The instance an I-Am announces.
@@ -124,15 +141,13 @@ protected:
 
     // The APDU of the next answer to the client that comes from the MAC.
     std::string answer(uint8_t mac, std::chrono::milliseconds limit = 2s) {
-        for (int n = 0; n < 8; ++n) {
-            auto d = client_->receive(limit);
-            if (!d)
-                return {};
-            auto r = parse(d->octets);
-            if (r && r->snet == gtwtest::kVirtualNet && r->smac == std::string(1, char(mac)))
-                return r->apdu;
-        }
-        return {};
+        auto r = next_frame(
+            *client_,
+            [mac](const Received& r) {
+                return r.snet == gtwtest::kVirtualNet && r.smac == std::string(1, char(mac));
+            },
+            limit);
+        return r ? r->apdu : std::string();
     }
 
     // ReadProperty of present-value of analog-value 3, invoke id 1.
@@ -197,6 +212,75 @@ TEST_F(VirtualNetwork, ADisabledDeviceIsSilentWhileTheOthersAnswer) {
     EXPECT_FALSE(answer(0x0B).empty());
     send(std::nullopt, false, hex("10 08"));
     EXPECT_EQ(announcements(), kAll);
+}
+
+TEST_F(VirtualNetwork, AWriteChangesOnlyTheDeviceItIsAddressedTo) {
+    GATEWAY_IN_NAMESPACE();
+    send(0x0B, true, hex("00 05 04 0F 0C 00 80 00 03 19 55 3E 44 42 28 00 00 3F"));
+    ASSERT_EQ(answer(0x0B), hex("20 04 0F")) << log();
+    const std::string ack = hex("30 01 0C 0C 00 80 00 03 19 55 3E");
+    send(0x0B, true, read_setpoint());
+    EXPECT_EQ(answer(0x0B), ack + hex("44 42 28 00 00 3F"));
+    send(0x0A, true, read_setpoint());
+    EXPECT_EQ(answer(0x0A), ack + hex("44 41 A0 00 00 3F")) << "device A keeps its value";
+}
+
+// The client's address as the gateway names it: its B/IP MAC on network 1.
+PELORIX_ADDRESS client_address() {
+    PELORIX_ADDRESS a{};
+    a.Remote = 1;
+    a.NetworkNumber = gtwtest::kBipNet;
+    a.MACLength = 6;
+    const std::string m = dltest::bip_mac(dltest::ipv4(gtwtest::kClientIp, kClientUdp));
+    std::copy(m.begin(), m.end(), a.MAC);
+    return a;
+}
+
+TEST_F(VirtualNetwork, RequestsLeaveFromTheDeviceTheyName) {
+    GATEWAY_IN_NAMESPACE();
+    const PELORIX_ADDRESS client = client_address();
+    const PELORIX_ADDRESS from_a = gtwtest::mac(0x0A), nobody = gtwtest::mac(0x0D);
+    const PELORIX_OBJ_PROP_REFERENCE request{{0, 7}, 85, -1};
+    double value = 0;
+    PELORIX_PROPERTY_CONTENTS contents{PELORIX_DT_REAL, &value, sizeof value, 1};
+    PELORIX_ERROR error{};
+    EXPECT_EQ(PelorixReadPropertyEx(nullptr, &client, &request, nullptr, nullptr, nullptr,
+                                    &contents, &error),
+              PELORIX_STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(PelorixReadPropertyEx(&nobody, &client, &request, nullptr, nullptr, nullptr,
+                                    &contents, &error),
+              PELORIX_STATUS_INVALID_PARAMETER)
+        << "no device of the gateway has MAC 0D";
+
+    auto read = std::async(std::launch::async, [&] {
+        return PelorixReadPropertyEx(&from_a, &client, &request, nullptr, nullptr, nullptr,
+                                     &contents, &error);
+    });
+    auto asked = next_frame(*client_, [](const Received& r) {
+        return r.apdu.size() > 3 && (static_cast<uint8_t>(r.apdu[0]) & 0xF0) == 0;
+    });
+    ASSERT_TRUE(asked.has_value()) << log();
+    EXPECT_EQ(asked->snet, gtwtest::kVirtualNet);
+    EXPECT_EQ(asked->smac, std::string(1, '\x0A')) << "sent from device A";
+    const std::string invoke(1, asked->apdu[2]);
+    send(0x0A, false, hex("30") + invoke + hex("0C 0C 00 00 00 07 19 55 3E 44 40 A0 00 00 3F"));
+    EXPECT_EQ(read.get(), PELORIX_STATUS_OK) << log();
+    EXPECT_EQ(value, 5.0);
+
+    const PELORIX_ADDRESS from_c = gtwtest::mac(0x0C);
+    PELORIX_ADDRESS network1{};
+    network1.Remote = 1;
+    network1.NetworkNumber = gtwtest::kBipNet;
+    PELORIX_WHO_IS_INFO limits{10, 5};
+    EXPECT_EQ(PelorixWhoIsEx(&from_c, &network1, &limits, nullptr),
+              PELORIX_STATUS_INVALID_PARAMETER);
+    limits = {10, 5000000};
+    ASSERT_EQ(PelorixWhoIsEx(&from_c, &network1, &limits, nullptr), PELORIX_STATUS_OK);
+    auto who_is = next_frame(
+        *subnet_, [](const Received& r) { return r.apdu.size() > 1 && r.apdu[1] == '\x08'; });
+    ASSERT_TRUE(who_is.has_value()) << log();
+    EXPECT_EQ(who_is->smac, std::string(1, '\x0C'));
+    EXPECT_EQ(who_is->apdu, hex("10 08 09 0A 1B 4C 4B 40"));
 }
 
 } // namespace
