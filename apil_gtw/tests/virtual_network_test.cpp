@@ -168,6 +168,28 @@ TEST_F(VirtualNetwork, EveryDeviceIsFoundThroughTheRouter) {
     EXPECT_EQ(announcements(), std::multiset<uint32_t>{1002}) << "only the device addressed";
     send(0x0B, false, hex("10 08 09 01 19 05"));
     EXPECT_TRUE(announcements(500ms).empty()) << "1002 lies outside 1..5";
+    send(0x0D, false, hex("10 08"));
+    EXPECT_TRUE(announcements(500ms).empty()) << "no device has MAC 0D";
+}
+
+TEST_F(VirtualNetwork, EachDeviceAnswersWhoHasFromItsOwnAddress) {
+    GATEWAY_IN_NAMESPACE();
+    send(std::nullopt, false, hex("10 07 3D 09 00 53 65 74 70 6F 69 6E 74"));
+    std::set<std::string> senders;
+    for (int n = 0; n < 3; ++n) {
+        auto r = next_frame(*subnet_, [](const Received& r) {
+            return r.apdu.size() > 7 && r.apdu.compare(0, 3, "\x10\x01\xC4", 3) == 0;
+        });
+        ASSERT_TRUE(r.has_value()) << log();
+        EXPECT_EQ(r->snet, gtwtest::kVirtualNet);
+        const uint8_t mac = static_cast<uint8_t>(r->smac.at(0));
+        const uint32_t instance = kInstances[mac - kMacs[0]];
+        const std::string device = {'\x02', '\x00', char(instance >> 8), char(instance & 0xFF)};
+        EXPECT_EQ(r->apdu, hex("10 01 C4") + device +
+                               hex("C4 00 80 00 03 75 09 00 53 65 74 70 6F 69 6E 74"));
+        senders.insert(r->smac);
+    }
+    EXPECT_EQ(senders.size(), 3u) << "one I-Have from each device";
 }
 
 TEST_F(VirtualNetwork, EachDeviceAnswersFromItsOwnDatabase) {
