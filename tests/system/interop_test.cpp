@@ -225,6 +225,72 @@ TEST(PeerInterop, SampleServerCommandAndRelinquish) {
     EXPECT_TRUE(has(out, "error class=2 code=9\n")) << out;
 }
 
+// A capture of the veth pair's near end by tshark, started before the
+// exchanges and stopped after them.
+class Capture {
+public:
+    explicit Capture(const plxtest::TempDir& dir)
+        : file_(dir.file("frames.pcapng")), err_(dir.file("tshark.err")) {
+        pid_ = plxtest::spawn_tied({tshark(), "-i", "veth0", "-q", "-w", file_}, err_);
+    }
+    // Waits for the capture to run, at most 10 s.
+    bool started() const {
+        return pid_ > 0 &&
+               plxtest::wait_until(
+                   [&] {
+                       return plxtest::slurp(err_).find("Capture started") != std::string::npos;
+                   },
+                   std::chrono::seconds(10));
+    }
+    void stop() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    // The numbers of the frames the display filter selects, one a line.
+    std::string frames(const std::string& filter) const {
+        return plxtest::command_output(
+            tshark() + " -r " + file_ + " -Y '" + filter +
+            "' -T fields -e frame.number 2>&1 | grep -v '^Running as user'");
+    }
+    static std::string tshark() {
+        return plxtest::command_output("command -v tshark | tr -d '\\n'");
+    }
+
+private:
+    std::string file_, err_;
+    pid_t pid_ = -1;
+};
+
+size_t lines(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Every frame either side sent in a run of the exchanges above decodes in
+// tshark's BACnet dissectors without a malformed field or an error.
+TEST(PeerInterop, EveryFrameDecodes) {
+    if (Capture::tshark().empty())
+        GTEST_SKIP() << "tshark is missing (make test installs it)";
+    START_BENCH(bench, Bench::Device::Sample);
+    plxtest::TempDir dir;
+    Capture capture(dir);
+    ASSERT_TRUE(capture.started()) << plxtest::slurp(dir.file("tshark.err"));
+    ASSERT_TRUE(bench.await_device(1234)) << bench.log();
+    bench.peer({"who-has", "Zone setpoint 3", "1"});
+    bench.peer({"read", kDevice, "8", "1234", "76"});
+    bench.peer({"read", kDevice, "0", "999", "85"});
+    bench.peer({"rpm", kDevice, "0", "1"});
+    bench.peer({"write", kDevice, "1", "1", "85", "4", "12.5", "8"});
+    bench.peer({"write", kDevice, "1", "1", "85", "null", "-", "8"});
+    bench.peer({"dcc", kDevice, "0", "1", "wrong"});
+    capture.stop();
+
+    const std::string ours = capture.frames("bacapp && ip.src == 10.1.0.1");
+    const std::string peers = capture.frames("bacapp && ip.src == 10.1.0.20");
+    EXPECT_GE(lines(ours), 6u) << ours;
+    EXPECT_GE(lines(peers), 6u) << peers;
+    const std::string bad = capture.frames("_ws.malformed || _ws.expert.severity >= 0x00800000");
+    EXPECT_EQ(lines(bad), 0u) << "frames that do not decode: " << bad;
+}
 #endif
 
 } // namespace
