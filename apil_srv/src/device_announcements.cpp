@@ -45,7 +45,8 @@ APIL_RV write_octets(ApilWriter& w, const void* octets) {
 
 // Gathers the request's octets from the stored values of the device (its
 // Device object given) under a bounded wait for the data mutex (-115 when
-// it passes), then sends them from the device's own address.
+// it passes), then sends them from the device's own address. A device or
+// object deleted since it was looked up is not read.
 template <typename F>
 APIL_RV announce(ApilDeviceRecord* device, uint8_t choice, const NADDRESS* destination,
                  const PELORIX_APDU_PROP* apdu, F gather) {
@@ -55,6 +56,8 @@ APIL_RV announce(ApilDeviceRecord* device, uint8_t choice, const NADDRESS* desti
         ApilDataLock lock(static_cast<int32_t>(ApilCore().object_db_timeout));
         if (!lock.held())
             return APIL_RV_DATA_BUSY;
+        if (!ApilIsDeviceValid(device))
+            return APIL_RV_INVALID_ARGUMENT;
         ApilObjectRecord* d = ApilGetDeviceObject(device);
         source = device->address;
         if (d == nullptr || !gather(d, octets))
@@ -116,7 +119,8 @@ APIL_RV ApilAnnounceObject(ApilDeviceRecord* device, ApilObjectRecord* object,
                            const NADDRESS* destination, const PELORIX_APDU_PROP* apdu) {
     return announce(device, kIHave, destination, apdu,
                     [object](ApilObjectRecord* d, Octets& octets) {
-                        return append_stored(d, kApilPropObjectIdentifier, octets) &&
+                        return ApilValidObject(object) == object && object->device == d->device &&
+                               append_stored(d, kApilPropObjectIdentifier, octets) &&
                                octets.size() == kObjectIdOctets &&
                                append_stored(object, kApilPropObjectIdentifier, octets) &&
                                append_stored(object, kApilPropObjectName, octets);

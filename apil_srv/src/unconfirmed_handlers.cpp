@@ -159,7 +159,7 @@ bool same_name(ApilObjectRecord* object, const WhoHas& w) {
 
 ApilObjectRecord* find_object(ApilDeviceRecord* device, const WhoHas& w) {
     ApilDataLock lock(static_cast<int32_t>(ApilCore().object_db_timeout));
-    if (!lock.held())
+    if (!lock.held() || !ApilIsDeviceValid(device))
         return nullptr;
     if (w.name == nullptr)
         return ApilFindObjectById(device, w.id);
