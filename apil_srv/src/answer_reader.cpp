@@ -1,6 +1,8 @@
 // The answer reader over the tag codec's cursor.
 #include "answer_reader.h"
 
+#include <bit>
+
 #include "apil_rv.h"
 
 #include "device_table.h"
@@ -19,6 +21,26 @@ bool ApilReadContextUnsigned(IO_READER& r, uint32_t n, uint32_t* value) {
 bool ApilReadContextSigned(IO_READER& r, uint32_t n, int32_t* value) {
     *value = 0;
     return IoGetAnyInteger(&r, sizeof *value, value, IO_CONTEXT_TAG(n), TRUE) != FALSE;
+}
+
+bool ApilReadContextBoolean(IO_READER& r, uint32_t n, uint8_t* value) {
+    if (r.avail < 2 || r.next[0] != static_cast<uint8_t>(n << 4 | 0x08 | 1) || r.next[1] > 1)
+        return false;
+    *value = r.next[1];
+    r.next += 2;
+    r.avail -= 2;
+    return true;
+}
+
+bool ApilReadContextReal(IO_READER& r, uint32_t n, double* value) {
+    if (r.avail < 5 || r.next[0] != static_cast<uint8_t>(n << 4 | 0x08 | 4))
+        return false;
+    const uint32_t bits = uint32_t{r.next[1]} << 24 | uint32_t{r.next[2]} << 16 |
+                          uint32_t{r.next[3]} << 8 | r.next[4];
+    *value = std::bit_cast<float>(bits);
+    r.next += 5;
+    r.avail -= 5;
+    return true;
 }
 
 bool ApilReadOptionalIndex(IO_READER& r, uint32_t n, int32_t* index) {

@@ -15,6 +15,10 @@ bool ApilNextIs(const IO_READER& r, uint32_t n, uint8_t form = 0);
 bool ApilReadContextUnsigned(IO_READER& r, uint32_t n, uint32_t* value);
 bool ApilReadContextSigned(IO_READER& r, uint32_t n, int32_t* value);
 bool ApilReadEnumerated(IO_READER& r, uint32_t* value);
+// A context-tagged Boolean: one content octet, 0 or 1.
+bool ApilReadContextBoolean(IO_READER& r, uint32_t n, uint8_t* value);
+// A context-tagged REAL, widened to the double the API records carry.
+bool ApilReadContextReal(IO_READER& r, uint32_t n, double* value);
 // The optional array index of context n: -1 when absent; false for one the
 // API cannot carry (2^31 or more).
 bool ApilReadOptionalIndex(IO_READER& r, uint32_t n, int32_t* index);

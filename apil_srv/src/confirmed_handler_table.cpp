@@ -8,7 +8,7 @@ const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices] = {
     nullptr,                         // 2 ConfirmedEventNotification (the core's)
     nullptr,                         // 3 GetAlarmSummary
     nullptr,                         // 4 GetEnrollmentSummary
-    nullptr,                         // 5 SubscribeCOV
+    ApilHandleSubscribeCOV,          // 5 SubscribeCOV
     nullptr,                         // 6 AtomicReadFile
     nullptr,                         // 7 AtomicWriteFile
     ApilHandleAddListElement,        // 8 AddListElement
@@ -21,9 +21,9 @@ const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices] = {
     ApilHandleWriteProperty,         // 15 WriteProperty
     ApilHandleWritePropertyMultiple, // 16 WritePropertyMultiple
     ApilHandleDcc,                   // 17 DeviceCommunicationControl
-    nullptr,                         // 18 ConfirmedPrivateTransfer
-    nullptr,                         // 19 ConfirmedTextMessage
-    nullptr,                         // 20 ReinitializeDevice
+    ApilHandlePrivateTransfer,       // 18 ConfirmedPrivateTransfer
+    ApilHandleTextMessage,           // 19 ConfirmedTextMessage
+    ApilHandleReinitialize,          // 20 ReinitializeDevice
     nullptr,                         // 21 VT-Open
     nullptr,                         // 22 VT-Close
     nullptr,                         // 23 VT-Data
@@ -31,6 +31,6 @@ const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices] = {
     nullptr,                         // 25 RequestKey
     nullptr,                         // 26 ReadRange
     nullptr,                         // 27 LifeSafetyOperation
-    nullptr,                         // 28 SubscribeCOVProperty
+    ApilHandleSubscribeCOVProperty,  // 28 SubscribeCOVProperty
     nullptr,                         // 29 GetEventInformation
 };

@@ -8,54 +8,51 @@
 #include "apil_codec.h"
 #include "apil_rv.h"
 #include "handler_steps.h"
+#include "request_password.h"
 #include "server_handlers.h"
+#include "util_digest.h"
 
 namespace {
 
 constexpr uint8_t kCodePasswordFailure = 26;
 constexpr uint8_t kCodeServiceRequestDenied = 29;
-constexpr uint32_t kNoPassword = 0xFFFFFFFF;
 
 // DeviceCommunicationControl: [0] time duration, [1] enable-disable, [2]
 // password (into the record's password area; longer: Reject 6).
 bool read_dcc(const TL_BUFFER& b, PELORIX_DCC_INFO& dcc, uint32_t* answer, TL_BUFFER* out) {
     IO_READER r{b.data, b.length};
     uint32_t value = 0;
-    dcc.PasswordType = kNoPassword;
+    uint8_t why = kApilRejectInvalidTag;
     if ((ApilNextIs(r, 0) && !ApilReadContextUnsigned(r, 0, &dcc.Duration)) ||
-        !ApilReadContextUnsigned(r, 1, &value)) {
-        *answer = ApilAnswerReason(out, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        !ApilReadContextUnsigned(r, 1, &value) ||
+        !ApilReadPassword(r, dcc.Password, sizeof dcc.Password, &dcc.PasswordType, &why)) {
+        *answer = ApilAnswerReason(out, HIGH_REQ_REJECT, why);
         return false;
     }
     dcc.Value = static_cast<PELORIX_DCC_VALUE>(value);
-    if (r.avail == 0)
-        return true;
-    ApilCursor area{dcc.Password, sizeof dcc.Password};
-    uint32_t used = 0, set = 0;
-    const APIL_RV rv = ApilDecodeStringOfAnySet(r.next, r.avail, &used, &set, &area);
-    if (rv != APIL_RV_OK || used != r.avail) {
-        *answer = ApilAnswerReason(out, HIGH_REQ_REJECT,
-                                   rv == APIL_RV_TOO_SMALL ? kApilRejectOutOfRange
-                                                           : kApilRejectInvalidTag);
-        return false;
-    }
-    dcc.PasswordType = set;
     return true;
 }
 
-// The device's password: the library's "Dcc_Password" setting; none when
-// it is empty or missing.
+// The device's password is kept only as the SHA-256 digest of its text, in
+// hexadecimal, in the library's "Dcc_Password" setting; none when the
+// setting is empty or missing. A setting that is no digest lets no password
+// through.
 bool password_accepted(const PELORIX_DCC_INFO& dcc) {
-    char configured[PELORIX_PASSWORD_AREA] = {};
-    uint32_t size = sizeof configured;
+    char digest[2 * UTIL_SHA256_SIZE + 1] = {};
+    uint32_t size = sizeof digest;
     const std::string path = std::string(ApilLibrary.group) + "Dcc_Password";
-    if (!OSAReadString(path.c_str(), configured, &size, "") || configured[0] == '\0')
+    const bool read = OSAReadString(path.c_str(), digest, &size, "") != FALSE;
+    if (read && digest[0] == '\0')
         return true;
+    if (!read || std::strlen(digest) != 2 * UTIL_SHA256_SIZE) {
+        OSALogLimited(OSA_LOG_ERROR, "APIL: %s is not a SHA-256 digest", path.c_str());
+        return false;
+    }
     if (dcc.PasswordType != PELORIX_CHARSET_ANSI && dcc.PasswordType != PELORIX_CHARSET_88591)
         return false;
     const auto* given = reinterpret_cast<const char*>(dcc.Password);
-    return strnlen(given, sizeof dcc.Password) < sizeof dcc.Password &&
-           std::strcmp(given, configured) == 0;
+    const size_t length = strnlen(given, sizeof dcc.Password);
+    return length < sizeof dcc.Password && UtilSecretMatchesDigest(given, length, digest) != FALSE;
 }
 
 } // namespace

@@ -18,9 +18,11 @@ uint32_t ApilAnswerReason(TL_BUFFER* b, uint32_t code, uint8_t why) {
     return code;
 }
 
+namespace {
+
 // A DBCS password's string points into the record's own area, so it follows
 // the record into the hook's copy.
-void ApilRelocateHookRecord(PELORIX_DCC_INFO& to, const PELORIX_DCC_INFO& from) {
+template <typename Info> void relocate_password(Info& to, const Info& from) {
     PELORIX_DBCS_STRING text;
     std::memcpy(&text, to.Password, sizeof text);
     if (to.PasswordType != PELORIX_CHARSET_DBCS || text.String == nullptr)
@@ -30,12 +32,60 @@ void ApilRelocateHookRecord(PELORIX_DCC_INFO& to, const PELORIX_DCC_INFO& from) 
     std::memcpy(to.Password, &text, sizeof text);
 }
 
+template <typename T> T* moved(T* p, const uint8_t* from, uint8_t* to) {
+    if (p == nullptr)
+        return nullptr;
+    return reinterpret_cast<T*>(to + (reinterpret_cast<const uint8_t*>(p) - from));
+}
+
+// A text of the storage; a DBCS one is a record whose string lies in the
+// storage as well.
+const void* moved_text(const void* text, uint32_t set, const uint8_t* from, uint8_t* to) {
+    auto* at = const_cast<void*>(moved(text, from, to));
+    if (at == nullptr || set != PELORIX_CHARSET_DBCS)
+        return at;
+    PELORIX_DBCS_STRING dbcs;
+    std::memcpy(&dbcs, at, sizeof dbcs);
+    dbcs.String = moved(dbcs.String, from, to);
+    std::memcpy(at, &dbcs, sizeof dbcs);
+    return at;
+}
+
+} // namespace
+
+void ApilMoveHookStorage(PELORIX_PT_INFO& info, const uint8_t* from, uint8_t* to) {
+    info.Parameters = moved(info.Parameters, from, to);
+}
+
+void ApilMoveHookStorage(PELORIX_MSG_INFO& info, const uint8_t* from, uint8_t* to) {
+    if (info.ClassPresent != 0 && info.ClassType == PELORIX_MSG_CLASS_TEXT)
+        info.ClassString = moved_text(info.ClassString, info.ClassCharacterSet, from, to);
+    info.Message = moved_text(info.Message, info.CharacterSet, from, to);
+}
+
+void ApilRelocateHookRecord(PELORIX_DCC_INFO& to, const PELORIX_DCC_INFO& from) {
+    relocate_password(to, from);
+}
+
+void ApilRelocateHookRecord(PELORIX_REINIT_DEV_INFO& to, const PELORIX_REINIT_DEV_INFO& from) {
+    relocate_password(to, from);
+}
+
 uint32_t ApilAddressedDevice(const ApilDataLock& lock, const TSM_INFO* info, TL_BUFFER* b,
                              ApilDeviceRecord** device) {
     if (!lock.held())
         return ApilAnswerReason(b, HIGH_REQ_ABORT_SRV, kApilAbortPreempted);
     *device = ApilFindDeviceByAddress(&info->own_addr);
     return *device != nullptr ? kApilGoOn : APIL_IND_RELEASE;
+}
+
+uint32_t ApilUnservedByLibrary(const TSM_INFO* info, TL_BUFFER* b) {
+    ApilDataLock lock(static_cast<int32_t>(ApilCore().object_db_timeout));
+    ApilDeviceRecord* device = nullptr;
+    const uint32_t answer = ApilAddressedDevice(lock, info, b, &device);
+    return answer != kApilGoOn
+               ? answer
+               : ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectUnrecognizedService);
 }
 
 uint8_t ApilFindRequestedObject(ApilDeviceRecord* device, const PELORIX_OBJECT_ID& id,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "answer_reader.h"
@@ -46,6 +47,13 @@ inline constexpr uint32_t kApilGoOn = 0;
 // A record whose pointers lead into itself follows it into the hook's copy.
 template <typename Info> void ApilRelocateHookRecord(Info&, const Info&) {}
 void ApilRelocateHookRecord(PELORIX_DCC_INFO& to, const PELORIX_DCC_INFO& from);
+void ApilRelocateHookRecord(PELORIX_REINIT_DEV_INFO& to, const PELORIX_REINIT_DEV_INFO& from);
+
+// Records whose pointers lead into storage of the handler's: the storage is
+// copied behind the hook's record and the pointers follow it there.
+template <typename Info> void ApilMoveHookStorage(Info&, const uint8_t*, uint8_t*) {}
+void ApilMoveHookStorage(PELORIX_PT_INFO& info, const uint8_t* from, uint8_t* to);
+void ApilMoveHookStorage(PELORIX_MSG_INFO& info, const uint8_t* from, uint8_t* to);
 
 // The service's hook with the handler's decoded record (behind the head
 // every hook record starts with): kept (APIL_IND_HELD), answered for lack of
@@ -54,8 +62,6 @@ void ApilRelocateHookRecord(PELORIX_DCC_INFO& to, const PELORIX_DCC_INFO& from);
 // lists the info points to: `fill` writes them and gives kApilGoOn, or
 // writes an answer into the request buffer and gives its code, the hook
 // then not being called.
-inline constexpr auto kApilNothingBehind = [](auto&, uint8_t*, TL_BUFFER*) { return kApilGoOn; };
-
 template <typename Info, typename Fill>
 uint32_t ApilOfferedWith(uint32_t tsm, TSM_INFO* info, const Info& params, TL_BUFFER* b,
                          uint32_t extra, Fill fill) {
@@ -128,8 +134,27 @@ uint32_t ApilOfferedWithValue(uint32_t tsm, TSM_INFO* info, const Info& params,
 }
 
 template <typename Info>
-uint32_t ApilOffered(uint32_t tsm, TSM_INFO* info, const Info& params, TL_BUFFER* b) {
-    return ApilOfferedWith(tsm, info, params, b, 0, kApilNothingBehind);
+uint32_t ApilOffered(uint32_t tsm, TSM_INFO* info, const Info& params, TL_BUFFER* b,
+                     std::span<const uint8_t> storage = {}) {
+    auto fill = [storage](Info& record, uint8_t* tail, TL_BUFFER*) {
+        if (!storage.empty())
+            std::memcpy(tail, storage.data(), storage.size());
+        ApilMoveHookStorage(record, storage.data(), tail);
+        return kApilGoOn;
+    };
+    return ApilOfferedWith(tsm, info, params, b, static_cast<uint32_t>(storage.size()), fill);
+}
+
+// A service the library serves only through the application's hook: the
+// database waited for and the addressed device found as for any request,
+// then Reject unrecognized-service.
+uint32_t ApilUnservedByLibrary(const TSM_INFO* info, TL_BUFFER* b);
+
+template <typename Info>
+uint32_t ApilHookOnly(uint32_t tsm, TSM_INFO* info, const Info& params, TL_BUFFER* b,
+                      std::span<const uint8_t> storage = {}) {
+    const uint32_t answer = ApilOffered(tsm, info, params, b, storage);
+    return answer != kApilGoOn ? answer : ApilUnservedByLibrary(info, b);
 }
 
 // The database, waited for at most its time-out (else Abort 3), and the

@@ -52,6 +52,19 @@ APIL_RV ApilDecodePrivateTransfer(const uint8_t* data, uint32_t length, PELORIX_
     return read_transfer(r, 0, result);
 }
 
+APIL_RV ApilReadReceivedTransfer(const TL_BUFFER& request, PELORIX_PT_INFO* info,
+                                 std::vector<uint8_t>& storage) {
+    storage.assign(request.length, 0);
+    *info = PELORIX_PT_INFO{};
+    info->Parameters = storage.data();
+    info->ParametersSize = request.length;
+    const APIL_RV rv = ApilDecodePrivateTransfer(request.data, request.length, info);
+    info->ParametersSize = info->ParametersLength;
+    if (info->ParametersPresent == 0)
+        info->Parameters = nullptr;
+    return rv;
+}
+
 APIL_RV ApilReadPrivateTransferError(IO_READER& r, PELORIX_PT_INFO* result) {
     return read_transfer(r, 1, result);
 }

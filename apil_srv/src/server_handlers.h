@@ -15,3 +15,14 @@ uint32_t ApilHandleReadPropertyMultiple(uint32_t tsm, TL_BUFFER* request, TSM_IN
 uint32_t ApilHandleWriteProperty(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 uint32_t ApilHandleWritePropertyMultiple(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 uint32_t ApilHandleDcc(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleSubscribeCOV(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleSubscribeCOVProperty(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleReinitialize(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandlePrivateTransfer(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleTextMessage(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+
+// Unconfirmed services the library only decodes for their hooks.
+void ApilHandleUnconfPrivateTransfer(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+void ApilHandleUnconfTextMessage(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+// TimeSynchronization and UTCTimeSynchronization: no clock is set here.
+void ApilHandleTimeSynchronization(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);

@@ -12,6 +12,7 @@
 #include "property_storage.h"
 #include "server_handlers.h"
 #include "tag_lengths.h"
+#include "unconfirmed_offer.h"
 
 namespace {
 
@@ -19,17 +20,6 @@ enum : uint8_t { kIAm = 0, kIHave = 1, kWhoHas = 7, kWhoIs = 8 };
 
 constexpr uint32_t kNoLimit = 0xFFFFFFFF;
 constexpr uint8_t kObjectIdTag = 0xC4;
-
-// The hook of the service with its record; false when the hook has
-// answered (result 0) and the library stays silent.
-template <typename Info> bool offer(uint8_t choice, const TSM_INFO& info, Info* params) {
-    PelorixHookProc hook = ApilUnconfHook(choice);
-    if (hook == nullptr)
-        return true;
-    ApilHookHead head;
-    ApilFillHookHead(&head, info);
-    return hook(0, &head.requester, &head.own, params) != 0;
-}
 
 // A limit in at most four octets.
 bool read_limit(IO_READER& r, uint32_t n, uint32_t* value) {
@@ -90,7 +80,7 @@ void who_is(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
     if (!read_range(r, &low, &high) || r.avail != 0)
         return;
     PELORIX_WHO_IS_INFO params{static_cast<int32_t>(low), static_cast<int32_t>(high)};
-    if (!offer(kWhoIs, *info, &params))
+    if (!ApilOfferUnconfirmed(kWhoIs, *info, &params))
         return;
     const NADDRESS to = reply_address(*info);
     for (ApilDeviceRecord* d : answering_devices(*info))
@@ -171,7 +161,7 @@ ApilObjectRecord* find_object(ApilDeviceRecord* device, const WhoHas& w) {
 
 void who_has(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
     WhoHas w;
-    if (!read_who_has(*request, w) || !offer(kWhoHas, *info, &w.params))
+    if (!read_who_has(*request, w) || !ApilOfferUnconfirmed(kWhoHas, *info, &w.params))
         return;
     const NADDRESS to = reply_address(*info);
     const auto low = static_cast<uint32_t>(w.params.FilterMin);
@@ -232,5 +222,14 @@ void i_have(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
 } // namespace
 
 const ApilUnconfHandler kApilLocalDeviceUnconfHandlers[kApilUnconfChoices] = {
-    i_am, i_have, nullptr, nullptr, nullptr, nullptr, nullptr, who_has, who_is, nullptr,
+    i_am,
+    i_have,
+    nullptr, // UnconfirmedCOVNotification (the core's)
+    nullptr, // UnconfirmedEventNotification (the core's)
+    ApilHandleUnconfPrivateTransfer,
+    ApilHandleUnconfTextMessage,
+    ApilHandleTimeSynchronization,
+    who_has,
+    who_is,
+    ApilHandleTimeSynchronization,
 };

@@ -3,16 +3,13 @@
 // played on UDP.
 #include <atomic>
 
-#include "core_session.h"
-#include "hex_bytes.h"
-#include "local_device.h"
+#include "local_device_service.h"
 #include "plxserver_responses.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using coretest::Bytes;
-using coretest::CoreService;
 
 std::atomic<DWORD> g_kept{0};
 
@@ -21,33 +18,17 @@ DWORD keep(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* i
     return 0;
 }
 
-class ConfirmedHandlers : public CoreService {
+class ConfirmedHandlers : public coretest::LocalDeviceService {
 protected:
     tsmltest::Config config() override {
-        return CoreService::config()
-            .dword("Srv", "Object_Db_Timeout", 300)
-            .string("Srv", "Dcc_Password", password_);
+        return LocalDeviceService::config().string("Srv", "Dcc_Password", password_);
     }
     void SetUp() override {
         g_kept = 0;
-        CoreService::SetUp();
-        ApilCore().object_db_timeout = 300;
-        local_.install(1234);
-    }
-    void TearDown() override {
-        local_.remove();
-        CoreService::TearDown();
-    }
-
-    // Sends a confirmed request and gives the answer.
-    Bytes ask(const char* apdu, std::chrono::milliseconds limit = 3s) {
-        EXPECT_TRUE(peer_.send(port_.ip, port_.udp, Hex(apdu), true));
-        auto r = peer_.receive(limit);
-        return r ? r->apdu : Bytes{};
+        LocalDeviceService::SetUp();
     }
 
     std::string password_;
-    coretest::LocalDevice local_;
 };
 
 TEST_F(ConfirmedHandlers, ReadPropertyFromTheDatabase) {
@@ -102,15 +83,32 @@ TEST_F(ConfirmedHandlers, CommunicationControlWithoutAHook) {
               Hex("30 0E 0C 0C 00 00 00 01 19 4D 3E 75 05 00 41 49 2D 31 3F"));
 }
 
+// The setting keeps the digest of the password, as `printf %s secret |
+// sha256sum` prints it.
 class PasswordedDevice : public ConfirmedHandlers {
 protected:
-    PasswordedDevice() { password_ = "secret"; }
+    PasswordedDevice() {
+        password_ = "2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b";
+    }
 };
 
 TEST_F(PasswordedDevice, CommunicationControlNeedsTheDevicesPassword) {
     EXPECT_EQ(ask("00 05 01 11 19 00"), Hex("50 01 11 91 04 91 1A"));
     EXPECT_EQ(ask("00 05 02 11 19 00 2A 00 78"), Hex("50 02 11 91 04 91 1A"));
     EXPECT_EQ(ask("00 05 03 11 19 00 2D 07 00 73 65 63 72 65 74"), Hex("20 03 11"));
+    EXPECT_EQ(ask("00 05 04 11 19 00 2D 07 00 53 65 63 72 65 74"), Hex("50 04 11 91 04 91 1A"));
+}
+
+// A password kept in the clear, as it once was, is no digest: no password
+// passes until the setting is mended.
+class ClearTextPassword : public ConfirmedHandlers {
+protected:
+    ClearTextPassword() { password_ = "secret"; }
+};
+
+TEST_F(ClearTextPassword, LetsNoPasswordThrough) {
+    EXPECT_EQ(ask("00 05 01 11 19 00 2D 07 00 73 65 63 72 65 74"), Hex("50 01 11 91 04 91 1A"));
+    EXPECT_NE(log().find("Dcc_Password is not a SHA-256 digest"), std::string::npos) << log();
 }
 
 } // namespace

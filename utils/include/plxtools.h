@@ -5,6 +5,7 @@
 
 #include "util_config.h"
 #include "util_containers.h"
+#include "util_digest.h"
 #include "util_pdu.h"
 #include "util_tagcodec.h"
 #include "util_timer.h"

@@ -1,0 +1,406 @@
+// The confirmed services a local device serves only through the
+// application's hooks: each request decoded into the hook's record, kept by
+// the hook or refused when there is none, through the real service from a
+// device played on UDP.
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "local_device_service.h"
+#include "plxapicore.h"
+#include "plxcontrol.h"
+#include "plxserver_responses.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using coretest::Bytes;
+
+// The record the last hook call saw (copied out on the receive thread), and
+// whether the hook keeps the request.
+struct Seen {
+    std::mutex lock;
+    std::vector<uint8_t> record;
+    PELORIX_ADDRESS requester{};
+    std::atomic<DWORD> handle{0};
+    std::atomic<int> calls{0};
+    std::atomic<bool> keep{false};
+    size_t size = 0;
+} g_seen;
+
+template <typename Info>
+DWORD remember(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS*, void* info) {
+    {
+        std::lock_guard<std::mutex> hold(g_seen.lock);
+        const auto* octets = static_cast<const uint8_t*>(info);
+        g_seen.record.assign(octets, octets + sizeof(Info));
+        g_seen.requester = *requester;
+    }
+    g_seen.handle = handle;
+    ++g_seen.calls;
+    return g_seen.keep ? 0 : 1;
+}
+
+template <typename Info> Info seen() {
+    std::lock_guard<std::mutex> hold(g_seen.lock);
+    Info info{};
+    if (g_seen.record.size() == sizeof info)
+        std::memcpy(&info, g_seen.record.data(), sizeof info);
+    return info;
+}
+
+class HookedServices : public coretest::LocalDeviceService {
+protected:
+    void SetUp() override {
+        g_seen.calls = 0;
+        g_seen.handle = 0;
+        g_seen.keep = false;
+        g_seen.record.clear();
+        LocalDeviceService::SetUp();
+    }
+
+    // Sends a request its hook keeps, lets the application answer it and
+    // gives what the requester got.
+    template <typename Answer> Bytes kept(const char* apdu, Answer answer) {
+        g_seen.keep = true;
+        g_seen.handle = 0;
+        EXPECT_TRUE(peer_.send(port_.ip, port_.udp, Hex(apdu), true));
+        if (!plxtest::wait_until([] { return g_seen.handle != 0; }))
+            return {};
+        EXPECT_EQ(answer(g_seen.handle.load()), PELORIX_STATUS_OK);
+        auto r = peer_.receive(3s);
+        return r ? r->apdu : Bytes{};
+    }
+};
+
+// Every service of this family is refused as unrecognized without its hook.
+TEST_F(HookedServices, WithoutAHookTheServiceIsUnrecognized) {
+    const char* requests[] = {
+        "00 05 01 05 09 12 1C 00 00 00 01 29 01 39 3C",
+        "00 05 02 1C 09 12 1C 00 00 00 01 4E 09 55 4F",
+        "00 05 03 14 09 01 1D 07 00 73 65 63 72 65 74",
+    };
+    uint8_t invoke = 1;
+    for (const char* request : requests) {
+        const Bytes reject{0x60, invoke++, 0x09};
+        EXPECT_EQ(ask(request), reject) << request << "\n" << log();
+    }
+}
+
+// Requests that break the order of the subscription's parameters never
+// reach the hook: a lifetime without issue-confirmed, parameters after the
+// last, a monitored property missing.
+TEST_F(HookedServices, SubscriptionsOutOfOrderAreRejected) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV, remember<PELORIX_COV_CONTEXT>),
+              PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV_PROPERTY, remember<PELORIX_COVP_INFO>),
+              PELORIX_STATUS_OK);
+    struct Case {
+        const char* request;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"00 05 01 05 09 12 1C 00 00 00 01 39 3C", "60 01 04"},
+        {"00 05 02 05 09 12 1C 00 00 00 01 29 01 39 3C 49 01", "60 02 07"},
+        {"00 05 03 1C 09 12 1C 00 00 00 01 29 00", "60 03 05"},
+        {"00 05 04 1C 09 12 1C 00 00 00 01 4E 09 55 4F 49 01", "60 04 07"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ask(c.request), Hex(c.answer)) << c.request;
+    EXPECT_EQ(g_seen.calls, 0);
+}
+
+TEST_F(HookedServices, SubscribeCOVReachesTheHookDecoded) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV, remember<PELORIX_COV_CONTEXT>),
+              PELORIX_STATUS_OK);
+    struct Case {
+        const char* params;
+        PELORIX_COV_CONTEXT expected;
+    };
+    const Case cases[] = {
+        {"09 12 1C 00 00 00 01 29 01 39 3C", {1, 18, {0, 1}, 1, 60}},
+        {"09 12 1C 00 80 00 07 29 00", {1, 18, {2, 7}, 0, 0}},
+        {"0A 01 00 1C 00 00 00 02", {0, 256, {0, 2}, 0, 0}},
+    };
+    uint8_t invoke = 1;
+    for (const Case& c : cases) {
+        const std::string request = "00 05 " + std::to_string(invoke / 10) +
+                                    std::to_string(invoke % 10) + " 05 " + c.params;
+        // Handed back by the hook, the request is refused as without it.
+        const Bytes reject{0x60, invoke++, 0x09};
+        EXPECT_EQ(ask(request), reject) << c.params;
+        const auto got = seen<PELORIX_COV_CONTEXT>();
+        EXPECT_EQ(got.Subscription, c.expected.Subscription) << c.params;
+        EXPECT_EQ(got.ProcessID, c.expected.ProcessID) << c.params;
+        EXPECT_EQ(got.ObjectID.Type, c.expected.ObjectID.Type) << c.params;
+        EXPECT_EQ(got.ObjectID.InstNum, c.expected.ObjectID.InstNum) << c.params;
+        EXPECT_EQ(got.NotifType, c.expected.NotifType) << c.params;
+        EXPECT_EQ(got.Lifetime, c.expected.Lifetime) << c.params;
+    }
+    EXPECT_EQ(g_seen.requester.MACLength, 6);
+}
+
+TEST_F(HookedServices, AKeptSubscriptionIsAnsweredByTheApplication) {
+    g_seen.keep = true;
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV, remember<PELORIX_COV_CONTEXT>),
+              PELORIX_STATUS_OK);
+    EXPECT_EQ(kept("00 05 21 05 09 12 1C 00 00 00 01 29 01", PelorixSrvcResponse), Hex("20 21 05"));
+}
+
+TEST_F(HookedServices, SubscribeCOVPropertyReachesTheHookDecoded) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV_PROPERTY, remember<PELORIX_COVP_INFO>),
+              PELORIX_STATUS_OK);
+    struct Case {
+        const char* request;
+        DWORD mask;
+        BYTE confirmed;
+        DWORD lifetime;
+        DWORD property;
+        int32_t index;
+        double increment;
+    };
+    const Case cases[] = {
+        {"00 05 01 1C 09 12 1C 00 00 00 01 29 01 39 3C 4E 09 55 4F 5C 3F 00 00 00", 7, 1, 60, 85,
+         -1, 0.5},
+        {"00 05 02 1C 09 12 1C 00 00 00 01 4E 09 57 19 03 4F", 0, 0, 0, 87, 3, 0},
+        {"00 05 03 1C 09 12 1C 00 00 00 01 39 0A 4E 09 55 4F", 2, 0, 10, 85, -1, 0},
+    };
+    uint8_t invoke = 1;
+    for (const Case& c : cases) {
+        const Bytes reject{0x60, invoke++, 0x09};
+        EXPECT_EQ(ask(c.request), reject) << c.request;
+        const auto got = seen<PELORIX_COVP_INFO>();
+        EXPECT_EQ(got.Mask, c.mask) << c.request;
+        EXPECT_EQ(got.ProcessID, 18u) << c.request;
+        EXPECT_EQ(got.ObjectID.InstNum, 1u) << c.request;
+        EXPECT_EQ(got.ConfFlag, c.confirmed) << c.request;
+        EXPECT_EQ(got.Lifetime, c.lifetime) << c.request;
+        EXPECT_EQ(got.MonitoredProp.PropID, c.property) << c.request;
+        EXPECT_EQ(got.MonitoredProp.Index, c.index) << c.request;
+        EXPECT_EQ(got.Increment, c.increment) << c.request;
+    }
+}
+
+TEST_F(HookedServices, ReinitializeDeviceReachesTheHookWithItsPassword) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_REINITIALIZE_DEVICE, remember<PELORIX_REINIT_DEV_INFO>),
+              PELORIX_STATUS_OK);
+    EXPECT_EQ(ask("00 05 01 14 09 01 1D 07 00 73 65 63 72 65 74"), Hex("60 01 09"));
+    auto got = seen<PELORIX_REINIT_DEV_INFO>();
+    EXPECT_EQ(got.Type, 1u);
+    EXPECT_EQ(got.PasswordType, PELORIX_CHARSET_ANSI);
+    EXPECT_STREQ(reinterpret_cast<const char*>(got.Password), "secret");
+
+    EXPECT_EQ(ask("00 05 02 14 09 00"), Hex("60 02 09"));
+    got = seen<PELORIX_REINIT_DEV_INFO>();
+    EXPECT_EQ(got.Type, 0u);
+    EXPECT_EQ(got.PasswordType, 0xFFFFFFFFu) << "no password";
+
+    // A password longer than the record's area never reaches the hook.
+    const int calls = g_seen.calls;
+    std::string request = "00 05 03 14 09 01 1D C9 00";
+    for (int i = 0; i < 200; ++i)
+        request += " 61";
+    EXPECT_EQ(ask(request), Hex("60 03 06"));
+    EXPECT_EQ(g_seen.calls, calls);
+
+    EXPECT_EQ(kept("00 05 04 14 09 00", PelorixSrvcResponse), Hex("20 04 14"));
+}
+
+// A private transfer as its hook saw it, with the parameter block the
+// record leads to.
+struct SeenTransfer {
+    std::mutex lock;
+    PELORIX_PT_INFO info{};
+    std::vector<uint8_t> block;
+} g_transfer;
+
+DWORD see_transfer(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+                   void* info) {
+    {
+        std::lock_guard<std::mutex> hold(g_transfer.lock);
+        g_transfer.info = *static_cast<const PELORIX_PT_INFO*>(info);
+        const BYTE* block = g_transfer.info.Parameters;
+        g_transfer.block.assign(block, block + (block ? g_transfer.info.ParametersLength : 0));
+    }
+    return remember<PELORIX_PT_INFO>(handle, requester, own, info);
+}
+
+std::atomic<DWORD> g_filtered_code{0xFFFF};
+std::atomic<DWORD> g_decision{PELORIX_IOCTL_EXECUTE};
+
+DWORD filter(const PELORIX_ADDRESS*, DWORD code, PELORIX_IOREQ) {
+    g_filtered_code = code;
+    return g_decision;
+}
+
+class PrivateTransfers : public HookedServices {
+protected:
+    void TearDown() override {
+        PelorixSetIoctlAccessFilter(nullptr);
+        HookedServices::TearDown();
+    }
+};
+
+// Another vendor's transfer reaches the hook with its block; the
+// application answers it with the transfer's own ComplexACK.
+TEST_F(PrivateTransfers, AnotherVendorsTransferIsTheHooks) {
+    ASSERT_EQ(PelorixSetIoctlAccessFilter(filter), PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_CONF_PRIVATE_TRANSFER, see_transfer), PELORIX_STATUS_OK);
+    EXPECT_EQ(ask("00 05 01 12 09 07 19 01 2E 21 05 75 02 00 41 2F"), Hex("60 01 09"));
+    {
+        std::lock_guard<std::mutex> hold(g_transfer.lock);
+        EXPECT_EQ(g_transfer.info.VendorID, 7u);
+        EXPECT_EQ(g_transfer.info.ServiceNumber, 1u);
+        EXPECT_EQ(g_transfer.info.ParametersPresent, 1);
+        EXPECT_EQ(g_transfer.block, Hex("21 05 75 02 00 41"));
+    }
+    EXPECT_EQ(ask("00 05 02 12 09 07 19 02"), Hex("60 02 09"));
+    {
+        std::lock_guard<std::mutex> hold(g_transfer.lock);
+        EXPECT_EQ(g_transfer.info.ServiceNumber, 2u);
+        EXPECT_EQ(g_transfer.info.ParametersPresent, 0);
+        EXPECT_EQ(g_transfer.info.Parameters, nullptr);
+    }
+    EXPECT_EQ(g_filtered_code, 0xFFFFu) << "the filter saw another vendor's transfer";
+
+    BYTE answer[] = {0x22, 0x01, 0x00};
+    PELORIX_PT_INFO result{7, 1, 1, answer, sizeof answer, sizeof answer};
+    EXPECT_EQ(kept("00 05 03 12 09 07 19 01 2E 21 05 2F",
+                   [&](DWORD handle) { return PelorixPrivateTransferResponse(handle, &result); }),
+              Hex("30 03 12 09 07 19 01 2E 22 01 00 2F"));
+}
+
+// Management requests of this stack go to the access filter, and what it
+// lets through runs in the service, whose answer block goes back.
+TEST_F(PrivateTransfers, ManagementRequestsGoToTheAccessFilter) {
+    ASSERT_EQ(PelorixSetIoctlAccessFilter(filter), PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_CONF_PRIVATE_TRANSFER, see_transfer), PELORIX_STATUS_OK);
+    const Bytes admitted = ask("00 05 01 12 0A 03 EC 1C FF FF FF FF 2E 91 00 2F");
+    const Bytes head = Hex("30 01 12 0A 03 EC 1C FF FF FF FF 2E");
+    ASSERT_GT(admitted.size(), head.size() + 1) << log();
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), admitted.begin()));
+    EXPECT_EQ(admitted.back(), 0x2F);
+    EXPECT_EQ(g_filtered_code, 0u);
+
+    g_decision = PELORIX_IOCTL_DENY;
+    EXPECT_EQ(ask("00 05 02 12 0A 03 EC 1C FF FF FF FF 2E 91 00 2F"),
+              Hex("30 02 12 0A 03 EC 1C FF FF FF FF 2E 91 01 2F"));
+    g_decision = PELORIX_IOCTL_EXECUTE;
+    EXPECT_EQ(g_seen.calls, 0) << "a management request reached the hook";
+
+    // Without a filter, the block is an ordinary transfer of the application.
+    ASSERT_EQ(PelorixSetIoctlAccessFilter(nullptr), PELORIX_STATUS_OK);
+    EXPECT_EQ(ask("00 05 03 12 0A 03 EC 1C FF FF FF FF 2E 91 00 2F"), Hex("60 03 09"));
+    EXPECT_EQ(g_seen.calls, 1);
+}
+
+// A text message as its hook saw it, with its texts copied out.
+struct SeenMessage {
+    std::mutex lock;
+    PELORIX_MSG_INFO info{};
+    std::string class_text;
+    std::string text;
+    std::atomic<int> calls{0};
+} g_message;
+
+DWORD see_message(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    {
+        std::lock_guard<std::mutex> hold(g_message.lock);
+        g_message.info = *static_cast<const PELORIX_MSG_INFO*>(info);
+        const PELORIX_MSG_INFO& m = g_message.info;
+        const bool text_class = m.ClassPresent != 0 && m.ClassType == PELORIX_MSG_CLASS_TEXT;
+        g_message.class_text = text_class ? static_cast<const char*>(m.ClassString) : "";
+        g_message.text = static_cast<const char*>(m.Message);
+    }
+    ++g_message.calls;
+    g_seen.handle = handle;
+    return 1;
+}
+
+// The same text messages, confirmed and unconfirmed, as their hooks see them.
+TEST_F(HookedServices, TextMessagesReachTheirHooksDecoded) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_CONF_TEXT_MESSAGE, see_message), PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_UNCONF_TEXT_MESSAGE, see_message), PELORIX_STATUS_OK);
+    struct Case {
+        const char* params;
+        BYTE class_present;
+        DWORD class_type;
+        DWORD numeric;
+        const char* class_text;
+        DWORD priority;
+    };
+    const Case cases[] = {
+        {"0C 02 00 04 D2 1E 09 03 1F 29 01 3D 06 00 68 65 6C 6C 6F", 1, 0, 3, "", 1},
+        {"0C 02 00 04 D2 1E 1C 00 61 62 63 1F 29 00 3D 06 00 68 65 6C 6C 6F", 1, 1, 0, "abc", 0},
+        {"0C 02 00 04 D2 29 00 3D 06 00 68 65 6C 6C 6F", 0, 0, 0, "", 0},
+    };
+    uint8_t invoke = 1;
+    for (const Case& c : cases) {
+        for (const bool confirmed : {true, false}) {
+            const int calls = g_message.calls;
+            if (confirmed) {
+                const Bytes reject{0x60, invoke, 0x09};
+                const std::string head =
+                    "00 05 " + std::to_string(invoke / 10) + std::to_string(invoke % 10) + " 13 ";
+                ++invoke;
+                EXPECT_EQ(ask(head + c.params), reject) << c.params;
+            } else {
+                ASSERT_TRUE(peer_.send(port_.ip, port_.udp, Hex(std::string("10 05 ") + c.params)));
+                EXPECT_TRUE(plxtest::wait_until([&] { return g_message.calls > calls; }));
+            }
+            std::lock_guard<std::mutex> hold(g_message.lock);
+            const PELORIX_MSG_INFO& m = g_message.info;
+            EXPECT_EQ(m.Device.Type, 8u) << c.params;
+            EXPECT_EQ(m.Device.InstNum, 1234u) << c.params;
+            EXPECT_EQ(m.ClassPresent, c.class_present) << c.params;
+            if (c.class_present != 0) {
+                EXPECT_EQ(m.ClassType, c.class_type) << c.params;
+                if (c.class_type == PELORIX_MSG_CLASS_NUMERIC)
+                    EXPECT_EQ(m.NumericClassValue, c.numeric) << c.params;
+            }
+            EXPECT_EQ(g_message.class_text, c.class_text) << c.params;
+            EXPECT_EQ(m.Priority, c.priority) << c.params;
+            EXPECT_EQ(m.CharacterSet, PELORIX_CHARSET_ANSI) << c.params;
+            EXPECT_EQ(g_message.text, "hello") << c.params;
+        }
+    }
+}
+
+// Unconfirmed services the library only hands to their hooks; a malformed
+// one is dropped, and the next reaches the hook.
+TEST_F(HookedServices, UnconfirmedServicesReachTheirHooks) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_TIME_SYNCHRONIZATION, remember<PELORIX_TIME_SYNC_INFO>),
+              PELORIX_STATUS_OK);
+    ASSERT_EQ(
+        PelorixSetHook(PELORIX_HOOK_UTC_TIME_SYNCHRONIZATION, remember<PELORIX_TIME_SYNC_INFO>),
+        PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_UNCONF_PRIVATE_TRANSFER, see_transfer),
+              PELORIX_STATUS_OK);
+    auto deliver = [&](const char* apdu) {
+        const int calls = g_seen.calls;
+        EXPECT_TRUE(peer_.send(port_.ip, port_.udp, Hex(apdu)));
+        return plxtest::wait_until([&] { return g_seen.calls > calls; });
+    };
+    for (const char* apdu :
+         {"10 06 A4 7A 0C 11 04 B4 0E 1E 00 00", "10 09 A4 7A 0C 11 04 B4 0E 1E 00 00"}) {
+        ASSERT_TRUE(deliver(apdu)) << apdu;
+        const auto got = seen<PELORIX_TIME_SYNC_INFO>();
+        EXPECT_EQ(got.DateTime.Date.Year, 2022);
+        EXPECT_EQ(got.DateTime.Date.Month, 12u);
+        EXPECT_EQ(got.DateTime.Date.DayOfMonth, 17);
+        EXPECT_EQ(got.DateTime.Time.Hour, 14);
+        EXPECT_EQ(got.DateTime.Time.Minute, 30);
+    }
+    const int before = g_seen.calls;
+    EXPECT_TRUE(peer_.send(port_.ip, port_.udp, Hex("10 06 A4 7A 0C 11 04 B4 0E 1E 00 00 21 01")));
+    ASSERT_TRUE(deliver("10 04 09 07 19 01 2E 21 05 2F"));
+    EXPECT_EQ(g_seen.calls, before + 1) << "the malformed one reached its hook";
+    std::lock_guard<std::mutex> hold(g_transfer.lock);
+    EXPECT_EQ(g_transfer.info.VendorID, 7u);
+    EXPECT_EQ(g_transfer.block, Hex("21 05"));
+    EXPECT_EQ(g_seen.handle, 0u) << "unconfirmed requests have no handle";
+}
+
+} // namespace
