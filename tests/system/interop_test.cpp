@@ -20,6 +20,9 @@ namespace {
 
 constexpr char kDevice[] = "10.1.0.1";
 constexpr char kDccPassword[] = "Dcc-Secret";
+// The setting keeps only the digest: printf %s Dcc-Secret | sha256sum.
+constexpr char kDccPasswordDigest[] =
+    "6e7a7ba26c035941bea796b46d4e9a3470cda8e6356c12eb26646bab927e9603";
 
 // BACnet object types, properties, error classes and codes the cases use.
 constexpr int kDeviceType = 8;
@@ -37,7 +40,7 @@ public:
     bool start(Device device = Device::TestTemplate) {
         tsmltest::Config::one_port(1, kDevice, "/UDP:47808")
             .string("Nl\\Port_Table\\Entry0\\Bip", "This_Subnet_Mask", "255.255.255.0")
-            .string("Srv", "Dcc_Password", kDccPassword)
+            .string("Srv", "Dcc_Password", kDccPasswordDigest)
             .dword("Sample", "Simulation_Period", 0)
             .string("OSA", "LogFile", env_.file("pelorix.log"))
             .write(env_.registry());
