@@ -85,6 +85,19 @@ bool ApilReadClosing(IO_READER& r, uint32_t n) {
     return true;
 }
 
+bool ApilTakeApplication(IO_READER& r, uint8_t number, uint32_t most, const uint8_t** at) {
+    uint32_t content = 0;
+    const uint32_t header = r.avail > 0 && (r.next[0] >> 4) == number && (r.next[0] & 0x08) == 0
+                                ? ApilTagHeaderLength(r.next, r.avail, &content)
+                                : 0;
+    if (header == 0 || content > most || header + content > r.avail)
+        return false;
+    *at = r.next;
+    r.next += header + content;
+    r.avail -= header + content;
+    return true;
+}
+
 bool ApilReadEnclosed(IO_READER& r, uint32_t n, const uint8_t** value, uint32_t* length) {
     if (!ApilNextIs(r, n, 6))
         return false;

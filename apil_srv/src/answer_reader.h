@@ -27,6 +27,10 @@ bool ApilReadContextObjectId(IO_READER& r, uint32_t n, PELORIX_OBJECT_ID* id);
 bool ApilReadOpening(IO_READER& r, uint32_t n);
 bool ApilReadClosing(IO_READER& r, uint32_t n);
 
+// An application-tagged element of the tag number with at most `most`
+// content octets; the reader passes it and *at gets its first octet.
+bool ApilTakeApplication(IO_READER& r, uint8_t number, uint32_t most, const uint8_t** at);
+
 // The octets between opening tag n and its closing tag, which the reader
 // passes; false when they are not there whole.
 bool ApilReadEnclosed(IO_READER& r, uint32_t n, const uint8_t** value, uint32_t* length);

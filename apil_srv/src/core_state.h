@@ -32,6 +32,10 @@ struct ApilLibraryProfile {
 APIL_RV ApilSetLibraryDcc(const NADDRESS* device, uint32_t value);
 extern const ApilLibraryProfile ApilLibrary;
 
+// A core export that a library may replace with a form of its own: the
+// library's definition is the one linked.
+#define APIL_REPLACEABLE __attribute__((weak))
+
 struct ApilDeviceRecord;
 
 struct ApilCoreState {
@@ -42,6 +46,7 @@ struct ApilCoreState {
     uint8_t version_major = 0;
     uint8_t version_minor = 0;
     std::atomic<int32_t> init_guard{1};
+    std::atomic<uint32_t> exports_running{0};
     OSA_PRIVATE_MUTEX hook_lock = nullptr;
     OSA_PRIVATE_MUTEX cli_tsm_lock = nullptr;
     OSA_PRIVATE_MUTEX srv_tsm_lock = nullptr;
@@ -56,6 +61,36 @@ ApilCoreState& ApilCore();
 inline bool ApilIsInitialised() {
     return ApilCore().initialised.load() != 0;
 }
+
+// An export's hold on the started library: a close waits for every hold to
+// end before it frees what the export may be using.
+class ApilExportScope {
+public:
+    ApilExportScope() : held_(enter()) {}
+    ~ApilExportScope() {
+        if (held_)
+            ApilCore().exports_running.fetch_sub(1);
+    }
+    ApilExportScope(const ApilExportScope&) = delete;
+    ApilExportScope& operator=(const ApilExportScope&) = delete;
+    // False when the library is not started (the export returns at once).
+    bool held() const { return held_; }
+
+private:
+    static bool enter() {
+        ApilCoreState& core = ApilCore();
+        core.exports_running.fetch_add(1);
+        if (core.initialised.load() != 0)
+            return true;
+        core.exports_running.fetch_sub(1);
+        return false;
+    }
+    bool held_;
+};
+
+// For a close, once the init flag is clear and the link stopped: returns
+// when no export holds the library any more.
+void ApilWaitForExports();
 
 // A private lock held for a scope.
 class ApilLocked {

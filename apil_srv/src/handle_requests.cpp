@@ -71,7 +71,7 @@ bool refused_locally(uint32_t property) {
 
 extern "C" {
 
-PLX_EXPORT PELORIX_STATUS PelorixReadProperty(PELORIX_HOBJECT object, DWORD property, int32_t index,
+APIL_REPLACEABLE PLX_EXPORT PELORIX_STATUS PelorixReadProperty(PELORIX_HOBJECT object, DWORD property, int32_t index,
                                               PELORIX_PROPERTY_CONTENTS* value,
                                               PELORIX_ERROR* error) {
     if (!ApilIsInitialised())

@@ -1,5 +1,4 @@
-// The frame of the start and close exports of the server and gateway
-// libraries.
+// The frame of the start and close exports of the API libraries.
 #include "library_frame.h"
 
 #include "apil_rv.h"
@@ -46,6 +45,7 @@ int ApilRunClose(const std::function<void()>& free_devices) {
     if (core.initialised.exchange(0) == 0)
         return ApilReleaseInitGuard(APIL_RV_OK);
     ApilTransportStop();
+    ApilWaitForExports();
     OSAWaitForMutex(core.data_mutex, OSA_INFINITE);
     free_devices();
     ApilDropDataMutex();

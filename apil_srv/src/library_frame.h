@@ -16,7 +16,8 @@ PELORIX_STATUS ApilRunStart(const std::function<APIL_RV()>& start);
 APIL_RV ApilCreateDataMutex();
 void ApilDropDataMutex();
 
-// Stops the link and its threads, then, with the data mutex held, frees the
-// library's devices and drops the mutex. 1 when the library was started,
+// Stops the link and its threads and waits for the exports that still hold
+// the library, then, with the data mutex held, frees the library's devices
+// and drops the mutex. 1 when the library was started,
 // 0 when not, -10 while another start or close runs.
 int ApilRunClose(const std::function<void()>& free_devices);

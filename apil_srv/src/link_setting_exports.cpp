@@ -40,7 +40,7 @@ PLX_EXPORT PELORIX_STATUS PelorixGetProcessIDList(DWORD* list, DWORD capacity, D
     return RVRecode(TlGetProcessIDList(list, capacity, count));
 }
 
-PLX_EXPORT PELORIX_STATUS PelorixSetClientCommControl(DWORD value) {
+APIL_REPLACEABLE PLX_EXPORT PELORIX_STATUS PelorixSetClientCommControl(DWORD value) {
     if (!ApilIsInitialised())
         return PELORIX_STATUS_NOT_INITIALIZED;
     if (value > 2)

@@ -174,21 +174,6 @@ void who_has(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
     }
 }
 
-// An application-tagged element of the tag number at `r` whose content is
-// at most `most` octets; the reader passes it and *at gets its tag octet.
-bool take_application(IO_READER& r, uint8_t number, uint32_t most, const uint8_t** at) {
-    uint32_t content = 0;
-    const uint32_t header = r.avail > 0 && (r.next[0] >> 4) == number && (r.next[0] & 0x08) == 0
-                                ? ApilTagHeaderLength(r.next, r.avail, &content)
-                                : 0;
-    if (header == 0 || content > most || header + content > r.avail)
-        return false;
-    *at = r.next;
-    r.next += header + content;
-    r.avail -= header + content;
-    return true;
-}
-
 // I-Am: identifier, maximum APDU, then optionally a one-octet segmentation
 // and a vendor, ending exactly with the request.
 void i_am(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
@@ -199,9 +184,9 @@ void i_am(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
         return;
     r.next += 5;
     r.avail -= 5;
-    if (!take_application(r, 2, 4, &max_apdu) ||
-        (r.avail > 0 && !take_application(r, 9, 1, &segmentation)) ||
-        (r.avail > 0 && !take_application(r, 2, 4, &vendor)) || r.avail != 0)
+    if (!ApilTakeApplication(r, 2, 4, &max_apdu) ||
+        (r.avail > 0 && !ApilTakeApplication(r, 9, 1, &segmentation)) ||
+        (r.avail > 0 && !ApilTakeApplication(r, 2, 4, &vendor)) || r.avail != 0)
         return;
     ApilCallIAmHook(*info, device, max_apdu, segmentation, vendor);
 }

@@ -60,12 +60,12 @@ APIL_RV write_private_transfer(ApilWriter& w, const void* params) {
     return rv == APIL_RV_OK || rv == APIL_RV_TOO_SMALL ? rv : APIL_RV_NOT_SUPPORTED;
 }
 
-bool range_ok(int32_t low, int32_t high) {
+} // namespace
+
+bool ApilWhoIsRangeOk(int32_t low, int32_t high) {
     return (low == -1 && high == -1) ||
            (low >= 0 && low <= high && high <= static_cast<int32_t>(PELORIX_MAX_INSTANCE));
 }
-
-} // namespace
 
 // Opens the transaction, encodes into a buffer of its largest APDU and
 // sends; the transaction closes whatever the send gave.
@@ -158,10 +158,10 @@ PELORIX_STATUS send_time(ApilTimeSender send, const PELORIX_ADDRESS* destination
 
 extern "C" {
 
-PLX_EXPORT PELORIX_STATUS PelorixWhoIs(const PELORIX_ADDRESS* destination, int32_t low,
-                                       int32_t high) {
+APIL_REPLACEABLE PLX_EXPORT PELORIX_STATUS PelorixWhoIs(const PELORIX_ADDRESS* destination,
+                                                        int32_t low, int32_t high) {
     NADDRESS to{};
-    if (PELORIX_STATUS s = ApilCheckDestination(destination, range_ok(low, high), &to);
+    if (PELORIX_STATUS s = ApilCheckDestination(destination, ApilWhoIsRangeOk(low, high), &to);
         s != PELORIX_STATUS_OK)
         return s;
     return RVRecode(ApilSendWhoIs(nullptr, &to, 0, low, high, nullptr));

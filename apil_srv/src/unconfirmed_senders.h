@@ -6,6 +6,8 @@
 #include "plxcommon.h"
 #include "request_encoders.h"
 
+// No range (-1, -1), or 0 <= low <= high <= the largest instance.
+bool ApilWhoIsRangeOk(int32_t low, int32_t high);
 APIL_RV ApilSendWhoIs(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
                       int32_t low, int32_t high, const PELORIX_APDU_PROP* apdu);
 APIL_RV ApilSendWhoHas(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,

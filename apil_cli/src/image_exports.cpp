@@ -1,0 +1,159 @@
+// The exports that create, delete, list and tune images. Each holds the
+// started library for its whole run and works under the data mutex.
+#include "apil_rv.h"
+#include "client_state.h"
+#include "core_state.h"
+#include "image_table.h"
+#include "property_lists.h"
+
+namespace {
+
+constexpr uint32_t kReadModeShift = 6;
+
+// An object image's slot of the property, NULL (logged for a bad handle)
+// when there is none.
+ApilPropertySlot* slot_of(const char* name, PELORIX_HOBJECT handle, uint32_t property) {
+    ApilObjectRecord* o = ApilValidObject(handle);
+    if (o == nullptr) {
+        ApilLogInvalidObject(name);
+        return nullptr;
+    }
+    return ApilFindPropertySlot(o, property);
+}
+
+// The new device image with its Device object image, built from the
+// built-in list; nothing is left when the object image fails.
+APIL_RV create_explicit(const NADDRESS* address, uint32_t instance, ApilDeviceRecord** out) {
+    uint8_t id[4];
+    ApilPackObjectId(kApilObjectTypeDevice, instance, id);
+    APIL_RV rv = ApilCliCreateDeviceImage(out, address, id, ApilClient().max_objects, true);
+    if (rv != APIL_RV_OK)
+        return rv;
+    const auto list = ApilCliBuiltInDeviceList();
+    ApilObjectRecord* device_object = nullptr;
+    rv = ApilCliCreateObjectImage(&device_object, *out, id, static_cast<uint32_t>(list.size()),
+                                  list.data());
+    if (rv != APIL_RV_OK) {
+        ApilCliDeleteDeviceImage(*out);
+        *out = nullptr;
+    }
+    return rv;
+}
+
+} // namespace
+
+extern "C" {
+
+PLX_EXPORT PELORIX_STATUS PelorixCreateDeviceImage(const PELORIX_ADDRESS* address, DWORD instance,
+                                                   PELORIX_HDEVICE* out) {
+    ApilExportScope scope;
+    if (!scope.held())
+        return PELORIX_STATUS_NOT_INITIALIZED;
+    NADDRESS to{};
+    if (address == nullptr || !EncodeNetworkAddress(address, &to) || to.mac_len == 0 ||
+        instance > PELORIX_MAX_INSTANCE || out == nullptr)
+        return PELORIX_STATUS_INVALID_PARAMETER;
+    ApilDataLock lock;
+    ApilDeviceRecord* device = nullptr;
+    const APIL_RV rv = create_explicit(&to, instance, &device);
+    *out = device;
+    return RVRecode(rv);
+}
+
+PLX_EXPORT BOOLEAN PelorixDeleteDeviceImage(PELORIX_HDEVICE handle) {
+    ApilExportScope scope;
+    if (!scope.held() || handle == nullptr)
+        return FALSE;
+    ApilDataLock lock;
+    ApilDeviceRecord* d = ApilValidDevice(handle);
+    if (d == nullptr) {
+        ApilLogInvalidDevice(__func__);
+        return FALSE;
+    }
+    return ApilCliDeleteDeviceImage(d) ? TRUE : FALSE;
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixCreateObjectImage(PELORIX_HDEVICE handle,
+                                                   const PELORIX_OBJECT_ID* object,
+                                                   const PELORIX_PROP_LIST_ITEM* list, DWORD count,
+                                                   PELORIX_HOBJECT* out) {
+    ApilExportScope scope;
+    if (!scope.held())
+        return PELORIX_STATUS_NOT_INITIALIZED;
+    if (handle == nullptr || object == nullptr || !ApilIsObjectIdValid(object) ||
+        (list == nullptr) != (count == 0) || out == nullptr)
+        return PELORIX_STATUS_INVALID_PARAMETER;
+    ApilDataLock lock;
+    ApilDeviceRecord* d = ApilValidDevice(handle);
+    if (d == nullptr) {
+        ApilLogInvalidDevice(__func__);
+        return PELORIX_STATUS_INVALID_PARAMETER;
+    }
+    if (object->Type == kApilObjectTypeDevice) {
+        *out = ApilGetDeviceObject(d);
+        return PELORIX_STATUS_ALREADY_EXISTS;
+    }
+    if (list == nullptr) {
+        const auto own = ApilCliDefaultList(object->Type);
+        list = own.data();
+        count = static_cast<DWORD>(own.size());
+    }
+    uint8_t id[4];
+    ApilPackObjectId(object->Type, object->InstNum, id);
+    ApilObjectRecord* o = nullptr;
+    const APIL_RV rv = ApilCliCreateObjectImage(&o, d, id, count, list);
+    if (rv == APIL_RV_OK || rv == APIL_RV_OBJECT_EXISTS)
+        *out = o;
+    return RVRecode(rv);
+}
+
+PLX_EXPORT BOOLEAN PelorixDeleteObjectImage(PELORIX_HOBJECT handle) {
+    ApilExportScope scope;
+    if (!scope.held() || handle == nullptr)
+        return FALSE;
+    ApilDataLock lock;
+    ApilObjectRecord* o = ApilValidObject(handle);
+    if (o == nullptr) {
+        ApilLogInvalidObject(__func__);
+        return FALSE;
+    }
+    const uint8_t* id = ApilGetObjectId(o);
+    if (id == nullptr || ApilObjectTypeOfId(id) == kApilObjectTypeDevice)
+        return FALSE;
+    return ApilCliDeleteObjectImage(o) ? TRUE : FALSE;
+}
+
+PLX_EXPORT BOOLEAN PelorixSetPropertyReadMode(PELORIX_HOBJECT handle, DWORD property, DWORD mode) {
+    ApilExportScope scope;
+    if (!scope.held() || handle == nullptr || mode > PELORIX_READ_FROM_DEVICE)
+        return FALSE;
+    ApilDataLock lock;
+    ApilPropertySlot* slot = slot_of(__func__, handle, property);
+    if (slot == nullptr)
+        return FALSE;
+    slot->flags = (slot->flags & ~APIL_SLOT_READ_MODE) | (mode << kReadModeShift);
+    return TRUE;
+}
+
+PLX_EXPORT BOOLEAN PelorixGetPropertyReadMode(PELORIX_HOBJECT handle, DWORD property, DWORD* mode) {
+    ApilExportScope scope;
+    if (!scope.held() || handle == nullptr || mode == nullptr)
+        return FALSE;
+    ApilDataLock lock;
+    const ApilPropertySlot* slot = slot_of(__func__, handle, property);
+    if (slot == nullptr)
+        return FALSE;
+    *mode = (slot->flags & APIL_SLOT_READ_MODE) >> kReadModeShift;
+    return TRUE;
+}
+
+PLX_EXPORT BOOLEAN PelorixGetDeviceList(PELORIX_HDEVICE* handles, DWORD capacity, DWORD* count) {
+    ApilExportScope scope;
+    if (!scope.held() || (handles == nullptr) != (capacity == 0) || count == nullptr)
+        return FALSE;
+    ApilDataLock lock;
+    *count = ApilCliListDevices(handles, capacity);
+    return TRUE;
+}
+
+} // extern "C"

@@ -1,0 +1,117 @@
+// The client forms addressed by object image: list elements and files. The
+// object's identifier and its device's address are taken under the data
+// mutex; the request is that of the address-based form.
+#include <cstring>
+
+#include "core_state.h"
+#include "image_targets.h"
+
+namespace {
+
+// Properties whose lists no client changes: identifier, type,
+// priority-array and status-flags.
+bool list_property_ok(DWORD property) {
+    return property != 75 && property != 79 && property != 87 && property != 111;
+}
+
+// A daily schedule or an action list goes as one element at a time.
+bool elements_ok(const PELORIX_PROPERTY_CONTENTS* elements) {
+    if (elements == nullptr)
+        return false;
+    const bool single =
+        elements->Type == PELORIX_DT_DAILY_SCHEDULE || elements->Type == PELORIX_DT_ACTION_LIST;
+    return !single || elements->ElementsNum == 1;
+}
+
+using ListForm = PELORIX_STATUS (*)(const PELORIX_ADDRESS*, const PELORIX_ADDRESS*,
+                                    const PELORIX_ARLE_HOOK_INFO*, PelorixConfirmProc,
+                                    const PELORIX_APDU_PROP*, DWORD*, PELORIX_ERROR*, WORD*);
+
+PELORIX_STATUS change_list(const char* name, ListForm form, PELORIX_HOBJECT object, DWORD property,
+                           int32_t index, PELORIX_PROPERTY_CONTENTS* elements, PELORIX_ERROR* error,
+                           WORD* first_failed) {
+    ApilExportScope scope;
+    if (!scope.held())
+        return PELORIX_STATUS_NOT_INITIALIZED;
+    if (object == nullptr || !elements_ok(elements) || index < -1 || !list_property_ok(property))
+        return PELORIX_STATUS_INVALID_PARAMETER;
+    PELORIX_ADDRESS to{};
+    PELORIX_ARLE_HOOK_INFO request{{}, property, index, elements};
+    if (PELORIX_STATUS s = ApilCliObjectAddress(name, object, &to, &request.ObjectID);
+        s != PELORIX_STATUS_OK)
+        return s;
+    return form(nullptr, &to, &request, nullptr, nullptr, nullptr, error, first_failed);
+}
+
+// Stream access with octets to read needs the data buffer, record access
+// with records to read the record array.
+bool read_spec_ok(const PELORIX_READ_FILE_SPEC& spec, const PELORIX_READ_FILE_RESULT& result) {
+    if (spec.AccessType == PELORIX_ACCESS_STREAM)
+        return spec.OctetCount == 0 ||
+               (result.StreamData.Buffer != nullptr && result.StreamData.BufferSize != 0);
+    if (spec.AccessType == PELORIX_ACCESS_RECORD)
+        return spec.RecordCount == 0 ||
+               (result.RecordData.Records != nullptr && result.RecordData.RecordsSize != 0);
+    return false;
+}
+
+// A file request: the file image's identifier followed by the caller's
+// spec, sent once the spec passed its check.
+template <typename Info, typename Spec, typename Result, typename Check, typename Send>
+PELORIX_STATUS file_request(const char* name, PELORIX_HOBJECT file, const Spec* spec,
+                            Result* result, Check spec_ok, Send send) {
+    ApilExportScope scope;
+    if (!scope.held())
+        return PELORIX_STATUS_NOT_INITIALIZED;
+    if (file == nullptr || spec == nullptr || result == nullptr)
+        return PELORIX_STATUS_INVALID_PARAMETER;
+    PELORIX_ADDRESS to{};
+    Info request{};
+    if (PELORIX_STATUS s = ApilCliObjectAddress(name, file, &to, &request.FileID))
+        return s;
+    if (!spec_ok(*spec, *result))
+        return PELORIX_STATUS_INVALID_PARAMETER;
+    static_assert(sizeof(Info) == sizeof(PELORIX_OBJECT_ID) + sizeof(Spec));
+    std::memcpy(&request.AccessType, spec, sizeof *spec);
+    return send(to, request);
+}
+
+} // namespace
+
+extern "C" {
+
+PLX_EXPORT PELORIX_STATUS PelorixAddListElement(PELORIX_HOBJECT object, DWORD property,
+                                                int32_t index, PELORIX_PROPERTY_CONTENTS* elements,
+                                                PELORIX_ERROR* error, WORD* first_failed) {
+    return change_list(__func__, PelorixAddListElementEx, object, property, index, elements, error,
+                       first_failed);
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixRemoveListElement(PELORIX_HOBJECT object, DWORD property,
+                                                   int32_t index,
+                                                   PELORIX_PROPERTY_CONTENTS* elements,
+                                                   PELORIX_ERROR* error, WORD* first_failed) {
+    return change_list(__func__, PelorixRemoveListElementEx, object, property, index, elements,
+                       error, first_failed);
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixReadFile(PELORIX_HOBJECT file, const PELORIX_READ_FILE_SPEC* spec,
+                                          PELORIX_READ_FILE_RESULT* result, PELORIX_ERROR* error) {
+    return file_request<PELORIX_READ_FILE_INFO>(
+        __func__, file, spec, result, read_spec_ok, [&](const PELORIX_ADDRESS& to, const auto& r) {
+            return PelorixReadFileEx(nullptr, &to, &r, nullptr, nullptr, nullptr, result, error);
+        });
+}
+
+PLX_EXPORT PELORIX_STATUS PelorixWriteFile(PELORIX_HOBJECT file,
+                                           const PELORIX_WRITE_FILE_SPEC* spec,
+                                           PELORIX_WRITE_FILE_RESULT* result,
+                                           PELORIX_ERROR* error) {
+    return file_request<PELORIX_WRITE_FILE_INFO>(
+        __func__, file, spec, result, [](const auto&, const auto&) { return true; },
+        [&](const PELORIX_ADDRESS& to, const auto& r) {
+            return PelorixWriteFileEx(nullptr, &to, &r, nullptr, nullptr, nullptr, result, error);
+        });
+}
+
+} // extern "C"

@@ -1,0 +1,242 @@
+// The client library of the test process against real services and server
+// devices in a network namespace of the test's own: each service on a B/IP
+// subnet 10.0.N.0/24 (nl_harness makes three), a server device behind each
+// service but the client's, and a router joining two subnets where a test
+// asks for one.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "nl_harness.h"
+#include "plx_process.h"
+#include "plxclient.h"
+#include "service_process.h"
+
+namespace clitest {
+
+using namespace std::chrono_literals;
+
+inline std::string ip_of(uint32_t network, uint32_t host) {
+    return "10.0." + std::to_string(network) + "." + std::to_string(host);
+}
+
+// One service with its own store and run directory; a port per subnet.
+struct Node {
+    plxtest::StackEnv env;
+    tsmltest::ServiceProcess service{env};
+    tsmltest::Config config;
+    uint32_t ports = 0;
+
+    Node() {
+        config.string("Tsml", "ConnIPC", std::string("\\\\.\\pipe\\") + tsmltest::kPipeName)
+            .string("OSA", "LogFile", env.file("pelorix.log"))
+            .dword("Cli", "Apdu_Timeout", 700)
+            .dword("Cli", "Num_Retries", 0);
+    }
+    // A B/IP port at 10.0.N.host; a router gives each port its network.
+    Node& port(uint32_t network, uint32_t host, uint32_t dnet = 0) {
+        return port_at(ip_of(network, host), nltest::udp_of(network), dnet, "255.255.255.0");
+    }
+    // The one port of a test that needs no namespace.
+    Node& loopback(const tsmltest::LoopbackPort& p) {
+        return port_at(p.text(), p.udp, 0, "255.0.0.0");
+    }
+    Node& port_at(const std::string& ip, uint16_t udp, uint32_t dnet, const std::string& mask) {
+        const std::string entry = "Nl\\Port_Table\\Entry" + std::to_string(ports);
+        config.dword(entry, "Port", ports + 1)
+            .dword(entry, "Dnet", dnet)
+            .dword(entry, "Type", 0)
+            .dword(entry, "Protocol", 1)
+            .string(entry, "Nic", ip)
+            .string(entry, "Secondary_Info", "/UDP:" + std::to_string(udp))
+            .dword(entry, "Connected", 1)
+            .string(entry + "\\Bip", "This_Subnet_Mask", mask);
+        config.dword("Nl\\Port_Table", "Num_Entries", ++ports);
+        return *this;
+    }
+    bool start() {
+        config.write(env.registry());
+        env.use();
+        return service.start_running();
+    }
+    std::string log() const { return plxtest::slurp(env.file("pelorix.log")); }
+    ~Node() {
+        if (service.signal(SIGTERM))
+            service.wait_exit();
+    }
+};
+
+// A server device process of the given instance behind its own service.
+struct Device {
+    Node node;
+    std::unique_ptr<plxtest::ChildProcess> process;
+    uint32_t instance;
+
+    Device(uint32_t network, uint32_t host, uint32_t instance_number) : instance(instance_number) {
+        node.port(network, host);
+    }
+    bool start() {
+        if (!node.start())
+            return false;
+        const std::string ready = node.env.file("device.ready");
+        process = std::make_unique<plxtest::ChildProcess>(std::vector<std::string>{
+            (plxtest::build_dir() / "tests" / "apil_cli_server_device").string(),
+            std::to_string(instance), ready});
+        return process->started() &&
+               plxtest::wait_until([&] { return std::filesystem::exists(ready); }, 10s);
+    }
+    void stop() { process.reset(); }
+};
+
+inline PELORIX_ADDRESS global_broadcast() {
+    PELORIX_ADDRESS a{};
+    a.Remote = 1;
+    a.NetworkNumber = 0xFFFF;
+    return a;
+}
+
+// The B/IP address of a service at 10.0.N.host.
+inline PELORIX_ADDRESS address_of(uint32_t network, uint32_t host) {
+    PELORIX_ADDRESS a{};
+    const uint16_t udp = nltest::udp_of(network);
+    const BYTE mac[6] = {10,
+                         0,
+                         static_cast<BYTE>(network),
+                         static_cast<BYTE>(host),
+                         static_cast<BYTE>(udp >> 8),
+                         static_cast<BYTE>(udp & 0xFF)};
+    std::copy(std::begin(mac), std::end(mac), a.MAC);
+    a.MACLength = 6;
+    return a;
+}
+
+// A successful read's outcome, to compare with a read's.
+template <typename T> std::pair<PELORIX_STATUS, T> ok(T value) {
+    return {PELORIX_STATUS_OK, value};
+}
+
+// A REAL property read by image handle; the status beside the value.
+inline std::pair<PELORIX_STATUS, double> read_real(PELORIX_HOBJECT object, uint32_t property) {
+    double value = -1;
+    PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_REAL, &value, sizeof value, 1};
+    PELORIX_ERROR error{};
+    const PELORIX_STATUS s = PelorixReadProperty(object, property, -1, &c, &error);
+    return {s, value};
+}
+
+// An Unsigned (or Enumerated) property, or an array's size at index 0.
+inline std::pair<PELORIX_STATUS, uint32_t> read_unsigned(PELORIX_HOBJECT object, uint32_t property,
+                                                         int32_t index = -1) {
+    DWORD value = 0xFFFFFFFF;
+    PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_UNSIGNED, &value, sizeof value, 1};
+    const PELORIX_STATUS s = PelorixReadProperty(object, property, index, &c, nullptr);
+    return {s, value};
+}
+
+// The announcements the library's hooks saw: the instance of each I-Am and
+// of the device of each I-Have, in order of arrival; the I-Am hook gives
+// the result set here.
+struct Announcements {
+    static Announcements& get() {
+        static Announcements a;
+        return a;
+    }
+    std::mutex lock;
+    std::vector<uint32_t> i_am, i_have;
+    std::atomic<DWORD> i_am_result{1};
+
+    static DWORD on_i_am(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+        Announcements& a = get();
+        std::lock_guard<std::mutex> hold(a.lock);
+        a.i_am.push_back(static_cast<PELORIX_IAM_INFO*>(info)->DeviceNumber);
+        return a.i_am_result;
+    }
+    static DWORD on_i_have(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+        Announcements& a = get();
+        std::lock_guard<std::mutex> hold(a.lock);
+        a.i_have.push_back(static_cast<PELORIX_IHAVE_INFO*>(info)->DeviceNumber);
+        return 1;
+    }
+    void install() {
+        std::lock_guard<std::mutex> hold(lock);
+        i_am.clear();
+        i_have.clear();
+        i_am_result = 1;
+        PelorixSetHook(PELORIX_HOOK_I_AM, on_i_am);
+        PelorixSetHook(PELORIX_HOOK_I_HAVE, on_i_have);
+    }
+    size_t count(std::vector<uint32_t>& seen, uint32_t instance) {
+        std::lock_guard<std::mutex> hold(lock);
+        return static_cast<size_t>(std::count(seen.begin(), seen.end(), instance));
+    }
+};
+
+// Who-Has for the object name, from devices in [low, high].
+inline PELORIX_STATUS who_has_name(const char* name, int32_t low, int32_t high) {
+    PELORIX_WHO_HAS_PARAM p{};
+    p.Type = PELORIX_WHO_HAS_BY_NAME;
+    p.NameType = PELORIX_CHARSET_ANSI;
+    p.Name = name;
+    const PELORIX_ADDRESS everyone = global_broadcast();
+    return PelorixWhoHas(&everyone, low, high, &p);
+}
+
+// The images the library lists now (learnt ones that a Who-Is asked and
+// that did not answer are dropped by the listing).
+inline std::vector<PELORIX_HDEVICE> device_list() {
+    std::vector<PELORIX_HDEVICE> handles(64);
+    DWORD count = 0;
+    if (!PelorixGetDeviceList(handles.data(), static_cast<DWORD>(handles.size()), &count))
+        return {};
+    handles.resize(std::min<size_t>(count, handles.size()));
+    return handles;
+}
+
+inline std::vector<uint32_t> listed_instances() {
+    std::vector<uint32_t> out;
+    for (PELORIX_HDEVICE d : device_list()) {
+        DWORD instance = 0;
+        if (PelorixGetDeviceInstNum(d, &instance))
+            out.push_back(instance);
+    }
+    return out;
+}
+
+// The client library of the test process on the node's service.
+class ClientTest : public ::testing::Test {
+protected:
+    void TearDown() override { PelorixClose(); }
+
+    PELORIX_STATUS start_client(Node& node, uint32_t max_devices = 32) {
+        node.env.use();
+        CliInit init{};
+        PelorixInitCliInit(&init, 4, 2);
+        PelorixSetCliInitMaxDevices(&init, max_devices);
+        return PelorixClientInit(&init, 0);
+    }
+
+    // Who-Is to everyone until the device has an image; its handle.
+    PELORIX_HDEVICE discover(uint32_t instance, std::chrono::milliseconds limit = 10s) {
+        const PELORIX_ADDRESS everyone = global_broadcast();
+        const auto known = [instance] { return PelorixDeviceInstNumToHandle(instance) != nullptr; };
+        plxtest::wait_until(
+            [&] {
+                PelorixWhoIs(&everyone, static_cast<int32_t>(instance),
+                             static_cast<int32_t>(instance));
+                return plxtest::wait_until(known, 300ms);
+            },
+            limit);
+        return PelorixDeviceInstNumToHandle(instance);
+    }
+};
+
+} // namespace clitest

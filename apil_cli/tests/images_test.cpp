@@ -1,0 +1,205 @@
+// Images of remote devices against real server devices on one B/IP subnet:
+// discovery by Who-Is and I-Am, reads in both read modes, the learnt images
+// a Who-Is drops, I-Have, and what must leave an image alone.
+#include "client_network.h"
+
+namespace {
+
+using namespace clitest;
+
+constexpr uint32_t kPresentValue = 85, kUnits = 117, kObjectList = 76, kObjectName = 77;
+constexpr uint32_t kVendorIdentifier = 120;
+constexpr PELORIX_OBJECT_ID kOutsideAir{0, 1}, kSetpoint{2, 3};
+
+class Images : public ClientTest {
+protected:
+    // The client on 10.0.1.2, the devices wherever each test puts them.
+    void start_all(std::vector<Device*> devices) {
+        client_.port(1, 2);
+        ASSERT_TRUE(client_.start()) << client_.log();
+        for (Device* d : devices)
+            ASSERT_TRUE(d->start()) << d->node.log();
+        client_.env.use();
+        ASSERT_EQ(start_client(client_), PELORIX_STATUS_OK) << client_.log();
+        Announcements::get().install();
+    }
+    PELORIX_HOBJECT image_of(PELORIX_HDEVICE device, PELORIX_OBJECT_ID id) {
+        PELORIX_HOBJECT object = nullptr;
+        const PELORIX_STATUS s = PelorixCreateObjectImage(device, &id, nullptr, 0, &object);
+        EXPECT_TRUE(s == PELORIX_STATUS_OK || s == PELORIX_STATUS_ALREADY_EXISTS) << s;
+        return object;
+    }
+    // Waits until the I-Am or I-Have hook has seen the device `times` times.
+    bool heard(std::vector<uint32_t>& seen, uint32_t instance, size_t times = 1) {
+        return plxtest::wait_until(
+            [&] { return Announcements::get().count(seen, instance) >= times; }, 10s);
+    }
+    // Every announcement that arrived before one from `last` has been
+    // handled: the library takes them one at a time, in order.
+    bool settled(uint32_t last) {
+        Announcements& a = Announcements::get();
+        const size_t before = a.count(a.i_have, last);
+        return who_has_name("Outside air", static_cast<int32_t>(last),
+                            static_cast<int32_t>(last)) == PELORIX_STATUS_OK &&
+               heard(a.i_have, last, before + 1);
+    }
+    Node client_;
+};
+
+TEST_F(Images, DiscoveredDevicesAreReadFromTheImageOnlyInReadMode0) {
+    NL_IN_NETNS();
+    Device a(1, 3, 12), b(1, 4, 25);
+    start_all({&a, &b});
+    PELORIX_HDEVICE da = discover(12), db = discover(25);
+    ASSERT_NE(da, nullptr) << client_.log() << a.node.log();
+    ASSERT_NE(db, nullptr) << client_.log() << b.node.log();
+    EXPECT_FALSE(PelorixIsDeviceLocal(da));
+    PELORIX_ADDRESS at{};
+    ASSERT_TRUE(PelorixGetDeviceAddress(db, &at));
+    const PELORIX_ADDRESS expected = address_of(1, 4);
+    EXPECT_EQ(std::vector<BYTE>(at.MAC, at.MAC + at.MACLength),
+              std::vector<BYTE>(expected.MAC, expected.MAC + 6));
+
+    // The I-Am filled vendor-identifier; read mode 1 asks the device.
+    PELORIX_HOBJECT device_object = PelorixGetDeviceObjectHandle(da);
+    EXPECT_EQ(read_unsigned(device_object, kVendorIdentifier), ok(999u));
+
+    PELORIX_HOBJECT air = image_of(da, kOutsideAir);
+    ASSERT_NE(air, nullptr);
+    DWORD mode = 9;
+    ASSERT_TRUE(PelorixGetPropertyReadMode(air, kPresentValue, &mode));
+    EXPECT_EQ(mode, PELORIX_READ_FROM_DEVICE);
+    EXPECT_EQ(read_real(air, kPresentValue), ok(21.5));
+    ASSERT_TRUE(PelorixSetPropertyReadMode(air, kPresentValue, PELORIX_READ_FROM_IMAGE));
+
+    // Device 25's object-list is read once, then its size and elements
+    // come from the image.
+    PELORIX_HOBJECT list_holder = PelorixGetDeviceObjectHandle(db);
+    ASSERT_TRUE(PelorixSetPropertyReadMode(list_holder, kObjectList, PELORIX_READ_FROM_IMAGE));
+    PELORIX_OBJECT_ID ids[16]{};
+    WORD count = 0;
+    ASSERT_EQ(PelorixReadObjectList(db, ids, 16, &count, nullptr), PELORIX_STATUS_OK);
+    EXPECT_EQ(count, 7u);
+
+    a.stop();
+    b.stop();
+    EXPECT_EQ(read_real(air, kPresentValue), ok(21.5)) << "read mode 0 answers from the image";
+    EXPECT_EQ(read_real(air, kUnits).first, PELORIX_STATUS_TIMEOUT) << "read mode 1 asks";
+    EXPECT_EQ(read_unsigned(list_holder, kObjectList, 0), ok(7u));
+    PELORIX_OBJECT_ID second{};
+    PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_OBJECT_ID, &second, sizeof second, 1};
+    EXPECT_EQ(PelorixReadProperty(list_holder, kObjectList, 2, &c, nullptr), PELORIX_STATUS_OK);
+    EXPECT_EQ(second.Type, 0u);
+    EXPECT_EQ(second.InstNum, 1u);
+    PELORIX_ERROR error{};
+    EXPECT_EQ(PelorixReadProperty(list_holder, kObjectList, 9, &c, &error),
+              PELORIX_STATUS_BACNET_ERROR);
+    EXPECT_EQ(error.ErrorCode, 42u) << "invalid-array-index";
+    ASSERT_TRUE(PelorixSetPropertyReadMode(air, kPresentValue, PELORIX_READ_FROM_DEVICE));
+    EXPECT_EQ(read_real(air, kPresentValue).first, PELORIX_STATUS_TIMEOUT);
+}
+
+TEST_F(Images, WhoIsDropsLearntImagesThatStaySilent) {
+    NL_IN_NETNS();
+    Device a(1, 3, 12), silent(1, 4, 15), far(1, 1, 25);
+    start_all({&a, &silent, &far});
+    ASSERT_NE(discover(12), nullptr);
+    ASSERT_NE(discover(15), nullptr);
+    ASSERT_NE(discover(25), nullptr);
+    silent.stop();
+
+    Announcements& heard_from = Announcements::get();
+    const PELORIX_ADDRESS everyone = global_broadcast();
+    size_t before = heard_from.count(heard_from.i_am, 12);
+    ASSERT_EQ(PelorixWhoIs(&everyone, 10, 20), PELORIX_STATUS_OK);
+    ASSERT_TRUE(heard(heard_from.i_am, 12, before + 1));
+    ASSERT_TRUE(settled(25));
+    auto listed = listed_instances();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<uint32_t>{12, 25}));
+
+    PELORIX_HDEVICE explicit_image = nullptr;
+    const PELORIX_ADDRESS gone = address_of(1, 4);
+    ASSERT_EQ(PelorixCreateDeviceImage(&gone, 15, &explicit_image), PELORIX_STATUS_OK);
+    before = heard_from.count(heard_from.i_am, 12);
+    ASSERT_EQ(PelorixWhoIs(&everyone, 10, 20), PELORIX_STATUS_OK);
+    ASSERT_TRUE(heard(heard_from.i_am, 12, before + 1));
+    ASSERT_TRUE(settled(25));
+    listed = listed_instances();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<uint32_t>{12, 15, 25})) << "an explicit image stays";
+}
+
+// Answers to address-based requests, values with an array index and I-Ams
+// that the application's hook keeps to itself leave the images as they are.
+TEST_F(Images, WhatDoesNotRefreshLeavesImagesAlone) {
+    NL_IN_NETNS();
+    Device a(1, 3, 12), b(1, 4, 25);
+    start_all({&a, &b});
+    PELORIX_HDEVICE da = discover(12);
+    ASSERT_NE(da, nullptr);
+    PELORIX_HOBJECT setpoint = image_of(da, kSetpoint);
+    ASSERT_TRUE(PelorixSetPropertyReadMode(setpoint, kPresentValue, PELORIX_READ_FROM_IMAGE));
+    PELORIX_HOBJECT device_object = PelorixGetDeviceObjectHandle(da);
+    ASSERT_TRUE(PelorixSetPropertyReadMode(device_object, kObjectList, PELORIX_READ_FROM_IMAGE));
+
+    PELORIX_ADDRESS at{};
+    ASSERT_TRUE(PelorixGetDeviceAddress(da, &at));
+    const PELORIX_OBJ_PROP_REFERENCE by_address{kSetpoint, kPresentValue, -1};
+    double value = 0;
+    PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_REAL, &value, sizeof value, 1};
+    ASSERT_EQ(
+        PelorixReadPropertyEx(nullptr, &at, &by_address, nullptr, nullptr, nullptr, &c, nullptr),
+        PELORIX_STATUS_OK);
+    EXPECT_EQ(value, 20.0);
+    PELORIX_OBJECT_ID element{};
+    PELORIX_PROPERTY_CONTENTS e{PELORIX_DT_OBJECT_ID, &element, sizeof element, 1};
+    ASSERT_EQ(PelorixReadProperty(device_object, kObjectList, 1, &e, nullptr), PELORIX_STATUS_OK);
+    EXPECT_EQ(element.Type, 8u);
+
+    Announcements::get().i_am_result = 0;
+    const PELORIX_ADDRESS everyone = global_broadcast();
+    ASSERT_EQ(PelorixWhoIs(&everyone, 25, 25), PELORIX_STATUS_OK);
+    ASSERT_TRUE(heard(Announcements::get().i_am, 25));
+    ASSERT_TRUE(settled(12));
+    EXPECT_EQ(PelorixDeviceInstNumToHandle(25), nullptr) << "the hook kept the I-Am";
+
+    a.stop();
+    EXPECT_EQ(read_real(setpoint, kPresentValue).first, PELORIX_STATUS_TIMEOUT);
+    EXPECT_EQ(read_unsigned(device_object, kObjectList, 0).first, PELORIX_STATUS_TIMEOUT);
+}
+
+TEST_F(Images, IHaveLearnsTheDeviceAndTheNamedObjectAndTakesOverItsAddress) {
+    NL_IN_NETNS();
+    Device a(1, 3, 12);
+    start_all({&a});
+    const PELORIX_ADDRESS at = address_of(1, 3);
+    PELORIX_HDEVICE stale = nullptr;
+    ASSERT_EQ(PelorixCreateDeviceImage(&at, 99, &stale), PELORIX_STATUS_OK);
+    ASSERT_EQ(who_has_name("Outside air", -1, -1), PELORIX_STATUS_OK);
+    ASSERT_TRUE(heard(Announcements::get().i_have, 12));
+    ASSERT_TRUE(settled(12));
+
+    PELORIX_HDEVICE learnt = PelorixDeviceInstNumToHandle(12);
+    ASSERT_NE(learnt, nullptr);
+    EXPECT_EQ(PelorixDeviceAddressToHandle(&at), learnt);
+    // The older image keeps its MAC on the global network, where no device
+    // answers from: it has no address a request could go to any more.
+    EXPECT_TRUE(PelorixIsDeviceHandleValid(stale));
+    PELORIX_ADDRESS moved{};
+    EXPECT_FALSE(PelorixGetDeviceAddress(stale, &moved));
+
+    PELORIX_HOBJECT air = PelorixObjectIDToHandle(learnt, &kOutsideAir);
+    ASSERT_NE(air, nullptr);
+    DWORD mode = 9;
+    ASSERT_TRUE(PelorixGetPropertyReadMode(air, kObjectName, &mode));
+    EXPECT_EQ(mode, PELORIX_READ_FROM_IMAGE);
+    EXPECT_FALSE(PelorixGetPropertyReadMode(air, kPresentValue, &mode));
+    a.stop();
+    char name[64] = {};
+    PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_STRING, name, sizeof name, 1};
+    ASSERT_EQ(PelorixReadProperty(air, kObjectName, -1, &c, nullptr), PELORIX_STATUS_OK);
+    EXPECT_STREQ(name, "Outside air");
+}
+
+} // namespace
