@@ -202,4 +202,43 @@ TEST_F(Images, IHaveLearnsTheDeviceAndTheNamedObjectAndTakesOverItsAddress) {
     EXPECT_STREQ(name, "Outside air");
 }
 
+// A written value is read back from the device in read mode 1; that answer
+// refreshes the image, which read mode 0 answers from. A ReadPropertyMultiple
+// answer names the object images and refreshes them too.
+TEST_F(Images, WrittenValuesComeBackThroughAnswersThatRefreshTheImage) {
+    NL_IN_NETNS();
+    Device a(1, 3, 12);
+    start_all({&a});
+    PELORIX_HDEVICE da = discover(12);
+    ASSERT_NE(da, nullptr);
+    PELORIX_HOBJECT setpoint = image_of(da, kSetpoint);
+    ASSERT_TRUE(PelorixSetPropertyReadMode(setpoint, kPresentValue, PELORIX_READ_FROM_IMAGE));
+    EXPECT_EQ(read_real(setpoint, kPresentValue), ok(20.0)) << "not cached yet: from the device";
+
+    double written = 30.0;
+    PELORIX_PROPERTY_CONTENTS w{PELORIX_DT_REAL, &written, sizeof written, 1};
+    ASSERT_EQ(PelorixWriteProperty(setpoint, kPresentValue, -1, -1, &w, nullptr),
+              PELORIX_STATUS_OK);
+    EXPECT_EQ(read_real(setpoint, kPresentValue), ok(20.0)) << "the image until it is refreshed";
+    ASSERT_TRUE(PelorixSetPropertyReadMode(setpoint, kPresentValue, PELORIX_READ_FROM_DEVICE));
+    EXPECT_EQ(read_real(setpoint, kPresentValue), ok(30.0));
+    ASSERT_TRUE(PelorixSetPropertyReadMode(setpoint, kPresentValue, PELORIX_READ_FROM_IMAGE));
+    EXPECT_EQ(read_real(setpoint, kPresentValue), ok(30.0));
+
+    PELORIX_HOBJECT air = image_of(da, kOutsideAir);
+    ASSERT_TRUE(PelorixSetPropertyReadMode(air, kPresentValue, PELORIX_READ_FROM_IMAGE));
+    PELORIX_PROP_REFERENCE asked{kPresentValue, -1};
+    PELORIX_RPM_LIST request{static_cast<PELORIX_OBJECT_ID*>(air), 1, &asked};
+    double value = 0;
+    PELORIX_RPM_RESULT_ITEM item{};
+    item.Value = PELORIX_PROPERTY_CONTENTS{PELORIX_DT_REAL, &value, sizeof value, 1};
+    PELORIX_RPM_RESULT_LIST result{nullptr, 1, 0, &item};
+    ASSERT_EQ(PelorixReadPropertyMultiple(da, &request, &result, 1, nullptr), PELORIX_STATUS_OK);
+    EXPECT_EQ(result.Object, static_cast<PELORIX_OBJECT_ID*>(air));
+    EXPECT_EQ(result.ActualCount, 1u);
+    EXPECT_EQ(value, 21.5);
+    a.stop();
+    EXPECT_EQ(read_real(air, kPresentValue), ok(21.5)) << "cached from the multiple answer";
+}
+
 } // namespace
