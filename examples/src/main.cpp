@@ -1,8 +1,8 @@
 // plxsample: the sample server. One BACnet device of about 300 analog,
 // binary and multi-state objects built from a device template, served by
 // the server library through the running pelorix service, with COV
-// subscriptions and a simulated process. It runs in the foreground until
-// SIGTERM or SIGINT.
+// subscriptions, a simulated process and a password-checked
+// ReinitializeDevice. It runs in the foreground until SIGTERM or SIGINT.
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -11,6 +11,7 @@
 #include "osa.h"
 #include "plxserver.h"
 #include "plxserver_announcements.h"
+#include "reinitialize_hook.h"
 #include "sample_settings.h"
 #include "simulation.h"
 
@@ -49,7 +50,7 @@ PELORIX_STATUS start_device(const sample::Settings& settings, sample::CovSubscri
     const PELORIX_HDEVICE device = PelorixGetLocalDeviceHandle();
     if (!PelorixSynchDeviceTSMParams(device))
         OSALogMessage(OSA_LOG_WARNING, "Sample: the link's APDU settings are not in the device");
-    if (!sample::InstallCovHook(table))
+    if (!sample::InstallCovHook(table) || !sample::InstallReinitializeHook(settings))
         OSALogMessage(OSA_LOG_ERROR, "Sample: a service hook could not be installed");
     PelorixUnlockData();
     return PELORIX_STATUS_OK;

@@ -36,7 +36,9 @@ constexpr uint8_t kConfCovNotification = 1, kSubscribeCov = 5, kReadProperty = 1
 // Unconfirmed service choices.
 constexpr uint8_t kIAm = 0, kUnconfCovNotification = 2, kWhoIs = 8;
 
-// Registration bits of the client: the notifications and I-Am it takes.
+// Registration of the client: the notifications and I-Am it takes, and the
+// records of indications its service may hold for it.
+constexpr uint32_t kClientRecords = 64;
 constexpr uint32_t kServiceBitConfCov = 1, kServiceBitIAm = 26, kServiceBitUnconfCov = 28;
 
 // Property identifiers and object types the tests name.
@@ -164,8 +166,11 @@ public:
         if (!server_.start() || !client_.start())
             return false;
         app_.emplace(client_.service.pipe_path());
-        auto ack = app_->register_app(
-            tsmltest::register_request({kServiceBitConfCov, kServiceBitIAm, kServiceBitUnconfCov}));
+        TSML_REGISTER_MSG registration =
+            tsmltest::register_request({kServiceBitConfCov, kServiceBitIAm, kServiceBitUnconfCov});
+        // Unconfirmed indications hold a record each until they are taken.
+        registration.data.num_server_tsms = kClientRecords;
+        auto ack = app_->register_app(registration);
         if (!ack || ack->status != TSML_STATUS_OK)
             return false;
         own_ = ack->data.own_addr;
@@ -230,7 +235,7 @@ public:
     }
 
     // The next indication of the service choice (confirmed or not); others
-    // that come first are dropped.
+    // that come first are dropped. An unconfirmed one is released at once.
     std::optional<Message> indication(uint16_t code, uint8_t choice,
                                       std::chrono::milliseconds limit = std::chrono::seconds(5)) {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -240,6 +245,9 @@ public:
             if (left.count() <= 0)
                 return std::nullopt;
             auto m = app_->next(code, left);
+            if (m && code == LOW_REQ_UNCONF_SERV_IND)
+                app_->status(tsmltest::release_message(HIGH_REQ_UNCONF_RELEASE, m->head.tsm_index,
+                                                       m->head.tsm_id));
             if (!m || m->params().service_choice == choice)
                 return m;
         }

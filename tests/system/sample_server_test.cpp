@@ -186,4 +186,170 @@ TEST(SampleServer, CommandsWithPriorityAndRelinquishes) {
     EXPECT_EQ(refused->data, error_of(2, 40)) << "an input is written only out of service";
 }
 
+Bytes subscription(uint32_t process, uint32_t type, uint32_t instance, bool confirmed,
+                   uint32_t lifetime) {
+    Bytes out;
+    put_context_unsigned(out, 0, process);
+    put_object_id(out, 0x1C, type, instance);
+    out.insert(out.end(), {0x29, static_cast<uint8_t>(confirmed ? 1 : 0)});
+    put_context_unsigned(out, 3, lifetime);
+    return out;
+}
+
+Bytes cancellation(uint32_t process, uint32_t type, uint32_t instance) {
+    Bytes out;
+    put_context_unsigned(out, 0, process);
+    put_object_id(out, 0x1C, type, instance);
+    return out;
+}
+
+// The present value a COV notification reports, once its process, device,
+// object and time remaining are the ones expected.
+std::optional<Bytes> notified_value(const Message& m, uint32_t process, uint32_t type,
+                                    uint32_t instance, uint32_t time_remaining) {
+    Bytes head;
+    put_context_unsigned(head, 0, process);
+    put_object_id(head, 0x1C, kDevice, kInstance);
+    put_object_id(head, 0x2C, type, instance);
+    put_context_unsigned(head, 3, time_remaining);
+    head.insert(head.end(), {0x4E, 0x09, 0x55, 0x2E});
+    const Bytes& d = m.data;
+    if (d.size() <= head.size() || !std::equal(head.begin(), head.end(), d.begin()))
+        return std::nullopt;
+    const size_t at = head.size();
+    const size_t length = 1 + (d[at] & 0x07);
+    if (at + length >= d.size() || d[at + length] != 0x2F)
+        return std::nullopt;
+    return Bytes(d.begin() + static_cast<std::ptrdiff_t>(at),
+                 d.begin() + static_cast<std::ptrdiff_t>(at + length));
+}
+
+TEST(SampleServer, SubscribersAreNotifiedOfChanges) {
+    RUN_INSIDE_NAMESPACE();
+    Sample s;
+    s.settings()
+        .dword("Sample", "Simulation_Period", 1)
+        .dword("Sample", "Simulated_Inputs", 1)
+        .dword("Sample", "Max_Subscriptions", 3);
+    ASSERT_TRUE(s.start()) << s.client.logs();
+    DeviceClient& c = s.client;
+    auto confirmed = [&](uint32_t process, uint32_t type, uint32_t instance, uint32_t time) {
+        auto m = c.indication(LOW_REQ_CONF_SERV_IND, kConfCovNotification);
+        if (!m)
+            return std::optional<Bytes>();
+        EXPECT_TRUE(c.acknowledge(*m));
+        return notified_value(*m, process, type, instance, time);
+    };
+    auto unconfirmed = [&](uint32_t process, uint32_t type, uint32_t instance) {
+        auto m = c.indication(LOW_REQ_UNCONF_SERV_IND, kUnconfCovNotification);
+        return m ? notified_value(*m, process, type, instance, 0) : std::nullopt;
+    };
+    auto term = [&](const Bytes& request) {
+        auto m = c.ask(kSubscribeCov, request);
+        return m ? m->confirm().term_code : uint16_t{0xFFFF};
+    };
+
+    // Confirmed notifications of a setpoint written over the network.
+    ASSERT_EQ(term(subscription(7, kAnalogValue, 1, true, 300)), kAck) << c.logs();
+    EXPECT_EQ(confirmed(7, kAnalogValue, 1, 300), real_value(21.0f)) << c.logs();
+    auto written = c.write(kAnalogValue, 1, kPropPresentValue, real_value(23.5f));
+    ASSERT_TRUE(written && written->confirm().term_code == kAck) << c.logs();
+    EXPECT_EQ(confirmed(7, kAnalogValue, 1, 300), real_value(23.5f));
+
+    // Unconfirmed notifications of the simulated zone temperature.
+    ASSERT_EQ(term(subscription(8, kAnalogInput, 1, false, 0)), kAck);
+    auto first = unconfirmed(8, kAnalogInput, 1);
+    ASSERT_TRUE(first) << c.logs();
+    auto next = unconfirmed(8, kAnalogInput, 1);
+    ASSERT_TRUE(next);
+    EXPECT_NE(*next, *first) << "the simulation moved it";
+
+    // A subscription of two seconds fills the table, then ends.
+    ASSERT_EQ(term(subscription(10, kBinaryValue, 1, true, 2)), kAck);
+    EXPECT_EQ(confirmed(10, kBinaryValue, 1, 2), (Bytes{0x91, 0x00}));
+    auto full = c.ask(kSubscribeCov, subscription(9, kAnalogValue, 2, true, 60));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->confirm().term_code, kError);
+    EXPECT_EQ(full->data, error_of(3, 19)) << "no room for a fourth";
+    ASSERT_TRUE(plxtest::wait_until(
+        [&] { return term(subscription(9, kAnalogValue, 2, true, 60)) == kAck; },
+        std::chrono::seconds(5)))
+        << "the expired one made room";
+    EXPECT_TRUE(confirmed(9, kAnalogValue, 2, 60)) << c.logs();
+    written = c.write(kBinaryValue, 1, kPropPresentValue, {0x91, 0x01});
+    ASSERT_TRUE(written && written->confirm().term_code == kAck);
+
+    // Cancelled: the setpoint's changes are no longer reported.
+    ASSERT_EQ(term(cancellation(7, kAnalogValue, 1)), kAck);
+    written = c.write(kAnalogValue, 1, kPropPresentValue, real_value(24.0f));
+    ASSERT_TRUE(written && written->confirm().term_code == kAck);
+    EXPECT_FALSE(c.indication(LOW_REQ_CONF_SERV_IND, kConfCovNotification, 700ms))
+        << "neither the expired nor the cancelled subscription notifies";
+
+    struct Refused {
+        uint32_t type, instance;
+        Bytes error;
+    };
+    for (const Refused& r : {Refused{kDevice, kInstance, error_of(1, 45)},
+                             Refused{kAnalogValue, 61, error_of(1, 31)}}) {
+        auto m = c.ask(kSubscribeCov, subscription(11, r.type, r.instance, false, 0));
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->confirm().term_code, kError);
+        EXPECT_EQ(m->data, r.error) << r.type;
+    }
+}
+
+Bytes reinitialize(uint8_t state, const std::string& password) {
+    Bytes out{0x09, state};
+    if (!password.empty()) {
+        out.insert(out.end(), {0x1D, static_cast<uint8_t>(password.size() + 1), 0x00});
+        out.insert(out.end(), password.begin(), password.end());
+    }
+    return out;
+}
+
+TEST(SampleServer, ReinitializeDeviceNeedsThePassword) {
+    RUN_INSIDE_NAMESPACE();
+    Sample s;
+    // The digest of "secret", as sha256sum prints it but in capitals.
+    s.settings().string("Sample", "Reinit_Password_Sha256",
+                        "2BB80D537B1DA3E38BD30361AA855686BDE0EACD7162FEF6A25FE97BF527A25B");
+    ASSERT_TRUE(s.start()) << s.client.logs();
+    DeviceClient& c = s.client;
+    struct Case {
+        uint8_t state;
+        std::string password;
+        uint16_t term;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {1, "secret", kAck, {}},
+        {0, "secret", kAck, {}},
+        {1, "Secret", kError, error_of(4, 26)},
+        {1, "secret ", kError, error_of(4, 26)},
+        {1, "", kError, error_of(4, 26)},
+    };
+    for (const Case& k : cases) {
+        auto m = c.ask(kReinitializeDevice, reinitialize(k.state, k.password));
+        ASSERT_TRUE(m) << c.logs();
+        EXPECT_EQ(m->confirm().term_code, k.term) << "'" << k.password << "'";
+        EXPECT_EQ(m->data, k.data) << "'" << k.password << "'";
+    }
+    EXPECT_NE(c.log().find("Sample: ReinitializeDevice warmstart accepted"), std::string::npos);
+    EXPECT_NE(c.log().find("Sample: ReinitializeDevice coldstart accepted"), std::string::npos);
+    EXPECT_TRUE(c.read(kDevice, kInstance, kPropObjectName)) << "still serving";
+}
+
+TEST(SampleServer, ReinitializeDeviceIsRefusedWithoutAPasswordSet) {
+    RUN_INSIDE_NAMESPACE();
+    Sample s;
+    ASSERT_TRUE(s.start()) << s.client.logs();
+    for (const char* password : {"", "secret"}) {
+        auto m = s.client.ask(kReinitializeDevice, reinitialize(1, password));
+        ASSERT_TRUE(m) << s.client.logs();
+        EXPECT_EQ(m->confirm().term_code, kError);
+        EXPECT_EQ(m->data, error_of(4, 26));
+    }
+}
+
 } // namespace
