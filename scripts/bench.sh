@@ -29,3 +29,6 @@ row ---------------------------------------------- ------------ --------- ------
             name = $1; gsub(/"|_median/, "", name)
             printf "%-46s %12.1f %-9s %8s  %s\n", what[name], $NF * 1e9, "ns", "-", "well under 1000 ns"
         }'
+
+# The round trips through the whole stack, against plain UDP of the same run.
+PLX_BUILD_DIR="$BUILD" "$BUILD/bin/bench_stack"

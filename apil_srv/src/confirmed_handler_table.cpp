@@ -3,18 +3,18 @@
 #include "server_handlers.h"
 
 const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices] = {
-    ApilHandleAcknowledgeAlarm,      // 0 AcknowledgeAlarm
+    nullptr,                         // 0 AcknowledgeAlarm
     nullptr,                         // 1 ConfirmedCOVNotification (the core's)
     nullptr,                         // 2 ConfirmedEventNotification (the core's)
-    ApilHandleGetAlarmSummary,       // 3 GetAlarmSummary
+    nullptr,                         // 3 GetAlarmSummary
     nullptr,                         // 4 GetEnrollmentSummary
     ApilHandleSubscribeCOV,          // 5 SubscribeCOV
-    ApilHandleAtomicReadFile,        // 6 AtomicReadFile
-    ApilHandleAtomicWriteFile,       // 7 AtomicWriteFile
+    nullptr,                         // 6 AtomicReadFile
+    nullptr,                         // 7 AtomicWriteFile
     ApilHandleAddListElement,        // 8 AddListElement
     ApilHandleRemoveListElement,     // 9 RemoveListElement
     nullptr,                         // 10 CreateObject
-    ApilHandleDeleteObject,          // 11 DeleteObject
+    nullptr,                         // 11 DeleteObject
     ApilHandleReadProperty,          // 12 ReadProperty
     nullptr,                         // 13 ReadPropertyConditional
     ApilHandleReadPropertyMultiple,  // 14 ReadPropertyMultiple
@@ -29,8 +29,8 @@ const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices] = {
     nullptr,                         // 23 VT-Data
     nullptr,                         // 24 Authenticate
     nullptr,                         // 25 RequestKey
-    ApilHandleReadRange,             // 26 ReadRange
-    ApilHandleLifeSafetyOperation,   // 27 LifeSafetyOperation
+    nullptr,                         // 26 ReadRange
+    nullptr,                         // 27 LifeSafetyOperation
     ApilHandleSubscribeCOVProperty,  // 28 SubscribeCOVProperty
-    ApilHandleGetEventInformation,   // 29 GetEventInformation
+    nullptr,                         // 29 GetEventInformation
 };

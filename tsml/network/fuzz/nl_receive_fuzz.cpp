@@ -3,8 +3,7 @@
 // sink variant of the loopback data link, applications on two of them. The
 // input is a series of frames, each received at one port; whatever the
 // router sends goes into the sink. Every delivered APDU comes with a port and
-// its PDU, and once the layer is closed every PDU is back in the pool, which
-// lives as long as the process.
+// its PDU, and once the layer is closed every PDU is back in the pool.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -104,8 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0xFFFF)
         return 0;
     plxfuzz::use_private_store(store_text());
-    static const bool pool_ready = OSAInit() && PDUFirstInit(kPduCount, kPduSize);
-    require(pool_ready);
+    require(OSAInit() && PDUFirstInit(kPduCount, kPduSize));
     NlSetApduReceiver(receive, nullptr);
     UTIL_TIMER_QUEUE timers = nullptr;
     uint32_t room = 0;
@@ -136,5 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NlClose();
     UtilCancelTimerQueue(&timers);
     require(PDUGetFreeCount() == PDUGetCount());
+    PDUClose();
+    OSAClose();
     return 0;
 }

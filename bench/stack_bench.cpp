@@ -1,0 +1,306 @@
+// The round trips through the whole stack, measured against a plain UDP
+// round trip between two processes on the same addresses: ReadProperty from
+// a client application to the sample server through two services, one and
+// 16 requests in flight, and through a third service routing between two
+// B/IP networks. Every rate is the median of several runs and is printed
+// with its ratio to the plain UDP rate of the same run.
+//
+// Everything runs inside a network namespace of the program's own (two veth
+// networks 10.0.1.0/24 and 10.0.2.0/24); where namespaces are unavailable
+// the program says so and measures nothing.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plx_process.h"
+#include "service_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kInside = "PLX_BENCH_NETNS";
+constexpr uint16_t kBip = 47808;
+constexpr uint16_t kUdpEcho = 40000;
+constexpr uint32_t kInstance = 1234;
+constexpr int kRuns = 5;
+constexpr double kSeconds = 1.5;
+
+bool run(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
+
+// Network N: 10.0.N.1 on one end of a veth pair (the router's), 10.0.N.2
+// to .4 on the other.
+bool make_networks() {
+    bool ok = run("ip link set lo up");
+    for (int n = 1; n <= 2 && ok; ++n) {
+        const std::string a = "b" + std::to_string(n) + "a", b = "b" + std::to_string(n) + "b";
+        const std::string net = "10.0." + std::to_string(n) + ".";
+        ok = run("ip link add " + a + " type veth peer name " + b) &&
+             run("ip addr add " + net + "1/24 dev " + a) && run("ip link set " + a + " up") &&
+             run("ip link set " + b + " up");
+        for (int host = 2; host <= 4 && ok; ++host)
+            ok = run("ip addr add " + net + std::to_string(host) + "/24 dev " + b);
+    }
+    return ok;
+}
+
+std::string ip_of(int network, int host) {
+    return "10.0." + std::to_string(network) + "." + std::to_string(host);
+}
+
+// One service with B/IP ports on the networks given (network, host, dnet).
+struct Node {
+    plxtest::StackEnv env;
+    tsmltest::ServiceProcess service{env};
+    tsmltest::Config config;
+    uint32_t ports = 0;
+
+    Node() {
+        config.string("Tsml", "ConnIPC", std::string("\\\\.\\pipe\\") + tsmltest::kPipeName)
+            .string("OSA", "LogFile", env.file("pelorix.log"));
+    }
+    Node& port(int network, int host, uint32_t dnet) {
+        const std::string entry = "Nl\\Port_Table\\Entry" + std::to_string(ports);
+        config.dword(entry, "Port", ports + 1)
+            .dword(entry, "Dnet", dnet)
+            .dword(entry, "Type", 0)
+            .dword(entry, "Protocol", 1)
+            .string(entry, "Nic", ip_of(network, host))
+            .string(entry, "Secondary_Info", "/UDP:" + std::to_string(kBip))
+            .dword(entry, "Connected", 1)
+            .string(entry + "\\Bip", "This_Subnet_Mask", "255.255.255.0");
+        config.dword("Nl\\Port_Table", "Num_Entries", ++ports);
+        return *this;
+    }
+    bool start() {
+        config.write(env.registry());
+        env.use();
+        return service.start_running();
+    }
+    std::string log() const { return plxtest::slurp(env.file("pelorix.log")); }
+    ~Node() {
+        if (service.signal(SIGTERM))
+            service.wait_exit();
+    }
+};
+
+// The sample server device behind a service.
+struct Device {
+    Node node;
+    std::unique_ptr<plxtest::ChildProcess> process;
+
+    Device(int network, int host) {
+        node.port(network, host, 0);
+        node.config.dword("Sample", "Device_Instance", kInstance)
+            .dword("Sample", "Simulation_Period", 0);
+    }
+    bool start() {
+        if (!node.start())
+            return false;
+        process = std::make_unique<plxtest::ChildProcess>(
+            std::vector<std::string>{(plxtest::build_dir() / "bin" / "plxsample").string()});
+        const std::string serving = "Sample: device " + std::to_string(kInstance) + " serves";
+        return process->started() &&
+               plxtest::wait_until([&] { return node.log().find(serving) != std::string::npos; },
+                                   10s);
+    }
+};
+
+// ---- Plain UDP ------------------------------------------------------------
+
+int udp_socket(const std::string& ip, uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    inet_pton(AF_INET, ip.c_str(), &a.sin_addr);
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+sockaddr_in address(const std::string& ip, uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    inet_pton(AF_INET, ip.c_str(), &a.sin_addr);
+    return a;
+}
+
+// Round trips per second of a datagram of the size of a ReadProperty
+// request between this process and an echoing child.
+std::optional<double> udp_round_trips(double seconds) {
+    const int echo = udp_socket(ip_of(1, 2), kUdpEcho);
+    const int self = udp_socket(ip_of(1, 3), kUdpEcho);
+    if (echo < 0 || self < 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        uint8_t data[64];
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        for (;;) {
+            const ssize_t n =
+                recvfrom(echo, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&from), &len);
+            if (n <= 0 || n == 1)
+                _exit(0);
+            sendto(echo, data, n, 0, reinterpret_cast<sockaddr*>(&from), len);
+        }
+    }
+    close(echo);
+    const sockaddr_in to = address(ip_of(1, 2), kUdpEcho);
+    uint8_t data[25] = {0x81, 0x0A, 0x00, 0x19};
+    long trips = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (sendto(self, data, sizeof data, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) <
+                0 ||
+            recv(self, data, sizeof data, 0) <= 0)
+            break;
+        ++trips;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    sendto(self, data, 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    waitpid(child, nullptr, 0);
+    close(self);
+    return trips / took.count();
+}
+
+// ---- ReadProperty through the stack ------------------------------------------
+
+// Reads per second of the client application on the node's service.
+std::optional<double> reads_per_second(Node& client, const std::string& ip, uint32_t network,
+                                       int threads, double seconds) {
+    client.env.use();
+    const std::string command = (plxtest::build_dir() / "bin" / "bench_reader").string() + " " +
+                                ip + " " + std::to_string(kBip) + " " + std::to_string(network) +
+                                " " + std::to_string(kInstance) + " " + std::to_string(threads) +
+                                " " + std::to_string(seconds);
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr)
+        return std::nullopt;
+    long reads = 0;
+    double took = 0;
+    const int fields = std::fscanf(out, "reads %ld seconds %lf", &reads, &took);
+    if (pclose(out) != 0 || fields != 2 || took <= 0)
+        return std::nullopt;
+    return reads / took;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The median of the runs of a measure; nullopt when any run failed.
+std::optional<double> median_of(const std::function<std::optional<double>()>& measure) {
+    std::vector<double> figures;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto f = measure();
+        if (!f)
+            return std::nullopt;
+        figures.push_back(*f);
+    }
+    return median(figures);
+}
+
+long resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+void row(const std::string& measure, const std::string& figure, const std::string& unit,
+         const std::string& ratio, const std::string& target) {
+    std::printf("%-46s %12s %-9s %8s  %s\n", measure.c_str(), figure.c_str(), unit.c_str(),
+                ratio.c_str(), target.c_str());
+}
+
+std::string fixed(double v, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+void rate_row(const std::string& measure, std::optional<double> rate, double udp,
+              const std::string& target) {
+    if (!rate)
+        row(measure, "failed", "", "-", target);
+    else
+        row(measure, fixed(*rate, 0), "1/s", fixed(*rate / udp, 2), target);
+}
+
+// The measures, in one namespace.
+int measure_all() {
+    if (!make_networks()) {
+        std::fprintf(stderr, "bench_stack: the namespace's networks could not be made\n");
+        return 1;
+    }
+    Device direct(1, 2), behind(2, 2);
+    Node client, router;
+    client.port(1, 3, 0);
+    router.port(1, 1, 1).port(2, 1, 2);
+    if (!direct.start() || !behind.start() || !client.start() || !router.start()) {
+        std::fprintf(stderr, "bench_stack: the services or the sample did not start\n");
+        return 1;
+    }
+    const auto udp = median_of([] { return udp_round_trips(kSeconds); });
+    if (!udp) {
+        std::fprintf(stderr, "bench_stack: the plain UDP round trip failed\n");
+        return 1;
+    }
+    row("plain UDP round trip, 1 in flight", fixed(*udp, 0), "1/s", "1.00", "-");
+    auto reads = [&](const std::string& ip, uint32_t network, int threads) {
+        return median_of([&] { return reads_per_second(client, ip, network, threads, kSeconds); });
+    };
+    const auto one = reads(ip_of(1, 2), 0, 1);
+    const auto sixteen = reads(ip_of(1, 2), 0, 16);
+    const auto routed_one = reads(ip_of(2, 2), 2, 1);
+    const auto routed_sixteen = reads(ip_of(2, 2), 2, 16);
+    rate_row("ReadProperty, 2 services, 1 in flight", one, *udp, ">= 0.33 of UDP");
+    rate_row("ReadProperty, 2 services, 16 in flight", sixteen, *udp, ">= 2.5 of UDP");
+    rate_row("ReadProperty routed, 1 in flight", routed_one, *udp,
+             one && routed_one ? fixed(*routed_one / *one, 2) + " of direct (>= 0.6)" : ">= 0.6");
+    rate_row("ReadProperty routed, 16 in flight", routed_sixteen, *udp,
+             sixteen && routed_sixteen
+                 ? fixed(*routed_sixteen / *sixteen, 2) + " of direct (>= 0.9)"
+                 : ">= 0.9");
+    row("resident memory of the device's service",
+        std::to_string(resident_kib(direct.node.service.pid())), "KiB", "-", "-");
+    return one && sixteen && routed_one && routed_sixteen ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv(kInside) != nullptr)
+        return measure_all();
+    if (!run("unshare -rn true >/dev/null 2>&1")) {
+        std::printf("(round trips left out: network namespaces are unavailable here)\n");
+        return 0;
+    }
+    std::fflush(stdout);
+    const std::string self = argv[0];
+    return run(std::string(kInside) + "=1 unshare -rn " + self) ? 0 : 1;
+}
