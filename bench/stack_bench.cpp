@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "plx_process.h"
-#include "service_process.h"
+#include "service_node.h"
 
 namespace {
 
@@ -63,39 +63,11 @@ std::string ip_of(int network, int host) {
     return "10.0." + std::to_string(network) + "." + std::to_string(host);
 }
 
-// One service with B/IP ports on the networks given (network, host, dnet).
-struct Node {
-    plxtest::StackEnv env;
-    tsmltest::ServiceProcess service{env};
-    tsmltest::Config config;
-    uint32_t ports = 0;
-
-    Node() {
-        config.string("Tsml", "ConnIPC", std::string("\\\\.\\pipe\\") + tsmltest::kPipeName)
-            .string("OSA", "LogFile", env.file("pelorix.log"));
-    }
+// One service with B/IP ports on the networks given.
+struct Node : tsmltest::ServiceNode {
     Node& port(int network, int host, uint32_t dnet) {
-        const std::string entry = "Nl\\Port_Table\\Entry" + std::to_string(ports);
-        config.dword(entry, "Port", ports + 1)
-            .dword(entry, "Dnet", dnet)
-            .dword(entry, "Type", 0)
-            .dword(entry, "Protocol", 1)
-            .string(entry, "Nic", ip_of(network, host))
-            .string(entry, "Secondary_Info", "/UDP:" + std::to_string(kBip))
-            .dword(entry, "Connected", 1)
-            .string(entry + "\\Bip", "This_Subnet_Mask", "255.255.255.0");
-        config.dword("Nl\\Port_Table", "Num_Entries", ++ports);
+        bip_port(ip_of(network, host), kBip, dnet, "255.255.255.0");
         return *this;
-    }
-    bool start() {
-        config.write(env.registry());
-        env.use();
-        return service.start_running();
-    }
-    std::string log() const { return plxtest::slurp(env.file("pelorix.log")); }
-    ~Node() {
-        if (service.signal(SIGTERM))
-            service.wait_exit();
     }
 };
 

@@ -19,7 +19,7 @@
 #include "nl_harness.h"
 #include "plx_process.h"
 #include "plxclient.h"
-#include "service_process.h"
+#include "service_node.h"
 
 namespace clitest {
 
@@ -30,48 +30,17 @@ inline std::string ip_of(uint32_t network, uint32_t host) {
 }
 
 // One service with its own store and run directory; a port per subnet.
-struct Node {
-    plxtest::StackEnv env;
-    tsmltest::ServiceProcess service{env};
-    tsmltest::Config config;
-    uint32_t ports = 0;
-
-    Node() {
-        config.string("Tsml", "ConnIPC", std::string("\\\\.\\pipe\\") + tsmltest::kPipeName)
-            .string("OSA", "LogFile", env.file("pelorix.log"))
-            .dword("Cli", "Apdu_Timeout", 700)
-            .dword("Cli", "Num_Retries", 0);
-    }
+struct Node : tsmltest::ServiceNode {
+    Node() { config.dword("Cli", "Apdu_Timeout", 700).dword("Cli", "Num_Retries", 0); }
     // A B/IP port at 10.0.N.host; a router gives each port its network.
     Node& port(uint32_t network, uint32_t host, uint32_t dnet = 0) {
-        return port_at(ip_of(network, host), nltest::udp_of(network), dnet, "255.255.255.0");
+        bip_port(ip_of(network, host), nltest::udp_of(network), dnet, "255.255.255.0");
+        return *this;
     }
     // The one port of a test that needs no namespace.
     Node& loopback(const tsmltest::LoopbackPort& p) {
-        return port_at(p.text(), p.udp, 0, "255.0.0.0");
-    }
-    Node& port_at(const std::string& ip, uint16_t udp, uint32_t dnet, const std::string& mask) {
-        const std::string entry = "Nl\\Port_Table\\Entry" + std::to_string(ports);
-        config.dword(entry, "Port", ports + 1)
-            .dword(entry, "Dnet", dnet)
-            .dword(entry, "Type", 0)
-            .dword(entry, "Protocol", 1)
-            .string(entry, "Nic", ip)
-            .string(entry, "Secondary_Info", "/UDP:" + std::to_string(udp))
-            .dword(entry, "Connected", 1)
-            .string(entry + "\\Bip", "This_Subnet_Mask", mask);
-        config.dword("Nl\\Port_Table", "Num_Entries", ++ports);
+        bip_port(p.text(), p.udp, 0, "255.0.0.0");
         return *this;
-    }
-    bool start() {
-        config.write(env.registry());
-        env.use();
-        return service.start_running();
-    }
-    std::string log() const { return plxtest::slurp(env.file("pelorix.log")); }
-    ~Node() {
-        if (service.signal(SIGTERM))
-            service.wait_exit();
     }
 };
 
