@@ -357,8 +357,9 @@ TEST_F(HookedServices, TextMessagesReachTheirHooksDecoded) {
             EXPECT_EQ(m.ClassPresent, c.class_present) << c.params;
             if (c.class_present != 0) {
                 EXPECT_EQ(m.ClassType, c.class_type) << c.params;
-                if (c.class_type == PELORIX_MSG_CLASS_NUMERIC)
+                if (c.class_type == PELORIX_MSG_CLASS_NUMERIC) {
                     EXPECT_EQ(m.NumericClassValue, c.numeric) << c.params;
+                }
             }
             EXPECT_EQ(g_message.class_text, c.class_text) << c.params;
             EXPECT_EQ(m.Priority, c.priority) << c.params;

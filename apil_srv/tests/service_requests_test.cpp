@@ -277,7 +277,6 @@ TEST_F(ServiceRequests, RecordsThatFailTheirChecksSendNothing) {
     PELORIX_DBCS_STRING no_text{932, nullptr};
     ack.AckSource = &no_text;
     PELORIX_LSI life_safety{0, 1, 0xFFFFFFFF, "me", 1, {}};
-    PELORIX_ALARM_SUMMARY summaries[1]{};
     DWORD count = 0;
     PELORIX_EVENT_SUMM events[1]{};
     PELORIX_EVENT_INFO_ACK event_result{events, 0, 0, 0};

@@ -80,8 +80,9 @@ protected:
             responder_->signal_term();
             EXPECT_EQ(responder_->wait_exit(), 0);
         }
-        if (remote_.signal(SIGTERM))
+        if (remote_.signal(SIGTERM)) {
             EXPECT_EQ(remote_.wait_exit(), 0) << remote_.log();
+        }
     }
 
     // The remote service and the responder in the given mode.

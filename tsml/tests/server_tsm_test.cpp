@@ -452,8 +452,9 @@ TEST_F(Flood, FirstSegmentsBeyondTheSharedRoomAreAborted) {
     EXPECT_LT(slowest_management, 1s);
     EXPECT_LT(pipe_octets() - held_before, kRoom + 16 * 1024);
     const long grown = resident_kib(service_.pid()) - resident_before;
-    if (kResidentMemoryTells)
+    if (kResidentMemoryTells) {
         EXPECT_LT(grown, long{kRoom} / 1024 + 2048) << "KiB";
+    }
     EXPECT_NE(service_.log().find("TSML: Used config: Max_Reassembly_Octets=64000"),
               std::string::npos);
 }
