@@ -24,9 +24,10 @@ bool in_use(uint32_t flags) {
     return (flags & APIL_DEV_IN_USE) != 0;
 }
 
-void mark_free(uint8_t tag[4], uint32_t& flags) {
-    std::memset(tag, kFreedPattern, 4);
-    flags &= ~APIL_DEV_IN_USE;
+// Records are packed: their flags are read and written by value.
+template <typename Record> void mark_free(Record& record) {
+    std::memset(record.tag, kFreedPattern, 4);
+    record.flags = record.flags & ~APIL_DEV_IN_USE;
 }
 
 // Octets of n records, or 0 when they would not fit an allocation.
@@ -138,7 +139,7 @@ APIL_RV ApilCliCreateImageTable(uint32_t max_devices) {
         return APIL_RV_NO_MEMORY;
     std::memset(table, 0, octets);
     for (uint32_t i = 0; i <= max_devices; ++i)
-        mark_free(table[i].tag, table[i].flags);
+        mark_free(table[i]);
     core.devices = table;
     core.device_count = max_devices + 1;
     return APIL_RV_OK;
@@ -174,7 +175,7 @@ APIL_RV ApilCliCreateDeviceImage(ApilDeviceRecord** out, const NADDRESS* address
         return octets == 0 ? APIL_RV_NO_FREE_RECORD : APIL_RV_NO_MEMORY;
     std::memset(objects, 0, octets);
     for (uint32_t i = 0; i < capacity; ++i)
-        mark_free(objects[i].tag, objects[i].flags);
+        mark_free(objects[i]);
     give_address(d, address);
     std::memcpy(d->id, id, 4);
     d->object_capacity = capacity;
@@ -239,7 +240,7 @@ bool ApilCliDeleteObjectImage(ApilObjectRecord* object) {
     free_slots(object->properties, object->property_count);
     object->properties = nullptr;
     object->property_count = 0;
-    mark_free(object->tag, object->flags);
+    mark_free(*object);
     return true;
 }
 
@@ -251,7 +252,7 @@ bool ApilCliDeleteDeviceImage(ApilDeviceRecord* device) {
             ApilCliDeleteObjectImage(&device->objects[i]);
     OSAFree(device->objects);
     device->objects = nullptr;
-    mark_free(device->tag, device->flags);
+    mark_free(*device);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "answer_reader.h"
 
 #include <bit>
+#include <cstring>
 
 #include "apil_rv.h"
 
@@ -13,9 +14,12 @@ bool ApilNextIs(const IO_READER& r, uint32_t n, uint8_t form) {
            (form == 0 ? (r.next[0] & 0x07) < 6 : (r.next[0] & 0x07) == form);
 }
 
+// The value may be a field of a packed record: it is written whole, by copy.
 bool ApilReadContextUnsigned(IO_READER& r, uint32_t n, uint32_t* value) {
-    *value = 0;
-    return IoGetAnyInteger(&r, sizeof *value, value, IO_CONTEXT_TAG(n), FALSE) != FALSE;
+    uint32_t read = 0;
+    const bool ok = IoGetAnyInteger(&r, sizeof read, &read, IO_CONTEXT_TAG(n), FALSE) != FALSE;
+    std::memcpy(value, &read, sizeof read);
+    return ok;
 }
 
 bool ApilReadContextSigned(IO_READER& r, uint32_t n, int32_t* value) {

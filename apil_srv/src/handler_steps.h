@@ -127,7 +127,7 @@ uint32_t ApilOfferedWithValue(uint32_t tsm, TSM_INFO* info, const Info& params,
         ApilCursor area{storage + sizeof *value, body};
         if (apil::decode_contained(owner, v.at, v.avail, tag, value, &area) != APIL_RV_OK)
             return ApilAnswerReason(out, HIGH_REQ_REJECT, kApilRejectOther);
-        record.*field = value;
+        std::memcpy(&(record.*field), &value, sizeof value);
         return kApilGoOn;
     };
     return ApilOfferedWith(tsm, info, params, b, sizeof(PELORIX_PROPERTY_CONTENTS) + body, fill);

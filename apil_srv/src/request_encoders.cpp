@@ -66,7 +66,8 @@ APIL_RV too_long(const EncoderRow& row, const TSM_INFO& info) {
 
 APIL_RV encode_and_send(const EncoderRow& row, uint32_t tsm, const void* request, TSM_INFO* info) {
     TL_BUFFER b;
-    uint32_t capacity = row.fixed_capacity != 0 ? row.fixed_capacity : info->max_data;
+    const uint32_t max_data = info->max_data;
+    const uint32_t capacity = row.fixed_capacity != 0 ? row.fixed_capacity : max_data;
     if (!TlBufferAlloc(capacity, &b))
         return APIL_RV_NO_MEMORY;
     ApilWriter w = ApilMakeWriter(b.data, capacity);
