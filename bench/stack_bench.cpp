@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -194,15 +193,6 @@ std::optional<double> median_of(const std::function<std::optional<double>()>& me
     return median(figures);
 }
 
-long resident_kib(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-
 void row(const std::string& measure, const std::string& figure, const std::string& unit,
          const std::string& ratio, const std::string& target) {
     std::printf("%-46s %12s %-9s %8s  %s\n", measure.c_str(), figure.c_str(), unit.c_str(),
@@ -259,7 +249,7 @@ int measure_all() {
                  ? fixed(*routed_sixteen / *sixteen, 2) + " of direct (>= 0.9)"
                  : ">= 0.9");
     row("resident memory of the device's service",
-        std::to_string(resident_kib(direct.node.service.pid())), "KiB", "-", "-");
+        std::to_string(direct.node.service.resident_kib()), "KiB", "-", "-");
     return one && sixteen && routed_one && routed_sixteen ? 0 : 1;
 }
 

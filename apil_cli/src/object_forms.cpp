@@ -56,7 +56,7 @@ bool read_spec_ok(const PELORIX_READ_FILE_SPEC& spec, const PELORIX_READ_FILE_RE
 }
 
 // A file request: the file image's identifier followed by the caller's
-// spec, sent once the spec passed its check.
+// access parameters, sent once they passed their check.
 template <typename Info, typename Spec, typename Result, typename Check, typename Send>
 PELORIX_STATUS file_request(const char* name, PELORIX_HOBJECT file, const Spec* spec,
                             Result* result, Check spec_ok, Send send) {

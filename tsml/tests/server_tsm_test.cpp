@@ -374,15 +374,6 @@ constexpr bool kResidentMemoryTells = false;
 constexpr bool kResidentMemoryTells = true;
 #endif
 
-// The resident memory of a process in KiB, from /proc; 0 when unknown.
-long resident_kib(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
-
 // A flood of first segments from many requesters shares one bound of
 // reassembly room: those that find none are answered with Abort (preempted:
 // out of resources) and hold nothing, the service's memory stays within the
@@ -415,7 +406,7 @@ TEST_F(Flood, FirstSegmentsBeyondTheSharedRoomAreAborted) {
     constexpr int kPeers = 12;
     constexpr int kBatch = 16; // what the service's socket takes at once
     constexpr size_t kSegment = 1000;
-    const long resident_before = resident_kib(service_.pid());
+    const long resident_before = service_.resident_kib();
     ASSERT_GT(resident_before, 0);
     const uint32_t held_before = pipe_octets();
     ASSERT_NE(held_before, UINT32_MAX);
@@ -451,7 +442,7 @@ TEST_F(Flood, FirstSegmentsBeyondTheSharedRoomAreAborted) {
     EXPECT_EQ(acked + aborted, size_t{kPeers} * 256);
     EXPECT_LT(slowest_management, 1s);
     EXPECT_LT(pipe_octets() - held_before, kRoom + 16 * 1024);
-    const long grown = resident_kib(service_.pid()) - resident_before;
+    const long grown = service_.resident_kib() - resident_before;
     if (kResidentMemoryTells) {
         EXPECT_LT(grown, long{kRoom} / 1024 + 2048) << "KiB";
     }

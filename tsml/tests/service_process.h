@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -152,6 +153,15 @@ public:
         if (!in || !plxsvc::ParseStatus(text.str(), s))
             return std::nullopt;
         return s;
+    }
+
+    // The service's resident memory in KiB, from /proc; 0 when unknown.
+    long resident_kib() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmRSS:", 0) == 0)
+                return std::strtol(line.c_str() + 6, nullptr, 10);
+        return 0;
     }
 
     bool wait_state(plxsvc::State state,
