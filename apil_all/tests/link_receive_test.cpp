@@ -194,10 +194,11 @@ TEST_F(LinkReceive, EachKindOfIndicationReachesItsThread) {
     EXPECT_EQ(std::memcmp(&info.own_addr, &linktest::kOwnAddress, sizeof(NADDRESS)), 0);
     EXPECT_EQ(std::memcmp(&info.peer_addr, &linktest::kPeerAddress, sizeof(NADDRESS)), 0);
     EXPECT_EQ(info.priority, 1);
-    EXPECT_EQ(info.max_apdu, 480u);
-    EXPECT_EQ(info.max_segs, 4u);
-    EXPECT_EQ(info.max_segs_send, 32u) << "the default accepted, none to send configured";
-    EXPECT_EQ(info.max_data, (480u - 5) * 4 + 2) << "the requester's 4 segments";
+    // The record is packed: its fields are copied before gtest binds a reference.
+    EXPECT_EQ(uint32_t{info.max_apdu}, 480u);
+    EXPECT_EQ(uint32_t{info.max_segs}, 4u);
+    EXPECT_EQ(uint32_t{info.max_segs_send}, 32u) << "the default accepted, none to send configured";
+    EXPECT_EQ(uint32_t{info.max_data}, (480u - 5) * 4 + 2) << "the requester's 4 segments";
     EXPECT_EQ(info.needs_segmentation, 1);
     EXPECT_EQ(confirmed->data, (Msg{0x09, 12}));
 

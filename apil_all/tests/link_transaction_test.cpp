@@ -76,13 +76,14 @@ TEST_F(LinkTransactions, ConfirmationReleasesItsCaller) {
     ASSERT_EQ(ApWaitForConfirm(&handle, 5000), 0);
     TSM_INFO info{};
     ASSERT_TRUE(TlGetCliTsmInfo(tsm, &info));
-    EXPECT_EQ(info.term_code, 0u);
-    EXPECT_EQ(info.user_data, user_data) << "the whole pointer";
-    ASSERT_EQ(info.buffer.length, 3u);
+    // The record is packed: its fields are copied before gtest binds a reference.
+    EXPECT_EQ(uint32_t{info.term_code}, 0u);
+    EXPECT_EQ(uintptr_t{info.user_data}, user_data) << "the whole pointer";
+    ASSERT_EQ(uint32_t{info.buffer.length}, 3u);
     EXPECT_EQ(Msg(info.buffer.data, info.buffer.data + 3), (Msg{0x0C, 0x02, 0x00}));
     TL_BUFFER answer;
     ASSERT_TRUE(TlReleaseCliTsmData(tsm, &answer));
-    EXPECT_EQ(answer.pipe_buf, info.buffer.pipe_buf);
+    EXPECT_EQ(answer.pipe_buf, static_cast<void*>(info.buffer.pipe_buf));
     TlBufferFree(&answer);
     EXPECT_EQ(ApWaitForConfirm(&handle, 100), -105) << "one confirmation, one release";
     EXPECT_TRUE(TSMClientClose(tsm));
@@ -188,7 +189,7 @@ TEST_F(LinkTransactions, AbortAnsweredAfterItsConfirmation) {
     ASSERT_EQ(ApWaitForConfirm(&handle, 5000), 0);
     TSM_INFO info{};
     ASSERT_TRUE(TlGetCliTsmInfo(tsm, &info));
-    EXPECT_EQ(info.term_code, 10u);
+    EXPECT_EQ(uint32_t{info.term_code}, 10u);
     EXPECT_EQ(ApWaitForConfirm(&handle, 100), -105);
     EXPECT_TRUE(TSMClientClose(tsm));
     auto abort = record_of<TSML_MSG_HEADER>(received().at(2));
@@ -310,7 +311,7 @@ TEST_F(LinkTransactions, UnconfirmedRequestKeepsOnlyItsLength) {
     uint32_t tsm = 0;
     TSM_INFO info{};
     ASSERT_EQ(TSMCliUnconfOpen(nullptr, &global, 0, 8, nullptr, &tsm, &info), 0);
-    EXPECT_EQ(info.max_apdu, linktest::kPortMaxApdu);
+    EXPECT_EQ(uint32_t{info.max_apdu}, linktest::kPortMaxApdu);
     ASSERT_EQ(send(tsm, HIGH_REQ_UNCONF_SERV, {0x08}), 0);
     ASSERT_EQ(send(tsm, HIGH_REQ_UNCONF_SERV, {0x08}), 0) << "open again after its ReqACK";
     EXPECT_FALSE(TSMClientClose(tsm));
@@ -353,7 +354,7 @@ TEST_F(LinkTransactions, LargestRequestData) {
         ASSERT_EQ(TSMClientOpen(nullptr, &linktest::kPeerAddress, 0, kReadProperty, &props, 0,
                                 FALSE, 1, &tsm, &info),
                   0);
-        EXPECT_EQ(info.max_data, c.max_data) << c.segmentation;
+        EXPECT_EQ(uint32_t{info.max_data}, c.max_data) << c.segmentation;
         EXPECT_EQ(info.needs_segmentation, c.needs_segmentation) << c.segmentation;
         EXPECT_EQ(info.segmented_accepted, c.segmentation == 0 || c.segmentation == 2);
         EXPECT_TRUE(TSMClientClose(tsm));

@@ -1,5 +1,6 @@
 // Requests of AcknowledgeAlarm, GetEnrollmentSummary, GetEventInformation
 // and LifeSafetyOperation.
+#include "alarm_fields.h"
 #include "apil_rv.h"
 #include "request_encoders.h"
 #include "request_fields.h"
@@ -8,19 +9,13 @@ namespace {
 
 using apil::context;
 using apil::enclosed;
+using apil::kAckAlarmHead;
+using apil::kAckAlarmTail;
+using apil::kEventInformation;
+using apil::kLifeSafetyTail;
 using apil::masked;
 
 #define AT(record, field) offsetof(record, field)
-
-constexpr apil::Field kAckAlarmHead[] = {
-    context(0, PELORIX_DT_UNSIGNED, AT(PELORIX_ACK_ALARM, ProcessID)),
-    context(1, PELORIX_DT_OBJECT_ID, AT(PELORIX_ACK_ALARM, ObjectID)),
-    context(2, PELORIX_DT_ENUMERATED, AT(PELORIX_ACK_ALARM, EventState)),
-    enclosed(3, PELORIX_DT_TIME_STAMP, AT(PELORIX_ACK_ALARM, TimeStamp)),
-};
-constexpr apil::Field kAckAlarmTail[] = {
-    enclosed(5, PELORIX_DT_TIME_STAMP, AT(PELORIX_ACK_ALARM, AckTime)),
-};
 
 constexpr apil::Field kEnrollmentHead[] = {
     context(0, PELORIX_DT_ENUMERATED, AT(PELORIX_ENRL_FILTER, Ack)),
@@ -34,17 +29,6 @@ constexpr apil::Field kEnrollmentHead[] = {
 constexpr apil::Field kEnrollmentTail[] = {
     masked(context(5, PELORIX_DT_UNSIGNED, AT(PELORIX_ENRL_FILTER, NotClass)),
            AT(PELORIX_ENRL_FILTER, Mask), PELORIX_ENRL_NOT_CLASS),
-};
-
-constexpr apil::Field kEventInformation[] = {
-    masked(context(0, PELORIX_DT_OBJECT_ID, AT(PELORIX_EII, LastReceived)), AT(PELORIX_EII, Mask),
-           PELORIX_EII_LAST_RECEIVED),
-};
-
-constexpr apil::Field kLifeSafetyTail[] = {
-    context(2, PELORIX_DT_ENUMERATED, AT(PELORIX_LSI, Request)),
-    masked(context(3, PELORIX_DT_OBJECT_ID, AT(PELORIX_LSI, ObjectID)),
-           AT(PELORIX_LSI, ObjectIDPresent), 1),
 };
 
 template <typename Record>

@@ -3,18 +3,18 @@
 #include "server_handlers.h"
 
 const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices] = {
-    nullptr,                         // 0 AcknowledgeAlarm
+    ApilHandleAcknowledgeAlarm,      // 0 AcknowledgeAlarm
     nullptr,                         // 1 ConfirmedCOVNotification (the core's)
     nullptr,                         // 2 ConfirmedEventNotification (the core's)
-    nullptr,                         // 3 GetAlarmSummary
+    ApilHandleGetAlarmSummary,       // 3 GetAlarmSummary
     nullptr,                         // 4 GetEnrollmentSummary
     ApilHandleSubscribeCOV,          // 5 SubscribeCOV
-    nullptr,                         // 6 AtomicReadFile
-    nullptr,                         // 7 AtomicWriteFile
+    ApilHandleAtomicReadFile,        // 6 AtomicReadFile
+    ApilHandleAtomicWriteFile,       // 7 AtomicWriteFile
     ApilHandleAddListElement,        // 8 AddListElement
     ApilHandleRemoveListElement,     // 9 RemoveListElement
     nullptr,                         // 10 CreateObject
-    nullptr,                         // 11 DeleteObject
+    ApilHandleDeleteObject,          // 11 DeleteObject
     ApilHandleReadProperty,          // 12 ReadProperty
     nullptr,                         // 13 ReadPropertyConditional
     ApilHandleReadPropertyMultiple,  // 14 ReadPropertyMultiple
@@ -29,8 +29,8 @@ const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices] = {
     nullptr,                         // 23 VT-Data
     nullptr,                         // 24 Authenticate
     nullptr,                         // 25 RequestKey
-    nullptr,                         // 26 ReadRange
-    nullptr,                         // 27 LifeSafetyOperation
+    ApilHandleReadRange,             // 26 ReadRange
+    ApilHandleLifeSafetyOperation,   // 27 LifeSafetyOperation
     ApilHandleSubscribeCOVProperty,  // 28 SubscribeCOVProperty
-    nullptr,                         // 29 GetEventInformation
+    ApilHandleGetEventInformation,   // 29 GetEventInformation
 };

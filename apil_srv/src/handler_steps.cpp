@@ -63,6 +63,25 @@ void ApilMoveHookStorage(PELORIX_MSG_INFO& info, const uint8_t* from, uint8_t* t
     info.Message = moved_text(info.Message, info.CharacterSet, from, to);
 }
 
+void ApilMoveHookStorage(PELORIX_ACK_ALARM& info, const uint8_t* from, uint8_t* to) {
+    info.AckSource = moved_text(info.AckSource, info.ParamNameType, from, to);
+}
+
+void ApilMoveHookStorage(PELORIX_LSI& info, const uint8_t* from, uint8_t* to) {
+    info.ReqSource = moved_text(info.ReqSource, info.CharacterSet, from, to);
+}
+
+// The octet strings of the written data, and each string's octets.
+void ApilMoveHookStorage(PELORIX_WRITE_FILE_INFO& info, const uint8_t* from, uint8_t* to) {
+    if (info.AccessType == PELORIX_ACCESS_STREAM) {
+        info.StreamData.Buffer = moved(info.StreamData.Buffer, from, to);
+        return;
+    }
+    info.RecordData.Records = moved(info.RecordData.Records, from, to);
+    for (DWORD i = 0; i < info.RecordData.RecordCount; ++i)
+        info.RecordData.Records[i].Buffer = moved(info.RecordData.Records[i].Buffer, from, to);
+}
+
 void ApilRelocateHookRecord(PELORIX_DCC_INFO& to, const PELORIX_DCC_INFO& from) {
     relocate_password(to, from);
 }
@@ -79,10 +98,13 @@ uint32_t ApilAddressedDevice(const ApilDataLock& lock, const TSM_INFO* info, TL_
     return *device != nullptr ? kApilGoOn : APIL_IND_RELEASE;
 }
 
-uint32_t ApilUnservedByLibrary(const TSM_INFO* info, TL_BUFFER* b) {
+uint32_t ApilUnservedByLibrary(const TSM_INFO* info, TL_BUFFER* b,
+                               const PELORIX_OBJECT_ID* object) {
     ApilDataLock lock(static_cast<int32_t>(ApilCore().object_db_timeout));
     ApilDeviceRecord* device = nullptr;
-    const uint32_t answer = ApilAddressedDevice(lock, info, b, &device);
+    ApilObjectRecord* found = nullptr;
+    const uint32_t answer = object != nullptr ? ApilAddressedObject(lock, info, *object, b, &found)
+                                              : ApilAddressedDevice(lock, info, b, &device);
     return answer != kApilGoOn
                ? answer
                : ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectUnrecognizedService);

@@ -54,6 +54,18 @@ void ApilRelocateHookRecord(PELORIX_REINIT_DEV_INFO& to, const PELORIX_REINIT_DE
 template <typename Info> void ApilMoveHookStorage(Info&, const uint8_t*, uint8_t*) {}
 void ApilMoveHookStorage(PELORIX_PT_INFO& info, const uint8_t* from, uint8_t* to);
 void ApilMoveHookStorage(PELORIX_MSG_INFO& info, const uint8_t* from, uint8_t* to);
+void ApilMoveHookStorage(PELORIX_ACK_ALARM& info, const uint8_t* from, uint8_t* to);
+void ApilMoveHookStorage(PELORIX_LSI& info, const uint8_t* from, uint8_t* to);
+void ApilMoveHookStorage(PELORIX_WRITE_FILE_INFO& info, const uint8_t* from, uint8_t* to);
+
+// The record of a service whose hook is given no info (NULL).
+struct ApilNoInfo {};
+template <typename Info> void* ApilHookInfo(Info* info) {
+    return info;
+}
+inline void* ApilHookInfo(ApilNoInfo*) {
+    return nullptr;
+}
 
 // The service's hook with the handler's decoded record (behind the head
 // every hook record starts with): kept (APIL_IND_HELD), answered for lack of
@@ -86,7 +98,8 @@ uint32_t ApilOfferedWith(uint32_t tsm, TSM_INFO* info, const Info& params, TL_BU
         return answer;
     }
     ApilSetHookRequest(tsm, &record->head, info);
-    const uint32_t result = hook(tsm, &record->head.requester, &record->head.own, &record->info);
+    const uint32_t result =
+        hook(tsm, &record->head.requester, &record->head.own, ApilHookInfo(&record->info));
     if (ApilEndHook(tsm, result) == 0)
         return APIL_IND_HELD;
     OSAFree(record);
@@ -146,9 +159,11 @@ uint32_t ApilOffered(uint32_t tsm, TSM_INFO* info, const Info& params, TL_BUFFER
 }
 
 // A service the library serves only through the application's hook: the
-// database waited for and the addressed device found as for any request,
-// then Reject unrecognized-service.
-uint32_t ApilUnservedByLibrary(const TSM_INFO* info, TL_BUFFER* b);
+// database waited for and the addressed device (and the object the request
+// names, when given) found as for any request, then Reject
+// unrecognized-service.
+uint32_t ApilUnservedByLibrary(const TSM_INFO* info, TL_BUFFER* b,
+                               const PELORIX_OBJECT_ID* object = nullptr);
 
 template <typename Info>
 uint32_t ApilHookOnly(uint32_t tsm, TSM_INFO* info, const Info& params, TL_BUFFER* b,

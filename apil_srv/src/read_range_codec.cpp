@@ -4,6 +4,7 @@
 #include "apil_rv.h"
 #include "core_state.h"
 #include "device_table.h"
+#include "read_range_request.h"
 #include "request_encoders.h"
 #include "request_fields.h"
 #include "service_acks.h"
@@ -51,6 +52,59 @@ bool put_range(ApilWriter& w, uint32_t kind, const PELORIX_RR_RANGE& range) {
     }
 }
 
+// A range of a request: its kind by the context tag, and its fields; the
+// reference index by position is read as a signed number for callers before
+// 4.1, whose records took it so.
+bool read_date_time(IO_READER& r, PELORIX_DATE_TIME* dt) {
+    static constexpr apil::Field kDateTime[] = {apil::application(PELORIX_DT_DATE_TIME, 0)};
+    return ApilTakeFields(r, kDateTime, dt, sizeof *dt) == APIL_RV_OK;
+}
+
+// An unsigned reference (its content taken as signed for `is_signed`) and a
+// signed count.
+bool read_pair(IO_READER& r, bool is_signed, DWORD* reference, int32_t* count) {
+    uint32_t first = 0;
+    int32_t second = 0;
+    if (IoGetAnyInteger(&r, 4, &first, IO_TAG_UNSIGNED, is_signed ? TRUE : FALSE) == FALSE ||
+        IoGetAnyInteger(&r, 4, &second, IO_TAG_SIGNED, TRUE) == FALSE)
+        return false;
+    *reference = first;
+    *count = second;
+    return true;
+}
+
+bool read_range_fields(IO_READER& r, uint32_t kind, PELORIX_RR_RANGE& range) {
+    DWORD reference = 0;
+    int32_t count = 0;
+    PELORIX_DATE_TIME start{}, end{};
+    bool ok = false;
+    switch (kind) {
+    case PELORIX_RANGE_BY_POSITION:
+        ok = read_pair(r, !wide_caller(), &reference, &count);
+        range.ByPosition = PELORIX_RR_BY_POSITION{reference, count};
+        return ok;
+    case PELORIX_RANGE_BY_TIME:
+    case PELORIX_RANGE_BY_TIME2:
+        ok = read_date_time(r, &start) &&
+             IoGetAnyInteger(&r, 4, &count, IO_TAG_SIGNED, TRUE) != FALSE;
+        range.ByTime = PELORIX_RR_BY_TIME{start, count};
+        return ok;
+    case PELORIX_RANGE_TIME_RANGE:
+        ok = read_date_time(r, &start) && read_date_time(r, &end);
+        range.TimeRange = PELORIX_RR_TIME_RANGE{start, end};
+        return ok;
+    default:
+        ok = read_pair(r, false, &reference, &count);
+        range.BySeqNum = PELORIX_RR_BY_SEQ_NUM{reference, count};
+        return ok;
+    }
+}
+
+// The range kinds by context tag 3 to 7.
+constexpr uint32_t kRangeKinds[] = {PELORIX_RANGE_BY_POSITION, PELORIX_RANGE_BY_TIME,
+                                    PELORIX_RANGE_TIME_RANGE, PELORIX_RANGE_BY_SEQ_NUM,
+                                    PELORIX_RANGE_BY_TIME2};
+
 constexpr apil::Field kResultFlags[] = {
     apil::context(3, PELORIX_DT_BIT_STRING, offsetof(PELORIX_READ_RANGE_RAW_RESULT, Flags)),
 };
@@ -96,6 +150,32 @@ APIL_RV ApilEncodeReadRange(ApilWriter& w, const void* request) {
                     ApilPutContextUnsigned(w, 1, r.PropID) && ApilPutOptionalIndex(w, 2, r.Index) &&
                     put_range(w, r.RangeType, r.Range);
     return ok ? APIL_RV_OK : APIL_RV_TOO_SMALL;
+}
+
+APIL_RV ApilDecodeReadRangeRequest(const uint8_t* data, uint32_t length,
+                                   PELORIX_READ_RANGE_INFO* request) {
+    IO_READER r{data, length};
+    uint32_t property = 0;
+    int32_t index = -1;
+    *request = PELORIX_READ_RANGE_INFO{};
+    if (!ApilReadContextObjectId(r, 0, &request->ObjectID) ||
+        !ApilReadContextUnsigned(r, 1, &property) || !ApilReadOptionalIndex(r, 2, &index))
+        return APIL_RV_MALFORMED;
+    request->PropID = property;
+    request->Index = index;
+    request->RangeType = PELORIX_RANGE_NONE;
+    if (r.avail == 0)
+        return APIL_RV_OK;
+    const uint32_t tag = r.next[0] >> 4;
+    if (tag < 3 || tag > 7 || !ApilReadOpening(r, tag))
+        return APIL_RV_OUT_OF_RANGE;
+    const uint32_t kind = kRangeKinds[tag - 3];
+    PELORIX_RR_RANGE range{};
+    if (!read_range_fields(r, kind, range) || !ApilReadClosing(r, tag) || r.avail != 0)
+        return APIL_RV_OUT_OF_RANGE;
+    request->RangeType = kind;
+    request->Range = range;
+    return APIL_RV_OK;
 }
 
 APIL_RV ApilDecodeReadRangeAck(const uint8_t* data, uint32_t length,

@@ -20,6 +20,14 @@ uint32_t ApilHandleSubscribeCOVProperty(uint32_t tsm, TL_BUFFER* request, TSM_IN
 uint32_t ApilHandleReinitialize(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 uint32_t ApilHandlePrivateTransfer(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 uint32_t ApilHandleTextMessage(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleGetAlarmSummary(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleAcknowledgeAlarm(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleDeleteObject(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleLifeSafetyOperation(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleGetEventInformation(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleAtomicReadFile(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleAtomicWriteFile(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleReadRange(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 
 // Unconfirmed services the library only decodes for their hooks.
 void ApilHandleUnconfPrivateTransfer(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);

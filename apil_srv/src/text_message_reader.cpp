@@ -7,19 +7,6 @@
 
 namespace {
 
-// The character string of context tag n into the storage.
-bool read_text(IO_READER& r, uint32_t n, ApilCursor& into, uint32_t* set, const void** text) {
-    if (!ApilNextIs(r, n))
-        return false;
-    *text = into.next;
-    uint32_t used = 0;
-    if (ApilDecodeStringOfAnySet(r.next, r.avail, &used, set, &into) != APIL_RV_OK)
-        return false;
-    r.next += used;
-    r.avail -= used;
-    return true;
-}
-
 bool read_class(IO_READER& r, ApilCursor& into, PELORIX_MSG_INFO& m) {
     if (!ApilReadOpening(r, 1))
         return true;
@@ -34,7 +21,7 @@ bool read_class(IO_READER& r, ApilCursor& into, PELORIX_MSG_INFO& m) {
         m.ClassType = PELORIX_MSG_CLASS_TEXT;
         uint32_t set = 0;
         const void* text = nullptr;
-        ok = read_text(r, 1, into, &set, &text);
+        ok = ApilReadContextText(r, 1, into, &set, &text);
         m.ClassCharacterSet = set;
         m.ClassString = text;
     }
@@ -42,6 +29,19 @@ bool read_class(IO_READER& r, ApilCursor& into, PELORIX_MSG_INFO& m) {
 }
 
 } // namespace
+
+bool ApilReadContextText(IO_READER& r, uint32_t n, ApilCursor& into, uint32_t* set,
+                         const void** text) {
+    if (!ApilNextIs(r, n))
+        return false;
+    *text = into.next;
+    uint32_t used = 0;
+    if (ApilDecodeStringOfAnySet(r.next, r.avail, &used, set, &into) != APIL_RV_OK)
+        return false;
+    r.next += used;
+    r.avail -= used;
+    return true;
+}
 
 bool ApilReadTextMessage(const TL_BUFFER& request, PELORIX_MSG_INFO& message,
                          std::vector<uint8_t>& storage) {
@@ -53,8 +53,8 @@ bool ApilReadTextMessage(const TL_BUFFER& request, PELORIX_MSG_INFO& message,
     uint32_t priority = 0, set = 0;
     const void* text = nullptr;
     if (!ApilReadContextObjectId(r, 0, &device) || !read_class(r, into, message) ||
-        !ApilReadContextUnsigned(r, 2, &priority) || !read_text(r, 3, into, &set, &text) ||
-        r.avail != 0)
+        !ApilReadContextUnsigned(r, 2, &priority) ||
+        !ApilReadContextText(r, 3, into, &set, &text) || r.avail != 0)
         return false;
     message.Device = device;
     message.Priority = priority;

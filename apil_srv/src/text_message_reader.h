@@ -4,8 +4,15 @@
 
 #include <vector>
 
+#include "apil_codec.h"
 #include "pelorix_records.h"
 #include "plxcommon.h"
+#include "plxtools.h"
+
+// The character string of context tag n, decoded at the cursor, which
+// passes it; *text points to it there.
+bool ApilReadContextText(IO_READER& r, uint32_t n, ApilCursor& into, uint32_t* set,
+                         const void** text);
 
 // [0] source device, [1] the optional message class (numeric [0] or text
 // [1]), [2] priority and [3] the message, ending the request. The texts are

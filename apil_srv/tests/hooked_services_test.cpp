@@ -1,7 +1,7 @@
-// The confirmed services a local device serves only through the
-// application's hooks: each request decoded into the hook's record, kept by
-// the hook or refused when there is none, through the real service from a
-// device played on UDP.
+// The services a local device serves only through the application's hooks:
+// each request decoded into the hook's record, kept by the hook or refused
+// when there is none; and GetAlarmSummary, answered from the database.
+// Through the real service from a device played on UDP.
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -51,6 +51,34 @@ template <typename Info> Info seen() {
     return info;
 }
 
+// The records with a text as their hooks saw them, the text copied out.
+struct SeenTexts {
+    std::mutex lock;
+    PELORIX_ACK_ALARM ack{};
+    PELORIX_LSI operation{};
+    std::string text;
+} g_texts;
+
+DWORD see_acknowledgment(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+                         void* info) {
+    {
+        std::lock_guard<std::mutex> hold(g_texts.lock);
+        g_texts.ack = *static_cast<const PELORIX_ACK_ALARM*>(info);
+        g_texts.text = static_cast<const char*>(g_texts.ack.AckSource);
+    }
+    return remember<PELORIX_ACK_ALARM>(handle, requester, own, info);
+}
+
+DWORD see_operation(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+                    void* info) {
+    {
+        std::lock_guard<std::mutex> hold(g_texts.lock);
+        g_texts.operation = *static_cast<const PELORIX_LSI*>(info);
+        g_texts.text = static_cast<const char*>(g_texts.operation.ReqSource);
+    }
+    return remember<PELORIX_LSI>(handle, requester, own, info);
+}
+
 class HookedServices : public coretest::LocalDeviceService {
 protected:
     void SetUp() override {
@@ -81,12 +109,67 @@ TEST_F(HookedServices, WithoutAHookTheServiceIsUnrecognized) {
         "00 05 01 05 09 12 1C 00 00 00 01 29 01 39 3C",
         "00 05 02 1C 09 12 1C 00 00 00 01 4E 09 55 4F",
         "00 05 03 14 09 01 1D 07 00 73 65 63 72 65 74",
+        "00 05 04 00 09 12 1C 00 00 00 01 29 03 3E 19 05 3F 4C 00 6F 70 73 5E 19 06 5F",
+        "00 05 05 0B C4 00 00 00 05",
+        "00 05 06 1B 09 12 1C 00 6F 70 73 29 03 3C 05 40 00 01",
+        "00 05 07 1D",
+        "00 05 08 13 0C 02 00 04 D2 29 00 3D 06 00 68 65 6C 6C 6F",
+        "00 05 09 12 09 07 19 01",
     };
     uint8_t invoke = 1;
     for (const char* request : requests) {
         const Bytes reject{0x60, invoke++, 0x09};
         EXPECT_EQ(ask(request), reject) << request << "\n" << log();
     }
+}
+
+// The alarm and object services as their hooks see them.
+TEST_F(HookedServices, HookOnlyServicesReachTheirHooksDecoded) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_ACKNOWLEDGE_ALARM, see_acknowledgment),
+              PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_DELETE_OBJECT, remember<PELORIX_OBJECT_ID>),
+              PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_LIFE_SAFETY_OPERATION, see_operation), PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_GET_EVENT_INFORMATION, remember<PELORIX_EII>),
+              PELORIX_STATUS_OK);
+
+    EXPECT_EQ(ask("00 05 01 00 09 12 1C 00 00 00 01 29 03 3E 19 05 3F 4C 00 6F 70 73 5E 19 06 5F"),
+              Hex("60 01 09"));
+    {
+        std::lock_guard<std::mutex> hold(g_texts.lock);
+        const auto& ack = g_texts.ack;
+        EXPECT_EQ(ack.ProcessID, 18u);
+        EXPECT_EQ(ack.ObjectID.InstNum, 1u);
+        EXPECT_EQ(ack.EventState, 3u);
+        EXPECT_EQ(ack.TimeStamp.Tag, PELORIX_TIME_STAMP_SEQ_NUMBER);
+        EXPECT_EQ(ack.TimeStamp.SeqNumber, 5u);
+        EXPECT_EQ(ack.AckTime.SeqNumber, 6u);
+        EXPECT_EQ(ack.ParamNameType, PELORIX_CHARSET_ANSI);
+        EXPECT_EQ(g_texts.text, "ops");
+    }
+
+    EXPECT_EQ(ask("00 05 02 0B C4 00 00 00 05"), Hex("60 02 09"));
+    const auto deleted = seen<PELORIX_OBJECT_ID>();
+    EXPECT_EQ(deleted.Type, 0u);
+    EXPECT_EQ(deleted.InstNum, 5u);
+
+    EXPECT_EQ(ask("00 05 03 1B 09 12 1C 00 6F 70 73 29 03 3C 05 40 00 01"), Hex("60 03 09"));
+    {
+        std::lock_guard<std::mutex> hold(g_texts.lock);
+        const auto& op = g_texts.operation;
+        EXPECT_EQ(op.ProcessID, 18u);
+        EXPECT_EQ(op.Request, 3u);
+        EXPECT_EQ(op.ObjectIDPresent, 1u);
+        EXPECT_EQ(op.ObjectID.Type, 21u);
+        EXPECT_EQ(g_texts.text, "ops");
+    }
+
+    EXPECT_EQ(ask("00 05 04 1D"), Hex("60 04 09"));
+    EXPECT_EQ(seen<PELORIX_EII>().Mask, 0u);
+    EXPECT_EQ(ask("00 05 05 1D 0C 00 00 00 02"), Hex("60 05 09"));
+    const auto from = seen<PELORIX_EII>();
+    EXPECT_EQ(from.Mask, PELORIX_EII_LAST_RECEIVED);
+    EXPECT_EQ(from.LastReceived.InstNum, 2u);
 }
 
 // Requests that break the order of the subscription's parameters never
@@ -402,6 +485,151 @@ TEST_F(HookedServices, UnconfirmedServicesReachTheirHooks) {
     EXPECT_EQ(g_transfer.info.VendorID, 7u);
     EXPECT_EQ(g_transfer.block, Hex("21 05"));
     EXPECT_EQ(g_seen.handle, 0u) << "unconfirmed requests have no handle";
+}
+
+std::atomic<int> g_summary_hook_info{-1};
+
+DWORD see_summary(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    g_summary_hook_info = info == nullptr ? 0 : 1;
+    return 1;
+}
+
+// The summary from the database: objects whose event state is not normal
+// and whose notifications are alarms, ten octets each.
+TEST_F(HookedServices, AlarmSummaryFromTheDatabase) {
+    constexpr uint32_t kAckedTransitions = 0, kEventState = 36, kNotifyType = 72;
+    for (size_t object : {1, 2}) {
+        local_.set(object, kEventState, {0x91, 0x00});
+        local_.set(object, kNotifyType, {0x91, 0x00});
+        local_.set(object, kAckedTransitions, {0x82, 0x05, 0xE0});
+    }
+    EXPECT_EQ(ask("00 05 01 03"), Hex("30 01 03"));
+    EXPECT_EQ(ask("00 05 02 03 09 01"), Hex("60 02 07"));
+
+    local_.set(1, kEventState, {0x91, 0x03});
+    local_.set(1, kAckedTransitions, {0x82, 0x05, 0x60});
+    local_.set(2, kEventState, {0x91, 0x01});
+    EXPECT_EQ(ask("00 05 03 03"),
+              Hex("30 03 03 C4 00 00 00 01 91 03 82 05 60 C4 00 00 00 02 91 01 82 05 E0"));
+
+    // An event, not an alarm, is left out; the hook, given no record, hands
+    // the request back.
+    local_.set(2, kNotifyType, {0x91, 0x01});
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_GET_ALARM_SUMMARY, see_summary), PELORIX_STATUS_OK);
+    EXPECT_EQ(ask("00 05 04 03"), Hex("30 04 03 C4 00 00 00 01 91 03 82 05 60"));
+    EXPECT_EQ(g_summary_hook_info, 0);
+}
+
+// A file write as its hook saw it, the written octets copied out.
+struct SeenWrite {
+    std::mutex lock;
+    PELORIX_WRITE_FILE_INFO info{};
+    std::vector<std::string> data;
+} g_write;
+
+DWORD see_write(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+                void* info) {
+    {
+        std::lock_guard<std::mutex> hold(g_write.lock);
+        g_write.info = *static_cast<const PELORIX_WRITE_FILE_INFO*>(info);
+        const PELORIX_WRITE_FILE_INFO& w = g_write.info;
+        auto text = [](const PELORIX_OCTET_STRING& s) {
+            return std::string(reinterpret_cast<const char*>(s.Buffer), s.Count);
+        };
+        g_write.data.clear();
+        if (w.AccessType == PELORIX_ACCESS_STREAM)
+            g_write.data.push_back(text(w.StreamData));
+        else
+            for (DWORD i = 0; i < w.RecordData.RecordCount; ++i)
+                g_write.data.push_back(text(w.RecordData.Records[i]));
+    }
+    return remember<PELORIX_WRITE_FILE_INFO>(handle, requester, own, info);
+}
+
+// Without a hook the file (or the object of a range) is looked up first:
+// a missing one is an unknown object, a present one an unrecognized service.
+TEST_F(HookedServices, FilesAndRangesWithoutAHook) {
+    const char* cases[][2] = {
+        {"00 05 01 06 C4 02 80 00 01 0E 31 00 21 10 0F", "50 01 06 91 01 91 1F"},
+        {"00 05 02 06 C4 00 00 00 01 0E 31 00 21 10 0F", "60 02 09"},
+        {"00 05 03 07 C4 02 80 00 01 0E 31 00 63 61 62 63 0F", "50 03 07 91 01 91 1F"},
+        {"00 05 04 07 C4 00 00 00 02 0E 31 00 63 61 62 63 0F", "60 04 09"},
+        {"00 05 05 1A 0C 05 00 00 01 19 83", "50 05 1A 91 01 91 1F"},
+        {"00 05 06 1A 0C 00 00 00 01 19 55 3E 21 01 31 02 3F", "60 06 09"},
+        // Record access whose count is not the records present.
+        {"00 05 07 07 C4 00 00 00 02 1E 31 00 21 02 61 41 1F", "50 07 07 91 05 91 07"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ask(c[0]), Hex(c[1])) << c[0];
+}
+
+TEST_F(HookedServices, FileAccessReachesTheHooksDecoded) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_ATOMIC_READ_FILE, remember<PELORIX_READ_FILE_INFO>),
+              PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_ATOMIC_WRITE_FILE, see_write), PELORIX_STATUS_OK);
+    EXPECT_EQ(ask("00 05 01 06 C4 02 80 00 01 1E 31 02 21 05 1F"), Hex("50 01 06 91 01 91 1F"));
+    const auto read = seen<PELORIX_READ_FILE_INFO>();
+    EXPECT_EQ(read.FileID.Type, 10u);
+    EXPECT_EQ(read.AccessType, PELORIX_ACCESS_RECORD);
+    EXPECT_EQ(read.StartRecord, 2);
+    EXPECT_EQ(read.RecordCount, 5u);
+
+    struct Case {
+        const char* request;
+        DWORD access;
+        int32_t start;
+        std::vector<std::string> data;
+    };
+    const Case cases[] = {
+        {"00 05 02 07 C4 02 80 00 01 1E 31 03 21 02 61 41 62 42 43 1F", 1, 3, {"A", "BC"}},
+        {"00 05 03 07 C4 02 80 00 01 0E 31 FF 63 61 62 63 0F", 0, -1, {"abc"}},
+        {"00 05 04 07 C4 02 80 00 01 1E 31 00 21 00 1F", 1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(ask(c.request).empty()) << c.request;
+        std::lock_guard<std::mutex> hold(g_write.lock);
+        EXPECT_EQ(g_write.info.AccessType, c.access) << c.request;
+        EXPECT_EQ(g_write.info.StartPos, c.start) << c.request;
+        EXPECT_EQ(g_write.data, c.data) << c.request;
+    }
+}
+
+// The range by its kind; a reference index by position is unsigned for
+// callers of 4.1 on and was signed before.
+TEST_F(HookedServices, ReadRangeReachesTheHookDecoded) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_READ_RANGE, remember<PELORIX_READ_RANGE_INFO>),
+              PELORIX_STATUS_OK);
+    const std::string head = "0C 05 00 00 01 19 83 ";
+    EXPECT_EQ(ask("00 05 01 1A " + head + "3E 21 FB 31 FE 3F"), Hex("50 01 1A 91 01 91 1F"));
+    auto got = seen<PELORIX_READ_RANGE_INFO>();
+    EXPECT_EQ(got.ObjectID.Type, 20u);
+    EXPECT_EQ(got.PropID, 131u);
+    EXPECT_EQ(got.Index, -1);
+    EXPECT_EQ(got.RangeType, PELORIX_RANGE_BY_POSITION);
+    EXPECT_EQ(got.Range.ByPosition.RefIndex, 251u);
+    EXPECT_EQ(got.Range.ByPosition.Count, -2);
+
+    ApilCheckVersion(4, 0);
+    ask("00 05 02 1A " + head + "3E 21 FB 31 FE 3F");
+    ApilCheckVersion(4, 2);
+    EXPECT_EQ(seen<PELORIX_READ_RANGE_INFO>().Range.ByPosition.RefIndex, 0xFFFFFFFBu);
+
+    ask("00 05 03 1A " + head + "6E 21 07 31 03 6F");
+    got = seen<PELORIX_READ_RANGE_INFO>();
+    EXPECT_EQ(got.RangeType, PELORIX_RANGE_BY_SEQ_NUM);
+    EXPECT_EQ(got.Range.BySeqNum.RefSeqNum, 7u);
+    EXPECT_EQ(got.Range.BySeqNum.Count, 3);
+
+    ask("00 05 04 1A " + head + "7E A4 7A 0C 11 04 B4 0E 1E 00 00 31 05 7F");
+    got = seen<PELORIX_READ_RANGE_INFO>();
+    EXPECT_EQ(got.RangeType, PELORIX_RANGE_BY_TIME2);
+    EXPECT_EQ(got.Range.ByTime.RefTime.Date.Year, 2022);
+    EXPECT_EQ(got.Range.ByTime.Count, 5);
+
+    ask("00 05 05 1A 0C 05 00 00 01 19 83 29 02");
+    got = seen<PELORIX_READ_RANGE_INFO>();
+    EXPECT_EQ(got.RangeType, PELORIX_RANGE_NONE);
+    EXPECT_EQ(got.Index, 2);
 }
 
 } // namespace

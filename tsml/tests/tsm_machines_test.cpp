@@ -141,9 +141,9 @@ protected:
         void* msg = OSAAllocPipeBuf(static_cast<uint32_t>(octets.size()));
         std::memcpy(msg, octets.data(), octets.size());
         OSASetDataSize(msg, static_cast<uint32_t>(octets.size()));
-        TSML_MSG_HEADER head;
-        std::memcpy(&head, octets.data(), sizeof head);
-        const uint16_t status = TsmRequest(user_, head.code, &msg);
+        uint16_t code = 0; // the code leads every message, long or short
+        std::memcpy(&code, octets.data(), sizeof code);
+        const uint16_t status = TsmRequest(user_, code, &msg);
         OSAFreePipeBuf(msg);
         return status;
     }

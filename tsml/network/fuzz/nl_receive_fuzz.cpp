@@ -3,7 +3,8 @@
 // sink variant of the loopback data link, applications on two of them. The
 // input is a series of frames, each received at one port; whatever the
 // router sends goes into the sink. Every delivered APDU comes with a port and
-// its PDU, and once the layer is closed every PDU is back in the pool.
+// its PDU, and once the layer is closed every PDU is back in the pool, which
+// lives as long as the process.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -103,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0xFFFF)
         return 0;
     plxfuzz::use_private_store(store_text());
-    require(OSAInit() && PDUFirstInit(kPduCount, kPduSize));
+    static const bool pool_ready = OSAInit() && PDUFirstInit(kPduCount, kPduSize);
+    require(pool_ready);
     NlSetApduReceiver(receive, nullptr);
     UTIL_TIMER_QUEUE timers = nullptr;
     uint32_t room = 0;
@@ -134,7 +136,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NlClose();
     UtilCancelTimerQueue(&timers);
     require(PDUGetFreeCount() == PDUGetCount());
-    PDUClose();
-    OSAClose();
     return 0;
 }
