@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -63,7 +64,17 @@ struct Device {
         return process->started() &&
                plxtest::wait_until([&] { return std::filesystem::exists(ready); }, 10s);
     }
+    // Raises the device's outside air (analog-input 1) by one degree at the
+    // device itself; true once the device has stored the new value.
+    bool change() {
+        const std::string changed = node.env.file("device.ready") + "." + std::to_string(++changes);
+        return ::kill(process->pid(), SIGUSR1) == 0 &&
+               plxtest::wait_until([&] { return std::filesystem::exists(changed); }, 10s);
+    }
     void stop() { process.reset(); }
+
+private:
+    unsigned changes = 0;
 };
 
 inline PELORIX_ADDRESS global_broadcast() {
@@ -109,6 +120,25 @@ inline std::pair<PELORIX_STATUS, uint32_t> read_unsigned(PELORIX_HOBJECT object,
     PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_UNSIGNED, &value, sizeof value, 1};
     const PELORIX_STATUS s = PelorixReadProperty(object, property, index, &c, nullptr);
     return {s, value};
+}
+
+// The present value of one object image by ReadPropertyMultiple: the
+// status, the object handle the answer named, the results and the value.
+struct MultipleRead {
+    PELORIX_STATUS status;
+    PELORIX_HOBJECT object;
+    DWORD results;
+    double value;
+};
+inline MultipleRead read_multiple_real(PELORIX_HDEVICE device, PELORIX_HOBJECT object) {
+    PELORIX_PROP_REFERENCE asked{85, -1};
+    PELORIX_RPM_LIST request{static_cast<PELORIX_OBJECT_ID*>(object), 1, &asked};
+    double value = -1;
+    PELORIX_RPM_RESULT_ITEM item{};
+    item.Value = PELORIX_PROPERTY_CONTENTS{PELORIX_DT_REAL, &value, sizeof value, 1};
+    PELORIX_RPM_RESULT_LIST result{nullptr, 1, 0, &item};
+    const PELORIX_STATUS s = PelorixReadPropertyMultiple(device, &request, &result, 1, nullptr);
+    return {s, static_cast<PELORIX_HOBJECT>(result.Object), result.ActualCount, value};
 }
 
 // The announcements the library's hooks saw: the instance of each I-Am and

@@ -227,16 +227,11 @@ TEST_F(Images, WrittenValuesComeBackThroughAnswersThatRefreshTheImage) {
 
     PELORIX_HOBJECT air = image_of(da, kOutsideAir);
     ASSERT_TRUE(PelorixSetPropertyReadMode(air, kPresentValue, PELORIX_READ_FROM_IMAGE));
-    PELORIX_PROP_REFERENCE asked{kPresentValue, -1};
-    PELORIX_RPM_LIST request{static_cast<PELORIX_OBJECT_ID*>(air), 1, &asked};
-    double value = 0;
-    PELORIX_RPM_RESULT_ITEM item{};
-    item.Value = PELORIX_PROPERTY_CONTENTS{PELORIX_DT_REAL, &value, sizeof value, 1};
-    PELORIX_RPM_RESULT_LIST result{nullptr, 1, 0, &item};
-    ASSERT_EQ(PelorixReadPropertyMultiple(da, &request, &result, 1, nullptr), PELORIX_STATUS_OK);
-    EXPECT_EQ(result.Object, static_cast<PELORIX_OBJECT_ID*>(air));
-    EXPECT_EQ(result.ActualCount, 1u);
-    EXPECT_EQ(value, 21.5);
+    const MultipleRead read = read_multiple_real(da, air);
+    ASSERT_EQ(read.status, PELORIX_STATUS_OK);
+    EXPECT_EQ(read.object, air);
+    EXPECT_EQ(read.results, 1u);
+    EXPECT_EQ(read.value, 21.5);
     a.stop();
     EXPECT_EQ(read_real(air, kPresentValue), ok(21.5)) << "cached from the multiple answer";
 }
