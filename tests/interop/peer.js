@@ -200,16 +200,24 @@ async function reinitialize(address, state, password) {
 }
 
 // SubscribeCOV, then the notifications that come within the time; confirmed
-// ones are acknowledged.
-async function subscribe(address, type, instance, confirmed, lifetime, seconds) {
+// ones are acknowledged. With a value, the object's present-value is
+// commanded to it (a REAL at priority 8) after the first notification, so
+// that a change is notified too.
+async function subscribe(address, type, instance, confirmed, lifetime, seconds, value) {
+    let first = true;
     const print = (kind) => (msg) => {
         const p = msg.payload;
         const values = p.values.map((v) => `${v.property.id}=${valuesText(v.value)}`).join(' ');
-        console.log(`${kind} process=${p.subscriberProcessId} device=${p.initiatingDeviceId} ` +
+        const device = p.initiatingDeviceId;
+        console.log(`${kind} process=${p.subscriberProcessId} device=${device.type}:${device.instance} ` +
             `object=${p.monitoredObjectId.type}:${p.monitoredObjectId.instance} ` +
             `remaining=${p.timeRemaining} ${values}`);
         if (kind === 'confirmed-notification')
             client.simpleAckResponse(msg.header.sender, msg.service, msg.invokeId);
+        if (first && value !== undefined) {
+            first = false;
+            write(address, type, instance, PRESENT_VALUE, Bacnet.ApplicationTag.REAL, value, 8);
+        }
     };
     client.on('covNotify', print('confirmed-notification'));
     client.on('covNotifyUnconfirmed', print('unconfirmed-notification'));

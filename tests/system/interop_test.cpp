@@ -23,6 +23,9 @@ constexpr char kDccPassword[] = "Dcc-Secret";
 // The setting keeps only the digest: printf %s Dcc-Secret | sha256sum.
 constexpr char kDccPasswordDigest[] =
     "6e7a7ba26c035941bea796b46d4e9a3470cda8e6356c12eb26646bab927e9603";
+constexpr char kReinitPassword[] = "Reinit-Secret";
+constexpr char kReinitPasswordDigest[] =
+    "bb59d1d3d16421df452b5c7986a59304702475d90a42a6266da2ab906bcc66f8";
 
 // BACnet object types, properties, error classes and codes the cases use.
 constexpr int kDeviceType = 8;
@@ -42,6 +45,7 @@ public:
             .string("Nl\\Port_Table\\Entry0\\Bip", "This_Subnet_Mask", "255.255.255.0")
             .string("Srv", "Dcc_Password", kDccPasswordDigest)
             .dword("Sample", "Simulation_Period", 0)
+            .string("Sample", "Reinit_Password_Sha256", kReinitPasswordDigest)
             .string("OSA", "LogFile", env_.file("pelorix.log"))
             .write(env_.registry());
         if (!peer_.attach() || !service_.start_running())
@@ -107,6 +111,13 @@ private:
 
 bool has(const std::string& output, const std::string& line) {
     return output.find(line) != std::string::npos;
+}
+
+size_t occurrences(const std::string& output, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+        ++n;
+    return n;
 }
 
 TEST(PeerInterop, DiscoveryByIdentifierAndByName) {
@@ -228,6 +239,62 @@ TEST(PeerInterop, SampleServerCommandAndRelinquish) {
     EXPECT_TRUE(has(out, "error class=2 code=9\n")) << out;
 }
 
+// SubscribeCOV with each kind of notification: the initial one after the
+// subscription, then one for the commanded change, each with the time the
+// subscription has left; confirmed ones are acknowledged by the peer. The
+// second subscription, of the same subscriber, process and object, renews
+// the first.
+TEST(PeerInterop, SampleServerSubscribeCov) {
+    START_BENCH(bench, Bench::Device::Sample);
+    ASSERT_TRUE(bench.await_device(1234)) << bench.log();
+    struct Round {
+        std::string kind, confirmed, before, after;
+    };
+    for (const Round& r :
+         {Round{"confirmed", "1", "0", "42.5"}, Round{"unconfirmed", "0", "42.5", "17.25"}}) {
+        const std::string out =
+            bench.peer({"subscribe", kDevice, "1", "1", r.confirmed, "300", "2", r.after});
+        ASSERT_TRUE(has(out, "ack\n")) << out;
+        const std::string line =
+            r.kind + "-notification process=7 device=8:1234 object=1:1 remaining=";
+        EXPECT_TRUE(has(out, line + "300 85=" + r.before + " 111=0000\n") ||
+                    has(out, line + "299 85=" + r.before + " 111=0000\n"))
+            << out;
+        EXPECT_TRUE(has(out, " 85=" + r.after + " 111=0000\n")) << out;
+        // Two acknowledgements (subscription and write), two notifications.
+        EXPECT_EQ(occurrences(out, "\n" + r.kind + "-notification"), 2u) << out;
+        EXPECT_EQ(occurrences(out, "\n"), 5u) << out;
+    }
+    // An object the device lacks; an object type without COV.
+    std::string out = bench.peer({"subscribe", kDevice, "0", "999", "1", "60", "1"});
+    EXPECT_TRUE(has(out, "error class=1 code=31\n")) << out;
+    out = bench.peer({"subscribe", kDevice, "8", "1234", "1", "60", "1"});
+    EXPECT_TRUE(has(out, "error class=1 code=45\n")) << out;
+}
+
+// ReinitializeDevice is acknowledged with the device's password and refused
+// with a wrong one or none.
+TEST(PeerInterop, SampleServerReinitializeWithPassword) {
+    START_BENCH(bench, Bench::Device::Sample);
+    ASSERT_TRUE(bench.await_device(1234)) << bench.log();
+    struct Case {
+        std::string state, password, expected;
+    };
+    const Case cases[] = {
+        {"1", kReinitPassword, "ack\n"},
+        {"0", kReinitPassword, "ack\n"},
+        {"1", "wrong", "error class=4 code=26\n"},
+        {"1", "", "error class=4 code=26\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = bench.peer({"reinit", kDevice, c.state, c.password});
+        EXPECT_TRUE(has(out, c.expected)) << c.state << " '" << c.password << "'\n" << out;
+    }
+    // The device still serves after a reinitialization.
+    const std::string out = bench.read(kAnalogInput, 1, kPresentValue);
+    EXPECT_TRUE(has(out, "value 21\n")) << out;
+}
+
 // A capture of the veth pair's near end by tshark, started before the
 // exchanges and stopped after them.
 class Capture {
@@ -244,6 +311,13 @@ public:
                        return plxtest::slurp(err_).find("Capture started") != std::string::npos;
                    },
                    std::chrono::seconds(10));
+    }
+    // Waits until the frames of the display filter, as the capture writes
+    // them, are at least `count`, at most 10 s: the last frames of a run are
+    // only kept once the capture has taken them.
+    bool saw(const std::string& filter, size_t count) const {
+        return plxtest::wait_until([&] { return occurrences(frames(filter), "\n") >= count; },
+                                   std::chrono::seconds(10));
     }
     void stop() {
         kill(pid_, SIGTERM);
@@ -264,10 +338,6 @@ private:
     pid_t pid_ = -1;
 };
 
-size_t lines(const std::string& text) {
-    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
 // Every frame either side sent in a run of the exchanges above decodes in
 // tshark's BACnet dissectors without a malformed field or an error.
 TEST(PeerInterop, EveryFrameDecodes) {
@@ -285,14 +355,25 @@ TEST(PeerInterop, EveryFrameDecodes) {
     bench.peer({"write", kDevice, "1", "1", "85", "4", "12.5", "8"});
     bench.peer({"write", kDevice, "1", "1", "85", "null", "-", "8"});
     bench.peer({"dcc", kDevice, "0", "1", "wrong"});
+    bench.peer({"subscribe", kDevice, "1", "1", "1", "60", "1", "7.5"});
+    bench.peer({"subscribe", kDevice, "1", "1", "0", "60", "1", "8.5"});
+    bench.peer({"reinit", kDevice, "1", kReinitPassword});
+    bench.peer({"reinit", kDevice, "1", "wrong"});
+    const char reinit_answers[] = "bacapp.type != 0 && bacapp.confirmed_service == 20";
+    EXPECT_TRUE(capture.saw(reinit_answers, 2)) << capture.frames(reinit_answers);
     capture.stop();
 
     const std::string ours = capture.frames("bacapp && ip.src == 10.1.0.1");
     const std::string peers = capture.frames("bacapp && ip.src == 10.1.0.20");
-    EXPECT_GE(lines(ours), 6u) << ours;
-    EXPECT_GE(lines(peers), 6u) << peers;
+    EXPECT_GE(occurrences(ours, "\n"), 6u) << ours;
+    EXPECT_GE(occurrences(peers, "\n"), 6u) << peers;
+    // Among them the notifications of both kinds and the reinitializations.
+    for (const char* service :
+         {"bacapp.type == 0 && bacapp.confirmed_service == 1", "bacapp.unconfirmed_service == 2",
+          "bacapp.type == 0 && bacapp.confirmed_service == 20"})
+        EXPECT_GE(occurrences(capture.frames(service), "\n"), 2u) << service;
     const std::string bad = capture.frames("_ws.malformed || _ws.expert.severity >= 0x00800000");
-    EXPECT_EQ(lines(bad), 0u) << "frames that do not decode: " << bad;
+    EXPECT_EQ(occurrences(bad, "\n"), 0u) << "frames that do not decode: " << bad;
 }
 #endif
 
