@@ -7,29 +7,12 @@
 
 namespace {
 
-using apil::context;
-using apil::enclosed;
 using apil::kAckAlarmHead;
 using apil::kAckAlarmTail;
+using apil::kEnrollmentHead;
+using apil::kEnrollmentTail;
 using apil::kEventInformation;
 using apil::kLifeSafetyTail;
-using apil::masked;
-
-#define AT(record, field) offsetof(record, field)
-
-constexpr apil::Field kEnrollmentHead[] = {
-    context(0, PELORIX_DT_ENUMERATED, AT(PELORIX_ENRL_FILTER, Ack)),
-    masked(enclosed(1, apil::kRecipientProcess, AT(PELORIX_ENRL_FILTER, Recipient)),
-           AT(PELORIX_ENRL_FILTER, Mask), PELORIX_ENRL_RECIPIENT),
-    masked(context(2, PELORIX_DT_ENUMERATED, AT(PELORIX_ENRL_FILTER, EventState)),
-           AT(PELORIX_ENRL_FILTER, Mask), PELORIX_ENRL_EVENT_STATE),
-    masked(context(3, PELORIX_DT_ENUMERATED, AT(PELORIX_ENRL_FILTER, EventType)),
-           AT(PELORIX_ENRL_FILTER, Mask), PELORIX_ENRL_EVENT_TYPE),
-};
-constexpr apil::Field kEnrollmentTail[] = {
-    masked(context(5, PELORIX_DT_UNSIGNED, AT(PELORIX_ENRL_FILTER, NotClass)),
-           AT(PELORIX_ENRL_FILTER, Mask), PELORIX_ENRL_NOT_CLASS),
-};
 
 template <typename Record>
 APIL_RV put(ApilWriter& w, std::span<const apil::Field> fields, const Record& r) {

@@ -1,5 +1,5 @@
-// The fields of AcknowledgeAlarm, GetEventInformation and
-// LifeSafetyOperation requests, written by the client's encoders and read
+// The fields of AcknowledgeAlarm, GetEnrollmentSummary, GetEventInformation
+// and LifeSafetyOperation requests, written by the client's encoders and read
 // by the server's handlers.
 #pragma once
 
@@ -19,6 +19,22 @@ inline constexpr Field kAckAlarmHead[] = {
 };
 inline constexpr Field kAckAlarmTail[] = {
     enclosed(5, PELORIX_DT_TIME_STAMP, AT(PELORIX_ACK_ALARM, AckTime)),
+};
+
+// GetEnrollmentSummary: the filters before and after [4] the priority
+// filter.
+inline constexpr Field kEnrollmentHead[] = {
+    context(0, PELORIX_DT_ENUMERATED, AT(PELORIX_ENRL_FILTER, Ack)),
+    masked(enclosed(1, kRecipientProcess, AT(PELORIX_ENRL_FILTER, Recipient)),
+           AT(PELORIX_ENRL_FILTER, Mask), PELORIX_ENRL_RECIPIENT),
+    masked(context(2, PELORIX_DT_ENUMERATED, AT(PELORIX_ENRL_FILTER, EventState)),
+           AT(PELORIX_ENRL_FILTER, Mask), PELORIX_ENRL_EVENT_STATE),
+    masked(context(3, PELORIX_DT_ENUMERATED, AT(PELORIX_ENRL_FILTER, EventType)),
+           AT(PELORIX_ENRL_FILTER, Mask), PELORIX_ENRL_EVENT_TYPE),
+};
+inline constexpr Field kEnrollmentTail[] = {
+    masked(context(5, PELORIX_DT_UNSIGNED, AT(PELORIX_ENRL_FILTER, NotClass)),
+           AT(PELORIX_ENRL_FILTER, Mask), PELORIX_ENRL_NOT_CLASS),
 };
 
 // GetEventInformation: the optional last object received.

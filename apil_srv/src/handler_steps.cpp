@@ -4,6 +4,7 @@
 #include "answer_reader.h"
 #include "apil_codec.h"
 #include "apil_descriptors.h"
+#include "request_writer.h"
 
 uint32_t ApilAnswerError(TL_BUFFER* b, uint8_t cls, uint8_t code) {
     const uint8_t octets[4] = {0x91, cls, 0x91, code};
@@ -16,6 +17,17 @@ uint32_t ApilAnswerReason(TL_BUFFER* b, uint32_t code, uint8_t why) {
     b->data[0] = why;
     b->length = 1;
     return code;
+}
+
+uint32_t ApilAnswerElementError(TL_BUFFER* b, uint8_t cls, uint8_t code, uint16_t failed) {
+    ApilWriter w = ApilMakeWriter(b->data, b->capacity);
+    const uint8_t pair[4] = {0x91, cls, 0x91, code};
+    ApilPutOpening(w, 0);
+    ApilPutOctets(w, pair, sizeof pair);
+    ApilPutClosing(w, 0);
+    ApilPutContextUnsigned(w, 1, failed);
+    b->length = w.length;
+    return HIGH_REQ_ERROR;
 }
 
 namespace {

@@ -41,6 +41,11 @@ inline constexpr uint8_t kApilCodeOther = 0;
 uint32_t ApilAnswerError(TL_BUFFER* b, uint8_t cls, uint8_t code);
 uint32_t ApilAnswerReason(TL_BUFFER* b, uint32_t code, uint8_t why);
 
+// The error form of the services that name the first element that failed
+// (ChangeList-Error, CreateObject-Error): [0] class and code, [1] the
+// element's number (0 when none).
+uint32_t ApilAnswerElementError(TL_BUFFER* b, uint8_t cls, uint8_t code, uint16_t failed);
+
 // Handlers return this when they go on after a step.
 inline constexpr uint32_t kApilGoOn = 0;
 

@@ -1,6 +1,6 @@
 // Services a local device serves only through the application's hooks:
-// AcknowledgeAlarm, DeleteObject, LifeSafetyOperation and
-// GetEventInformation, each decoded for its hook and refused as
+// AcknowledgeAlarm, GetEnrollmentSummary, DeleteObject, LifeSafetyOperation
+// and GetEventInformation, each decoded for its hook and refused as
 // unrecognized without one.
 #include <vector>
 
@@ -26,6 +26,22 @@ bool take(IO_READER& r, std::span<const apil::Field> fields, Info& record) {
     return ApilTakeFields(r, fields, &record, sizeof record) == APIL_RV_OK;
 }
 
+// [4] the priority filter: its lowest and highest priority.
+bool read_priority_filter(IO_READER& r, PELORIX_ENRL_FILTER& filter) {
+    constexpr uint32_t kLargestPriority = 0xFF;
+    if (!ApilNextIs(r, 4, 6))
+        return true;
+    uint32_t low = 0, high = 0;
+    if (!ApilReadOpening(r, 4) || !ApilReadContextUnsigned(r, 0, &low) ||
+        !ApilReadContextUnsigned(r, 1, &high) || !ApilReadClosing(r, 4) || low > kLargestPriority ||
+        high > kLargestPriority)
+        return false;
+    filter.MinPriority = static_cast<BYTE>(low);
+    filter.MaxPriority = static_cast<BYTE>(high);
+    filter.Mask |= PELORIX_ENRL_PRIORITY;
+    return true;
+}
+
 } // namespace
 
 // [0] process, [1] object, [2] event state, [3] time stamp, [4]
@@ -43,6 +59,17 @@ uint32_t ApilHandleAcknowledgeAlarm(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) 
     ack.ParamNameType = set;
     ack.AckSource = source;
     return ApilHookOnly(tsm, info, ack, b, storage);
+}
+
+// [0] acknowledgment filter, then the optional filters: [1] recipient, [2]
+// event state, [3] event type, [4] priority, [5] notification class.
+uint32_t ApilHandleGetEnrollmentSummary(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
+    PELORIX_ENRL_FILTER filter{};
+    IO_READER r{b->data, b->length};
+    if (!take(r, apil::kEnrollmentHead, filter) || !read_priority_filter(r, filter) ||
+        !take(r, apil::kEnrollmentTail, filter) || r.avail != 0)
+        return rejected(b);
+    return ApilHookOnly(tsm, info, filter, b);
 }
 
 // The object identifier, application-tagged, alone.

@@ -4,7 +4,6 @@
 #include "answer_reader.h"
 #include "handler_steps.h"
 #include "object_database.h"
-#include "request_writer.h"
 #include "server_handlers.h"
 
 namespace {
@@ -16,24 +15,12 @@ struct ListRequest {
     ApilEnclosedValue elements;
 };
 
-// ChangeList-Error: [0] class and code, [1] the first failed element.
-uint32_t change_list_error(TL_BUFFER* b, uint8_t cls, uint8_t code, uint16_t failed) {
-    ApilWriter w = ApilMakeWriter(b->data, b->capacity);
-    const uint8_t pair[4] = {0x91, cls, 0x91, code};
-    ApilPutOpening(w, 0);
-    ApilPutOctets(w, pair, sizeof pair);
-    ApilPutClosing(w, 0);
-    ApilPutContextUnsigned(w, 1, failed);
-    b->length = w.length;
-    return HIGH_REQ_ERROR;
-}
-
 // An Error answer a shared step wrote (class and code in octets 1 and 3)
 // in the service's own form; Reject, Abort and release stay as they are.
 uint32_t in_own_form(uint32_t answer, TL_BUFFER* b) {
     if (answer != HIGH_REQ_ERROR)
         return answer;
-    return change_list_error(b, b->data[1], b->data[3], 0);
+    return ApilAnswerElementError(b, b->data[1], b->data[3], 0);
 }
 
 // [0] object, [1] property, [2] index, [3] elements.
@@ -67,8 +54,8 @@ uint32_t change(ApilObjectRecord* object, const ListRequest& l, bool add, TL_BUF
         return HIGH_REQ_CONF_SERV_RESPONSE;
     }
     if (rv != APIL_RV_BACNET_ERROR)
-        return change_list_error(b, kApilClassServices, kApilCodeOther, failed);
-    return change_list_error(b, area[1], area[3], failed);
+        return ApilAnswerElementError(b, kApilClassServices, kApilCodeOther, failed);
+    return ApilAnswerElementError(b, area[1], area[3], failed);
 }
 
 uint32_t handle_list(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info, bool add) {

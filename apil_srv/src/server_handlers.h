@@ -22,6 +22,9 @@ uint32_t ApilHandlePrivateTransfer(uint32_t tsm, TL_BUFFER* request, TSM_INFO* i
 uint32_t ApilHandleTextMessage(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 uint32_t ApilHandleGetAlarmSummary(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 uint32_t ApilHandleAcknowledgeAlarm(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleGetEnrollmentSummary(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleCreateObject(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
+uint32_t ApilHandleReadPropertyConditional(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 uint32_t ApilHandleDeleteObject(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 uint32_t ApilHandleLifeSafetyOperation(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 uint32_t ApilHandleGetEventInformation(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);

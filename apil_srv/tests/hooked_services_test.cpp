@@ -4,6 +4,7 @@
 // Through the real service from a device played on UDP.
 #include <atomic>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -89,6 +90,16 @@ protected:
         LocalDeviceService::SetUp();
     }
 
+    // Sends each request and expects its answer.
+    struct Exchange {
+        const char* request;
+        const char* answer;
+    };
+    void expect_answers(std::initializer_list<Exchange> exchanges) {
+        for (const Exchange& e : exchanges)
+            EXPECT_EQ(ask(e.request), Hex(e.answer)) << e.request << "\n" << log();
+    }
+
     // Sends a request its hook keeps, lets the application answer it and
     // gives what the requester got.
     template <typename Answer> Bytes kept(const char* apdu, Answer answer) {
@@ -115,11 +126,29 @@ TEST_F(HookedServices, WithoutAHookTheServiceIsUnrecognized) {
         "00 05 07 1D",
         "00 05 08 13 0C 02 00 04 D2 29 00 3D 06 00 68 65 6C 6C 6F",
         "00 05 09 12 09 07 19 01",
+        "00 05 0A 04 09 00",
+        "00 05 0B 0A 0E 09 00 0F",
+        "00 05 0C 0D 0E 09 00 0F",
     };
     uint8_t invoke = 1;
     for (const char* request : requests) {
         const Bytes reject{0x60, invoke++, 0x09};
         EXPECT_EQ(ask(request), reject) << request << "\n" << log();
+    }
+}
+
+// Services the library has no handler for are not registered with the
+// service, which refuses them: VT-Open, VT-Close, VT-Data, Authenticate and
+// RequestKey.
+TEST_F(HookedServices, ServicesWithoutAHandlerAreRefusedByTheService) {
+    const char* requests[] = {
+        "00 05 01 15 91 00 21 01", "00 05 02 16 21 01", "00 05 03 17 21 01 65 01 41 11",
+        "00 05 04 18 21 01",       "00 05 05 19 09 01",
+    };
+    uint8_t invoke = 1;
+    for (const char* request : requests) {
+        const Bytes reject{0x60, invoke++, 0x09};
+        EXPECT_EQ(ask(request), reject) << request;
     }
 }
 
@@ -180,18 +209,12 @@ TEST_F(HookedServices, SubscriptionsOutOfOrderAreRejected) {
               PELORIX_STATUS_OK);
     ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV_PROPERTY, remember<PELORIX_COVP_INFO>),
               PELORIX_STATUS_OK);
-    struct Case {
-        const char* request;
-        const char* answer;
-    };
-    const Case cases[] = {
+    expect_answers({
         {"00 05 01 05 09 12 1C 00 00 00 01 39 3C", "60 01 04"},
         {"00 05 02 05 09 12 1C 00 00 00 01 29 01 39 3C 49 01", "60 02 07"},
         {"00 05 03 1C 09 12 1C 00 00 00 01 29 00", "60 03 05"},
         {"00 05 04 1C 09 12 1C 00 00 00 01 4E 09 55 4F 49 01", "60 04 07"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ask(c.request), Hex(c.answer)) << c.request;
+    });
     EXPECT_EQ(g_seen.calls, 0);
 }
 
@@ -549,7 +572,7 @@ DWORD see_write(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_AD
 // Without a hook the file (or the object of a range) is looked up first:
 // a missing one is an unknown object, a present one an unrecognized service.
 TEST_F(HookedServices, FilesAndRangesWithoutAHook) {
-    const char* cases[][2] = {
+    expect_answers({
         {"00 05 01 06 C4 02 80 00 01 0E 31 00 21 10 0F", "50 01 06 91 01 91 1F"},
         {"00 05 02 06 C4 00 00 00 01 0E 31 00 21 10 0F", "60 02 09"},
         {"00 05 03 07 C4 02 80 00 01 0E 31 00 63 61 62 63 0F", "50 03 07 91 01 91 1F"},
@@ -558,9 +581,7 @@ TEST_F(HookedServices, FilesAndRangesWithoutAHook) {
         {"00 05 06 1A 0C 00 00 00 01 19 55 3E 21 01 31 02 3F", "60 06 09"},
         // Record access whose count is not the records present.
         {"00 05 07 07 C4 00 00 00 02 1E 31 00 21 02 61 41 1F", "50 07 07 91 05 91 07"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ask(c[0]), Hex(c[1])) << c[0];
+    });
 }
 
 TEST_F(HookedServices, FileAccessReachesTheHooksDecoded) {
@@ -630,6 +651,219 @@ TEST_F(HookedServices, ReadRangeReachesTheHookDecoded) {
     got = seen<PELORIX_READ_RANGE_INFO>();
     EXPECT_EQ(got.RangeType, PELORIX_RANGE_NONE);
     EXPECT_EQ(got.Index, 2);
+}
+
+// The filter of an enrollment summary as its hook saw it.
+TEST_F(HookedServices, EnrollmentSummaryReachesTheHookDecoded) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_GET_ENROLLMENT_SUMMARY, remember<PELORIX_ENRL_FILTER>),
+              PELORIX_STATUS_OK);
+    EXPECT_EQ(ask("00 05 01 04 09 02"), Hex("60 01 09"));
+    auto got = seen<PELORIX_ENRL_FILTER>();
+    EXPECT_EQ(got.Mask, 0u);
+    EXPECT_EQ(got.Ack, 2u);
+
+    EXPECT_EQ(ask("00 05 02 04 09 01 1E 0E 0C 02 00 00 05 0F 19 07 1F 29 03 39 05 "
+                  "4E 09 01 19 64 4F 59 0A"),
+              Hex("60 02 09"));
+    got = seen<PELORIX_ENRL_FILTER>();
+    EXPECT_EQ(got.Mask, PELORIX_ENRL_RECIPIENT | PELORIX_ENRL_EVENT_STATE |
+                            PELORIX_ENRL_EVENT_TYPE | PELORIX_ENRL_PRIORITY |
+                            PELORIX_ENRL_NOT_CLASS);
+    EXPECT_EQ(got.Ack, 1u);
+    EXPECT_EQ(got.Recipient.Recip.Tag, 0u);
+    EXPECT_EQ(got.Recipient.Recip.Device.Type, 8u);
+    EXPECT_EQ(got.Recipient.Recip.Device.InstNum, 5u);
+    EXPECT_EQ(got.Recipient.ID, 7u);
+    EXPECT_EQ(got.EventState, 3u);
+    EXPECT_EQ(got.EventType, 5u);
+    EXPECT_EQ(got.MinPriority, 1);
+    EXPECT_EQ(got.MaxPriority, 100);
+    EXPECT_EQ(got.NotClass, 10u);
+
+    const PELORIX_ENRL_SUMMARY entries[2] = {{1, {0, 1}, 5, 3, 100, 10}, {0, {2, 7}, 0, 0, 1, 0}};
+    EXPECT_EQ(kept("00 05 03 04 09 00",
+                   [&](DWORD handle) { return PelorixEnrollmentSummResponse(handle, entries, 2); }),
+              Hex("30 03 04 C4 00 00 00 01 91 05 91 03 21 64 21 0A C4 00 80 00 07 91 00 91 00 21 "
+                  "01"));
+}
+
+// The texts and REAL values of decoded records, copied out.
+struct SeenValues {
+    std::string text;
+    double real = 0;
+
+    void take(const PELORIX_PROPERTY_CONTENTS& v) {
+        if (v.Type == PELORIX_DT_STRING)
+            text = static_cast<const char*>(v.Buffer);
+        if (v.Type == PELORIX_DT_REAL)
+            std::memcpy(&real, v.Buffer, sizeof real);
+    }
+};
+
+// A CreateObject request as its hook saw it, with its initial values
+// copied out.
+struct SeenCreation {
+    std::mutex lock;
+    PELORIX_CREATE_OBJ_INFO info{};
+    std::vector<PELORIX_PROPERTY_VALUE> values;
+    SeenValues seen;
+} g_creation;
+
+DWORD see_creation(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+                   void* info) {
+    {
+        std::lock_guard<std::mutex> hold(g_creation.lock);
+        g_creation.info = *static_cast<const PELORIX_CREATE_OBJ_INFO*>(info);
+        const PELORIX_CREATE_OBJ_INFO& c = g_creation.info;
+        g_creation.values.assign(c.Values, c.Values + c.ValueCount);
+        for (const PELORIX_PROPERTY_VALUE& v : g_creation.values)
+            g_creation.seen.take(v.Value);
+    }
+    return remember<PELORIX_CREATE_OBJ_INFO>(handle, requester, own, info);
+}
+
+// By object type without values, and by identifier with initial values
+// decoded for the type the identifier names.
+TEST_F(HookedServices, CreateObjectReachesTheHookWithItsInitialValues) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_CREATE_OBJECT, see_creation), PELORIX_STATUS_OK);
+    EXPECT_EQ(ask("00 05 01 0A 0E 09 13 0F"), Hex("60 01 09"));
+    {
+        std::lock_guard<std::mutex> hold(g_creation.lock);
+        EXPECT_EQ(g_creation.info.Spec.Type, 0u);
+        EXPECT_EQ(g_creation.info.Spec.ObjType, 19u);
+        EXPECT_EQ(g_creation.info.ValuesPresent, 0);
+        EXPECT_EQ(g_creation.info.ValueCount, 0u);
+        EXPECT_EQ(g_creation.info.Values, nullptr);
+    }
+
+    EXPECT_EQ(ask("00 05 02 0A 0E 1C 00 80 00 07 0F 1E 09 4D 2E 75 04 00 61 62 63 2F "
+                  "09 55 2E 44 41 AC 00 00 2F 39 08 1F"),
+              Hex("60 02 09"));
+    {
+        std::lock_guard<std::mutex> hold(g_creation.lock);
+        const PELORIX_CREATE_OBJ_INFO& c = g_creation.info;
+        EXPECT_EQ(c.Spec.Type, 1u);
+        EXPECT_EQ(c.Spec.ObjID.Type, 2u);
+        EXPECT_EQ(c.Spec.ObjID.InstNum, 7u);
+        EXPECT_EQ(c.ValuesPresent, 1);
+        ASSERT_EQ(g_creation.values.size(), 2u);
+        EXPECT_EQ(g_creation.values[0].PropID, 77u);
+        EXPECT_EQ(g_creation.values[0].Priority, -1);
+        EXPECT_EQ(g_creation.seen.text, "abc");
+        EXPECT_EQ(g_creation.values[1].PropID, 85u);
+        EXPECT_EQ(g_creation.values[1].Index, -1);
+        EXPECT_EQ(g_creation.values[1].Priority, 8);
+        EXPECT_EQ(g_creation.seen.real, 21.5);
+    }
+
+    // A value the property cannot take never reaches the hook.
+    const int calls = g_seen.calls;
+    EXPECT_EQ(ask("00 05 03 0A 0E 1C 00 80 00 07 0F 1E 09 55 2E 75 02 00 61 2F 1F"),
+              Hex("60 03 08"));
+    EXPECT_EQ(g_seen.calls, calls);
+}
+
+// The application answers a kept CreateObject with the identifier it
+// created, or with the error and the first initial value that failed.
+TEST_F(HookedServices, AKeptCreateObjectIsAnsweredByTheApplication) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_CREATE_OBJECT, see_creation), PELORIX_STATUS_OK);
+    const PELORIX_OBJECT_ID created{2, 7};
+    EXPECT_EQ(kept("00 05 04 0A 0E 09 02 0F",
+                   [&](DWORD handle) { return PelorixCreateObjectResponse(handle, &created); }),
+              Hex("30 04 0A C4 00 80 00 07"));
+    EXPECT_EQ(kept("00 05 05 0A 0E 09 02 0F 1E 09 55 2E 44 41 AC 00 00 2F 1F",
+                   [](DWORD handle) { return PelorixCreateObjectError(handle, 2, 37, 1); }),
+              Hex("50 05 0A 0E 91 02 91 25 0F 19 01"));
+}
+
+// A conditional read as its hook saw it: the criteria with their
+// comparison values and the properties to read, copied out.
+struct SeenConditional {
+    std::mutex lock;
+    PELORIX_RPC_INFO info{};
+    std::vector<PELORIX_SEL_CRITERION> criteria;
+    std::vector<PELORIX_PROP_REFERENCE> items;
+    SeenValues seen;
+} g_conditional;
+
+DWORD see_conditional(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+                      void* info) {
+    {
+        std::lock_guard<std::mutex> hold(g_conditional.lock);
+        g_conditional.info = *static_cast<const PELORIX_RPC_INFO*>(info);
+        const PELORIX_RPC_INFO& c = g_conditional.info;
+        g_conditional.criteria.assign(c.Criteria, c.Criteria + c.CriteriaCount);
+        g_conditional.items.assign(c.Items, c.Items + c.ItemCount);
+        for (const PELORIX_SEL_CRITERION& k : g_conditional.criteria)
+            g_conditional.seen.take(k.Value);
+    }
+    return remember<PELORIX_RPC_INFO>(handle, requester, own, info);
+}
+
+TEST_F(HookedServices, ConditionalReadReachesTheHookDecoded) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_READ_PROPERTY_CONDITIONAL, see_conditional),
+              PELORIX_STATUS_OK);
+    EXPECT_EQ(ask("00 05 01 0D 0E 09 01 1E 09 55 29 03 3E 44 41 A0 00 00 3F "
+                  "09 4D 19 00 29 00 3E 75 03 00 41 49 3F 1F 0F 1E 09 4D 09 57 19 02 1F"),
+              Hex("60 01 09"));
+    {
+        std::lock_guard<std::mutex> hold(g_conditional.lock);
+        EXPECT_EQ(g_conditional.info.SelectionLogic, 1u);
+        ASSERT_EQ(g_conditional.criteria.size(), 2u);
+        EXPECT_EQ(g_conditional.criteria[0].PropID, 85u);
+        EXPECT_EQ(g_conditional.criteria[0].Index, -1);
+        EXPECT_EQ(g_conditional.criteria[0].Relation, 3u);
+        EXPECT_EQ(g_conditional.criteria[0].Value.ElementsNum, 1);
+        EXPECT_EQ(g_conditional.seen.real, 20.0);
+        EXPECT_EQ(g_conditional.criteria[1].PropID, 77u);
+        EXPECT_EQ(g_conditional.criteria[1].Index, 0);
+        EXPECT_EQ(g_conditional.criteria[1].Relation, 0u);
+        EXPECT_EQ(g_conditional.seen.text, "AI");
+        ASSERT_EQ(g_conditional.items.size(), 2u);
+        EXPECT_EQ(g_conditional.items[0].PropID, 77u);
+        EXPECT_EQ(g_conditional.items[0].Index, -1);
+        EXPECT_EQ(g_conditional.items[1].PropID, 87u);
+        EXPECT_EQ(g_conditional.items[1].Index, 2);
+    }
+
+    // Without criteria or properties the lists are empty.
+    EXPECT_EQ(ask("00 05 02 0D 0E 09 00 0F"), Hex("60 02 09"));
+    {
+        std::lock_guard<std::mutex> hold(g_conditional.lock);
+        EXPECT_EQ(g_conditional.info.SelectionLogic, 0u);
+        EXPECT_EQ(g_conditional.info.CriteriaCount, 0u);
+        EXPECT_EQ(g_conditional.info.Criteria, nullptr);
+        EXPECT_EQ(g_conditional.info.ItemCount, 0u);
+        EXPECT_EQ(g_conditional.info.Items, nullptr);
+    }
+
+    PELORIX_OBJECT_ID object{0, 1};
+    double real = 21.5;
+    PELORIX_RPM_RESULT_ITEM item{
+        85, -1, PELORIX_RESULT_VALUE, {PELORIX_DT_REAL, &real, sizeof real, 1}, 0, 0};
+    const PELORIX_RPM_RESULT_LIST result{&object, 1, 1, &item};
+    EXPECT_EQ(kept("00 05 03 0D 0E 09 00 0F",
+                   [&](DWORD handle) { return PelorixReadPropConResponse(handle, &result, 1); }),
+              Hex("30 03 0D 0C 00 00 00 01 1E 29 55 4E 44 41 AC 00 00 4F 1F"));
+}
+
+// Malformed requests are answered before any hook sees them.
+TEST_F(HookedServices, MalformedObjectAndSummaryRequestsNeverReachTheHooks) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_GET_ENROLLMENT_SUMMARY, remember<PELORIX_ENRL_FILTER>),
+              PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_CREATE_OBJECT, see_creation), PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_READ_PROPERTY_CONDITIONAL, see_conditional),
+              PELORIX_STATUS_OK);
+    expect_answers({
+        {"00 05 01 04 19 01", "60 01 05"},
+        {"00 05 02 04 09 00 4E 09 01 4F", "60 02 05"},
+        {"00 05 03 04 09 00 59 0A 21 01", "60 03 07"},
+        {"00 05 04 0A 0E 09 00", "60 04 04"},
+        {"00 05 05 0A 0E 09 00 0F 1E 09 55 1F", "60 05 05"},
+        {"00 05 06 0D 0E 09 01 1E 09 55 29 03 1F 0F", "60 06 05"},
+        {"00 05 07 0D 1E 09 55 1F", "60 07 05"},
+    });
+    EXPECT_EQ(g_seen.calls, 0);
 }
 
 } // namespace
