@@ -215,11 +215,12 @@ class ClientTest : public ::testing::Test {
 protected:
     void TearDown() override { PelorixClose(); }
 
-    PELORIX_STATUS start_client(Node& node, uint32_t max_devices = 32) {
+    PELORIX_STATUS start_client(Node& node, uint32_t max_devices = 32, uint16_t max_objects = 32) {
         node.env.use();
         CliInit init{};
         PelorixInitCliInit(&init, 4, 2);
         PelorixSetCliInitMaxDevices(&init, max_devices);
+        PelorixSetCliInitMaxObjects(&init, max_objects);
         return PelorixClientInit(&init, 0);
     }
 

@@ -2,6 +2,7 @@
 // discovery by Who-Is and I-Am, reads in both read modes, the learnt images
 // a Who-Is drops, I-Have, and what must leave an image alone.
 #include "client_network.h"
+#include "hex_bytes.h"
 
 namespace {
 
@@ -14,13 +15,13 @@ constexpr PELORIX_OBJECT_ID kOutsideAir{0, 1}, kSetpoint{2, 3};
 class Images : public ClientTest {
 protected:
     // The client on 10.0.1.2, the devices wherever each test puts them.
-    void start_all(std::vector<Device*> devices) {
+    void start_all(std::vector<Device*> devices, uint32_t max_devices = 32) {
         client_.port(1, 2);
         ASSERT_TRUE(client_.start()) << client_.log();
         for (Device* d : devices)
             ASSERT_TRUE(d->start()) << d->node.log();
         client_.env.use();
-        ASSERT_EQ(start_client(client_), PELORIX_STATUS_OK) << client_.log();
+        ASSERT_EQ(start_client(client_, max_devices), PELORIX_STATUS_OK) << client_.log();
         Announcements::get().install();
     }
     PELORIX_HOBJECT image_of(PELORIX_HDEVICE device, PELORIX_OBJECT_ID id) {
@@ -234,6 +235,59 @@ TEST_F(Images, WrittenValuesComeBackThroughAnswersThatRefreshTheImage) {
     EXPECT_EQ(read.value, 21.5);
     a.stop();
     EXPECT_EQ(read_real(air, kPresentValue), ok(21.5)) << "cached from the multiple answer";
+}
+
+// With room for two device images, a third finds none, whether the
+// application makes it or an I-Am announces it, until one is deleted.
+TEST_F(Images, AThirdImageFindsNoRoomWithMaxDevices2) {
+    NL_IN_NETNS();
+    Device a(1, 3, 12), b(1, 4, 25);
+    start_all({&a, &b}, 2);
+    const PELORIX_ADDRESS nobody = address_of(1, 99), nobody_else = address_of(1, 98);
+    PELORIX_HDEVICE made = nullptr, third = nullptr;
+    ASSERT_EQ(PelorixCreateDeviceImage(&nobody, 40, &made), PELORIX_STATUS_OK);
+    ASSERT_NE(discover(12), nullptr);
+    EXPECT_EQ(PelorixCreateDeviceImage(&nobody_else, 41, &third), PELORIX_STATUS_OUT_OF_RESOURCES);
+    EXPECT_EQ(third, nullptr);
+
+    const PELORIX_ADDRESS everyone = global_broadcast();
+    ASSERT_EQ(PelorixWhoIs(&everyone, 25, 25), PELORIX_STATUS_OK);
+    ASSERT_TRUE(heard(Announcements::get().i_am, 25));
+    ASSERT_TRUE(settled(12));
+    EXPECT_EQ(PelorixDeviceInstNumToHandle(25), nullptr);
+    auto listed = listed_instances();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<uint32_t>{12, 40}));
+
+    ASSERT_TRUE(PelorixDeleteDeviceImage(made));
+    EXPECT_NE(discover(25), nullptr) << "room again";
+}
+
+// Announcements written by hand from stations on the client's network: an
+// I-Have of an object type the library has no images for learns only the
+// device, an I-Am whose segmentation takes two octets is not an I-Am, and a
+// well-formed one stores its vendor in the Device object image.
+TEST_F(Images, AnnouncementsLearnOnlyWhatTheyMayFromTheirExactForm) {
+    NL_IN_NETNS();
+    start_all({});
+    nltest::Station announcer(1, 3), other(1, 4);
+    const auto npdu = [](const std::string& apdu) { return Hex("01 00 " + apdu); };
+    announcer.broadcast(npdu("10 01 C4 02 00 00 4D C4 07 80 00 01 72 00 58"));
+    other.broadcast(npdu("10 00 C4 02 00 00 4E 22 05 C4 92 00 03 21 2A"));
+    other.broadcast(npdu("10 00 C4 02 00 00 4F 22 05 C4 91 03 21 2A"));
+    ASSERT_TRUE(
+        plxtest::wait_until([] { return PelorixDeviceInstNumToHandle(79) != nullptr; }, 5s));
+    ASSERT_TRUE(
+        plxtest::wait_until([] { return PelorixDeviceInstNumToHandle(77) != nullptr; }, 5s));
+    EXPECT_EQ(PelorixDeviceInstNumToHandle(78), nullptr) << "two-octet segmentation";
+    WORD objects = 0;
+    ASSERT_TRUE(PelorixGetObjectList(nullptr, 0, nullptr, &objects));
+    EXPECT_EQ(objects, 2u) << "the two Device object images, no image of type 30";
+
+    PELORIX_HOBJECT device_object = PelorixGetDeviceObjectHandle(PelorixDeviceInstNumToHandle(79));
+    ASSERT_TRUE(
+        PelorixSetPropertyReadMode(device_object, kVendorIdentifier, PELORIX_READ_FROM_IMAGE));
+    EXPECT_EQ(read_unsigned(device_object, kVendorIdentifier), ok(42u));
 }
 
 } // namespace
