@@ -4,6 +4,7 @@
 // ReadPropertyMultiple and WritePropertyMultiple made of the requests the
 // device sends itself.
 #include <atomic>
+#include <thread>
 
 #include "hex_bytes.h"
 #include "loopback_peer.h"
@@ -175,6 +176,28 @@ protected:
                std::memcmp(g_requester.MAC, a.mac, a.mac_len) == 0;
     }
 
+    // Mutations of the requests (service choice, parameters) are each
+    // answered in turn, and the device still answers a plain read after them.
+    void answer_near_misses(const std::vector<std::pair<uint8_t, std::string>>& requests) {
+        std::vector<plxfuzz::Bytes> seeds;
+        for (const auto& r : requests)
+            seeds.push_back(Hex(r.second));
+        plxfuzz::Mutator mutator(1234);
+        for (uint32_t i = 0; i < 300; ++i) {
+            const size_t which = i % requests.size();
+            plxfuzz::Bytes apdu{0x00, 0x05, static_cast<uint8_t>(i), requests[which].first};
+            const plxfuzz::Bytes params = mutator.next({seeds[which]});
+            apdu.insert(apdu.end(), params.begin(), params.end());
+            ASSERT_TRUE(peer_.send(port_.ip, port_.udp, apdu, true));
+            auto r = peer_.receive(3s);
+            ASSERT_TRUE(r) << "no answer to " << testing::PrintToString(apdu);
+            ASSERT_GE(r->apdu.size(), 2u);
+            EXPECT_EQ(r->apdu[1], static_cast<uint8_t>(i));
+        }
+        EXPECT_EQ(ask("00 05 01 0C 0C 00 80 00 03 19 4D"),
+                  Hex("30 01 0C 0C 00 80 00 03 19 4D 3E 75 09 00 53 65 74 70 6F 69 6E 74 3F"));
+    }
+
     PELORIX_HOBJECT value_ = nullptr;
     tsmltest::UdpPeer peer_{plxtest::peer_port(port_).ip};
 };
@@ -209,6 +232,65 @@ TEST_F(DataServices, WritesTakeTheAccessRightsAndTypesOfTheDatabase) {
     };
     for (const Exchange& c : cases)
         EXPECT_EQ(ask(c.request), Hex(c.answer)) << c.request << "\n" << log();
+}
+
+// A value, an array's size and element, and the errors of a missing
+// object, a missing property, an index of a property that is no array and
+// an index beyond the array.
+TEST_F(DataServices, ReadPropertyGivesValuesAndItsErrors) {
+    expect_all({
+        {"00 05 01 0C 0C 00 00 00 01 19 55", "30 01 0C 0C 00 00 00 01 19 55 3E 44 41 AC 00 00 3F"},
+        {"00 05 02 0C 0C 00 40 00 02 19 57 29 00",
+         "30 02 0C 0C 00 40 00 02 19 57 29 00 3E 21 10 3F"},
+        {"00 05 03 0C 0C 00 40 00 02 19 57 29 10", "30 03 0C 0C 00 40 00 02 19 57 29 10 3E 00 3F"},
+        {"00 05 04 0C 0C 00 80 00 09 19 55", "50 04 0C 91 01 91 1F"},
+        {"00 05 05 0C 0C 00 00 00 01 19 57", "50 05 0C 91 02 91 20"},
+        {"00 05 06 0C 0C 00 00 00 01 19 55 29 01", "50 06 0C 91 02 91 32"},
+        {"00 05 07 0C 0C 00 40 00 02 19 57 29 11", "50 07 0C 91 02 91 2A"},
+    });
+}
+
+// Until the application unlocks the database it has just built, a request
+// waits for it as long as the database time-out and is then aborted.
+TEST_F(DataServices, RequestsBeforeTheDatabaseIsUnlockedAreAborted) {
+    PelorixClose();
+    SrvInit init = srvtest::start_record(&TestDevice);
+    ASSERT_EQ(PelorixServerInit(&init, nullptr), PELORIX_STATUS_OK);
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(ask("00 05 01 0C 0C 00 80 00 03 19 4D"), Hex("71 01 03"));
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    EXPECT_GE(waited, 300ms);
+    EXPECT_LT(waited, 2s);
+    PelorixUnlockData();
+    EXPECT_EQ(ask("00 05 02 0C 0C 00 80 00 03 19 4D"),
+              Hex("30 02 0C 0C 00 80 00 03 19 4D 3E 75 09 00 53 65 74 70 6F 69 6E 74 3F"));
+}
+
+// A hook that is still running when the application closes the library.
+std::atomic<bool> g_slow_hook_entered{false};
+std::atomic<bool> g_slow_hook_returned{false};
+
+DWORD slow_hook(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void*) {
+    g_slow_hook_entered = true;
+    std::this_thread::sleep_for(300ms);
+    g_slow_hook_returned = true;
+    return 1;
+}
+
+// A close waits for the hook that runs and frees the request the
+// application still holds (the fixture counts what was given back).
+TEST_F(DataServices, CloseWaitsForARunningHookAndFreesHeldRequests) {
+    g_hook_result = 0;
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_WRITE_PROPERTY, write_hook), PELORIX_STATUS_OK);
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_READ_PROPERTY, slow_hook), PELORIX_STATUS_OK);
+    ASSERT_TRUE(peer_.send(port_.ip, port_.udp,
+                           Hex("00 05 01 0F 0C 00 80 00 03 19 55 3E 44 41 C8 00 00 3F"), true));
+    ASSERT_TRUE(plxtest::wait_until([] { return g_hooked != 0; }));
+    ASSERT_TRUE(peer_.send(port_.ip, port_.udp, Hex("00 05 02 0C 0C 00 80 00 03 19 4D"), true));
+    ASSERT_TRUE(plxtest::wait_until([] { return g_slow_hook_entered.load(); }));
+    EXPECT_NE(PelorixClose(), 0);
+    EXPECT_TRUE(g_slow_hook_returned) << "closed while the hook ran";
+    EXPECT_EQ(PelorixGetLocalDeviceHandle(), nullptr);
 }
 
 // Log records are read and written by other means than by property.
@@ -556,30 +638,29 @@ TEST_F(DataServices, MultipleRequestsWithinTheirLimits) {
 // Near-misses of every request these services take are answered, each in
 // its turn, and the device goes on serving.
 TEST_F(DataServices, NearMissesAreAnsweredAndServingGoesOn) {
-    const std::vector<std::pair<uint8_t, std::string>> requests = {
+    answer_near_misses({
         {15, "0C 00 40 00 02 19 55 3E 44 41 AC 00 00 3F 49 08"},
         {8, "0C 03 C0 00 06 19 66 3E " + kDevice78 + " 3F"},
         {9, "0C 03 C0 00 06 19 66 3E " + kDevice77 + " 3F"},
         {14, "0C 00 80 00 03 1E 09 55 09 6E 19 02 1F 0C 04 C0 00 05 1E 09 08 1F"},
         {16, "0C 00 80 00 03 1E 09 55 2E 44 41 F0 00 00 2F 09 1C 2E 75 02 00 58 2F 39 08 1F"},
-    };
-    std::vector<plxfuzz::Bytes> seeds;
-    for (const auto& r : requests)
-        seeds.push_back(Hex(r.second));
-    plxfuzz::Mutator mutator(1234);
-    for (uint32_t i = 0; i < 300; ++i) {
-        const auto& [choice, seed] = requests[i % requests.size()];
-        plxfuzz::Bytes apdu{0x00, 0x05, static_cast<uint8_t>(i), choice};
-        const plxfuzz::Bytes params = mutator.next({Hex(seed)});
-        apdu.insert(apdu.end(), params.begin(), params.end());
-        ASSERT_TRUE(peer_.send(port_.ip, port_.udp, apdu, true));
-        auto r = peer_.receive(3s);
-        ASSERT_TRUE(r) << "no answer to " << testing::PrintToString(apdu);
-        ASSERT_GE(r->apdu.size(), 2u);
-        EXPECT_EQ(r->apdu[1], static_cast<uint8_t>(i));
-    }
-    EXPECT_EQ(ask("00 05 01 0C 0C 00 80 00 03 19 4D"),
-              Hex("30 01 0C 0C 00 80 00 03 19 4D 3E 75 09 00 53 65 74 70 6F 69 6E 74 3F"));
+    });
+}
+
+// The same for the services decoded only for their hooks: the enrollment
+// filters, the initial values of a new object and the criteria of a
+// conditional read.
+TEST_F(DataServices, NearMissesOfHookedServicesAreAnswered) {
+    for (DWORD kind : {PELORIX_HOOK_GET_ENROLLMENT_SUMMARY, PELORIX_HOOK_CREATE_OBJECT,
+                       PELORIX_HOOK_READ_PROPERTY_CONDITIONAL})
+        ASSERT_EQ(PelorixSetHook(kind, requester_hook), PELORIX_STATUS_OK);
+    answer_near_misses({
+        {4, "09 01 1E 0E 0C 02 00 00 05 0F 19 07 1F 29 03 39 05 4E 09 01 19 64 4F 59 0A"},
+        {10, "0E 1C 00 80 00 07 0F 1E 09 4D 2E 75 04 00 61 62 63 2F 09 55 2E 44 41 AC 00 00 2F "
+             "39 08 09 57 19 02 2E 00 2F 1F"},
+        {13, "0E 09 01 1E 09 55 29 03 3E 44 41 A0 00 00 3F 09 4D 19 00 29 00 3E 75 03 00 41 49 "
+             "3F 1F 0F 1E 09 4D 09 57 19 02 1F"},
+    });
 }
 
 } // namespace
