@@ -2,19 +2,24 @@
 # The system's main job: the protocol service pelorix on the configuration
 # shipped in config/, the sample server device plxsample on it, and the
 # independent BACnet peer @bacnet-js/client, which finds the device and lists
-# its objects with their names and present values. Then everything stops.
+# its objects with their names and present values. Then our client plxbrowse
+# reads the same objects and properties through the service and lists them
+# in the same layout; the two listings must agree line for line. Then
+# everything stops. The exit status is 0 only when the listings agree and
+# every process stopped cleanly.
 #
 # Inside a network namespace of its own (when the machine allows one) the
 # service's port moves to 10.1.0.1 on a veth pair whose other end, with
 # 10.1.0.20, sits in a second namespace where the peer runs: the peer needs
 # an address of its own. Without namespaces the service runs on 127.0.0.1
-# as configured and the peer is left out.
+# as configured, the peer is left out and only our client's listing shows.
 set -e
 BUILD=$(cd "${1:-build}" && pwd)
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 PELORIX="$BUILD/bin/pelorix"
 SAMPLE="$BUILD/bin/plxsample"
 PLXREG="$BUILD/bin/plxreg"
+BROWSE="$BUILD/bin/plxbrowse"
 DEVICE_INSTANCE=1234
 DEVICE_ADDRESS=10.1.0.1
 PEER_ADDRESS=10.1.0.20
@@ -127,43 +132,90 @@ fi
 echo "Pelorix: the service runs (pid $PID); the files in the run directory:"
 ls -l "$PELORIX_RUNDIR"
 
-listed=1
-if [ -x "$SAMPLE" ]; then
+# The reasons the run failed, one a line; empty when it did its job.
+FAILURES=
+fail() {
+    echo "Pelorix: $1"
+    FAILURES="$FAILURES$1
+"
+}
+
+# The peer finds the device and lists its objects into peer.txt.
+peer_listing() {
+    n=0
+    until peer discover 1 "$DEVICE_INSTANCE" "$DEVICE_INSTANCE" >"$WORK/iam.txt"; do
+        n=$((n + 1))
+        if [ $n -ge 10 ] || ! kill -0 "$SAMPLE_PID" 2>/dev/null; then
+            echo "Pelorix: the device's log:"
+            cat "$WORK/plxsample.log"
+            fail "the device did not answer the peer's Who-Is"
+            return
+        fi
+    done
+    echo "Pelorix: the peer found the device:"
+    cat "$WORK/iam.txt"
+    echo "Pelorix: the peer's listing of its objects:"
+    peer list "$DEVICE_ADDRESS" "$DEVICE_INSTANCE" >"$WORK/peer.txt" ||
+        fail "the peer could not list the device's objects"
+    cat "$WORK/peer.txt"
+}
+
+# Our client plxbrowse lists the same through the service into ours.txt.
+our_listing() {
+    echo "Pelorix: our client plxbrowse's listing of the device's objects, read through the service:"
+    "$BROWSE" list "$DEVICE_INSTANCE" >"$WORK/ours.txt" 2>"$WORK/plxbrowse.log" || {
+        cat "$WORK/plxbrowse.log"
+        fail "plxbrowse could not list the device's objects"
+    }
+    cat "$WORK/ours.txt"
+}
+
+# The two listings, line for line.
+compare_listings() {
+    if diff "$WORK/peer.txt" "$WORK/ours.txt" >"$WORK/listings.diff"; then
+        echo "Pelorix: the two listings agree ($(sed -n 's/^objects //p' "$WORK/ours.txt") objects)"
+    else
+        echo "Pelorix: the listings differ (< the peer's, > ours):"
+        cat "$WORK/listings.diff"
+        fail "the peer's listing and ours differ"
+    fi
+}
+
+if [ -x "$SAMPLE" ] && [ -x "$BROWSE" ]; then
     echo "Pelorix: starting the sample server device $DEVICE_INSTANCE"
     "$PLXREG" set 'HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Services\Pelorix\Parameters\Sample' \
         Simulation_Period dword 0
     "$SAMPLE" 2>"$WORK/plxsample.log" &
     SAMPLE_PID=$!
     if [ -z "$missing" ]; then
-        n=0
-        until peer discover 1 "$DEVICE_INSTANCE" "$DEVICE_INSTANCE" >"$WORK/iam.txt"; do
-            n=$((n + 1))
-            if [ $n -ge 10 ] || ! kill -0 "$SAMPLE_PID" 2>/dev/null; then
-                echo "Pelorix: the device did not answer Who-Is; its log:"
-                cat "$WORK/plxsample.log"
-                exit 1
-            fi
-        done
-        echo "Pelorix: the peer found the device:"
-        cat "$WORK/iam.txt"
-        echo "Pelorix: the peer's listing of its objects:"
-        if peer list "$DEVICE_ADDRESS" "$DEVICE_INSTANCE" >"$WORK/peer.txt"; then
-            listed=0
-        fi
-        cat "$WORK/peer.txt"
+        peer_listing
     fi
-    stop "the sample server" "$SAMPLE_PID" || listed=1
+    if [ -z "$FAILURES" ]; then
+        our_listing
+    fi
+    if [ -z "$FAILURES" ] && [ -z "$missing" ]; then
+        compare_listings
+    fi
+    stop "the sample server" "$SAMPLE_PID" || fail "the sample server did not stop cleanly"
     SAMPLE_PID=
 else
-    echo "Pelorix: the sample server device is not built ($SAMPLE)"
+    fail "the sample server $SAMPLE or the client $BROWSE is not built"
 fi
 
-echo "Pelorix: the service's log:"
-cat "$WORK/pelorix.log"
 echo "Pelorix: stopping the service (SIGTERM)"
-stopped=0
-stop "the service" "$PID" || stopped=1
+stop "the service" "$PID" || fail "the service did not stop cleanly"
 PID=
 echo "Pelorix: its status file:"
 cat "$PELORIX_RUNDIR/pelorix.status"
-[ "$stopped" -eq 0 ] && [ "$(state)" = 1 ] && { [ -n "$missing" ] || [ "$listed" -eq 0 ]; }
+[ "$(state)" = 1 ] || fail "the service's status file does not say it stopped"
+if [ -n "$FAILURES" ]; then
+    echo "Pelorix: the service's log:"
+    cat "$WORK/pelorix.log"
+    printf 'Pelorix: make run FAILED:\n%s' "$FAILURES"
+    exit 1
+fi
+if [ -n "$missing" ]; then
+    echo "Pelorix: done; the peer was left out ($missing), so there was no listing to compare"
+else
+    echo "Pelorix: done; the peer and our client agree and everything stopped cleanly"
+fi

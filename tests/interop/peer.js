@@ -250,9 +250,128 @@ async function list(address, device) {
     return true;
 }
 
+// The objects of the peer's own device: for each object, its properties'
+// application values; the writable ones name the application tag a write
+// must carry.
+function deviceObjects(instance) {
+    const T = Bacnet.ApplicationTag;
+    const id = (type, number) => ({ type: T.OBJECTIDENTIFIER, value: { type, instance: number } });
+    const text = (value) => [{ type: T.CHARACTER_STRING, value }];
+    const enumerated = (value) => [{ type: T.ENUMERATED, value }];
+    const real = (value) => [{ type: T.REAL, value }];
+    const unsigned = (value) => [{ type: T.UNSIGNED_INTEGER, value }];
+    // Status-flags, event-state and out-of-service of a point in service.
+    const normal = {
+        111: [{ type: T.BIT_STRING, value: { bitsUsed: 4, value: [0] } }],
+        36: enumerated(0),
+        81: [{ type: T.BOOLEAN, value: false }],
+    };
+    const members = [[DEVICE, instance], [2, 1], [0, 1], [5, 1]];
+    const object = (type, number, name, properties) => [`${type}:${number}`, {
+        values: { 75: [id(type, number)], 77: text(name), 79: enumerated(type), ...properties },
+        writable: {},
+    }];
+    const objects = new Map([
+        object(DEVICE, instance, 'Peer device', {
+            76: members.map(([type, number]) => id(type, number)), 112: enumerated(0),
+            120: unsigned(260), 121: text('bacnet-js peer'), 98: unsigned(1), 139: unsigned(12),
+            62: unsigned(1476), 107: enumerated(3), 11: unsigned(3000), 73: unsigned(0),
+        }),
+        object(2, 1, 'Peer setpoint', { 85: real(20.5), 117: enumerated(62), ...normal }),
+        object(0, 1, 'Peer outside air', { 85: real(7.25), 117: enumerated(62), ...normal }),
+        object(5, 1, 'Peer pump', { 85: enumerated(1), ...normal }),
+    ]);
+    objects.get('2:1').writable[PRESENT_VALUE] = T.REAL;
+    objects.get('5:1').writable[PRESENT_VALUE] = T.ENUMERATED;
+    return objects;
+}
+
+// Error classes and codes the device answers with.
+const UNKNOWN_OBJECT = [1, 31], UNKNOWN_PROPERTY = [2, 32], NOT_AN_ARRAY = [2, 50];
+const INVALID_INDEX = [2, 42], WRITE_DENIED = [2, 40], INVALID_TYPE = [2, 9];
+
+// The values of a property at an array index (every element without one),
+// or the error.
+function propertyAnswer(objects, request) {
+    const object = objects.get(`${request.objectId.type}:${request.objectId.instance}`);
+    if (!object) return { error: UNKNOWN_OBJECT };
+    const values = object.values[request.property.id];
+    if (!values) return { error: UNKNOWN_PROPERTY };
+    const index = request.property.index;
+    if (index === 0xFFFFFFFF) return { values };
+    if (request.property.id !== OBJECT_LIST) return { error: NOT_AN_ARRAY };
+    if (index === 0)
+        return { values: [{ type: Bacnet.ApplicationTag.UNSIGNED_INTEGER, value: values.length }] };
+    if (index > values.length) return { error: INVALID_INDEX };
+    return { values: [values[index - 1]] };
+}
+
+// The outcome of a write: the new value stored, or the error.
+function writeAnswer(objects, request) {
+    const object = objects.get(`${request.objectId.type}:${request.objectId.instance}`);
+    if (!object) return { error: UNKNOWN_OBJECT };
+    const property = request.value.property;
+    if (!object.values[property.id]) return { error: UNKNOWN_PROPERTY };
+    const tag = object.writable[property.id];
+    if (tag === undefined) return { error: WRITE_DENIED };
+    const values = request.value.value;
+    if (property.index !== 0xFFFFFFFF) return { error: NOT_AN_ARRAY };
+    if (values.length !== 1 || values[0].type !== tag) return { error: INVALID_TYPE };
+    object.values[property.id] = [{ type: tag, value: values[0].value }];
+    return { values: object.values[property.id] };
+}
+
+// A device of its own: I-Am to a Who-Is whose range holds the instance,
+// answers to ReadProperty and WriteProperty, one line printed for each
+// request; until SIGTERM or the seconds have passed.
+async function device(instance, seconds) {
+    const number = Number(instance);
+    const objects = deviceObjects(number);
+    const T = Bacnet.ConfirmedServiceChoice;
+    client.on('whoIs', (msg) => {
+        const { lowLimit, highLimit } = msg.payload;
+        if (lowLimit !== undefined && (number < lowLimit || number > highLimit)) return;
+        console.log(`who-is from ${msg.header.sender.address}`);
+        client.iAmResponse(null, number, Bacnet.Segmentation.NO_SEGMENTATION, 260);
+    });
+    client.on('readProperty', (msg) => {
+        const r = msg.payload;
+        const answer = propertyAnswer(objects, r);
+        const index = r.property.index === 0xFFFFFFFF ? '' : `[${r.property.index}]`;
+        console.log(`read ${r.objectId.type}:${r.objectId.instance} ${r.property.id}${index} ` +
+            (answer.error ? `error ${answer.error.join(':')}` : valuesText(answer.values)));
+        if (answer.error)
+            client.errorResponse(msg.header.sender, T.READ_PROPERTY, msg.invokeId,
+                ...answer.error);
+        else
+            client.readPropertyResponse(msg.header.sender, msg.invokeId, r.objectId, r.property,
+                answer.values);
+    });
+    client.on('writeProperty', (msg) => {
+        const r = msg.payload;
+        const answer = writeAnswer(objects, r);
+        console.log(`write ${r.objectId.type}:${r.objectId.instance} ${r.value.property.id} ` +
+            `${valuesText(r.value.value)} priority=${r.value.priority} ` +
+            (answer.error ? `error ${answer.error.join(':')}` : 'stored'));
+        if (answer.error)
+            client.errorResponse(msg.header.sender, T.WRITE_PROPERTY, msg.invokeId,
+                ...answer.error);
+        else
+            client.simpleAckResponse(msg.header.sender, T.WRITE_PROPERTY, msg.invokeId);
+    });
+    await new Promise((resolve) => client.on('listening', resolve));
+    console.log(`device ${number} ready`);
+    await new Promise((resolve) => {
+        process.on('SIGTERM', resolve);
+        setTimeout(resolve, Number(seconds || 30) * 1000);
+    });
+    console.log(`device ${number} stops`);
+    return true;
+}
+
 const commands = {
     discover, 'who-has': whoHas, read, rpm: readMultiple, write,
-    dcc: communicationControl, reinit: reinitialize, subscribe, list,
+    dcc: communicationControl, reinit: reinitialize, subscribe, list, device,
 };
 
 async function main() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plx_namespace.h"
+#include "plx_process.h"
 #include "plx_testenv.h"
 
 namespace interop {
@@ -53,20 +54,33 @@ public:
 
     // One run of the peer script; its printed lines, with "exit=N" last.
     std::string run(const std::vector<std::string>& args) {
-        std::string command = "NODE_PATH=" + modules_dir().string() +
-                              " PEER_BROADCAST=" + kBroadcast + " node " + script();
-        for (const std::string& a : args)
-            command += " '" + a + "'";
-        command += " 2>&1; echo exit=$?";
         std::string output;
         ns_.inside([&] {
-            output = plxtest::command_output(command);
+            output = plxtest::command_output(command(args) + " 2>&1; echo exit=$?");
             return true;
         });
         return output;
     }
 
+    // The peer script started in the background, its printed lines going to
+    // the file; the process id, or -1.
+    pid_t start(const std::vector<std::string>& args, const std::string& out) {
+        pid_t pid = -1;
+        ns_.inside([&] {
+            pid = plxtest::spawn_tied({"/bin/sh", "-c", "exec " + command(args) + " >" + out});
+            return pid > 0;
+        });
+        return pid;
+    }
+
 private:
+    static std::string command(const std::vector<std::string>& args) {
+        std::string command = "env NODE_PATH=" + modules_dir().string() +
+                              " PEER_BROADCAST=" + kBroadcast + " node " + script();
+        for (const std::string& a : args)
+            command += " '" + a + "'";
+        return command;
+    }
     static std::string script() {
         return (std::filesystem::path(PLX_SOURCE_DIR) / "tests" / "interop" / "peer.js").string();
     }

@@ -4,6 +4,7 @@
 // namespace of its own. Each case runs itself again inside a namespace of
 // the test's own.
 #include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ constexpr int kDescription = 28;
 // library, or the sample server program.
 class Bench {
 public:
-    enum class Device { TestTemplate, Sample };
+    enum class Device { TestTemplate, Sample, None };
 
     bool start(Device device = Device::TestTemplate) {
         tsmltest::Config::one_port(1, kDevice, "/UDP:47808")
@@ -50,6 +51,8 @@ public:
             .write(env_.registry());
         if (!peer_.attach() || !service_.start_running())
             return false;
+        if (device == Device::None)
+            return true;
         if (device == Device::Sample) {
             sample_ = plxtest::spawn_tied({(plxtest::build_dir() / "bin" / "plxsample").string()},
                                           env_.file("plxsample.log"));
@@ -71,10 +74,11 @@ public:
             PelorixClose();
             OSAClose();
         }
-        if (sample_ > 0) {
-            kill(sample_, SIGTERM);
-            waitpid(sample_, nullptr, 0);
-        }
+        for (const pid_t child : {sample_, peer_device_})
+            if (child > 0) {
+                kill(child, SIGTERM);
+                waitpid(child, nullptr, 0);
+            }
         service_.signal(SIGTERM);
         service_.wait_exit();
     }
@@ -88,6 +92,29 @@ public:
         return false;
     }
     std::string peer(const std::vector<std::string>& args) { return peer_.run(args); }
+    // The peer as a device of the instance, until the bench ends; true once
+    // it listens.
+    bool start_peer_device(int instance) {
+        const std::string out = env_.file("peer_device.txt"), id = std::to_string(instance);
+        peer_device_ = peer_.start({"device", id, "120"}, out);
+        return peer_device_ > 0 &&
+               plxtest::wait_until(
+                   [&] {
+                       return plxtest::slurp(out).find("device " + id + " ready") !=
+                              std::string::npos;
+                   },
+                   std::chrono::seconds(10));
+    }
+    // What the peer's device printed so far: a line for each request.
+    std::string peer_device_lines() const { return plxtest::slurp(env_.file("peer_device.txt")); }
+    // One run of our client plxbrowse on the service; its printed lines, with
+    // "exit=N" last.
+    std::string browse(const std::vector<std::string>& args) {
+        std::string command = (plxtest::build_dir() / "bin" / "plxbrowse").string();
+        for (const std::string& a : args)
+            command += " '" + a + "'";
+        return plxtest::command_output(command + " 2>&1; echo exit=$?");
+    }
     std::string read(int type, int instance, int property) {
         return peer({"read", kDevice, std::to_string(type), std::to_string(instance),
                      std::to_string(property)});
@@ -99,7 +126,7 @@ private:
     tsmltest::ServiceProcess service_{env_};
     interop::Peer peer_;
     bool osa_ = false;
-    pid_t sample_ = -1;
+    pid_t sample_ = -1, peer_device_ = -1;
 };
 
 #define START_BENCH(bench, ...)                                                                    \
@@ -186,6 +213,118 @@ TEST(PeerInterop, CommunicationControlWithPassword) {
     out = bench.read(kAnalogInput, 1, kPresentValue);
     EXPECT_TRUE(has(out, "value 21.5\n")) << out;
 }
+
+// A capture of the veth pair's near end by tshark, started before the
+// exchanges and stopped after them.
+class Capture {
+public:
+    explicit Capture(const plxtest::TempDir& dir)
+        : file_(dir.file("frames.pcapng")), err_(dir.file("tshark.err")) {
+        pid_ = plxtest::spawn_tied({tshark(), "-i", "veth0", "-q", "-w", file_}, err_);
+    }
+    // Waits for the capture to run, at most 10 s.
+    bool started() const {
+        return pid_ > 0 &&
+               plxtest::wait_until(
+                   [&] {
+                       return plxtest::slurp(err_).find("Capture started") != std::string::npos;
+                   },
+                   std::chrono::seconds(10));
+    }
+    // Waits until the frames of the display filter, as the capture writes
+    // them, are at least `count`, at most 10 s: the last frames of a run are
+    // only kept once the capture has taken them.
+    bool saw(const std::string& filter, size_t count) const {
+        return plxtest::wait_until([&] { return occurrences(frames(filter), "\n") >= count; },
+                                   std::chrono::seconds(10));
+    }
+    void stop() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    // The numbers of the frames the display filter selects, one a line.
+    std::string frames(const std::string& filter) const {
+        return plxtest::command_output(
+            tshark() + " -r " + file_ + " -Y '" + filter +
+            "' -T fields -e frame.number 2>&1 | grep -v '^Running as user'");
+    }
+    // The frames with a malformed field or an error in tshark's dissectors.
+    std::string undecodable() const {
+        return frames("_ws.malformed || _ws.expert.severity >= 0x00800000");
+    }
+    static std::string tshark() {
+        return plxtest::command_output("command -v tshark | tr -d '\\n'");
+    }
+
+private:
+    std::string file_, err_;
+    pid_t pid_ = -1;
+};
+
+#ifdef PLX_HAVE_BROWSE
+// Our client application plxbrowse, on the client library, against the peer
+// acting as a device: it finds the device by Who-Is, lists its objects,
+// writes values and reads them back, and gets the peer's errors.
+TEST(PeerInterop, ClientDiscoversReadsAndWritesThePeerDevice) {
+    START_BENCH(bench, Bench::Device::None);
+    plxtest::TempDir dir;
+    std::optional<Capture> capture;
+    if (!Capture::tshark().empty()) {
+        capture.emplace(dir);
+        ASSERT_TRUE(capture->started()) << plxtest::slurp(dir.file("tshark.err"));
+    }
+    ASSERT_TRUE(bench.start_peer_device(4321)) << bench.peer_device_lines();
+
+    std::string out = bench.browse({"list", "4321"});
+    for (const char* line :
+         {"objects 4\n", "device 4321                | \"Peer device\"                    | -\n",
+          "analog-value 1             | \"Peer setpoint\"                  | 20.5\n",
+          "analog-input 1             | \"Peer outside air\"               | 7.25\n",
+          "binary-value 1             | \"Peer pump\"                      | 1\n", "exit=0\n"})
+        EXPECT_TRUE(has(out, line)) << line << "\n" << out;
+
+    struct Step {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {{"write", "4321", "2", "1", "85", "real:55.5", "8"}, "ack\nexit=0\n"},
+        {{"read", "4321", "2", "1", "85"}, "value 55.5\nexit=0\n"},
+        {{"write", "4321", "5", "1", "85", "enumerated:0"}, "ack\nexit=0\n"},
+        {{"read", "4321", "5", "1", "85"}, "value 0\nexit=0\n"},
+        {{"read", "4321", "8", "4321", "76"}, "value 8:4321,2:1,0:1,5:1\nexit=0\n"},
+        {{"read", "4321", "8", "4321", "76", "0"}, "value 4\nexit=0\n"},
+        {{"read", "4321", "8", "4321", "120"}, "value 260\nexit=0\n"},
+        // The peer's refusals: an input, a value of the wrong type, an
+        // object and a property it lacks, an element past the end.
+        {{"write", "4321", "0", "1", "85", "real:1"}, "error class=2 code=40\nexit=3\n"},
+        {{"write", "4321", "5", "1", "85", "real:1"}, "error class=2 code=9\nexit=3\n"},
+        {{"read", "4321", "0", "9", "85"}, "error class=1 code=31\nexit=3\n"},
+        {{"read", "4321", "2", "1", "1234"}, "error class=2 code=32\nexit=3\n"},
+        {{"read", "4321", "8", "4321", "76", "9"}, "error class=2 code=42\nexit=3\n"},
+    };
+    for (const Step& step : steps) {
+        out = bench.browse(step.args);
+        EXPECT_TRUE(has(out, step.expected)) << step.args[0] << " " << step.args[2] << ":"
+                                             << step.args[3] << " " << step.args[4] << "\n"
+                                             << out;
+    }
+    // The peer saw our requests as we sent them.
+    const std::string seen = bench.peer_device_lines();
+    EXPECT_TRUE(has(seen, "who-is from 10.1.0.1\n")) << seen;
+    EXPECT_TRUE(has(seen, "write 2:1 85 55.5 priority=8 stored\n")) << seen;
+    EXPECT_TRUE(has(seen, "write 5:1 85 0 priority=16 stored\n")) << seen;
+
+    // Every frame of these exchanges decodes, where tshark is at hand.
+    if (capture) {
+        EXPECT_TRUE(capture->saw("bacapp.type != 0 && bacapp.confirmed_service == 12", 12));
+        capture->stop();
+        EXPECT_GE(occurrences(capture->frames("bacapp && ip.src == 10.1.0.20"), "\n"), 20u);
+        const std::string bad = capture->undecodable();
+        EXPECT_TRUE(bad.empty()) << "frames that do not decode: " << bad;
+    }
+}
+#endif
 
 #ifdef PLX_HAVE_SAMPLE
 // The sample server's object list, 300 identifiers, is more than one APDU:
@@ -295,49 +434,6 @@ TEST(PeerInterop, SampleServerReinitializeWithPassword) {
     EXPECT_TRUE(has(out, "value 21\n")) << out;
 }
 
-// A capture of the veth pair's near end by tshark, started before the
-// exchanges and stopped after them.
-class Capture {
-public:
-    explicit Capture(const plxtest::TempDir& dir)
-        : file_(dir.file("frames.pcapng")), err_(dir.file("tshark.err")) {
-        pid_ = plxtest::spawn_tied({tshark(), "-i", "veth0", "-q", "-w", file_}, err_);
-    }
-    // Waits for the capture to run, at most 10 s.
-    bool started() const {
-        return pid_ > 0 &&
-               plxtest::wait_until(
-                   [&] {
-                       return plxtest::slurp(err_).find("Capture started") != std::string::npos;
-                   },
-                   std::chrono::seconds(10));
-    }
-    // Waits until the frames of the display filter, as the capture writes
-    // them, are at least `count`, at most 10 s: the last frames of a run are
-    // only kept once the capture has taken them.
-    bool saw(const std::string& filter, size_t count) const {
-        return plxtest::wait_until([&] { return occurrences(frames(filter), "\n") >= count; },
-                                   std::chrono::seconds(10));
-    }
-    void stop() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    // The numbers of the frames the display filter selects, one a line.
-    std::string frames(const std::string& filter) const {
-        return plxtest::command_output(
-            tshark() + " -r " + file_ + " -Y '" + filter +
-            "' -T fields -e frame.number 2>&1 | grep -v '^Running as user'");
-    }
-    static std::string tshark() {
-        return plxtest::command_output("command -v tshark | tr -d '\\n'");
-    }
-
-private:
-    std::string file_, err_;
-    pid_t pid_ = -1;
-};
-
 // Every frame either side sent in a run of the exchanges above decodes in
 // tshark's BACnet dissectors without a malformed field or an error.
 TEST(PeerInterop, EveryFrameDecodes) {
@@ -372,8 +468,8 @@ TEST(PeerInterop, EveryFrameDecodes) {
          {"bacapp.type == 0 && bacapp.confirmed_service == 1", "bacapp.unconfirmed_service == 2",
           "bacapp.type == 0 && bacapp.confirmed_service == 20"})
         EXPECT_GE(occurrences(capture.frames(service), "\n"), 2u) << service;
-    const std::string bad = capture.frames("_ws.malformed || _ws.expert.severity >= 0x00800000");
-    EXPECT_EQ(occurrences(bad, "\n"), 0u) << "frames that do not decode: " << bad;
+    const std::string bad = capture.undecodable();
+    EXPECT_TRUE(bad.empty()) << "frames that do not decode: " << bad;
 }
 #endif
 
