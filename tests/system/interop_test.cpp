@@ -1,8 +1,9 @@
 // The stack against an independent BACnet implementation: the real pelorix
-// service on B/IP at 10.1.0.1 with a server device of this test process
-// (device 12 of the test template), asked by @bacnet-js/client from a
-// namespace of its own. Each case runs itself again inside a namespace of
-// the test's own.
+// service on B/IP at 10.1.0.1 with a server device on it (device 12 of the
+// test template, served by this test process, or the sample server
+// plxsample), asked by @bacnet-js/client from a namespace of its own; and
+// our client plxbrowse on that service asking the peer acting as a device.
+// Each case runs itself again inside a namespace of the test's own.
 #include <algorithm>
 #include <optional>
 
