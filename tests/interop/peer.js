@@ -201,23 +201,30 @@ async function reinitialize(address, state, password) {
 
 // SubscribeCOV, then the notifications that come within the time; confirmed
 // ones are acknowledged. With a value, the object's present-value is
-// commanded to it (a REAL at priority 8) after the first notification, so
-// that a change is notified too.
+// commanded to it (a REAL at priority 8) after the first notification, and
+// the run ends once the change has been notified (or the time is over).
 async function subscribe(address, type, instance, confirmed, lifetime, seconds, value) {
-    let first = true;
+    let commanded = null;
+    let notified;
+    const changed = new Promise((resolve) => { notified = resolve; });
+    const shows = (p, wanted) => p.values.some((v) => v.property.id === PRESENT_VALUE &&
+        Math.abs(Number(v.value[0] && v.value[0].value) - wanted) < 1e-3);
     const print = (kind) => (msg) => {
         const p = msg.payload;
         const values = p.values.map((v) => `${v.property.id}=${valuesText(v.value)}`).join(' ');
         const device = p.initiatingDeviceId;
-        console.log(`${kind} process=${p.subscriberProcessId} device=${device.type}:${device.instance} ` +
+        console.log(`${kind} process=${p.subscriberProcessId} ` +
+            `device=${device.type}:${device.instance} ` +
             `object=${p.monitoredObjectId.type}:${p.monitoredObjectId.instance} ` +
             `remaining=${p.timeRemaining} ${values}`);
         if (kind === 'confirmed-notification')
             client.simpleAckResponse(msg.header.sender, msg.service, msg.invokeId);
-        if (first && value !== undefined) {
-            first = false;
-            write(address, type, instance, PRESENT_VALUE, Bacnet.ApplicationTag.REAL, value, 8);
-        }
+        if (value === undefined) return;
+        if (commanded === null)
+            commanded = write(address, type, instance, PRESENT_VALUE, Bacnet.ApplicationTag.REAL,
+                value, 8);
+        else if (shows(p, Number(value)))
+            notified();
     };
     client.on('covNotify', print('confirmed-notification'));
     client.on('covNotifyUnconfirmed', print('unconfirmed-notification'));
@@ -229,7 +236,8 @@ async function subscribe(address, type, instance, confirmed, lifetime, seconds, 
         console.log(failureText(err));
         return true;
     }
-    await wait(Number(seconds || 3) * 1000);
+    await Promise.race([wait(Number(seconds || 3) * 1000), changed]);
+    await commanded;
     return true;
 }
 

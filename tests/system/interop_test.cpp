@@ -6,6 +6,7 @@
 // Each case runs itself again inside a namespace of the test's own.
 #include <algorithm>
 #include <optional>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -393,14 +394,19 @@ TEST(PeerInterop, SampleServerSubscribeCov) {
     for (const Round& r :
          {Round{"confirmed", "1", "0", "42.5"}, Round{"unconfirmed", "0", "42.5", "17.25"}}) {
         const std::string out =
-            bench.peer({"subscribe", kDevice, "1", "1", r.confirmed, "300", "2", r.after});
+            bench.peer({"subscribe", kDevice, "1", "1", r.confirmed, "300", "10", r.after});
         ASSERT_TRUE(has(out, "ack\n")) << out;
-        const std::string line =
-            r.kind + "-notification process=7 device=8:1234 object=1:1 remaining=";
-        EXPECT_TRUE(has(out, line + "300 85=" + r.before + " 111=0000\n") ||
-                    has(out, line + "299 85=" + r.before + " 111=0000\n"))
-            << out;
-        EXPECT_TRUE(has(out, " 85=" + r.after + " 111=0000\n")) << out;
+        // The initial notification, then the change; each with the seconds
+        // the subscription has left.
+        const std::regex notified(r.kind + "-notification process=7 device=8:1234 object=1:1 "
+                                           "remaining=(\\d+) 85=(\\S+) 111=0000\n");
+        std::vector<std::string> values;
+        for (std::sregex_iterator m(out.begin(), out.end(), notified), end; m != end; ++m) {
+            EXPECT_LE(std::stoi((*m)[1]), 300) << out;
+            EXPECT_GE(std::stoi((*m)[1]), 280) << out;
+            values.push_back((*m)[2]);
+        }
+        EXPECT_EQ(values, (std::vector<std::string>{r.before, r.after})) << out;
         // Two acknowledgements (subscription and write), two notifications.
         EXPECT_EQ(occurrences(out, "\n" + r.kind + "-notification"), 2u) << out;
         EXPECT_EQ(occurrences(out, "\n"), 5u) << out;
