@@ -6,6 +6,7 @@
 //   plxbrowse read DEVICE TYPE INSTANCE PROPERTY [INDEX]
 //   plxbrowse write DEVICE TYPE INSTANCE PROPERTY VALUE [PRIORITY]
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -63,7 +64,9 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
     if (r.command == "list")
         return args.size() == 2 ? std::optional<Request>(r) : std::nullopt;
     const bool write = r.command == "write";
-    if ((!write && r.command != "read") || args.size() < (write ? 6u : 5u) || args.size() > 7)
+    // The arguments up to the optional last one: the index or the priority.
+    const size_t last = write ? 6 : 5;
+    if ((!write && r.command != "read") || args.size() < last || args.size() > last + 1)
         return std::nullopt;
     const auto type = number(args[2], 1023), instance = number(args[3], kMostInstance);
     const auto property = number(args[4], kMostInstance);
@@ -73,9 +76,8 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
     r.property = *property;
     if (write)
         r.value = args[5];
-    const size_t last = write ? 6 : 5;
     if (args.size() > last) {
-        const auto extra = number(args[last], write ? 16 : 0xFFFFFFFE);
+        const auto extra = number(args[last], write ? 16 : INT32_MAX);
         if (!extra || (write && *extra == 0))
             return std::nullopt;
         (write ? r.priority : r.index) = static_cast<int32_t>(*extra);
