@@ -116,9 +116,9 @@ PLX_EXPORT int PelorixClose(void) {
 }
 
 PLX_EXPORT BOOLEAN PelorixGetLocalAddress(PELORIX_ADDRESS* out) {
-    ApilExportScope scope;
+    APIL_HOLD_LIBRARY(FALSE);
     NADDRESS local{};
-    if (!scope.held() || out == nullptr || TlGetLocalAddress(&local) != APIL_RV_OK)
+    if (out == nullptr || TlGetLocalAddress(&local) != APIL_RV_OK)
         return FALSE;
     std::memset(out, 0, sizeof *out);
     DecodeNetworkAddress(&local, out);

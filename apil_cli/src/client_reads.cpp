@@ -69,9 +69,7 @@ extern "C" {
 PLX_EXPORT PELORIX_STATUS PelorixReadProperty(PELORIX_HOBJECT object, DWORD property, int32_t index,
                                               PELORIX_PROPERTY_CONTENTS* value,
                                               PELORIX_ERROR* error) {
-    ApilExportScope scope;
-    if (!scope.held())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (object == nullptr || index < -1 || value == nullptr ||
         !ApilBufferConsistent(value->Buffer, value->BufferSize))
         return PELORIX_STATUS_INVALID_PARAMETER;

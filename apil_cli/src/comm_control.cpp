@@ -11,9 +11,7 @@ constexpr uint32_t kFirstVersionWithInitiation = 0x401;
 extern "C" {
 
 PLX_EXPORT PELORIX_STATUS PelorixSetClientCommControl(DWORD value) {
-    ApilExportScope scope;
-    if (!scope.held())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (value > 2)
         return PELORIX_STATUS_INVALID_PARAMETER;
     const ApilCoreState& core = ApilCore();

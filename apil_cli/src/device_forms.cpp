@@ -41,9 +41,7 @@ PELORIX_STATUS prepare(const char* name, PELORIX_HDEVICE device, bool record_ok,
 
 // Every form holds the started library until its request is answered.
 #define APIL_DEVICE_FORM(record_ok)                                                                \
-    ApilExportScope scope;                                                                         \
-    if (!scope.held())                                                                             \
-        return PELORIX_STATUS_NOT_INITIALIZED;                                                     \
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);                                             \
     PELORIX_ADDRESS to{};                                                                          \
     if (PELORIX_STATUS s = prepare(__func__, device, (record_ok), &to); s != PELORIX_STATUS_OK)    \
     return s

@@ -46,9 +46,7 @@ extern "C" {
 
 PLX_EXPORT PELORIX_STATUS PelorixCreateDeviceImage(const PELORIX_ADDRESS* address, DWORD instance,
                                                    PELORIX_HDEVICE* out) {
-    ApilExportScope scope;
-    if (!scope.held())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     NADDRESS to{};
     if (address == nullptr || !EncodeNetworkAddress(address, &to) || to.mac_len == 0 ||
         instance > PELORIX_MAX_INSTANCE || out == nullptr)
@@ -61,8 +59,8 @@ PLX_EXPORT PELORIX_STATUS PelorixCreateDeviceImage(const PELORIX_ADDRESS* addres
 }
 
 PLX_EXPORT BOOLEAN PelorixDeleteDeviceImage(PELORIX_HDEVICE handle) {
-    ApilExportScope scope;
-    if (!scope.held() || handle == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (handle == nullptr)
         return FALSE;
     ApilDataLock lock;
     ApilDeviceRecord* d = ApilValidDevice(handle);
@@ -77,9 +75,7 @@ PLX_EXPORT PELORIX_STATUS PelorixCreateObjectImage(PELORIX_HDEVICE handle,
                                                    const PELORIX_OBJECT_ID* object,
                                                    const PELORIX_PROP_LIST_ITEM* list, DWORD count,
                                                    PELORIX_HOBJECT* out) {
-    ApilExportScope scope;
-    if (!scope.held())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (handle == nullptr || object == nullptr || !ApilIsObjectIdValid(object) ||
         (list == nullptr) != (count == 0) || out == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
@@ -108,8 +104,8 @@ PLX_EXPORT PELORIX_STATUS PelorixCreateObjectImage(PELORIX_HDEVICE handle,
 }
 
 PLX_EXPORT BOOLEAN PelorixDeleteObjectImage(PELORIX_HOBJECT handle) {
-    ApilExportScope scope;
-    if (!scope.held() || handle == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (handle == nullptr)
         return FALSE;
     ApilDataLock lock;
     ApilObjectRecord* o = ApilValidObject(handle);
@@ -124,8 +120,8 @@ PLX_EXPORT BOOLEAN PelorixDeleteObjectImage(PELORIX_HOBJECT handle) {
 }
 
 PLX_EXPORT BOOLEAN PelorixSetPropertyReadMode(PELORIX_HOBJECT handle, DWORD property, DWORD mode) {
-    ApilExportScope scope;
-    if (!scope.held() || handle == nullptr || mode > PELORIX_READ_FROM_DEVICE)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (handle == nullptr || mode > PELORIX_READ_FROM_DEVICE)
         return FALSE;
     ApilDataLock lock;
     ApilPropertySlot* slot = slot_of(__func__, handle, property);
@@ -136,8 +132,8 @@ PLX_EXPORT BOOLEAN PelorixSetPropertyReadMode(PELORIX_HOBJECT handle, DWORD prop
 }
 
 PLX_EXPORT BOOLEAN PelorixGetPropertyReadMode(PELORIX_HOBJECT handle, DWORD property, DWORD* mode) {
-    ApilExportScope scope;
-    if (!scope.held() || handle == nullptr || mode == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (handle == nullptr || mode == nullptr)
         return FALSE;
     ApilDataLock lock;
     const ApilPropertySlot* slot = slot_of(__func__, handle, property);
@@ -148,8 +144,8 @@ PLX_EXPORT BOOLEAN PelorixGetPropertyReadMode(PELORIX_HOBJECT handle, DWORD prop
 }
 
 PLX_EXPORT BOOLEAN PelorixGetDeviceList(PELORIX_HDEVICE* handles, DWORD capacity, DWORD* count) {
-    ApilExportScope scope;
-    if (!scope.held() || (handles == nullptr) != (capacity == 0) || count == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if ((handles == nullptr) != (capacity == 0) || count == nullptr)
         return FALSE;
     ApilDataLock lock;
     *count = ApilCliListDevices(handles, capacity);

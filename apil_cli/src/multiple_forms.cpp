@@ -116,9 +116,7 @@ PLX_EXPORT PELORIX_STATUS PelorixReadPropertyMultiple(PELORIX_HDEVICE device,
                                                       PELORIX_RPM_LIST* requests,
                                                       PELORIX_RPM_RESULT_LIST* results, DWORD count,
                                                       PELORIX_ERROR* error) {
-    ApilExportScope scope;
-    if (!scope.held())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (device == nullptr || requests == nullptr || results == nullptr || count == 0)
         return PELORIX_STATUS_INVALID_PARAMETER;
     RpmCall c{{}, results, std::vector<PELORIX_RPM_RAW_RESULT_LIST>(count)};
@@ -142,9 +140,7 @@ PLX_EXPORT PELORIX_STATUS PelorixWritePropertyMultiple(PELORIX_HDEVICE device,
                                                        PELORIX_WPM_LIST* lists, DWORD count,
                                                        PELORIX_ERROR* error,
                                                        PELORIX_OBJ_PROP_REFERENCE* first_failed) {
-    ApilExportScope scope;
-    if (!scope.held())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (device == nullptr || lists == nullptr || count == 0)
         return PELORIX_STATUS_INVALID_PARAMETER;
     PELORIX_ADDRESS to{};

@@ -30,9 +30,7 @@ using ListForm = PELORIX_STATUS (*)(const PELORIX_ADDRESS*, const PELORIX_ADDRES
 PELORIX_STATUS change_list(const char* name, ListForm form, PELORIX_HOBJECT object, DWORD property,
                            int32_t index, PELORIX_PROPERTY_CONTENTS* elements, PELORIX_ERROR* error,
                            WORD* first_failed) {
-    ApilExportScope scope;
-    if (!scope.held())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (object == nullptr || !elements_ok(elements) || index < -1 || !list_property_ok(property))
         return PELORIX_STATUS_INVALID_PARAMETER;
     PELORIX_ADDRESS to{};
@@ -60,9 +58,7 @@ bool read_spec_ok(const PELORIX_READ_FILE_SPEC& spec, const PELORIX_READ_FILE_RE
 template <typename Info, typename Spec, typename Result, typename Check, typename Send>
 PELORIX_STATUS file_request(const char* name, PELORIX_HOBJECT file, const Spec* spec,
                             Result* result, Check spec_ok, Send send) {
-    ApilExportScope scope;
-    if (!scope.held())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (file == nullptr || spec == nullptr || result == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
     PELORIX_ADDRESS to{};

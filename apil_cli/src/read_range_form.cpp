@@ -88,9 +88,7 @@ PLX_EXPORT PELORIX_STATUS PelorixReadRange2(PELORIX_HOBJECT object, DWORD proper
                                             PELORIX_BIT_STRING* result_flags,
                                             PELORIX_PROPERTY_CONTENTS* items, DWORD* first_sequence,
                                             PELORIX_ERROR* error) {
-    ApilExportScope scope;
-    if (!scope.held())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (object == nullptr || !range_ok(index, range, result_flags, items, first_sequence))
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilObjectTarget t;

@@ -9,9 +9,7 @@ extern "C" {
 
 PLX_EXPORT PELORIX_STATUS PelorixWhoIs(const PELORIX_ADDRESS* destination, int32_t low,
                                        int32_t high) {
-    ApilExportScope scope;
-    if (!scope.held())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     NADDRESS to{};
     if (PELORIX_STATUS s = ApilCheckDestination(destination, ApilWhoIsRangeOk(low, high), &to);
         s != PELORIX_STATUS_OK)

@@ -103,27 +103,64 @@ TEST_F(ClientStart, DisableInitiationIsDisableBeforeVersion41) {
     }
 }
 
+// A completion routine of ReadPropertyEx, which may come with the close.
+void read_done(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, PELORIX_STATUS,
+               const PELORIX_OBJ_PROP_REFERENCE*, PELORIX_PROPERTY_CONTENTS*, PELORIX_ERROR*) {}
+
 // Threads that call exports without pause while the library closes and
-// starts again: none may use the images or the lock after they are gone.
+// starts again: the client's image exports, the core's handle queries, the
+// data lock, hooks and requests by address. None may use the images, the
+// locks or the link after they are gone, and an application's data lock
+// taken before the close does not stop it.
 TEST_F(ClientStart, CloseWaitsForRunningExports) {
     ASSERT_EQ(start_client(node_), PELORIX_STATUS_OK);
     std::atomic<bool> stop{false};
     std::vector<std::thread> callers;
-    for (int t = 0; t < 4; ++t)
-        callers.emplace_back([&] {
+    const auto repeat = [&](std::function<void()> call) {
+        callers.emplace_back([&stop, call] {
+            for (int i = 0; i < 200000 && !stop; ++i)
+                call();
+        });
+    };
+    for (int t = 0; t < 3; ++t)
+        repeat([t] {
             PELORIX_ADDRESS a{};
             a.MACLength = 6;
-            a.MAC[0] = 10;
-            a.MAC[5] = static_cast<BYTE>(t + 1);
-            for (int i = 0; i < 200000 && !stop; ++i) {
-                PELORIX_HDEVICE d = nullptr;
-                PelorixCreateDeviceImage(&a, 100 + t, &d);
-                DWORD count = 0;
-                PelorixGetDeviceList(nullptr, 0, &count);
-                PelorixDeleteDeviceImage(d);
-            }
+            a.MAC[0] = 127;
+            a.MAC[3] = static_cast<BYTE>(t + 100);
+            PELORIX_HDEVICE d = nullptr;
+            PelorixCreateDeviceImage(&a, 100 + t, &d);
+            DWORD count = 0;
+            PelorixGetDeviceList(nullptr, 0, &count);
+            PelorixDeleteDeviceImage(d);
         });
-    for (int round = 0; round < 20; ++round) {
+    repeat([] {
+        PelorixLockData();
+        PELORIX_HDEVICE d = PelorixDeviceInstNumToHandle(100);
+        PELORIX_ADDRESS a{};
+        PelorixGetDeviceAddress(d, &a);
+        PelorixIsDeviceHandleValid(d);
+        const PELORIX_OBJECT_ID input{0, 1};
+        PelorixObjectIDToHandle(d, &input);
+        PelorixGetDeviceObjectHandle(d);
+        PelorixUnlockData();
+        PelorixSetHook(PELORIX_HOOK_I_AM, nullptr);
+    });
+    repeat([] {
+        PELORIX_ADDRESS nowhere{};
+        nowhere.MACLength = 6;
+        nowhere.MAC[0] = 127;
+        nowhere.MAC[3] = 99;
+        const PELORIX_OBJ_PROP_REFERENCE ref{{0, 1}, 85, -1};
+        static double value = 0;
+        static PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_REAL, &value, sizeof value, 1};
+        PelorixReadPropertyEx(nullptr, &nowhere, &ref,
+                              reinterpret_cast<PelorixConfirmProc>(read_done), nullptr, nullptr, &c,
+                              nullptr);
+        PELORIX_DATE_TIME now{};
+        PelorixTimeSynchronization(&nowhere, &now);
+    });
+    for (int round = 0; round < 100; ++round) {
         PelorixClose();
         node_.env.use();
         ASSERT_EQ(start_client(node_), PELORIX_STATUS_OK) << round;
@@ -131,6 +168,25 @@ TEST_F(ClientStart, CloseWaitsForRunningExports) {
     stop = true;
     for (auto& c : callers)
         c.join();
+}
+
+// An application holding the data lock while another thread closes the
+// library: the close waits for the lock, and the unlock lets it finish.
+TEST_F(ClientStart, CloseWaitsForTheApplicationsDataLock) {
+    ASSERT_EQ(start_client(node_), PELORIX_STATUS_OK);
+    PelorixLockData();
+    std::atomic<bool> closed{false};
+    std::thread closer([&closed] {
+        PelorixClose();
+        closed = true;
+    });
+    EXPECT_TRUE(plxtest::wait_until(
+        [] { return PelorixSetHook(PELORIX_HOOK_I_AM, nullptr) == PELORIX_STATUS_NOT_INITIALIZED; },
+        5s));
+    EXPECT_FALSE(closed) << "the close goes on only once the lock is free";
+    PelorixUnlockData();
+    EXPECT_TRUE(plxtest::wait_until([&closed] { return closed.load(); }, 5s));
+    closer.join();
 }
 
 } // namespace

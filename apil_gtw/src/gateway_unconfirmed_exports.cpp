@@ -2,6 +2,7 @@
 // gateway's virtual devices, with the limits checked as the gateway's callers
 // give them.
 #include "apil_rv.h"
+#include "core_state.h"
 #include "plxgateway.h"
 #include "request_frame.h"
 #include "unconfirmed_senders.h"
@@ -33,6 +34,7 @@ bool who_has_ok(const PELORIX_WHO_HAS_INFO* request) {
 PELORIX_STATUS send_time(ApilTimeSender send, const PELORIX_ADDRESS* source,
                          const PELORIX_ADDRESS* destination, const PELORIX_DATE_TIME* date_time,
                          const PELORIX_APDU_PROP* apdu) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     ApilRoute route;
     if (PELORIX_STATUS s = ApilCheckRequest(source, destination, date_time != nullptr, &route);
         s != PELORIX_STATUS_OK)
@@ -48,6 +50,7 @@ PLX_EXPORT PELORIX_STATUS PelorixWhoIsEx(const PELORIX_ADDRESS* source,
                                          const PELORIX_ADDRESS* destination,
                                          const PELORIX_WHO_IS_INFO* limits,
                                          const PELORIX_APDU_PROP* apdu) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     ApilRoute route;
     if (PELORIX_STATUS s = ApilCheckRequest(source, destination, who_is_ok(limits), &route);
         s != PELORIX_STATUS_OK)
@@ -60,6 +63,7 @@ PLX_EXPORT PELORIX_STATUS PelorixWhoHasEx(const PELORIX_ADDRESS* source,
                                           const PELORIX_ADDRESS* destination,
                                           const PELORIX_WHO_HAS_INFO* request,
                                           const PELORIX_APDU_PROP* apdu) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     ApilRoute route;
     if (PELORIX_STATUS s = ApilCheckRequest(source, destination, who_has_ok(request), &route);
         s != PELORIX_STATUS_OK)

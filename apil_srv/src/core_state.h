@@ -46,6 +46,7 @@ struct ApilCoreState {
     uint8_t version_major = 0;
     uint8_t version_minor = 0;
     std::atomic<int32_t> init_guard{1};
+    std::atomic<uint32_t> starts{0}; // successful starts so far
     std::atomic<uint32_t> exports_running{0};
     OSA_PRIVATE_MUTEX hook_lock = nullptr;
     OSA_PRIVATE_MUTEX cli_tsm_lock = nullptr;
@@ -87,6 +88,14 @@ private:
     }
     bool held_;
 };
+
+// The first statement of an export (or of the helper that is its whole
+// body): holds the started library until the export returns, or returns
+// `not_started` at once when the library is not started.
+#define APIL_HOLD_LIBRARY(not_started)                                                             \
+    ApilExportScope apil_library_hold;                                                             \
+    if (!apil_library_hold.held())                                                                 \
+    return not_started
 
 // For a close, once the init flag is clear and the link stopped: returns
 // when no export holds the library any more.

@@ -130,6 +130,7 @@ APIL_RV ApilAnnounceObject(ApilDeviceRecord* device, ApilObjectRecord* object,
 extern "C" {
 
 PLX_EXPORT PELORIX_STATUS PelorixIAm(PELORIX_HDEVICE device, const PELORIX_ADDRESS* destination) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     NADDRESS to{};
     if (PELORIX_STATUS s = ApilCheckDestination(destination, device != nullptr, &to);
         s != PELORIX_STATUS_OK)
@@ -144,6 +145,7 @@ PLX_EXPORT PELORIX_STATUS PelorixIAmEx(const PELORIX_ADDRESS* source,
                                        const PELORIX_ADDRESS* destination,
                                        const PELORIX_IAM_INFO* info,
                                        const PELORIX_APDU_PROP* apdu) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     ApilRoute route;
     const bool ok =
         info != nullptr && info->VendorID <= 0xFFFF && info->DeviceNumber <= PELORIX_MAX_INSTANCE;
@@ -156,6 +158,7 @@ PLX_EXPORT PELORIX_STATUS PelorixIAmEx(const PELORIX_ADDRESS* source,
 
 PLX_EXPORT PELORIX_STATUS PelorixIHave(PELORIX_HDEVICE device, PELORIX_HOBJECT object,
                                        const PELORIX_ADDRESS* destination) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     NADDRESS to{};
     const bool ok = device != nullptr && object != nullptr;
     if (PELORIX_STATUS s = ApilCheckDestination(destination, ok, &to); s != PELORIX_STATUS_OK)
@@ -173,6 +176,7 @@ PLX_EXPORT PELORIX_STATUS PelorixIHaveEx(const PELORIX_ADDRESS* source,
                                          const PELORIX_ADDRESS* destination,
                                          const PELORIX_IHAVE_INFO* info,
                                          const PELORIX_APDU_PROP* apdu) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     ApilRoute route;
     const bool ok = info != nullptr && static_cast<int32_t>(info->ObjectNameType) != kNoName &&
                     ApilTextOk(info->ObjectNameType, info->ObjectName);

@@ -29,7 +29,8 @@ template <typename F> auto with_object(const char* name, PELORIX_HOBJECT handle,
 // Type or instance of an object identifier slot into *out.
 BOOLEAN object_id_field(const char* name, PELORIX_HOBJECT object, DWORD* out,
                         uint32_t (*field)(const uint8_t*)) {
-    if (!ApilIsInitialised() || object == nullptr || out == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (object == nullptr || out == nullptr)
         return FALSE;
     return with_object(name, object, [&](ApilObjectRecord* o) -> BOOLEAN {
         const uint8_t* id = o != nullptr ? ApilGetObjectId(o) : nullptr;
@@ -40,36 +41,61 @@ BOOLEAN object_id_field(const char* name, PELORIX_HOBJECT object, DWORD* out,
     });
 }
 
+// The data locks this thread took with PelorixLockData in the start of the
+// library named: its unlock releases them even while a close waits for
+// them, which the close must (it cannot go on before), and never a lock of
+// an earlier start.
+struct ApplicationLocks {
+    uint32_t start = 0;
+    uint32_t depth = 0;
+};
+thread_local ApplicationLocks t_application_locks;
+
 } // namespace
 
 extern "C" {
 
 PLX_EXPORT void PelorixLockData(void) {
-    if (ApilIsInitialised())
-        OSAWaitForMutex(ApilCore().data_mutex, OSA_INFINITE);
+    APIL_HOLD_LIBRARY();
+    ApilCoreState& core = ApilCore();
+    OSAWaitForMutex(core.data_mutex, OSA_INFINITE);
+    ApplicationLocks& mine = t_application_locks;
+    if (mine.start != core.starts.load())
+        mine = {core.starts.load(), 0};
+    ++mine.depth;
 }
 
 PLX_EXPORT void PelorixUnlockData(void) {
-    if (ApilIsInitialised())
-        OSAReleaseMutex(ApilCore().data_mutex);
+    ApilCoreState& core = ApilCore();
+    ApplicationLocks& mine = t_application_locks;
+    if (mine.depth > 0 && mine.start == core.starts.load()) {
+        --mine.depth;
+        OSAReleaseMutex(core.data_mutex);
+        return;
+    }
+    APIL_HOLD_LIBRARY();
+    OSAReleaseMutex(core.data_mutex);
 }
 
 PLX_EXPORT BOOLEAN PelorixIsDeviceHandleValid(PELORIX_HDEVICE device) {
-    if (!ApilIsInitialised() || device == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (device == nullptr)
         return FALSE;
     ApilDataLock lock;
     return ApilValidDevice(device) != nullptr;
 }
 
 PLX_EXPORT BOOLEAN PelorixIsObjectHandleValid(PELORIX_HOBJECT object) {
-    if (!ApilIsInitialised() || object == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (object == nullptr)
         return FALSE;
     ApilDataLock lock;
     return ApilValidObject(object) != nullptr;
 }
 
 PLX_EXPORT BOOLEAN PelorixIsDeviceLocal(PELORIX_HDEVICE device) {
-    if (!ApilIsInitialised() || device == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (device == nullptr)
         return FALSE;
     return with_device(__func__, device, [](ApilDeviceRecord* d) -> BOOLEAN {
         int32_t kind = ApilDeviceKind(d);
@@ -79,7 +105,8 @@ PLX_EXPORT BOOLEAN PelorixIsDeviceLocal(PELORIX_HDEVICE device) {
 
 // A stored global broadcast with a MAC address is no address of a device.
 PLX_EXPORT BOOLEAN PelorixGetDeviceAddress(PELORIX_HDEVICE device, PELORIX_ADDRESS* out) {
-    if (!ApilIsInitialised() || device == nullptr || out == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (device == nullptr || out == nullptr)
         return FALSE;
     return with_device(__func__, device, [out](ApilDeviceRecord* d) -> BOOLEAN {
         if (d == nullptr)
@@ -92,7 +119,8 @@ PLX_EXPORT BOOLEAN PelorixGetDeviceAddress(PELORIX_HDEVICE device, PELORIX_ADDRE
 }
 
 PLX_EXPORT PELORIX_HOBJECT PelorixGetDeviceObjectHandle(PELORIX_HDEVICE device) {
-    if (!ApilIsInitialised() || device == nullptr)
+    APIL_HOLD_LIBRARY(nullptr);
+    if (device == nullptr)
         return nullptr;
     return with_device(__func__, device, [](ApilDeviceRecord* d) -> PELORIX_HOBJECT {
         return d != nullptr ? ApilGetDeviceObject(d) : nullptr;
@@ -100,7 +128,8 @@ PLX_EXPORT PELORIX_HOBJECT PelorixGetDeviceObjectHandle(PELORIX_HDEVICE device) 
 }
 
 PLX_EXPORT PELORIX_HDEVICE PelorixDeviceInstNumToHandle(DWORD instance) {
-    if (!ApilIsInitialised() || instance > PELORIX_MAX_INSTANCE)
+    APIL_HOLD_LIBRARY(nullptr);
+    if (instance > PELORIX_MAX_INSTANCE)
         return nullptr;
     uint8_t id[4];
     ApilPackObjectId(kApilObjectTypeDevice, instance, id);
@@ -110,15 +139,16 @@ PLX_EXPORT PELORIX_HDEVICE PelorixDeviceInstNumToHandle(DWORD instance) {
 
 PLX_EXPORT PELORIX_HDEVICE PelorixDeviceAddressToHandle(const PELORIX_ADDRESS* address) {
     NADDRESS a{};
-    if (!ApilIsInitialised() || address == nullptr || !EncodeNetworkAddress(address, &a) ||
-        a.mac_len == 0)
+    APIL_HOLD_LIBRARY(nullptr);
+    if (address == nullptr || !EncodeNetworkAddress(address, &a) || a.mac_len == 0)
         return nullptr;
     ApilDataLock lock;
     return ApilFindDeviceByAddress(&a);
 }
 
 PLX_EXPORT BOOLEAN PelorixGetDeviceInstNum(PELORIX_HDEVICE device, DWORD* out) {
-    if (!ApilIsInitialised() || device == nullptr || out == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (device == nullptr || out == nullptr)
         return FALSE;
     return with_device(__func__, device, [out](ApilDeviceRecord* d) -> BOOLEAN {
         if (d == nullptr)
@@ -129,7 +159,8 @@ PLX_EXPORT BOOLEAN PelorixGetDeviceInstNum(PELORIX_HDEVICE device, DWORD* out) {
 }
 
 PLX_EXPORT PELORIX_HDEVICE PelorixGetObjectDeviceHandle(PELORIX_HOBJECT object) {
-    if (!ApilIsInitialised() || object == nullptr)
+    APIL_HOLD_LIBRARY(nullptr);
+    if (object == nullptr)
         return nullptr;
     return with_object(__func__, object, [](ApilObjectRecord* o) -> PELORIX_HDEVICE {
         return o != nullptr ? o->device : nullptr;
@@ -138,7 +169,8 @@ PLX_EXPORT PELORIX_HDEVICE PelorixGetObjectDeviceHandle(PELORIX_HOBJECT object) 
 
 PLX_EXPORT PELORIX_HOBJECT PelorixObjectIDToHandle(PELORIX_HDEVICE device,
                                                    const PELORIX_OBJECT_ID* id) {
-    if (!ApilIsInitialised() || device == nullptr || !ApilIsObjectIdValid(id))
+    APIL_HOLD_LIBRARY(nullptr);
+    if (device == nullptr || !ApilIsObjectIdValid(id))
         return nullptr;
     uint8_t packed[4];
     ApilPackObjectId(id->Type, id->InstNum, packed);
@@ -150,8 +182,8 @@ PLX_EXPORT PELORIX_HOBJECT PelorixObjectIDToHandle(PELORIX_HDEVICE device,
 // The name is compared as a character string of character set 0.
 PLX_EXPORT PELORIX_HOBJECT PelorixObjectNameToHandle(PELORIX_HDEVICE device, const char* name) {
     ApilEncodedName encoded;
-    if (!ApilIsInitialised() || device == nullptr || name == nullptr ||
-        !encoded.encode(PELORIX_CHARSET_ANSI, name))
+    APIL_HOLD_LIBRARY(nullptr);
+    if (device == nullptr || name == nullptr || !encoded.encode(PELORIX_CHARSET_ANSI, name))
         return nullptr;
     return with_device(__func__, device, [&encoded](ApilDeviceRecord* d) -> PELORIX_HOBJECT {
         return d != nullptr ? ApilFindObjectByName(d, encoded.octets, encoded.length) : nullptr;
@@ -162,7 +194,8 @@ PLX_EXPORT PELORIX_HOBJECT PelorixObjectNameToHandle(PELORIX_HDEVICE device, con
 // filter's identifier or name; *count tells all, the array keeps what fits.
 PLX_EXPORT BOOLEAN PelorixGetObjectList(PELORIX_HOBJECT* handles, WORD capacity,
                                         const PELORIX_WHO_HAS_PARAM* filter, WORD* count) {
-    if (!ApilIsInitialised() || (handles == nullptr) != (capacity == 0) || count == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if ((handles == nullptr) != (capacity == 0) || count == nullptr)
         return FALSE;
     uint8_t packed[4];
     const uint8_t* id = nullptr;

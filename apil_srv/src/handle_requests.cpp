@@ -71,11 +71,11 @@ bool refused_locally(uint32_t property) {
 
 extern "C" {
 
-APIL_REPLACEABLE PLX_EXPORT PELORIX_STATUS PelorixReadProperty(PELORIX_HOBJECT object, DWORD property, int32_t index,
-                                              PELORIX_PROPERTY_CONTENTS* value,
-                                              PELORIX_ERROR* error) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+APIL_REPLACEABLE PLX_EXPORT PELORIX_STATUS PelorixReadProperty(PELORIX_HOBJECT object,
+                                                               DWORD property, int32_t index,
+                                                               PELORIX_PROPERTY_CONTENTS* value,
+                                                               PELORIX_ERROR* error) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (object == nullptr || index < -1 || value == nullptr ||
         (value->Buffer == nullptr) != (value->BufferSize == 0))
         return PELORIX_STATUS_INVALID_PARAMETER;
@@ -91,8 +91,7 @@ PLX_EXPORT PELORIX_STATUS PelorixWriteProperty(PELORIX_HOBJECT object, DWORD pro
                                                int32_t index, int32_t priority,
                                                PELORIX_PROPERTY_CONTENTS* value,
                                                PELORIX_ERROR* error) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (object == nullptr || index < -1 || priority < -1 || priority > 16 || value == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
     HandleTarget t;
@@ -112,8 +111,7 @@ PLX_EXPORT PELORIX_STATUS PelorixWriteProperty(PELORIX_HOBJECT object, DWORD pro
 // the length of the list, the array keeps what fits.
 PLX_EXPORT PELORIX_STATUS PelorixReadObjectList(PELORIX_HDEVICE device, PELORIX_OBJECT_ID* array,
                                                 WORD capacity, WORD* count, PELORIX_ERROR* error) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (device == nullptr || (array == nullptr) != (capacity == 0) || count == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilDataLock lock;

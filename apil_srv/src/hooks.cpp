@@ -46,8 +46,7 @@ void decode_address(const NADDRESS& in, PELORIX_ADDRESS& out) {
 } // namespace
 
 extern "C" PLX_EXPORT PELORIX_STATUS PelorixSetHook(PELORIX_HOOK_KIND kind, PelorixHookProc hook) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (kind >= kHookKinds)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilLocked lock(ApilCore().hook_lock);

@@ -11,8 +11,10 @@ PELORIX_STATUS ApilRunStart(const std::function<APIL_RV()>& start) {
     APIL_RV rv = ApilTakeInitGuard();
     if (rv == APIL_RV_OK) {
         rv = ApilCore().initialised.load() != 0 ? APIL_RV_INIT_BUSY : start();
-        if (rv == APIL_RV_OK)
+        if (rv == APIL_RV_OK) {
+            ApilCore().starts.fetch_add(1);
             ApilCore().initialised = 1;
+        }
         ApilReleaseInitGuard(rv);
     }
     if (rv != APIL_RV_OK)

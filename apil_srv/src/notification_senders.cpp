@@ -67,6 +67,7 @@ PELORIX_STATUS issue(const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* desti
 PELORIX_STATUS send_unconfirmed(const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* destination,
                                 bool ok, uint8_t choice, ApilParamEncoder encode,
                                 const void* request, const PELORIX_APDU_PROP* apdu) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     ApilRoute route;
     if (PELORIX_STATUS s = ApilCheckRequest(source, destination, ok, &route);
         s != PELORIX_STATUS_OK)
@@ -85,8 +86,6 @@ struct LocalOrigin {
 
 PELORIX_STATUS read_origin(PELORIX_HDEVICE device, PELORIX_HOBJECT object, const char* name,
                            LocalOrigin& origin) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
     if (device == nullptr || object == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilDataLock lock;
@@ -130,6 +129,7 @@ PELORIX_STATUS cov_from_handles(PELORIX_HDEVICE device, PELORIX_HOBJECT object, 
                                 DWORD time_remaining, const PELORIX_PROPERTY_VALUE* values,
                                 DWORD count, const PELORIX_ADDRESS* destination,
                                 const HandleSend& how, PELORIX_ERROR* error, const char* name) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     LocalOrigin origin{};
     if (PELORIX_STATUS s = read_origin(device, object, name, origin); s != PELORIX_STATUS_OK)
         return s;
@@ -147,6 +147,7 @@ PELORIX_STATUS event_from_handles(PELORIX_HDEVICE device, PELORIX_HOBJECT object
                                   const PELORIX_EN_COND* conditional, const char* text,
                                   const PELORIX_ADDRESS* destination, const HandleSend& how,
                                   PELORIX_ERROR* error, const char* name) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     LocalOrigin origin{};
     if (PELORIX_STATUS s = read_origin(device, object, name, origin); s != PELORIX_STATUS_OK)
         return s;

@@ -83,6 +83,7 @@ PLX_EXPORT PELORIX_STATUS PelorixReadPropertyEx(const PELORIX_ADDRESS* source,
                                                 const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                                 PELORIX_PROPERTY_CONTENTS* value,
                                                 PELORIX_ERROR* error) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     ApilRoute route;
     const bool ok =
         request != nullptr && request->Index >= -1 && value != nullptr && buffer_consistent(*value);
@@ -98,6 +99,7 @@ PelorixReadPropertyMultipleEx(const PELORIX_ADDRESS* source, const PELORIX_ADDRE
                               const PELORIX_RPM_HOOK_INFO* request, PelorixConfirmProc callback,
                               const PELORIX_APDU_PROP* apdu, DWORD* handle,
                               PELORIX_RPM_RAW_RESULT_LIST* results, PELORIX_ERROR* error) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     ApilRoute route;
     const bool ok = rpm_request_ok(request) && rpm_results_ok(results, request->Count);
     if (PELORIX_STATUS s = ApilCheckRequest(source, destination, ok, &route);

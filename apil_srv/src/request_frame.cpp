@@ -217,6 +217,7 @@ bool ApilTextOk(uint32_t set, const void* text) {
 PELORIX_STATUS ApilCheckAndIssue(const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* destination,
                                  bool record_ok, const void* request, const PELORIX_APDU_PROP* apdu,
                                  DWORD* handle, const ApilAsyncRequest& call) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     ApilRoute route;
     if (PELORIX_STATUS s = ApilCheckRequest(source, destination, record_ok, &route);
         s != PELORIX_STATUS_OK)

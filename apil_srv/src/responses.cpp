@@ -132,8 +132,7 @@ APIL_RV encode_error(ApilWriter& w, uint8_t choice, uint32_t cls, uint32_t code,
 
 // A held request's answer: the steps every answer export shares.
 template <typename F> PELORIX_STATUS answer_held(DWORD handle, uint32_t next_state, F answer) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     Prepared p = prepare(handle, next_state);
     if (p.status != PELORIX_STATUS_OK)
         return p.status;

@@ -102,6 +102,7 @@ PLX_EXPORT PELORIX_STATUS PelorixWritePropertyEx(const PELORIX_ADDRESS* source,
                                                  PelorixConfirmProc callback,
                                                  const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                                  PELORIX_ERROR* error) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     ApilRoute route;
     const bool ok = request != nullptr && request->Index >= -1 && request->Priority >= -1 &&
                     request->Priority <= 16 && request->Value != nullptr;

@@ -147,6 +147,7 @@ bool who_has_ok(int32_t low, int32_t high, const PELORIX_WHO_HAS_PARAM* param) {
 
 PELORIX_STATUS send_time(ApilTimeSender send, const PELORIX_ADDRESS* destination,
                          const PELORIX_DATE_TIME* date_time) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     NADDRESS to{};
     if (PELORIX_STATUS s = ApilCheckDestination(destination, date_time != nullptr, &to);
         s != PELORIX_STATUS_OK)
@@ -160,6 +161,7 @@ extern "C" {
 
 APIL_REPLACEABLE PLX_EXPORT PELORIX_STATUS PelorixWhoIs(const PELORIX_ADDRESS* destination,
                                                         int32_t low, int32_t high) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     NADDRESS to{};
     if (PELORIX_STATUS s = ApilCheckDestination(destination, ApilWhoIsRangeOk(low, high), &to);
         s != PELORIX_STATUS_OK)
@@ -169,6 +171,7 @@ APIL_REPLACEABLE PLX_EXPORT PELORIX_STATUS PelorixWhoIs(const PELORIX_ADDRESS* d
 
 PLX_EXPORT PELORIX_STATUS PelorixWhoHas(const PELORIX_ADDRESS* destination, int32_t low,
                                         int32_t high, const PELORIX_WHO_HAS_PARAM* param) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     NADDRESS to{};
     if (PELORIX_STATUS s = ApilCheckDestination(destination, who_has_ok(low, high, param), &to);
         s != PELORIX_STATUS_OK)
@@ -190,6 +193,7 @@ PLX_EXPORT PELORIX_STATUS PelorixUnconfPrivateTransferEx(const PELORIX_ADDRESS* 
                                                          const PELORIX_ADDRESS* destination,
                                                          const PELORIX_PT_INFO* request,
                                                          const PELORIX_APDU_PROP* apdu) {
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     ApilRoute route;
     if (PELORIX_STATUS s =
             ApilCheckRequest(source, destination, ApilPrivateTransferOk(request), &route);
