@@ -213,33 +213,66 @@ void rate_row(const std::string& measure, std::optional<double> rate, double udp
         row(measure, fixed(*rate, 0), "1/s", fixed(*rate / udp, 2), target);
 }
 
+// The services and sample servers of the measures: a device on each network,
+// the client's service beside the first, and the router between the two.
+struct Stack {
+    Device direct{1, 2}, behind{2, 2};
+    Node client, router;
+
+    bool start() {
+        if (!make_networks()) {
+            std::fprintf(stderr, "bench_stack: the namespace's networks could not be made\n");
+            return false;
+        }
+        client.port(1, 3, 0);
+        router.port(1, 1, 1).port(2, 1, 2);
+        if (!direct.start() || !behind.start() || !client.start() || !router.start()) {
+            std::fprintf(stderr, "bench_stack: the services or the sample did not start\n");
+            return false;
+        }
+        return true;
+    }
+    std::optional<double> reads(bool routed, int threads, double seconds) {
+        return routed ? reads_per_second(client, ip_of(2, 2), 2, threads, seconds)
+                      : reads_per_second(client, ip_of(1, 2), 0, threads, seconds);
+    }
+};
+
+// One measure, once, for as long as asked: the mode for profiling a path.
+int measure_one(const std::string& name, double seconds) {
+    Stack stack;
+    if (!stack.start())
+        return 1;
+    std::optional<double> rate;
+    if (name == "udp")
+        rate = udp_round_trips(seconds);
+    else if (name == "read1" || name == "read16" || name == "routed1" || name == "routed16")
+        rate = stack.reads(name[0] == 'r' && name[1] == 'o', name.back() == '1' ? 1 : 16, seconds);
+    else
+        std::fprintf(stderr, "bench_stack: no measure %s\n", name.c_str());
+    if (rate)
+        std::printf("%s %.0f 1/s\n", name.c_str(), *rate);
+    return rate ? 0 : 1;
+}
+
 // The measures, in one namespace.
 int measure_all() {
-    if (!make_networks()) {
-        std::fprintf(stderr, "bench_stack: the namespace's networks could not be made\n");
+    Stack stack;
+    if (!stack.start())
         return 1;
-    }
-    Device direct(1, 2), behind(2, 2);
-    Node client, router;
-    client.port(1, 3, 0);
-    router.port(1, 1, 1).port(2, 1, 2);
-    if (!direct.start() || !behind.start() || !client.start() || !router.start()) {
-        std::fprintf(stderr, "bench_stack: the services or the sample did not start\n");
-        return 1;
-    }
     const auto udp = median_of([] { return udp_round_trips(kSeconds); });
     if (!udp) {
         std::fprintf(stderr, "bench_stack: the plain UDP round trip failed\n");
         return 1;
     }
     row("plain UDP round trip, 1 in flight", fixed(*udp, 0), "1/s", "1.00", "-");
-    auto reads = [&](const std::string& ip, uint32_t network, int threads) {
-        return median_of([&] { return reads_per_second(client, ip, network, threads, kSeconds); });
+    auto reads = [&](bool routed, int threads) {
+        return median_of([&] { return stack.reads(routed, threads, kSeconds); });
     };
-    const auto one = reads(ip_of(1, 2), 0, 1);
-    const auto sixteen = reads(ip_of(1, 2), 0, 16);
-    const auto routed_one = reads(ip_of(2, 2), 2, 1);
-    const auto routed_sixteen = reads(ip_of(2, 2), 2, 16);
+    const auto one = reads(false, 1);
+    const auto sixteen = reads(false, 16);
+    const auto routed_one = reads(true, 1);
+    const auto routed_sixteen = reads(true, 16);
     rate_row("ReadProperty, 2 services, 1 in flight", one, *udp, ">= 0.33 of UDP");
     rate_row("ReadProperty, 2 services, 16 in flight", sixteen, *udp, ">= 2.5 of UDP");
     rate_row("ReadProperty routed, 1 in flight", routed_one, *udp,
@@ -249,20 +282,24 @@ int measure_all() {
                  ? fixed(*routed_sixteen / *sixteen, 2) + " of direct (>= 0.9)"
                  : ">= 0.9");
     row("resident memory of the device's service",
-        std::to_string(direct.node.service.resident_kib()), "KiB", "-", "-");
+        std::to_string(stack.direct.node.service.resident_kib()), "KiB", "-", "-");
     return one && sixteen && routed_one && routed_sixteen ? 0 : 1;
 }
 
 } // namespace
 
+// bench_stack [measure seconds]: every measure, or one of udp, read1,
+// read16, routed1, routed16 once for the seconds given.
 int main(int argc, char** argv) {
     if (std::getenv(kInside) != nullptr)
-        return measure_all();
+        return argc == 3 ? measure_one(argv[1], std::atof(argv[2])) : measure_all();
     if (!run("unshare -rn true >/dev/null 2>&1")) {
         std::printf("(round trips left out: network namespaces are unavailable here)\n");
         return 0;
     }
     std::fflush(stdout);
-    const std::string self = argv[0];
+    std::string self = argv[0];
+    for (int i = 1; i < argc; ++i)
+        self += std::string(" ") + argv[i];
     return run(std::string(kInside) + "=1 unshare -rn " + self) ? 0 : 1;
 }
