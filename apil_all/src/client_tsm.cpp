@@ -109,13 +109,15 @@ void free_cli(Link& l, ClientTsm& t) {
     ListAddFirst(&l.cli_pool->free, &t);
 }
 
-void wake_client(Link& l, ClientTsm& t, uint8_t priority) {
-    if (!t.async) {
-        OSAReleaseSemaphore(t.sem, 1);
-        return;
-    }
+OSA_HANDLE queue_for_client(Link& l, ClientTsm& t, uint8_t priority) {
+    if (!t.async)
+        return t.sem;
     PrtySQueueAdd(l.queue[WAIT_CONFIRM - 1], &t, priority);
-    OSAReleaseSemaphore(l.queue_sem[WAIT_CONFIRM - 1], 1);
+    return l.queue_sem[WAIT_CONFIRM - 1];
+}
+
+void wake_client(Link& l, ClientTsm& t, uint8_t priority) {
+    OSAReleaseSemaphore(queue_for_client(l, t, priority), 1);
 }
 
 } // namespace apil

@@ -59,6 +59,9 @@ void free_srv_contents(ServerTsm& t);
 // Hands a confirmation to its waiter: the caller's semaphore, or the
 // confirmation queue for an asynchronous request.
 void wake_client(Link& l, ClientTsm& t, uint8_t priority);
+// As wake_client without the wake: the semaphore to release once the
+// client table's lock is left, so the woken waiter does not find it held.
+OSA_HANDLE queue_for_client(Link& l, ClientTsm& t, uint8_t priority);
 void fill_cli_info(const ClientTsm& t, TSM_INFO& info);
 void fill_srv_info(const ServerTsm& t, TSM_INFO& info);
 // The largest service data of a request with the defaults.

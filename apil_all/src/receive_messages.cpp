@@ -84,20 +84,24 @@ bool index_in_range(const Link& l, uint32_t index, uint32_t count) {
 bool take_confirmation(Link& l, void* msg) {
     TSML_MSG_HEADER head;
     auto p = read_head<TSML_CONFIRM_PARAMS>(msg, head);
-    Locked lock(l.cli_lock);
-    ClientTsm* t = find_tsm(l, l.cli, l.num_cli, head.tsm_index, head.tsm_id);
-    if (t == nullptr)
-        return false;
-    if (t->state == CLI_AWAITING)
-        t->state = CLI_CONFIRMED;
-    else if (t->state == CLI_ABORT_SENT)
-        t->state = CLI_CONFIRMED_ABORTING;
-    else
-        return refuse_request(t->state);
-    t->term_code = p.term_code;
-    TlBufferFree(&t->answer);
-    t->answer = message_buffer(msg, head);
-    wake_client(l, *t, p.priority);
+    OSA_HANDLE waiter;
+    {
+        Locked lock(l.cli_lock);
+        ClientTsm* t = find_tsm(l, l.cli, l.num_cli, head.tsm_index, head.tsm_id);
+        if (t == nullptr)
+            return false;
+        if (t->state == CLI_AWAITING)
+            t->state = CLI_CONFIRMED;
+        else if (t->state == CLI_ABORT_SENT)
+            t->state = CLI_CONFIRMED_ABORTING;
+        else
+            return refuse_request(t->state);
+        t->term_code = p.term_code;
+        TlBufferFree(&t->answer);
+        t->answer = message_buffer(msg, head);
+        waiter = queue_for_client(l, *t, p.priority);
+    }
+    OSAReleaseSemaphore(waiter, 1);
     return true;
 }
 
@@ -124,17 +128,20 @@ bool take_peer_abort(Link& l, void* msg) {
 bool take_indication(Link& l, void* msg) {
     TSML_MSG_HEADER head;
     auto p = read_head<TSML_TRANS_PARAMS>(msg, head);
-    Locked lock(l.srv_lock);
-    if (!index_in_range(l, head.tsm_index, l.num_srv))
-        return false;
-    ServerTsm& t = l.srv[head.tsm_index];
-    if (!indication_addresses_ok(p) || t.state != SRV_FREE)
-        return refuse_request(t.state);
-    fill_server(l, t, head, p);
-    t.request = message_buffer(msg, head);
     int kind = indication_queue(head.code, p.service_choice);
-    t.state = kind == WAIT_UNCONF_IND ? SRV_UNCONF_QUEUED : SRV_QUEUED;
-    PrtySQueueAdd(l.queue[kind - 1], &t, p.priority);
+    {
+        Locked lock(l.srv_lock);
+        if (!index_in_range(l, head.tsm_index, l.num_srv))
+            return false;
+        ServerTsm& t = l.srv[head.tsm_index];
+        if (!indication_addresses_ok(p) || t.state != SRV_FREE)
+            return refuse_request(t.state);
+        fill_server(l, t, head, p);
+        t.request = message_buffer(msg, head);
+        t.state = kind == WAIT_UNCONF_IND ? SRV_UNCONF_QUEUED : SRV_QUEUED;
+        PrtySQueueAdd(l.queue[kind - 1], &t, p.priority);
+    }
+    // Released once the lock is left: the receive thread it wakes takes the lock first.
     OSAReleaseSemaphore(l.queue_sem[kind - 1], 1);
     return true;
 }
