@@ -72,8 +72,15 @@ extern "C" PLX_EXPORT BOOLEAN OSAPipeSigUp(OSA_PIPE_SIG* sig) {
 extern "C" PLX_EXPORT int32_t OSAPipeSigDown(OSA_PIPE_SIG* sig) {
     if (sig == nullptr)
         return osa::invalid_argument<int32_t>(-1);
-    // Resets the wake-up; a read that finds none pending fails with EAGAIN.
-    uint64_t pending;
-    [[maybe_unused]] ssize_t n = read(sig->event_fd, &pending, sizeof pending);
-    return sig->raises.exchange(0);
+    // The eventfd holds a wake-up only after a raise from zero, and none
+    // when the poll took it already. A raise between the exchange and the
+    // read may lose its wake-up to the read, but not its count, which the
+    // poll looks at before it sleeps.
+    int32_t raised = sig->raises.exchange(0);
+    if (raised != 0 && !sig->drained.load(std::memory_order_relaxed)) {
+        uint64_t pending;
+        [[maybe_unused]] ssize_t n = read(sig->event_fd, &pending, sizeof pending);
+    }
+    sig->drained.store(false, std::memory_order_relaxed);
+    return raised;
 }

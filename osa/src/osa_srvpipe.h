@@ -16,6 +16,9 @@ struct OSA_PIPE_SIG {
     int epoll_fd;
     std::atomic<int32_t> raises; // since the last lowering
     OSA_PIPE_SIG* older;         // signal created before this one, or null
+    // The poll consumed the wake-up of the raises not yet lowered, so the
+    // lowering need not read the eventfd again.
+    std::atomic<bool> drained{false};
 };
 
 // Common head of a listener (kind 1) and a connection (kind 2).

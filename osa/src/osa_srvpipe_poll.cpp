@@ -76,6 +76,7 @@ void dispatch(const epoll_event& ev, OSA_PIPE_SIG* sig, bool& signalled) {
         // The wake-up is consumed; the raises stay counted until lowered.
         uint64_t pending;
         [[maybe_unused]] ssize_t n = read(sig->event_fd, &pending, sizeof pending);
+        sig->drained.store(true, std::memory_order_relaxed);
         signalled = true;
         return;
     }
@@ -141,8 +142,11 @@ extern "C" PLX_EXPORT int32_t OSASrvPipePoll(OSA_POLL_ENTRY* entries, uint32_t c
         return osa::invalid_argument<int32_t>(-1);
     if (sig->raises.load() != 0)
         return 0;
-    bool ready_at_entry = prepare(entries, count, sig);
-    int32_t remaining = ready_at_entry ? 0 : ms;
+    // What is ready at entry is answered at once; the events it may hide
+    // are taken by the next call, which finds nothing ready at entry.
+    if (prepare(entries, count, sig))
+        return collect(entries, count);
+    int32_t remaining = ms;
     bool signalled = false;
     epoll_event events[kEventBatch];
     for (;;) {
@@ -151,7 +155,7 @@ extern "C" PLX_EXPORT int32_t OSASrvPipePoll(OSA_POLL_ENTRY* entries, uint32_t c
                            remaining == OSA_INFINITE ? -1 : remaining);
         if (n < 0 && errno != EINTR)
             return -1;
-        if (n == 0 && !ready_at_entry)
+        if (n == 0)
             return 0;
         for (int i = 0; i < n; ++i)
             dispatch(events[i], sig, signalled);

@@ -82,7 +82,7 @@ bool queue_unit(const NL_DATA_UNIT& unit) {
         PoolAndListInsertBefore(&g_nl.delivery, ref, item);
     else
         PoolAndListAddLast(&g_nl.delivery, item);
-    if (g_nl.wakeup != nullptr)
+    if (g_nl.wakeup != nullptr && !g_nl.processing)
         g_nl.wakeup();
     return true;
 }

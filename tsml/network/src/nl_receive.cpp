@@ -267,9 +267,11 @@ BOOLEAN NlReceive(void) {
 
 void NlProcess(void) {
     nl::g_nl.worker.claim_if_free();
+    nl::g_nl.processing = true;
     do {
         nl::deliver_queue();
     } while (NlReceive());
+    nl::g_nl.processing = false;
 }
 
 } // extern "C"

@@ -114,6 +114,7 @@ struct NlState {
     bool started = false;
     NlConfig cfg;
     DL_WAKEUP_FUNC wakeup = nullptr;
+    bool processing = false; // inside NlProcess, which delivers until the queue is empty
     UTIL_TIMER_QUEUE* timers = nullptr;
     UTIL_POOL_AND_LIST ports{};    // NL_PORT, in table order
     UTIL_POOL_AND_LIST delivery{}; // NL_DATA_UNIT, by priority
