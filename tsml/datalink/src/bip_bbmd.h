@@ -61,7 +61,9 @@ uint32_t put_table(const BbmdPort* port, uint8_t* at, uint32_t room);
 // bip_fdt.cpp
 bool init_fdt_timers();
 void close_fdt_timers();
-void proceed_fdt_timers();
+// Fires the due FDT timers; the milliseconds until the next is due
+// (UTIL_TIMER_NO_LIMIT: none queued).
+int32_t proceed_fdt_timers();
 bool create_fdt(BbmdPort* port);
 void destroy_fdt(BbmdPort* port);
 uint16_t fdt_register(BbmdPort* port, const sockaddr_in& device, uint16_t ttl);

@@ -12,8 +12,6 @@
 namespace bip {
 namespace {
 
-constexpr int32_t kRoundMs = 10;
-
 struct Distributor {
     OSA_HANDLE semaphore = nullptr;
     UTIL_POOL_AND_LIST queue{};
@@ -150,16 +148,21 @@ void distrib_thread(void*) {
     }
     set_running(true);
     distributor().started(true);
+    // The thread sleeps until an item or a command releases the semaphore or
+    // the next FDT timer is due; after an item it looks again at once, since
+    // the item may have started a timer.
+    int32_t wait = 0;
     for (;;) {
-        const bool signalled = OSAWaitForSemaphore(dx.semaphore, kRoundMs) == OSA_WAIT_OK;
+        const bool signalled = OSAWaitForSemaphore(dx.semaphore, wait) == OSA_WAIT_OK;
         if (!serve_command())
             break;
-        proceed_fdt_timers();
+        wait = proceed_fdt_timers();
         auto* item =
             signalled ? static_cast<DistribItem*>(PoolAndListMtRemoveFirst(&dx.queue)) : nullptr;
         if (item != nullptr) {
             process(*item);
             PoolAndListMtFree(&dx.queue, item);
+            wait = 0;
         }
     }
     set_running(false);

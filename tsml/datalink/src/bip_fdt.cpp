@@ -112,8 +112,8 @@ void close_fdt_timers() {
     timers.pool = nullptr;
 }
 
-void proceed_fdt_timers() {
-    UtilProceedTimerQueue(&timers.queue);
+int32_t proceed_fdt_timers() {
+    return UtilProceedTimerQueue(&timers.queue);
 }
 
 bool create_fdt(BbmdPort* port) {
