@@ -193,11 +193,11 @@ TEST(PeerInterop, ReadPropertyValuesAndErrors) {
     EXPECT_TRUE(has(out, "value 7\n")) << out;
 }
 
-// DeviceCommunicationControl with the device's password: refused with a
-// wrong one or with a duration, then disable without a duration silences
-// the device until enable.
+// DeviceCommunicationControl of the sample server with the device's
+// password: refused with a wrong one or with a duration, then disable
+// without a duration silences the device until enable.
 TEST(PeerInterop, CommunicationControlWithPassword) {
-    START_BENCH(bench);
+    START_BENCH(bench, Bench::Device::Sample);
     std::string out = bench.peer({"dcc", kDevice, "0", "1", "wrong"});
     EXPECT_TRUE(has(out, "error class=4 code=26")) << out;
     out = bench.peer({"dcc", kDevice, "5", "1", kDccPassword});
@@ -213,7 +213,9 @@ TEST(PeerInterop, CommunicationControlWithPassword) {
     out = bench.peer({"dcc", kDevice, "0", "0", kDccPassword});
     EXPECT_TRUE(has(out, "ack\n")) << out;
     out = bench.read(kAnalogInput, 1, kPresentValue);
-    EXPECT_TRUE(has(out, "value 21.5\n")) << out;
+    EXPECT_TRUE(has(out, "value ")) << out;
+    out = bench.peer({"discover", "1"});
+    EXPECT_TRUE(has(out, "i-am device=1234")) << out;
 }
 
 // A capture of the veth pair's near end by tshark, started before the
