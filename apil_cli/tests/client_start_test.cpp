@@ -160,10 +160,10 @@ TEST_F(ClientStart, CloseWaitsForRunningExports) {
         PELORIX_DATE_TIME now{};
         PelorixTimeSynchronization(&nowhere, &now);
     });
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 100 && !HasFailure(); ++round) {
         PelorixClose();
         node_.env.use();
-        ASSERT_EQ(start_client(node_), PELORIX_STATUS_OK) << round;
+        EXPECT_EQ(start_client(node_), PELORIX_STATUS_OK) << round;
     }
     stop = true;
     for (auto& c : callers)

@@ -34,8 +34,8 @@ extern "C" {
 
 PLX_EXPORT BOOLEAN PelorixGetDCCValue(PELORIX_HDEVICE device, DWORD* value) {
     NADDRESS a{};
-    if (!ApilIsInitialised() || device == nullptr || value == nullptr ||
-        !device_address(device, "PelorixGetDCCValue", &a))
+    APIL_HOLD_LIBRARY(FALSE);
+    if (device == nullptr || value == nullptr || !device_address(device, "PelorixGetDCCValue", &a))
         return FALSE;
     return TlGetDCCValueGtw(&a, value) == APIL_RV_OK;
 }
@@ -43,7 +43,8 @@ PLX_EXPORT BOOLEAN PelorixGetDCCValue(PELORIX_HDEVICE device, DWORD* value) {
 // A library started for a version before 4.1 knows only enable and disable.
 PLX_EXPORT BOOLEAN PelorixSetDCCValue(PELORIX_HDEVICE device, int32_t value) {
     NADDRESS a{};
-    if (!ApilIsInitialised() || device == nullptr || value > kDccDisableInitiation ||
+    APIL_HOLD_LIBRARY(FALSE);
+    if (device == nullptr || value > kDccDisableInitiation ||
         !device_address(device, "PelorixSetDCCValue", &a))
         return FALSE;
     const ApilCoreState& core = ApilCore();
@@ -55,14 +56,16 @@ PLX_EXPORT BOOLEAN PelorixSetDCCValue(PELORIX_HDEVICE device, int32_t value) {
 
 PLX_EXPORT BOOLEAN PelorixGetDCCValueByAddress(const PELORIX_ADDRESS* device, DWORD* value) {
     NADDRESS a{};
-    if (!ApilIsInitialised() || !converted(device, &a) || value == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (!converted(device, &a) || value == nullptr)
         return FALSE;
     return TlGetDCCValueGtw(&a, value) == APIL_RV_OK;
 }
 
 PLX_EXPORT BOOLEAN PelorixSetDCCValueByAddress(const PELORIX_ADDRESS* device, int32_t value) {
     NADDRESS a{};
-    if (!ApilIsInitialised() || !converted(device, &a) || value > kDccDisableInitiation)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (!converted(device, &a) || value > kDccDisableInitiation)
         return FALSE;
     return TlSetDCCValueGtw(&a, static_cast<uint32_t>(value)) == APIL_RV_OK;
 }

@@ -130,8 +130,7 @@ PLX_EXPORT PELORIX_STATUS PelorixCreateDeviceFromTemplate(const TEMPLATE_DEVICE*
                                                           const PELORIX_ADDRESS* address,
                                                           DWORD instance, WORD maxObjects,
                                                           PELORIX_HDEVICE* out) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     NADDRESS local{};
     if (!creation_ok(device, address, instance, out, &local))
         return PELORIX_STATUS_INVALID_PARAMETER;
@@ -144,7 +143,8 @@ PLX_EXPORT PELORIX_STATUS PelorixCreateDeviceFromTemplate(const TEMPLATE_DEVICE*
 }
 
 PLX_EXPORT BOOLEAN PelorixDeleteDevice(PELORIX_HDEVICE device) {
-    if (!ApilIsInitialised() || device == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (device == nullptr)
         return FALSE;
     ApilDataLock lock;
     ApilDeviceRecord* d = ApilValidDevice(device);
@@ -157,7 +157,8 @@ PLX_EXPORT BOOLEAN PelorixDeleteDevice(PELORIX_HDEVICE device) {
 }
 
 PLX_EXPORT BOOLEAN PelorixGetDeviceList(PELORIX_HDEVICE* handles, DWORD capacity, DWORD* count) {
-    if (!ApilIsInitialised() || (handles == nullptr) != (capacity == 0) || count == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if ((handles == nullptr) != (capacity == 0) || count == nullptr)
         return FALSE;
     ApilDataLock lock;
     uint32_t used = 0;

@@ -50,7 +50,8 @@ enum class ListChange { Add, Remove };
 int change_list(PELORIX_HOBJECT handle, DWORD property, int32_t index,
                 const PELORIX_PROPERTY_CONTENTS* elements, DWORD* error_class, DWORD* error_code,
                 WORD* failed, ListChange change, const char* name) {
-    if (!ApilIsInitialised() || handle == nullptr || elements == nullptr || index < -1)
+    APIL_HOLD_LIBRARY(PELORIX_DB_BAD_ARGUMENTS);
+    if (handle == nullptr || elements == nullptr || index < -1)
         return PELORIX_DB_BAD_ARGUMENTS;
     ApilDataLock lock;
     ApilObjectRecord* object = object_of(handle, name);
@@ -87,7 +88,8 @@ extern "C" {
 PLX_EXPORT int PelorixReadCommandableValue(PELORIX_HOBJECT handle, DWORD priority_array,
                                            DWORD relinquish_default, PELORIX_PROPERTY_CONTENTS* out,
                                            DWORD* error_class, DWORD* error_code) {
-    if (!ApilIsInitialised() || handle == nullptr || out == nullptr)
+    APIL_HOLD_LIBRARY(PELORIX_DB_BAD_ARGUMENTS);
+    if (handle == nullptr || out == nullptr)
         return PELORIX_DB_BAD_ARGUMENTS;
     ApilDataLock lock;
     ApilObjectRecord* object = object_of(handle, "PelorixReadCommandableValue");
@@ -109,7 +111,8 @@ PLX_EXPORT int PelorixWriteCommandableValue(PELORIX_HOBJECT handle, DWORD proper
                                             const PELORIX_PROPERTY_CONTENTS* value,
                                             int32_t priority, DWORD* error_class,
                                             DWORD* error_code) {
-    if (!ApilIsInitialised() || handle == nullptr || value == nullptr || value->ElementsNum != 1)
+    APIL_HOLD_LIBRARY(PELORIX_DB_BAD_ARGUMENTS);
+    if (handle == nullptr || value == nullptr || value->ElementsNum != 1)
         return PELORIX_DB_BAD_ARGUMENTS;
     if (priority != -1 && (priority < 1 || priority > 16))
         return bacnet_error(APIL_EC_SERVICES, APIL_ERR_OTHER, error_class, error_code);

@@ -46,7 +46,8 @@ int check_existence(const uint8_t id[4], uint32_t object_type, ApilDeviceRecord*
 extern "C" {
 
 PLX_EXPORT BOOLEAN PelorixDoesPropertyExist(PELORIX_HOBJECT handle, DWORD property) {
-    if (!ApilIsInitialised() || handle == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (handle == nullptr)
         return FALSE;
     ApilDataLock lock;
     ApilObjectRecord* object = object_of(handle, "PelorixDoesPropertyExist");
@@ -57,8 +58,8 @@ PLX_EXPORT int PelorixCheckPropertyExistence(const PELORIX_ADDRESS* address,
                                              const PELORIX_OBJECT_ID* id, DWORD property,
                                              DWORD* error_class, DWORD* error_code) {
     NADDRESS local{};
-    if (!ApilIsInitialised() || address == nullptr || id == nullptr ||
-        !EncodeNetworkAddress(address, &local))
+    APIL_HOLD_LIBRARY(1);
+    if (address == nullptr || id == nullptr || !EncodeNetworkAddress(address, &local))
         return 1;
     ApilDataLock lock;
     ApilDeviceRecord* device = ApilFindDeviceByAddress(&local);
@@ -86,7 +87,8 @@ PLX_EXPORT BOOLEAN PelorixIsArrayIndexValid(PELORIX_HOBJECT handle, DWORD proper
 }
 
 PLX_EXPORT BOOLEAN PelorixSetPropertyAccess(PELORIX_HOBJECT handle, DWORD property, DWORD access) {
-    if (!ApilIsInitialised() || handle == nullptr || access > 1)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (handle == nullptr || access > 1)
         return FALSE;
     ApilDataLock lock;
     ApilObjectRecord* object = object_of(handle, "PelorixSetPropertyAccess");
@@ -98,7 +100,8 @@ PLX_EXPORT BOOLEAN PelorixSetPropertyAccess(PELORIX_HOBJECT handle, DWORD proper
 }
 
 PLX_EXPORT BOOLEAN PelorixGetPropertyAccess(PELORIX_HOBJECT handle, DWORD property, DWORD* access) {
-    if (!ApilIsInitialised() || handle == nullptr || access == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (handle == nullptr || access == nullptr)
         return FALSE;
     ApilDataLock lock;
     ApilObjectRecord* object = object_of(handle, "PelorixGetPropertyAccess");
@@ -110,8 +113,7 @@ PLX_EXPORT BOOLEAN PelorixGetPropertyAccess(PELORIX_HOBJECT handle, DWORD proper
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixSetCallback(DWORD kind, PelorixPropertyProc callback) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (kind > PELORIX_CALLBACK_WRITE)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilDataLock lock;
@@ -120,8 +122,7 @@ PLX_EXPORT PELORIX_STATUS PelorixSetCallback(DWORD kind, PelorixPropertyProc cal
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixGetCallback(DWORD kind, PelorixPropertyProc* out) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (kind > PELORIX_CALLBACK_WRITE || out == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilDataLock lock;
@@ -131,8 +132,7 @@ PLX_EXPORT PELORIX_STATUS PelorixGetCallback(DWORD kind, PelorixPropertyProc* ou
 
 PLX_EXPORT PELORIX_STATUS PelorixSetCallbackAttachment(DWORD kind, PELORIX_HOBJECT handle,
                                                        DWORD property, BOOLEAN attach) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (handle == nullptr || kind > PELORIX_CALLBACK_WRITE || property == kPropStatusFlags)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilDataLock lock;
@@ -147,8 +147,7 @@ PLX_EXPORT PELORIX_STATUS PelorixSetCallbackAttachment(DWORD kind, PELORIX_HOBJE
 
 PLX_EXPORT PELORIX_STATUS PelorixGetCallbackAttachment(DWORD kind, PELORIX_HOBJECT handle,
                                                        DWORD property, BOOLEAN* attached) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (handle == nullptr || attached == nullptr || kind > PELORIX_CALLBACK_WRITE)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilDataLock lock;

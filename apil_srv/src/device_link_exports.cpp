@@ -20,7 +20,8 @@ extern "C" {
 
 PLX_EXPORT BOOLEAN PelorixGetLocalBACnetAddress(PELORIX_ADDRESS* out) {
     NADDRESS local{};
-    if (!ApilIsInitialised() || out == nullptr || TlGetLocalAddress(&local) != APIL_RV_OK)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (out == nullptr || TlGetLocalAddress(&local) != APIL_RV_OK)
         return FALSE;
     *out = PELORIX_ADDRESS{};
     out->Remote = 0;
@@ -34,7 +35,8 @@ PLX_EXPORT BOOLEAN PelorixGetLocalBACnetAddress(PELORIX_ADDRESS* out) {
 PLX_EXPORT BOOLEAN PelorixSynchDeviceTSMParams(PELORIX_HDEVICE handle) {
     PELORIX_APDU_PROP apdu{};
     apdu.Mask = 0xFFFF;
-    if (!ApilIsInitialised() || handle == nullptr || !TlGetAPDUProperties(&apdu))
+    APIL_HOLD_LIBRARY(FALSE);
+    if (handle == nullptr || !TlGetAPDUProperties(&apdu))
         return FALSE;
     ApilDataLock lock;
     ApilDeviceRecord* device = ApilValidDevice(handle);

@@ -12,7 +12,8 @@ PLX_EXPORT PELORIX_HDEVICE PelorixGetLocalDeviceHandle(void) {
 }
 
 PLX_EXPORT BOOLEAN PelorixGetDeviceList(PELORIX_HDEVICE* handles, DWORD capacity, DWORD* count) {
-    if (!ApilIsInitialised() || (handles == nullptr) != (capacity == 0) || count == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if ((handles == nullptr) != (capacity == 0) || count == nullptr)
         return FALSE;
     ApilDataLock lock;
     *count = 1;
@@ -22,7 +23,8 @@ PLX_EXPORT BOOLEAN PelorixGetDeviceList(PELORIX_HDEVICE* handles, DWORD capacity
 }
 
 PLX_EXPORT BOOLEAN PelorixSetDCCValue(PELORIX_HDEVICE, int32_t value) {
-    if (!ApilIsInitialised() || value > 2)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (value > 2)
         return FALSE;
     const ApilCoreState& core = ApilCore();
     if (value == 2 && (core.version_major * 256 + core.version_minor) < 0x401)
@@ -31,7 +33,8 @@ PLX_EXPORT BOOLEAN PelorixSetDCCValue(PELORIX_HDEVICE, int32_t value) {
 }
 
 PLX_EXPORT BOOLEAN PelorixGetDCCValue(PELORIX_HDEVICE, DWORD* value) {
-    if (!ApilIsInitialised() || value == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (value == nullptr)
         return FALSE;
     return TlGetDCCValue(value) == APIL_RV_OK;
 }

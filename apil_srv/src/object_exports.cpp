@@ -149,8 +149,7 @@ PLX_EXPORT PELORIX_STATUS PelorixConstructObject(PELORIX_HDEVICE handle,
                                                  const PELORIX_OBJECT_ID* id,
                                                  const PELORIX_PROPERTY_DESC* list, DWORD count,
                                                  PELORIX_HOBJECT* out) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (handle == nullptr || id == nullptr || out == nullptr || (list == nullptr) != (count == 0))
         return PELORIX_STATUS_INVALID_PARAMETER;
     if (!ApilIsObjectIdValid(id))
@@ -185,7 +184,8 @@ PLX_EXPORT PELORIX_STATUS PelorixConstructObject(PELORIX_HDEVICE handle,
 }
 
 PLX_EXPORT BOOLEAN PelorixDestroyObject(PELORIX_HOBJECT handle) {
-    if (!ApilIsInitialised() || handle == nullptr)
+    APIL_HOLD_LIBRARY(FALSE);
+    if (handle == nullptr)
         return FALSE;
     ApilDataLock lock;
     ApilObjectRecord* object = ApilValidObject(handle);

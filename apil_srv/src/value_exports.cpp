@@ -101,8 +101,7 @@ extern "C" {
 PLX_EXPORT PELORIX_STATUS PelorixStorePropertyInstance(PELORIX_HOBJECT handle, DWORD property,
                                                        int32_t index,
                                                        const PELORIX_PROPERTY_CONTENTS* value) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (handle == nullptr || value == nullptr || index < -1)
         return PELORIX_STATUS_INVALID_PARAMETER;
     Target t;
@@ -130,8 +129,7 @@ PLX_EXPORT PELORIX_STATUS PelorixStorePropertyInstance(PELORIX_HOBJECT handle, D
 PLX_EXPORT PELORIX_STATUS PelorixRetrievePropertyInstance(PELORIX_HOBJECT handle, DWORD property,
                                                           int32_t index,
                                                           PELORIX_PROPERTY_CONTENTS* out) {
-    if (!ApilIsInitialised())
-        return PELORIX_STATUS_NOT_INITIALIZED;
+    APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (handle == nullptr || out == nullptr || index < -1)
         return PELORIX_STATUS_INVALID_PARAMETER;
     Target t;

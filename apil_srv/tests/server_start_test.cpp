@@ -1,6 +1,10 @@
 // Starting the server library from a template: the checks of the start
 // record and of the template, the identity of the local device, a second
 // start, a start without the service, and what a close gives back.
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "server_session.h"
@@ -181,6 +185,38 @@ TEST_F(ServerStart, ASecondStartIsRefusedAndChangesNothing) {
     EXPECT_EQ(PelorixClose(), 0) << "closed already";
     EXPECT_EQ(PelorixGetLocalDeviceHandle(), nullptr);
     EXPECT_EQ(start(), PELORIX_STATUS_OK) << "started again after a close";
+}
+
+// Threads that use the database without pause while the library closes and
+// starts again: none may reach the tables or the data lock after they are
+// gone, and every round gives back what it took.
+TEST_F(ServerStart, CloseWaitsForRunningExports) {
+    ASSERT_EQ(start(), PELORIX_STATUS_OK);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 3; ++t)
+        callers.emplace_back([&stop] {
+            const PELORIX_OBJECT_ID setpoint{2, 3};
+            for (int i = 0; i < 200000 && !stop; ++i) {
+                PELORIX_HOBJECT o =
+                    PelorixObjectIDToHandle(PelorixGetLocalDeviceHandle(), &setpoint);
+                double value = i;
+                PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_REAL, &value, sizeof value, 1};
+                PelorixStorePropertyInstance(o, 85, -1, &c);
+                PelorixRetrievePropertyInstance(o, 85, -1, &c);
+                PelorixDoesPropertyExist(o, 85);
+                PelorixSetPropertyAccess(o, 85, 1);
+                DWORD count = 0;
+                PelorixGetDeviceList(nullptr, 0, &count);
+            }
+        });
+    for (int round = 0; round < 50 && !HasFailure(); ++round) {
+        PelorixClose();
+        EXPECT_EQ(start(), PELORIX_STATUS_OK) << round;
+    }
+    stop = true;
+    for (auto& c : callers)
+        c.join();
 }
 
 class ServerWithoutService : public srvtest::ServerProcess {
