@@ -221,8 +221,14 @@ protected:
         PelorixInitCliInit(&init, 4, 2);
         PelorixSetCliInitMaxDevices(&init, max_devices);
         PelorixSetCliInitMaxObjects(&init, max_objects);
+        if (!device_props_.empty())
+            PelorixSetCliInitDeviceProps(&init, device_props_.data(),
+                                         static_cast<DWORD>(device_props_.size()));
         return PelorixClientInit(&init, 0);
     }
+
+    // The Device object list of learnt images; empty: the built-in one.
+    std::vector<PELORIX_PROP_LIST_ITEM> device_props_;
 
     // Who-Is to everyone until the device has an image; its handle.
     PELORIX_HDEVICE discover(uint32_t instance, std::chrono::milliseconds limit = 10s) {

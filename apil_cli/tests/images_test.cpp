@@ -9,7 +9,8 @@ namespace {
 using namespace clitest;
 
 constexpr uint32_t kPresentValue = 85, kUnits = 117, kObjectList = 76, kObjectName = 77;
-constexpr uint32_t kVendorIdentifier = 120;
+constexpr uint32_t kVendorIdentifier = 120, kSegmentationSupported = 107;
+constexpr uint32_t kMaxApduLengthAccepted = 62;
 constexpr PELORIX_OBJECT_ID kOutsideAir{0, 1}, kSetpoint{2, 3};
 
 class Images : public ClientTest {
@@ -43,6 +44,11 @@ protected:
         return who_has_name("Outside air", static_cast<int32_t>(last),
                             static_cast<int32_t>(last)) == PELORIX_STATUS_OK &&
                heard(a.i_have, last, before + 1);
+    }
+    // Waits until the device has an image.
+    bool learnt(uint32_t instance) {
+        return plxtest::wait_until(
+            [instance] { return PelorixDeviceInstNumToHandle(instance) != nullptr; }, 5s);
     }
     Node client_;
 };
@@ -266,28 +272,81 @@ TEST_F(Images, AThirdImageFindsNoRoomWithMaxDevices2) {
 // Announcements written by hand from stations on the client's network: an
 // I-Have of an object type the library has no images for learns only the
 // device, an I-Am whose segmentation takes two octets is not an I-Am, and a
-// well-formed one stores its vendor in the Device object image.
+// well-formed one stores what the Device object list of the start record
+// names: vendor, segmentation and largest APDU.
 TEST_F(Images, AnnouncementsLearnOnlyWhatTheyMayFromTheirExactForm) {
     NL_IN_NETNS();
+    device_props_ = {{75, PELORIX_READ_FROM_IMAGE},
+                     {kVendorIdentifier, PELORIX_READ_FROM_IMAGE},
+                     {kSegmentationSupported, PELORIX_READ_FROM_IMAGE},
+                     {kMaxApduLengthAccepted, PELORIX_READ_FROM_IMAGE}};
     start_all({});
     nltest::Station announcer(1, 3), other(1, 4);
-    const auto npdu = [](const std::string& apdu) { return Hex("01 00 " + apdu); };
-    announcer.broadcast(npdu("10 01 C4 02 00 00 4D C4 07 80 00 01 72 00 58"));
-    other.broadcast(npdu("10 00 C4 02 00 00 4E 22 05 C4 92 00 03 21 2A"));
-    other.broadcast(npdu("10 00 C4 02 00 00 4F 22 05 C4 91 03 21 2A"));
-    ASSERT_TRUE(
-        plxtest::wait_until([] { return PelorixDeviceInstNumToHandle(79) != nullptr; }, 5s));
-    ASSERT_TRUE(
-        plxtest::wait_until([] { return PelorixDeviceInstNumToHandle(77) != nullptr; }, 5s));
+    announcer.broadcast(Hex("01 00 10 01 C4 02 00 00 4D C4 07 80 00 01 72 00 58"));
+    other.broadcast(Hex("01 00 10 00 C4 02 00 00 4E 22 05 C4 92 00 03 21 2A"));
+    other.broadcast(Hex("01 00 10 00 C4 02 00 00 4F 22 05 C4 91 03 21 2A"));
+    ASSERT_TRUE(learnt(79));
+    ASSERT_TRUE(learnt(77));
     EXPECT_EQ(PelorixDeviceInstNumToHandle(78), nullptr) << "two-octet segmentation";
     WORD objects = 0;
     ASSERT_TRUE(PelorixGetObjectList(nullptr, 0, nullptr, &objects));
     EXPECT_EQ(objects, 2u) << "the two Device object images, no image of type 30";
 
+    // Read mode 0 answers from the image: nobody at the station would.
     PELORIX_HOBJECT device_object = PelorixGetDeviceObjectHandle(PelorixDeviceInstNumToHandle(79));
-    ASSERT_TRUE(
-        PelorixSetPropertyReadMode(device_object, kVendorIdentifier, PELORIX_READ_FROM_IMAGE));
     EXPECT_EQ(read_unsigned(device_object, kVendorIdentifier), ok(42u));
+    EXPECT_EQ(read_unsigned(device_object, kMaxApduLengthAccepted), ok(1476u));
+    DWORD segmentation = 9;
+    PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_ENUMERATED, &segmentation, sizeof segmentation, 1};
+    EXPECT_EQ(PelorixReadProperty(device_object, kSegmentationSupported, -1, &c, nullptr),
+              PELORIX_STATUS_OK);
+    EXPECT_EQ(segmentation, 3u) << "no-segmentation";
+}
+
+// A Who-Is marks the images its target reaches, and the next listing drops
+// the learnt ones that did not answer: a remote network's broadcast only
+// images on that network, the local broadcast only local ones, a range
+// only the instances inside it, the global broadcast without range all.
+TEST_F(Images, WhoIsMarksOnlyTheImagesItsTargetReaches) {
+    NL_IN_NETNS();
+    start_all({});
+    nltest::Station local(1, 3), router(1, 4);
+    // Device 77 on this network; device 78 on network 5 behind the station
+    // at .4, as its source specifier says. Each is learnt anew, so that its
+    // image shows the I-Am was taken and no late one clears a mark.
+    const auto announce = [&](uint32_t instance) {
+        PelorixDeleteDeviceImage(PelorixDeviceInstNumToHandle(instance));
+        if (instance == 77)
+            local.broadcast(Hex("01 00 10 00 C4 02 00 00 4D 22 05 C4 91 03 21 2A"));
+        else
+            router.broadcast(Hex("01 08 00 05 01 42 10 00 C4 02 00 00 4E 22 05 C4 91 03 21 2A"));
+        return learnt(instance);
+    };
+    ASSERT_TRUE(announce(77));
+    ASSERT_TRUE(announce(78));
+    PELORIX_ADDRESS network5{}, here{};
+    network5.Remote = 1;
+    network5.NetworkNumber = 5;
+    const PELORIX_ADDRESS everyone = global_broadcast();
+    struct Step {
+        const char* what;
+        const PELORIX_ADDRESS* target;
+        int32_t low, high;
+        std::vector<uint32_t> kept;
+    };
+    const Step steps[] = {
+        {"network 5's broadcast", &network5, -1, -1, {77}},
+        {"the local broadcast", &here, -1, -1, {78}},
+        {"everyone, 70 to 77", &everyone, 70, 77, {78}},
+        {"everyone", &everyone, -1, -1, {}},
+    };
+    for (const Step& s : steps) {
+        ASSERT_TRUE(announce(77) && announce(78)) << s.what;
+        ASSERT_EQ(PelorixWhoIs(s.target, s.low, s.high), PELORIX_STATUS_OK) << s.what;
+        auto listed = listed_instances();
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, s.kept) << s.what;
+    }
 }
 
 } // namespace
