@@ -1,17 +1,27 @@
 // The client application of the round-trip benchmarks: the client library
-// on the service of its environment, one explicit image of the device at the
-// address given, and caller threads that read the present-value of an
-// analog input from the device (never from the image) for a while.
+// on the service of its environment and one explicit image of the device at
+// the address given (network 0 is the client's own network).
 //
-//   bench_reader <ip> <udp> <network> <instance> <threads> <seconds>
-//
-// network 0 is the client's own network. Prints "reads <n> seconds <s>".
+//   bench_reader read <ip> <udp> <network> <instance> <threads> <seconds>
+//     caller threads read the present-value of an analog input from the
+//     device (never from the image) for a while; prints
+//     "reads <n> seconds <s>".
+//   bench_reader cov <ip> <udp> <network> <instance> <pids> <seconds>
+//     registers process identifiers 1 to pids, subscribes each to unconfirmed
+//     notifications of analog inputs 1 to 100, and counts the notifications
+//     for a while. The device sends those of one change of its inputs in a
+//     burst; the rate is the notifications of the bursts over their spans, so
+//     it measures the stack rather than how often the device changes. Prints
+//     "notifications <n> seconds <s>".
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -19,7 +29,12 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr DWORD kAnalogInput = 0;
+constexpr DWORD kInputs = 100;
+// A pause this long between two notifications ends a burst.
+constexpr auto kBurstGap = std::chrono::milliseconds(200);
 constexpr DWORD kObjectIdentifier = 75;
 constexpr DWORD kPresentValue = 85;
 
@@ -58,39 +73,26 @@ PELORIX_HOBJECT input_image(const PELORIX_ADDRESS& at, DWORD instance) {
     return object;
 }
 
-} // namespace
+// ---- ReadProperty ------------------------------------------------------------
 
-int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: bench_reader ip udp network instance threads seconds\n");
-        return 2;
-    }
-    const PELORIX_ADDRESS at = device_address(argv[1], std::atoi(argv[2]), std::atoi(argv[3]));
-    const int threads = std::atoi(argv[5]);
-    const auto span = std::chrono::duration<double>(std::atof(argv[6]));
-    CliInit init{};
-    PelorixInitCliInit(&init, 4, 2);
-    if (PelorixClientInit(&init, 0) != PELORIX_STATUS_OK) {
-        std::fprintf(stderr, "bench_reader: the client library did not start\n");
-        return 1;
-    }
-    PELORIX_HOBJECT input = input_image(at, static_cast<DWORD>(std::atoi(argv[4])));
+int measure_reads(const PELORIX_ADDRESS& at, DWORD instance, int threads,
+                  std::chrono::duration<double> span) {
+    PELORIX_HOBJECT input = input_image(at, instance);
     const int first = input != nullptr ? read_once(input) : 0;
     if (input == nullptr || first != 0) {
         std::fprintf(stderr, "bench_reader: %s (status %d)\n",
                      input == nullptr ? "no image of the device" : "the device does not answer",
                      first);
-        PelorixClose();
         return 1;
     }
     std::atomic<long> reads{0};
     std::atomic<bool> failed{false};
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const auto end = start + span;
     std::vector<std::thread> callers;
     for (int i = 0; i < threads; ++i)
         callers.emplace_back([&] {
-            while (std::chrono::steady_clock::now() < end && !failed)
+            while (Clock::now() < end && !failed)
                 if (read_once(input) == PELORIX_STATUS_OK)
                     ++reads;
                 else
@@ -98,12 +100,119 @@ int main(int argc, char** argv) {
         });
     for (auto& t : callers)
         t.join();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    PelorixClose();
+    const std::chrono::duration<double> took = Clock::now() - start;
     if (failed) {
         std::fprintf(stderr, "bench_reader: a read failed\n");
         return 1;
     }
     std::printf("reads %ld seconds %.6f\n", reads.load(), took.count());
     return 0;
+}
+
+// ---- COV notifications ----------------------------------------------------
+
+// When each notification came, filled by the receive threads.
+struct Arrivals {
+    static constexpr size_t kCapacity = 1 << 20;
+    std::unique_ptr<Clock::time_point[]> at{new Clock::time_point[kCapacity]};
+    std::atomic<size_t> count{0};
+};
+
+Arrivals g_arrivals;
+
+DWORD count_notification(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void*) {
+    const size_t i = g_arrivals.count.fetch_add(1);
+    if (i < Arrivals::kCapacity)
+        g_arrivals.at[i] = Clock::now();
+    return 0;
+}
+
+bool subscribe_all(PELORIX_HDEVICE device, DWORD pids, DWORD lifetime) {
+    for (DWORD pid = 1; pid <= pids; ++pid) {
+        if (PelorixRegisterProcessID(pid) != PELORIX_STATUS_OK)
+            return false;
+        for (DWORD input = 1; input <= kInputs; ++input) {
+            PELORIX_COV_CONTEXT c{};
+            c.Subscription = 1;
+            c.ProcessID = pid;
+            c.ObjectID = PELORIX_OBJECT_ID{kAnalogInput, input};
+            c.Lifetime = lifetime;
+            if (PelorixSubscribeCOV(device, &c, nullptr) != PELORIX_STATUS_OK)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Notifications within bursts and the summed spans of the bursts, counted
+// from the first arrival at or after from.
+std::pair<long, double> burst_totals(Clock::time_point from) {
+    const size_t n = std::min(g_arrivals.count.load(), Arrivals::kCapacity);
+    std::vector<Clock::time_point> at(g_arrivals.at.get(), g_arrivals.at.get() + n);
+    std::sort(at.begin(), at.end());
+    long notifications = 0;
+    double seconds = 0;
+    auto i = std::lower_bound(at.begin(), at.end(), from);
+    while (i != at.end()) {
+        auto last = i;
+        while (last + 1 != at.end() && last[1] - last[0] < kBurstGap)
+            ++last;
+        notifications += last - i; // the first of a burst starts its span
+        seconds += std::chrono::duration<double>(*last - *i).count();
+        i = last + 1;
+    }
+    return {notifications, seconds};
+}
+
+int measure_notifications(const PELORIX_ADDRESS& at, DWORD instance, DWORD pids,
+                          std::chrono::duration<double> span) {
+    PELORIX_HDEVICE device = nullptr;
+    if (PelorixCreateDeviceImage(&at, instance, &device) != PELORIX_STATUS_OK ||
+        PelorixSetHook(PELORIX_HOOK_UNCONF_COV_NOTIFICATION, count_notification) !=
+            PELORIX_STATUS_OK) {
+        std::fprintf(stderr, "bench_reader: no image of the device or no hook\n");
+        return 1;
+    }
+    // The subscriptions end by themselves a little after the measure.
+    const auto lifetime = static_cast<DWORD>(span.count()) + 3;
+    if (!subscribe_all(device, pids, lifetime)) {
+        std::fprintf(stderr, "bench_reader: a subscription failed\n");
+        return 1;
+    }
+    // The initial notifications follow the subscriptions at the pace they
+    // were made: only what comes after them is counted.
+    const auto from = Clock::now() + kBurstGap;
+    std::this_thread::sleep_until(from + span);
+    const auto [notifications, seconds] = burst_totals(from);
+    if (notifications == 0) {
+        std::fprintf(stderr, "bench_reader: no burst of notifications came\n");
+        return 1;
+    }
+    std::printf("notifications %ld seconds %.6f\n", notifications, seconds);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool cov = argc == 8 && std::strcmp(argv[1], "cov") == 0;
+    if (argc != 8 || (!cov && std::strcmp(argv[1], "read") != 0)) {
+        std::fprintf(stderr, "usage: bench_reader read|cov ip udp network instance threads|pids "
+                             "seconds\n");
+        return 2;
+    }
+    const PELORIX_ADDRESS at = device_address(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    const auto instance = static_cast<DWORD>(std::atoi(argv[5]));
+    const int count = std::atoi(argv[6]);
+    const auto span = std::chrono::duration<double>(std::atof(argv[7]));
+    CliInit init{};
+    PelorixInitCliInit(&init, 4, 2);
+    if (PelorixClientInit(&init, 0) != PELORIX_STATUS_OK) {
+        std::fprintf(stderr, "bench_reader: the client library did not start\n");
+        return 1;
+    }
+    const int result = cov ? measure_notifications(at, instance, static_cast<DWORD>(count), span)
+                           : measure_reads(at, instance, count, span);
+    PelorixClose();
+    return result;
 }

@@ -2,8 +2,9 @@
 // round trip between two processes on the same addresses: ReadProperty from
 // a client application to the sample server through two services, one and
 // 16 requests in flight, and through a third service routing between two
-// B/IP networks. Every rate is the median of several runs and is printed
-// with its ratio to the plain UDP rate of the same run.
+// B/IP networks; and the unconfirmed COV notifications the sample server
+// sends to the client application. Every rate is the median of several runs
+// and is printed with its ratio to the plain UDP rate of the same run.
 //
 // Everything runs inside a network namespace of the program's own (two veth
 // networks 10.0.1.0/24 and 10.0.2.0/24); where namespaces are unavailable
@@ -37,6 +38,9 @@ constexpr uint16_t kUdpEcho = 40000;
 constexpr uint32_t kInstance = 1234;
 constexpr int kRuns = 5;
 constexpr double kSeconds = 1.5;
+constexpr int kSubscribers = 4;
+// Long enough for two changes of the device's inputs.
+constexpr double kCovSeconds = 2.2;
 
 bool run(const std::string& command) {
     return std::system(command.c_str()) == 0;
@@ -77,8 +81,12 @@ struct Device {
 
     Device(int network, int host) {
         node.port(network, host, 0);
+        // Every second all 100 analog inputs change, and each change of a
+        // subscribed input is a notification.
         node.config.dword("Sample", "Device_Instance", kInstance)
-            .dword("Sample", "Simulation_Period", 0);
+            .dword("Sample", "Simulation_Period", 1)
+            .dword("Sample", "Simulated_Inputs", 100)
+            .dword("Sample", "Max_Subscriptions", 1024);
     }
     bool start() {
         if (!node.start())
@@ -157,23 +165,25 @@ std::optional<double> udp_round_trips(double seconds) {
 
 // ---- ReadProperty through the stack ------------------------------------------
 
-// Reads per second of the client application on the node's service.
-std::optional<double> reads_per_second(Node& client, const std::string& ip, uint32_t network,
-                                       int threads, double seconds) {
+// The rate the client application on the node's service measures: reads
+// (mode read, `count` caller threads) or COV notifications (mode cov, `count`
+// process identifiers) per second.
+std::optional<double> client_rate(Node& client, const std::string& mode, const std::string& ip,
+                                  uint32_t network, int count, double seconds) {
     client.env.use();
     const std::string command = (plxtest::build_dir() / "bin" / "bench_reader").string() + " " +
-                                ip + " " + std::to_string(kBip) + " " + std::to_string(network) +
-                                " " + std::to_string(kInstance) + " " + std::to_string(threads) +
-                                " " + std::to_string(seconds);
+                                mode + " " + ip + " " + std::to_string(kBip) + " " +
+                                std::to_string(network) + " " + std::to_string(kInstance) + " " +
+                                std::to_string(count) + " " + std::to_string(seconds);
     FILE* out = popen(command.c_str(), "r");
     if (out == nullptr)
         return std::nullopt;
-    long reads = 0;
+    long events = 0;
     double took = 0;
-    const int fields = std::fscanf(out, "reads %ld seconds %lf", &reads, &took);
+    const int fields = std::fscanf(out, "%*s %ld seconds %lf", &events, &took);
     if (pclose(out) != 0 || fields != 2 || took <= 0)
         return std::nullopt;
-    return reads / took;
+    return events / took;
 }
 
 double median(std::vector<double> v) {
@@ -233,8 +243,13 @@ struct Stack {
         return true;
     }
     std::optional<double> reads(bool routed, int threads, double seconds) {
-        return routed ? reads_per_second(client, ip_of(2, 2), 2, threads, seconds)
-                      : reads_per_second(client, ip_of(1, 2), 0, threads, seconds);
+        return routed ? client_rate(client, "read", ip_of(2, 2), 2, threads, seconds)
+                      : client_rate(client, "read", ip_of(1, 2), 0, threads, seconds);
+    }
+    // Unconfirmed COV notifications of the device beside the client, to
+    // kSubscribers process identifiers of the client for each input.
+    std::optional<double> notifications(double seconds) {
+        return client_rate(client, "cov", ip_of(1, 2), 0, kSubscribers, seconds);
     }
 };
 
@@ -246,6 +261,8 @@ int measure_one(const std::string& name, double seconds) {
     std::optional<double> rate;
     if (name == "udp")
         rate = udp_round_trips(seconds);
+    else if (name == "cov")
+        rate = stack.notifications(seconds);
     else if (name == "read1" || name == "read16" || name == "routed1" || name == "routed16")
         rate = stack.reads(name[0] == 'r' && name[1] == 'o', name.back() == '1' ? 1 : 16, seconds);
     else
@@ -281,15 +298,17 @@ int measure_all() {
              sixteen && routed_sixteen
                  ? fixed(*routed_sixteen / *sixteen, 2) + " of direct (>= 0.9)"
                  : ">= 0.9");
+    const auto cov = median_of([&] { return stack.notifications(kCovSeconds); });
+    rate_row("COV notifications to one subscriber", cov, *udp, "-");
     row("resident memory of the device's service",
         std::to_string(stack.direct.node.service.resident_kib()), "KiB", "-", "-");
-    return one && sixteen && routed_one && routed_sixteen ? 0 : 1;
+    return one && sixteen && routed_one && routed_sixteen && cov ? 0 : 1;
 }
 
 } // namespace
 
 // bench_stack [measure seconds]: every measure, or one of udp, read1,
-// read16, routed1, routed16 once for the seconds given.
+// read16, routed1, routed16, cov once for the seconds given.
 int main(int argc, char** argv) {
     if (std::getenv(kInside) != nullptr)
         return argc == 3 ? measure_one(argv[1], std::atof(argv[2])) : measure_all();
