@@ -43,11 +43,20 @@ struct SrvListener : OSA_SRV_PIPE {
 
 struct SrvConnection : OSA_SRV_PIPE {
     // Receiving: the frame goes into the standard buffer, or into an exact
-    // buffer once its length shows it is longer.
+    // buffer once its length shows it is longer. A receive into the standard
+    // buffer takes what fits, so octets of the next frames may follow the
+    // current one there; they wait, unread by the caller, until the message
+    // is taken.
     void* std_buf;   // kStandardData data octets, or null
     void* large_buf; // exact buffer of the current long frame, or null
     bool frame_in_large;
-    uint32_t received; // octets of the current frame, counted from its length field
+    uint32_t received; // octets held, counted from the current frame's length field
+    // The socket may hold more: the last receive filled what it asked for,
+    // or epoll reported input since (the socket is watched edge-triggered).
+    bool maybe_more;
+    // The client hung up: reads go on until the end of the stream, which no
+    // further event would announce.
+    bool hung_up;
     // Sending: a chain of pipe buffers written one frame after another.
     void* out_chain;
     uint32_t out_sent; // octets of the first frame already sent

@@ -1,7 +1,10 @@
-// Connections of a server pipe. They read one frame at a time, never past its
-// end, so the next frame stays in the socket until the message is taken; they
-// write a chain of pipe buffers one frame after another. All of it runs on the
-// polling thread, whenever epoll says the socket is ready.
+// Connections of a server pipe. They read a frame with as few receives as
+// the socket allows: one receive takes what fits into the standard buffer,
+// and what it brings of the next frames is kept there until the message is
+// taken, so the caller still sees one message at a time. They write a chain of
+// pipe buffers one frame after another. All of it runs on the polling thread,
+// whenever epoll says the socket is ready.
+#include <cstring>
 #include <new>
 
 #include <sys/epoll.h>
@@ -35,57 +38,86 @@ void start_read(SrvConnection* c) {
 }
 
 // A frame longer than the standard buffer goes into a buffer of exactly its
-// length; only its length field has been received so far.
+// length, with what the standard buffer holds of it (never more than the
+// frame, which is longer than that buffer).
 bool move_to_large(SrvConnection* c, uint32_t length) {
     c->large_buf = OSAAllocPipeBuf(length);
     if (c->large_buf == nullptr)
         return false;
-    OSASetDataSize(c->large_buf, length);
+    std::memcpy(pipebuf_frame(c->large_buf), pipebuf_frame(c->std_buf), c->received);
     c->frame_in_large = true;
     return true;
 }
 
-// Where the next octets of the current frame go and how many are still
-// missing. 0 when the frame is complete (the message is ready) or refused (the
-// connection is broken): a length above the bound is refused before anything
-// is allocated for it.
+void* current_buffer(const SrvConnection* c) {
+    return c->frame_in_large ? c->large_buf : c->std_buf;
+}
+
+// Octets of the current frame from its length field; 0 while the length
+// field is incomplete.
+uint32_t frame_size(const SrvConnection* c) {
+    if (c->received < kFrameHeader)
+        return 0;
+    return pipebuf_header(current_buffer(c))->data_size + kFrameHeader;
+}
+
+// Where the next receive goes and how many octets it may take: the rest of
+// the standard buffer, or the rest of a long frame. 0 when the frame is
+// complete (the message is ready) or refused (the connection is broken): a
+// length above the bound is refused before anything is allocated for it.
 uint32_t next_read(SrvConnection* c, uint8_t*& at) {
-    if (c->received < kFrameHeader) {
-        at = pipebuf_frame(c->std_buf) + c->received;
-        return kFrameHeader - c->received;
+    uint32_t frame = frame_size(c);
+    if (frame != 0) {
+        uint32_t length = frame - kFrameHeader;
+        if (length > c->max_frame) {
+            mark_broken(c);
+            return 0;
+        }
+        if (length > osa::kStandardData && !c->frame_in_large && !move_to_large(c, length)) {
+            mark_broken(c);
+            return 0;
+        }
+        if (c->received >= frame) {
+            c->flags |= OSA_PIPE_EV_READY;
+            return 0;
+        }
     }
-    uint32_t length = pipebuf_header(c->frame_in_large ? c->large_buf : c->std_buf)->data_size;
-    if (length > c->max_frame) {
-        mark_broken(c);
-        return 0;
-    }
-    if (length > osa::kStandardData && !c->frame_in_large && !move_to_large(c, length)) {
-        mark_broken(c);
-        return 0;
-    }
-    uint32_t missing = length + kFrameHeader - c->received;
-    if (missing == 0)
-        c->flags |= OSA_PIPE_EV_READY;
-    at = pipebuf_frame(c->frame_in_large ? c->large_buf : c->std_buf) + c->received;
-    return missing;
+    at = pipebuf_frame(current_buffer(c)) + c->received;
+    return c->frame_in_large ? frame - c->received
+                             : osa::pipebuf_capacity(c->std_buf) - c->received;
 }
 
 void pump_reads(SrvConnection* c) {
     while ((c->flags & kStopped) == 0) {
         uint8_t* at;
-        uint32_t missing = next_read(c, at);
-        if (missing == 0)
+        uint32_t room = next_read(c, at);
+        if (room == 0 || !c->maybe_more)
             return;
-        ssize_t n = recv(c->fd, at, missing, MSG_DONTWAIT);
-        if (n > 0)
+        ssize_t n = recv(c->fd, at, room, MSG_DONTWAIT);
+        if (n > 0) {
             c->received += static_cast<uint32_t>(n);
-        else if (n < 0 && errno == EINTR)
+            c->maybe_more = static_cast<uint32_t>(n) == room || c->hung_up;
+        } else if (n < 0 && errno == EINTR) {
             continue;
-        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            c->maybe_more = false;
             return;
-        else
+        } else {
             mark_broken(c); // end of stream: the client is gone
+        }
     }
+}
+
+// The message is taken: what the standard buffer held beyond it starts the
+// next frame.
+void read_next(SrvConnection* c, void* taken, uint32_t frame, bool was_large) {
+    uint32_t beyond = was_large ? 0 : c->received - frame;
+    start_read(c);
+    if (beyond != 0 && c->std_buf != nullptr) {
+        std::memcpy(pipebuf_frame(c->std_buf), pipebuf_frame(taken) + frame, beyond);
+        c->received = beyond;
+    }
+    pump_reads(c);
 }
 
 void write_failed(SrvConnection* c) {
@@ -150,6 +182,8 @@ SrvConnection* srvconn_create(int fd, const SrvListener& from) {
                       nullptr,
                       false,
                       0,
+                      true,
+                      false,
                       nullptr,
                       0,
                       0};
@@ -162,8 +196,12 @@ SrvConnection* srvconn_create(int fd, const SrvListener& from) {
 
 void srvconn_progress(SrvConnection* c, uint32_t events) {
     // Reads first: what a client sent before it went away is still taken.
-    if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0)
+    if ((events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0)
+        c->hung_up = true;
+    if ((events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0) {
+        c->maybe_more = true;
         pump_reads(c);
+    }
     if ((events & (EPOLLOUT | EPOLLHUP | EPOLLERR)) != 0)
         pump_writes(c);
     srvpipe_update_interest(c);
@@ -191,11 +229,12 @@ extern "C" PLX_EXPORT void* OSASrvPipeRead(OSA_SRV_PIPE* conn) {
         return osa::invalid_argument<void*>(nullptr);
     if ((c->flags & OSA_PIPE_EV_READY) == 0)
         return nullptr;
-    void*& slot = c->frame_in_large ? c->large_buf : c->std_buf;
+    const bool was_large = c->frame_in_large;
+    void*& slot = was_large ? c->large_buf : c->std_buf;
     void* message = slot;
     slot = nullptr;
     c->flags &= ~OSA_PIPE_EV_READY;
-    start_read(c);
+    read_next(c, message, OSAGetDataSize(message) + kFrameHeader, was_large);
     osa::srvpipe_update_interest(c);
     return message;
 }

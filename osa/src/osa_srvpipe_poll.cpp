@@ -17,14 +17,18 @@ constexpr int kEventBatch = 64;
 constexpr uint16_t kAllEvents = OSA_PIPE_EV_READY | OSA_PIPE_EV_IDLE | OSA_PIPE_EV_BROKEN;
 
 // The socket events the pipe waits for: a listener for a client unless one is
-// already waiting; a connection for its next frame unless a message waits to
-// be taken, and for room to write while it has frames to send.
+// already waiting; a connection for input, and for room to write while it has
+// frames to send. A connection is watched edge-triggered, also while a
+// message waits to be taken, so that its registration does not change with
+// every message: it remembers the input it was told of and reads it once the
+// message is taken.
 uint32_t wanted_io(const OSA_SRV_PIPE* p) {
     if ((p->flags & OSA_PIPE_EV_BROKEN) != 0)
         return 0;
-    uint32_t io = (p->flags & OSA_PIPE_EV_READY) != 0 ? 0u : uint32_t{EPOLLIN};
-    if (p->kind == osa::kConnectionKind &&
-        static_cast<const SrvConnection*>(p)->out_chain != nullptr)
+    if (p->kind != osa::kConnectionKind)
+        return (p->flags & OSA_PIPE_EV_READY) != 0 ? 0u : uint32_t{EPOLLIN};
+    uint32_t io = EPOLLIN | EPOLLRDHUP | EPOLLET;
+    if (static_cast<const SrvConnection*>(p)->out_chain != nullptr)
         io |= uint32_t{EPOLLOUT};
     return io;
 }

@@ -101,6 +101,10 @@ TEST_F(ServerPipe, EachFrameIsOneMessage) {
         {"0,0,3", "-", {0, 0, 3}},
         {"300,600", "2,150,314", {300, 600}},
         {"493,1", "4,5", {493, 1}},
+        // Sent at once: frames behind a short one, one of them long, and a
+        // frame across the end of what one receive takes.
+        {"3,600,2", "-", {3, 600, 2}},
+        {"100,100,100,100,100,0", "-", {100, 100, 100, 100, 100, 0}},
     };
     OSA_SRV_PIPE* listener = OSACreateSrvPipe("stream");
     ASSERT_NE(listener, nullptr);
