@@ -163,6 +163,12 @@ TEST_F(Images, WhatDoesNotRefreshLeavesImagesAlone) {
     PELORIX_PROPERTY_CONTENTS e{PELORIX_DT_OBJECT_ID, &element, sizeof element, 1};
     ASSERT_EQ(PelorixReadProperty(device_object, kObjectList, 1, &e, nullptr), PELORIX_STATUS_OK);
     EXPECT_EQ(element.Type, 8u);
+    // object-name is no property of the image: always from the device.
+    char name[32] = {};
+    PELORIX_PROPERTY_CONTENTS n{PELORIX_DT_STRING, name, sizeof name, 1};
+    EXPECT_FALSE(PelorixSetPropertyReadMode(setpoint, kObjectName, PELORIX_READ_FROM_IMAGE));
+    ASSERT_EQ(PelorixReadProperty(setpoint, kObjectName, -1, &n, nullptr), PELORIX_STATUS_OK);
+    EXPECT_STREQ(name, "Setpoint");
 
     Announcements::get().i_am_result = 0;
     const PELORIX_ADDRESS everyone = global_broadcast();
@@ -174,6 +180,7 @@ TEST_F(Images, WhatDoesNotRefreshLeavesImagesAlone) {
     a.stop();
     EXPECT_EQ(read_real(setpoint, kPresentValue).first, PELORIX_STATUS_TIMEOUT);
     EXPECT_EQ(read_unsigned(device_object, kObjectList, 0).first, PELORIX_STATUS_TIMEOUT);
+    EXPECT_EQ(PelorixReadProperty(setpoint, kObjectName, -1, &n, nullptr), PELORIX_STATUS_TIMEOUT);
 }
 
 TEST_F(Images, IHaveLearnsTheDeviceAndTheNamedObjectAndTakesOverItsAddress) {
@@ -309,6 +316,7 @@ TEST_F(Images, AnnouncementsLearnOnlyWhatTheyMayFromTheirExactForm) {
 // only the instances inside it, the global broadcast without range all.
 TEST_F(Images, WhoIsMarksOnlyTheImagesItsTargetReaches) {
     NL_IN_NETNS();
+    device_props_ = {{75, PELORIX_READ_FROM_IMAGE}};
     start_all({});
     nltest::Station local(1, 3), router(1, 4);
     // Device 77 on this network; device 78 on network 5 behind the station
@@ -324,6 +332,11 @@ TEST_F(Images, WhoIsMarksOnlyTheImagesItsTargetReaches) {
     };
     ASSERT_TRUE(announce(77));
     ASSERT_TRUE(announce(78));
+    DWORD mode = 9;
+    PELORIX_HOBJECT device_object = PelorixGetDeviceObjectHandle(PelorixDeviceInstNumToHandle(77));
+    EXPECT_TRUE(PelorixGetPropertyReadMode(device_object, 75, &mode));
+    EXPECT_FALSE(PelorixGetPropertyReadMode(device_object, kVendorIdentifier, &mode))
+        << "a one-item list holds object-identifier only";
     PELORIX_ADDRESS network5{}, here{};
     network5.Remote = 1;
     network5.NetworkNumber = 5;
