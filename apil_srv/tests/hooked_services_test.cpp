@@ -866,4 +866,167 @@ TEST_F(HookedServices, MalformedObjectAndSummaryRequestsNeverReachTheHooks) {
     EXPECT_EQ(g_seen.calls, 0);
 }
 
+// The application's own requests to its own device, written by the core's
+// request encoders: each hook sees the record the application gave and
+// answers from within, and the answer comes back decoded.
+class OwnRequests : public HookedServices {
+protected:
+    void SetUp() override {
+        HookedServices::SetUp();
+        NADDRESS own{};
+        ASSERT_EQ(TlGetLocalAddress(&own), APIL_RV_OK);
+        own_ = coretest::api_address(own);
+    }
+
+    PELORIX_ADDRESS own_{};
+    PELORIX_ERROR error_{};
+};
+
+PELORIX_ENRL_FILTER g_filter{};
+
+DWORD answer_enrollment(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    g_filter = *static_cast<const PELORIX_ENRL_FILTER*>(info);
+    static const PELORIX_ENRL_SUMMARY kEntries[2] = {{1, {0, 1}, 5, 3, 100, 10},
+                                                     {0, {2, 7}, 0, 0, 1, 0}};
+    return PelorixEnrollmentSummResponse(handle, kEntries, 2) == PELORIX_STATUS_OK ? 0 : 1;
+}
+
+TEST_F(OwnRequests, EnrollmentFiltersAndSummariesRoundTrip) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_GET_ENROLLMENT_SUMMARY, answer_enrollment),
+              PELORIX_STATUS_OK);
+    PELORIX_ENRL_FILTER filter{};
+    filter.Mask = PELORIX_ENRL_RECIPIENT | PELORIX_ENRL_EVENT_STATE | PELORIX_ENRL_EVENT_TYPE |
+                  PELORIX_ENRL_PRIORITY | PELORIX_ENRL_NOT_CLASS;
+    filter.Ack = 1;
+    filter.Recipient.Recip.Tag = 0;
+    filter.Recipient.Recip.Device = {8, 5};
+    filter.Recipient.ID = 7;
+    filter.EventState = 3;
+    filter.EventType = 5;
+    filter.MinPriority = 1;
+    filter.MaxPriority = 100;
+    filter.NotClass = 10;
+    PELORIX_ENRL_SUMMARY got[3]{};
+    DWORD count = 0;
+    ASSERT_EQ(PelorixGetEnrollmentSummaryEx(nullptr, &own_, &filter, nullptr, nullptr, nullptr, got,
+                                            3, &count, &error_),
+              PELORIX_STATUS_OK)
+        << log();
+    EXPECT_EQ(std::memcmp(&g_filter, &filter, sizeof filter), 0) << "the filter as sent";
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(got[0].ObjectID.InstNum, 1u);
+    EXPECT_EQ(got[0].EventType, 5u);
+    EXPECT_EQ(got[0].Priority, 100);
+    EXPECT_EQ(got[0].ContainsNotClass, 1);
+    EXPECT_EQ(got[0].NotClass, 10u);
+    EXPECT_EQ(got[1].ObjectID.Type, 2u);
+    EXPECT_EQ(got[1].ContainsNotClass, 0);
+}
+
+std::atomic<bool> g_creation_fails{false};
+
+DWORD answer_creation(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+                      void* info) {
+    see_creation(handle, requester, own, info);
+    const auto& request = *static_cast<const PELORIX_CREATE_OBJ_INFO*>(info);
+    const PELORIX_STATUS s = g_creation_fails
+                                 ? PelorixCreateObjectError(handle, 2, 37, 2)
+                                 : PelorixCreateObjectResponse(handle, &request.Spec.ObjID);
+    return s == PELORIX_STATUS_OK ? 0 : 1;
+}
+
+TEST_F(OwnRequests, CreateObjectRequestsAndTheirAnswersRoundTrip) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_CREATE_OBJECT, answer_creation), PELORIX_STATUS_OK);
+    char name[] = "abc";
+    double real = 21.5;
+    PELORIX_PROPERTY_VALUE values[2] = {
+        {77, -1, {PELORIX_DT_STRING, name, sizeof name, 1}, -1},
+        {85, -1, {PELORIX_DT_REAL, &real, sizeof real, 1}, 8},
+    };
+    PELORIX_CREATE_OBJ_INFO request{};
+    request.Spec.Type = 1;
+    request.Spec.ObjID = {2, 7};
+    request.ValuesPresent = 1;
+    request.Values = values;
+    request.ValueCount = 2;
+    PELORIX_OBJECT_ID created{};
+    DWORD failed = 99;
+    ASSERT_EQ(PelorixCreateObjectEx(nullptr, &own_, &request, nullptr, nullptr, nullptr, &created,
+                                    &error_, &failed),
+              PELORIX_STATUS_OK)
+        << log();
+    EXPECT_EQ(created.Type, 2u);
+    EXPECT_EQ(created.InstNum, 7u);
+    {
+        std::lock_guard<std::mutex> hold(g_creation.lock);
+        ASSERT_EQ(g_creation.values.size(), 2u);
+        EXPECT_EQ(g_creation.seen.text, "abc");
+        EXPECT_EQ(g_creation.seen.real, 21.5);
+        EXPECT_EQ(g_creation.values[1].Priority, 8);
+    }
+
+    g_creation_fails = true;
+    EXPECT_EQ(PelorixCreateObjectEx(nullptr, &own_, &request, nullptr, nullptr, nullptr, &created,
+                                    &error_, &failed),
+              PELORIX_STATUS_BACNET_ERROR);
+    g_creation_fails = false;
+    EXPECT_EQ(error_.ErrorClass, 2u);
+    EXPECT_EQ(error_.ErrorCode, 37u);
+    EXPECT_EQ(failed, 2u);
+}
+
+DWORD answer_conditional(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+                         void* info) {
+    see_conditional(handle, requester, own, info);
+    static PELORIX_OBJECT_ID object{0, 1};
+    static double real = 21.5;
+    static PELORIX_RPM_RESULT_ITEM item{
+        85, -1, PELORIX_RESULT_VALUE, {PELORIX_DT_REAL, &real, sizeof real, 1}, 0, 0};
+    static const PELORIX_RPM_RESULT_LIST result{&object, 1, 1, &item};
+    return PelorixReadPropConResponse(handle, &result, 1) == PELORIX_STATUS_OK ? 0 : 1;
+}
+
+TEST_F(OwnRequests, ConditionalReadsAndTheirResultsRoundTrip) {
+    ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_READ_PROPERTY_CONDITIONAL, answer_conditional),
+              PELORIX_STATUS_OK);
+    double limit = 20.0;
+    char text[] = "AI";
+    PELORIX_SEL_CRITERION criteria[2] = {
+        {85, -1, 3, {PELORIX_DT_REAL, &limit, sizeof limit, 1}},
+        {77, 0, 0, {PELORIX_DT_STRING, text, sizeof text, 1}},
+    };
+    PELORIX_PROP_REFERENCE items[2] = {{77, -1}, {87, 2}};
+    const PELORIX_RPC_INFO request{1, 2, criteria, 2, items};
+    uint8_t value[64] = {};
+    PELORIX_RPM_RESULT_ITEM read[2]{};
+    for (PELORIX_RPM_RESULT_ITEM& r : read)
+        r.Value = PELORIX_PROPERTY_CONTENTS{0, value, sizeof value, 0};
+    PELORIX_RPM_HOOK_RESULT_LIST lists[1] = {{{}, 2, read}};
+    PELORIX_RPC_RESULT result{lists, 1, 0};
+    ASSERT_EQ(PelorixReadPropertyConditionalEx(nullptr, &own_, &request, nullptr, nullptr, nullptr,
+                                               &result, &error_),
+              PELORIX_STATUS_OK)
+        << log();
+    {
+        std::lock_guard<std::mutex> hold(g_conditional.lock);
+        EXPECT_EQ(g_conditional.info.SelectionLogic, 1u);
+        ASSERT_EQ(g_conditional.criteria.size(), 2u);
+        EXPECT_EQ(g_conditional.criteria[0].Relation, 3u);
+        EXPECT_EQ(g_conditional.criteria[1].Index, 0);
+        EXPECT_EQ(g_conditional.seen.real, 20.0);
+        EXPECT_EQ(g_conditional.seen.text, "AI");
+        ASSERT_EQ(g_conditional.items.size(), 2u);
+        EXPECT_EQ(g_conditional.items[1].PropID, 87u);
+        EXPECT_EQ(g_conditional.items[1].Index, 2);
+    }
+    ASSERT_EQ(result.Count, 1u);
+    EXPECT_EQ(lists[0].ObjectID.InstNum, 1u);
+    ASSERT_EQ(lists[0].Count, 1u);
+    EXPECT_EQ(read[0].ID, 85u);
+    EXPECT_EQ(read[0].Status, PELORIX_RESULT_VALUE);
+    double got = 0;
+    std::memcpy(&got, read[0].Value.Buffer, sizeof got);
+    EXPECT_EQ(got, 21.5);
+}
+
 } // namespace
