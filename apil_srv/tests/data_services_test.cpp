@@ -293,6 +293,23 @@ TEST_F(DataServices, CloseWaitsForARunningHookAndFreesHeldRequests) {
     EXPECT_EQ(PelorixGetLocalDeviceHandle(), nullptr);
 }
 
+// A write callback that destroys its own object: the value finds no object
+// to go into, the write is answered with an error, and the object is gone.
+int destroying_callback(PELORIX_HOBJECT object, DWORD, int32_t, PELORIX_PROPERTY_CONTENTS*) {
+    ++g_calls;
+    return PelorixDestroyObject(object) ? PELORIX_CB_DONE : PELORIX_CB_NOT_HANDLED;
+}
+
+TEST_F(DataServices, AnObjectItsWriteCallbackDestroysTakesNoValue) {
+    attach(PELORIX_CALLBACK_WRITE, destroying_callback);
+    expect_all({
+        {"00 05 01 0F 0C 00 80 00 03 19 55 3E 44 41 C8 00 00 3F", "50 01 0F 91 02 91 20"},
+        {"00 05 02 0C 0C 00 80 00 03 19 55", "50 02 0C 91 01 91 1F"},
+    });
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(object(kAnalogValue, 3), nullptr);
+}
+
 // Log records are read and written by other means than by property.
 TEST_F(DataServices, TheLogBufferOfATrendLogIsNeitherReadNorWritten) {
     char name[] = "Log";
