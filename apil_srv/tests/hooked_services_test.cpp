@@ -100,6 +100,15 @@ protected:
             EXPECT_EQ(ask(e.request), Hex(e.answer)) << e.request << "\n" << log();
     }
 
+    // Sends requests with invoke ids from 1 on, each refused as unrecognized.
+    template <size_t N> void expect_unrecognized(const char* const (&requests)[N]) {
+        uint8_t invoke = 1;
+        for (const char* request : requests) {
+            const Bytes reject{0x60, invoke++, 0x09};
+            EXPECT_EQ(ask(request), reject) << request << "\n" << log();
+        }
+    }
+
     // Sends a request its hook keeps, lets the application answer it and
     // gives what the requester got.
     template <typename Answer> Bytes kept(const char* apdu, Answer answer) {
@@ -130,26 +139,26 @@ TEST_F(HookedServices, WithoutAHookTheServiceIsUnrecognized) {
         "00 05 0B 0A 0E 09 00 0F",
         "00 05 0C 0D 0E 09 00 0F",
     };
-    uint8_t invoke = 1;
-    for (const char* request : requests) {
-        const Bytes reject{0x60, invoke++, 0x09};
-        EXPECT_EQ(ask(request), reject) << request << "\n" << log();
-    }
+    expect_unrecognized(requests);
 }
 
-// Services the library has no handler for are not registered with the
-// service, which refuses them: VT-Open, VT-Close, VT-Data, Authenticate and
-// RequestKey.
-TEST_F(HookedServices, ServicesWithoutAHandlerAreRefusedByTheService) {
+// Services the library has no handler for are refused as unrecognized:
+// VT-Open, VT-Close, VT-Data, Authenticate and RequestKey by the service,
+// with which the library does not register them; choices beyond the
+// library's table by the library or the service.
+TEST_F(HookedServices, ServicesWithoutAHandlerAreRefused) {
     const char* requests[] = {
-        "00 05 01 15 91 00 21 01", "00 05 02 16 21 01", "00 05 03 17 21 01 65 01 41 11",
-        "00 05 04 18 21 01",       "00 05 05 19 09 01",
+        "00 05 01 15 91 00 21 01",
+        "00 05 02 16 21 01",
+        "00 05 03 17 21 01 65 01 41 11",
+        "00 05 04 18 21 01",
+        "00 05 05 19 09 01",
+        "00 05 06 1E 09 01",
+        "00 05 07 1F",
+        "00 05 08 27 09 01",
+        "00 05 09 28 09 01",
     };
-    uint8_t invoke = 1;
-    for (const char* request : requests) {
-        const Bytes reject{0x60, invoke++, 0x09};
-        EXPECT_EQ(ask(request), reject) << request;
-    }
+    expect_unrecognized(requests);
 }
 
 // The alarm and object services as their hooks see them.
