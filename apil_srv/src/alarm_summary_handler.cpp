@@ -77,7 +77,8 @@ uint32_t ApilHandleGetAlarmSummary(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
         return answer;
     if (!ApilEnsureAnswerRoom(tsm, info, b))
         return ApilAnswerError(b, kApilClassResources, kApilCodeOther);
-    const uint32_t room = std::min(b->capacity, info->max_data);
+    const uint32_t capacity = b->capacity, max_data = info->max_data;
+    const uint32_t room = std::min(capacity, max_data);
     b->length = 0;
     for (uint32_t i = 0; i < device->object_capacity; ++i) {
         ApilObjectRecord* object = &device->objects[i];

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "apil_rv.h"
 
@@ -14,17 +15,26 @@ bool ApilNextIs(const IO_READER& r, uint32_t n, uint8_t form) {
            (form == 0 ? (r.next[0] & 0x07) < 6 : (r.next[0] & 0x07) == form);
 }
 
-// The value may be a field of a packed record: it is written whole, by copy.
-bool ApilReadContextUnsigned(IO_READER& r, uint32_t n, uint32_t* value) {
-    uint32_t read = 0;
-    const bool ok = IoGetAnyInteger(&r, sizeof read, &read, IO_CONTEXT_TAG(n), FALSE) != FALSE;
+namespace {
+
+// The readers' values may be fields of packed records: each is written
+// whole, by copy.
+template <typename T> bool read_integer(IO_READER& r, uint16_t tag, T* value) {
+    T read = 0;
+    const BOOLEAN is_signed = std::is_signed_v<T> ? TRUE : FALSE;
+    const bool ok = IoGetAnyInteger(&r, sizeof read, &read, tag, is_signed) != FALSE;
     std::memcpy(value, &read, sizeof read);
     return ok;
 }
 
+} // namespace
+
+bool ApilReadContextUnsigned(IO_READER& r, uint32_t n, uint32_t* value) {
+    return read_integer(r, IO_CONTEXT_TAG(n), value);
+}
+
 bool ApilReadContextSigned(IO_READER& r, uint32_t n, int32_t* value) {
-    *value = 0;
-    return IoGetAnyInteger(&r, sizeof *value, value, IO_CONTEXT_TAG(n), TRUE) != FALSE;
+    return read_integer(r, IO_CONTEXT_TAG(n), value);
 }
 
 bool ApilReadContextBoolean(IO_READER& r, uint32_t n, uint8_t* value) {
@@ -41,7 +51,8 @@ bool ApilReadContextReal(IO_READER& r, uint32_t n, double* value) {
         return false;
     const uint32_t bits = uint32_t{r.next[1]} << 24 | uint32_t{r.next[2]} << 16 |
                           uint32_t{r.next[3]} << 8 | r.next[4];
-    *value = std::bit_cast<float>(bits);
+    const double read = std::bit_cast<float>(bits);
+    std::memcpy(value, &read, sizeof read);
     r.next += 5;
     r.avail -= 5;
     return true;
@@ -49,19 +60,20 @@ bool ApilReadContextReal(IO_READER& r, uint32_t n, double* value) {
 
 bool ApilReadOptionalIndex(IO_READER& r, uint32_t n, int32_t* index) {
     constexpr uint32_t kLargestIndex = 0x7FFFFFFF;
-    *index = -1;
+    const int32_t none = -1;
+    std::memcpy(index, &none, sizeof none);
     if (!ApilNextIs(r, n))
         return true;
     uint32_t v = 0;
     if (!ApilReadContextUnsigned(r, n, &v) || v > kLargestIndex)
         return false;
-    *index = static_cast<int32_t>(v);
+    const auto read = static_cast<int32_t>(v);
+    std::memcpy(index, &read, sizeof read);
     return true;
 }
 
 bool ApilReadEnumerated(IO_READER& r, uint32_t* value) {
-    *value = 0;
-    return IoGetAnyInteger(&r, sizeof *value, value, IO_TAG_ENUMERATED, FALSE) != FALSE;
+    return read_integer(r, IO_TAG_ENUMERATED, value);
 }
 
 bool ApilReadContextObjectId(IO_READER& r, uint32_t n, PELORIX_OBJECT_ID* id) {

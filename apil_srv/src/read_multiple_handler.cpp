@@ -217,8 +217,8 @@ uint32_t ApilHandleReadPropertyMultiple(uint32_t tsm, TL_BUFFER* b, TSM_INFO* in
         return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectMissingParameter);
     if (!ApilEnsureAnswerRoom(tsm, info, b))
         return ApilAnswerError(b, kApilClassResources, kApilCodeOther);
-    const uint32_t max_data = info->max_data;
-    Answer out(ApilMakeWriter(b->data, std::min(b->capacity, max_data)));
+    const uint32_t capacity = b->capacity, max_data = info->max_data;
+    Answer out(ApilMakeWriter(b->data, std::min(capacity, max_data)));
     bool single_missing = false;
     for (const Specification& s : specs) {
         Lookup found;
