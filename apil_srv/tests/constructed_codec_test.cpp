@@ -164,10 +164,10 @@ template <typename T> T DecodeAs(int32_t code, const char* encoded) {
 TEST(ConstructedFields, LandInTheirRecords) {
     const auto ref = DecodeAs<PELORIX_OBJ_PROP_REFERENCE>(PELORIX_DT_OBJ_PROP_REFERENCE,
                                                           "0C 00 40 00 01 19 57 29 08");
-    EXPECT_EQ(ref.ObjID.Type, 1u);
-    EXPECT_EQ(ref.ObjID.InstNum, 1u);
-    EXPECT_EQ(ref.PropID, 87u);
-    EXPECT_EQ(ref.Index, 8);
+    EXPECT_EQ(+ref.ObjID.Type, 1u);
+    EXPECT_EQ(+ref.ObjID.InstNum, 1u);
+    EXPECT_EQ(+ref.PropID, 87u);
+    EXPECT_EQ(+ref.Index, 8);
     EXPECT_EQ(
         DecodeAs<PELORIX_OBJ_PROP_REFERENCE>(PELORIX_DT_OBJ_PROP_REFERENCE, "0C 00 00 00 05 19 55")
             .Index,
@@ -175,36 +175,36 @@ TEST(ConstructedFields, LandInTheirRecords) {
 
     const auto recipient =
         DecodeAs<PELORIX_RECIPIENT>(PELORIX_DT_RECIPIENT, "1E 22 01 F4 62 0A 0B 1F");
-    EXPECT_EQ(recipient.Tag, PELORIX_RECIPIENT_ADDRESS);
-    EXPECT_EQ(recipient.Address.Remote, 1);
-    EXPECT_EQ(recipient.Address.NetworkNumber, 500);
-    EXPECT_EQ(recipient.Address.MACLength, 2u);
-    EXPECT_EQ(recipient.Address.MAC[1], 0x0B);
+    EXPECT_EQ(+recipient.Tag, PELORIX_RECIPIENT_ADDRESS);
+    EXPECT_EQ(+recipient.Address.Remote, 1);
+    EXPECT_EQ(+recipient.Address.NetworkNumber, 500);
+    EXPECT_EQ(+recipient.Address.MACLength, 2u);
+    EXPECT_EQ(+recipient.Address.MAC[1], 0x0B);
     const auto local = DecodeAs<PELORIX_RECIPIENT>(PELORIX_DT_RECIPIENT, "1E 21 00 60 1F");
-    EXPECT_EQ(local.Address.Remote, 0);
+    EXPECT_EQ(+local.Address.Remote, 0);
 
     const auto week = DecodeAs<PELORIX_WEEK_N_DAY>(PELORIX_DT_WEEK_N_DAY, "63 FF FF FF");
-    EXPECT_EQ(week.Month, 0u);
+    EXPECT_EQ(+week.Month, 0u);
     EXPECT_EQ(static_cast<int32_t>(week.Week), -1);
-    EXPECT_EQ(week.Day, 0u);
+    EXPECT_EQ(+week.Day, 0u);
 
     const auto states = DecodeAs<PELORIX_PROP_STATES>(PELORIX_DT_PROP_STATES, "D9 02");
-    EXPECT_EQ(states.Tag, 13u);
-    EXPECT_EQ(states.SafetyState, 2u);
+    EXPECT_EQ(+states.Tag, 13u);
+    EXPECT_EQ(+states.SafetyState, 2u);
 
     const auto cov = DecodeAs<PELORIX_COV_SUBS>(
         PELORIX_DT_COV_SUBSCRIPTION,
         "0E 0E 0C 02 00 00 03 0F 19 12 0F 1E 0C 00 00 00 0A 19 55 1F 29 01 39 3C 4C 3F 80 00 00");
-    EXPECT_EQ(cov.Mask, PELORIX_COV_SUBS_INCREMENT);
-    EXPECT_EQ(cov.Recipient.ID, 18u);
-    EXPECT_EQ(cov.Recipient.Recip.Device.InstNum, 3u);
-    EXPECT_EQ(cov.MonitoredProp.ObjID.InstNum, 10u);
-    EXPECT_EQ(cov.TimeRemaining, 60u);
-    EXPECT_EQ(cov.Increment, 1.0);
+    EXPECT_EQ(+cov.Mask, PELORIX_COV_SUBS_INCREMENT);
+    EXPECT_EQ(+cov.Recipient.ID, 18u);
+    EXPECT_EQ(+cov.Recipient.Recip.Device.InstNum, 3u);
+    EXPECT_EQ(+cov.MonitoredProp.ObjID.InstNum, 10u);
+    EXPECT_EQ(+cov.TimeRemaining, 60u);
+    EXPECT_EQ(+cov.Increment, 1.0);
 
     const auto item = DecodeAs<PELORIX_PRI_ARRAY_ITEM>(PELORIX_DT_PRI_ARRAY, "44 42 90 00 00");
-    EXPECT_EQ(item.Tag, static_cast<DWORD>(PELORIX_DT_REAL));
-    EXPECT_EQ(item.Value.Real, 72.0);
+    EXPECT_EQ(+item.Tag, static_cast<DWORD>(PELORIX_DT_REAL));
+    EXPECT_EQ(+item.Value.Real, 72.0);
 }
 
 TEST(ConstructedRules, SetpointReferenceMayBeAbsent) {
@@ -307,22 +307,22 @@ TEST(ConstructedFields, VariablePartsLieAtTheEndOfTheDestination) {
     ASSERT_EQ(d.rv, APIL_RV_OK);
     PELORIX_DAILY_SCHEDULE schedule;
     std::memcpy(&schedule, d.area.data(), sizeof schedule);
-    EXPECT_EQ(schedule.Count, 2);
+    EXPECT_EQ(+schedule.Count, 2);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(schedule.Entries), d.area.data() + 5 + sizeof schedule);
-    EXPECT_EQ(schedule.Entries[0].Time.Hour, 8);
-    EXPECT_EQ(schedule.Entries[0].Value.Type, PELORIX_DT_REAL);
-    EXPECT_EQ(schedule.Entries[0].Value.ElementsNum, 1);
+    EXPECT_EQ(+schedule.Entries[0].Time.Hour, 8);
+    EXPECT_EQ(+schedule.Entries[0].Value.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(+schedule.Entries[0].Value.ElementsNum, 1);
     double value;
     std::memcpy(&value, schedule.Entries[0].Value.Buffer, sizeof value);
     EXPECT_EQ(value, 72.0);
-    EXPECT_EQ(schedule.Entries[1].Value.Type, PELORIX_DT_NULL);
-    EXPECT_EQ(schedule.Entries[1].Value.BufferSize, 0u);
+    EXPECT_EQ(+schedule.Entries[1].Value.Type, PELORIX_DT_NULL);
+    EXPECT_EQ(+schedule.Entries[1].Value.BufferSize, 0u);
     EXPECT_EQ(d.cursor.next, d.area.data() + sizeof schedule);
     EXPECT_EQ(d.cursor.avail, 5u);
 
     const auto empty = DecodeAs<PELORIX_DAILY_SCHEDULE>(PELORIX_DT_DAILY_SCHEDULE, "0E 0F");
-    EXPECT_EQ(empty.Count, 0);
-    EXPECT_EQ(empty.Entries, nullptr);
+    EXPECT_EQ(+empty.Count, 0);
+    EXPECT_EQ(+empty.Entries, nullptr);
 }
 
 TEST(ConstructedFields, ContainedValuesTakeTheTypeOfTheirProperty) {
@@ -333,14 +333,14 @@ TEST(ConstructedFields, ContainedValuesTakeTheTypeOfTheirProperty) {
     ASSERT_EQ(d.rv, APIL_RV_OK);
     PELORIX_RPM_HOOK_RESULT_LIST list;
     std::memcpy(&list, d.area.data(), sizeof list);
-    EXPECT_EQ(list.ObjectID.InstNum, 16u);
-    ASSERT_EQ(list.Count, 2u);
-    EXPECT_EQ(list.Items[0].Status, PELORIX_RESULT_VALUE);
-    EXPECT_EQ(list.Items[0].Value.Type, PELORIX_DT_REAL);
-    EXPECT_EQ(list.Items[0].Index, -1);
-    EXPECT_EQ(list.Items[1].Status, PELORIX_RESULT_ERROR);
-    EXPECT_EQ(list.Items[1].ErrClass, 2u);
-    EXPECT_EQ(list.Items[1].ErrCode, 32u);
+    EXPECT_EQ(+list.ObjectID.InstNum, 16u);
+    ASSERT_EQ(+list.Count, 2u);
+    EXPECT_EQ(+list.Items[0].Status, PELORIX_RESULT_VALUE);
+    EXPECT_EQ(+list.Items[0].Value.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(+list.Items[0].Index, -1);
+    EXPECT_EQ(+list.Items[1].Status, PELORIX_RESULT_ERROR);
+    EXPECT_EQ(+list.Items[1].ErrClass, 2u);
+    EXPECT_EQ(+list.Items[1].ErrCode, 32u);
 
     // A property the core has no datatype for stays encoded.
     const Octets raw = Hex("0C 00 00 00 10 1E 2A 02 00 4E 21 05 4F 1F");
@@ -348,7 +348,7 @@ TEST(ConstructedFields, ContainedValuesTakeTheTypeOfTheirProperty) {
                        Row(PELORIX_DT_READ_ACCESS_RESULT).size(raw.data(), raw.size()));
     ASSERT_EQ(r.rv, APIL_RV_OK);
     std::memcpy(&list, r.area.data(), sizeof list);
-    EXPECT_EQ(list.Items[0].Value.Type, PELORIX_DT_RAW_ASN1);
+    EXPECT_EQ(+list.Items[0].Value.Type, PELORIX_DT_RAW_ASN1);
     PELORIX_RAW_ASN1 held;
     std::memcpy(&held, list.Items[0].Value.Buffer, sizeof held);
     EXPECT_EQ(Octets(held.Data, held.Data + held.DataLength), Hex("21 05"));
@@ -359,11 +359,11 @@ TEST(ConstructedFields, ContainedValuesTakeTheTypeOfTheirProperty) {
     ASSERT_EQ(a.rv, APIL_RV_OK);
     PELORIX_ACTION_LIST commands;
     std::memcpy(&commands, a.area.data(), sizeof commands);
-    ASSERT_EQ(commands.CommandCount, 1);
-    EXPECT_EQ(commands.Commands[0].Mask, 0u);
-    EXPECT_EQ(commands.Commands[0].Priority, -1);
-    EXPECT_EQ(commands.Commands[0].Value.Type, PELORIX_DT_REAL);
-    EXPECT_EQ(commands.Commands[0].WriteFlag, 1);
+    ASSERT_EQ(+commands.CommandCount, 1);
+    EXPECT_EQ(+commands.Commands[0].Mask, 0u);
+    EXPECT_EQ(+commands.Commands[0].Priority, -1);
+    EXPECT_EQ(+commands.Commands[0].Value.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(+commands.Commands[0].WriteFlag, 1);
 }
 
 TEST(ConstructedFields, EventParameterListsLieAtTheEnd) {
@@ -375,30 +375,30 @@ TEST(ConstructedFields, EventParameterListsLieAtTheEnd) {
     ASSERT_EQ(d.rv, APIL_RV_OK);
     PELORIX_EVENT_PARAMETER2 ep;
     std::memcpy(&ep, d.area.data(), sizeof ep);
-    EXPECT_EQ(ep.Tag, PELORIX_EVENT_EXTENDED);
-    EXPECT_EQ(ep.Extended.ExtVendorID, 7u);
-    ASSERT_EQ(ep.Extended.ExtParamCount, 5);
+    EXPECT_EQ(+ep.Tag, PELORIX_EVENT_EXTENDED);
+    EXPECT_EQ(+ep.Extended.ExtVendorID, 7u);
+    ASSERT_EQ(+ep.Extended.ExtParamCount, 5);
     const PELORIX_EP2_EXT_PARAM* p = ep.Extended.ExtParameters;
-    EXPECT_EQ(p[0].Tag, static_cast<DWORD>(PELORIX_DT_NULL));
-    EXPECT_EQ(p[1].Tag, static_cast<DWORD>(PELORIX_DT_REAL));
-    EXPECT_EQ(p[1].Real, 1.0);
-    EXPECT_EQ(p[2].Unsigned, 5u);
-    EXPECT_EQ(p[3].Tag, static_cast<DWORD>(PELORIX_DT_OCTET_STRING));
-    EXPECT_EQ(p[3].OctetString.Count, 2u);
-    EXPECT_EQ(p[3].OctetString.Buffer, d.area.data() + size - 2);
-    EXPECT_EQ(p[4].Tag, static_cast<DWORD>(PELORIX_DT_DEV_OBJ_PROP_REFERENCE));
-    EXPECT_EQ(p[4].Reference.PropID, 85u);
+    EXPECT_EQ(+p[0].Tag, static_cast<DWORD>(PELORIX_DT_NULL));
+    EXPECT_EQ(+p[1].Tag, static_cast<DWORD>(PELORIX_DT_REAL));
+    EXPECT_EQ(+p[1].Real, 1.0);
+    EXPECT_EQ(+p[2].Unsigned, 5u);
+    EXPECT_EQ(+p[3].Tag, static_cast<DWORD>(PELORIX_DT_OCTET_STRING));
+    EXPECT_EQ(+p[3].OctetString.Count, 2u);
+    EXPECT_EQ(+p[3].OctetString.Buffer, d.area.data() + size - 2);
+    EXPECT_EQ(+p[4].Tag, static_cast<DWORD>(PELORIX_DT_DEV_OBJ_PROP_REFERENCE));
+    EXPECT_EQ(+p[4].Reference.PropID, 85u);
 
     const Octets safety =
         Hex("8E 09 05 1E 91 03 91 04 1F 2E 91 01 2F 3E 0C 05 40 00 01 19 A0 3F 8F");
     Decoded s = Decode(PELORIX_DT_EVENT_PARAMETER2, safety, 128);
     ASSERT_EQ(s.rv, APIL_RV_OK);
     std::memcpy(&ep, s.area.data(), sizeof ep);
-    ASSERT_EQ(ep.COLifeSafety.SafetyAlarmCount, 2);
-    ASSERT_EQ(ep.COLifeSafety.AlarmCount, 1);
-    EXPECT_EQ(ep.COLifeSafety.SafetyAlarm[1], 4u);
-    EXPECT_EQ(ep.COLifeSafety.Alarm[0], 1u);
-    EXPECT_EQ(ep.COLifeSafety.ModePropRef.PropID, 160u);
+    ASSERT_EQ(+ep.COLifeSafety.SafetyAlarmCount, 2);
+    ASSERT_EQ(+ep.COLifeSafety.AlarmCount, 1);
+    EXPECT_EQ(+ep.COLifeSafety.SafetyAlarm[1], 4u);
+    EXPECT_EQ(+ep.COLifeSafety.Alarm[0], 1u);
+    EXPECT_EQ(+ep.COLifeSafety.ModePropRef.PropID, 160u);
 }
 
 TEST(ConstructedRules, EventParameterChoices) {
@@ -468,10 +468,10 @@ TEST(ServiceValues, PropertyValueRoundTripsWithItsObjectType) {
     EXPECT_EQ(type, PELORIX_DT_PROPERTY_VALUE);
     PELORIX_PROPERTY_VALUE value;
     std::memcpy(&value, area.data(), sizeof value);
-    EXPECT_EQ(value.PropID, 85u);
-    EXPECT_EQ(value.Index, -1);
-    EXPECT_EQ(value.Priority, 8);
-    EXPECT_EQ(value.Value.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(+value.PropID, 85u);
+    EXPECT_EQ(+value.Index, -1);
+    EXPECT_EQ(+value.Priority, 8);
+    EXPECT_EQ(+value.Value.Type, PELORIX_DT_REAL);
 
     Octets out(32);
     ApilSource src{area.data(), sizeof value};

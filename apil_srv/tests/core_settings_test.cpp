@@ -26,18 +26,18 @@ protected:
 TEST_F(Settings, WithoutValuesEveryRowTakesItsDefault) {
     store(tsmltest::Config());
     TL_INIT_DATA d = ApilBuildInitData(7);
-    EXPECT_EQ(d.port_id, 7u);
-    EXPECT_EQ(d.num_cli_tsm, 150u);
-    EXPECT_EQ(d.num_srv_tsm, 150u);
-    EXPECT_EQ(d.max_apdu, 0u) << "the port's maximum";
-    EXPECT_EQ(d.retries, 3u);
-    EXPECT_EQ(d.apdu_timeout, 3000u);
-    EXPECT_EQ(d.segmentation, 0u);
-    EXPECT_EQ(d.max_segs, 32u);
-    EXPECT_EQ(d.max_segs_send, 0u);
-    EXPECT_EQ(d.window_size, 16u);
-    EXPECT_EQ(d.seg_timeout, 2000u);
-    EXPECT_EQ(d.pid_capacity, 16u);
+    EXPECT_EQ(+d.port_id, 7u);
+    EXPECT_EQ(+d.num_cli_tsm, 150u);
+    EXPECT_EQ(+d.num_srv_tsm, 150u);
+    EXPECT_EQ(+d.max_apdu, 0u) << "the port's maximum";
+    EXPECT_EQ(+d.retries, 3u);
+    EXPECT_EQ(+d.apdu_timeout, 3000u);
+    EXPECT_EQ(+d.segmentation, 0u);
+    EXPECT_EQ(+d.max_segs, 32u);
+    EXPECT_EQ(+d.max_segs_send, 0u);
+    EXPECT_EQ(+d.window_size, 16u);
+    EXPECT_EQ(+d.seg_timeout, 2000u);
+    EXPECT_EQ(+d.pid_capacity, 16u);
     EXPECT_EQ(ApilReadConfigValue(APIL_CFG_OBJECT_DB_TIMEOUT), 1000u);
     EXPECT_EQ(ApilReadConfigValue(APIL_CFG_ALL_PROCESS_IDS), 0u);
     EXPECT_EQ(ApilReadConfigValue(APIL_CFG_ROWS), 0u) << "beyond the table";
@@ -50,9 +50,9 @@ TEST_F(Settings, ValuesOfTheLibrarysGroup) {
               .dword("Srv", "Seg_Window_Size", 0x105)
               .dword("Cli", "Apdu_Timeout", 9000));
     TL_INIT_DATA d = ApilBuildInitData(0);
-    EXPECT_EQ(d.retries, 5u);
-    EXPECT_EQ(d.window_size, 5u);
-    EXPECT_EQ(d.apdu_timeout, 3000u) << "another library's value";
+    EXPECT_EQ(+d.retries, 5u);
+    EXPECT_EQ(+d.window_size, 5u);
+    EXPECT_EQ(+d.apdu_timeout, 3000u) << "another library's value";
 }
 
 TEST_F(Settings, VersionPairs) {

@@ -401,11 +401,11 @@ TEST_F(DataServices, TheWriteHookSeesTheValueDecoded) {
                            Hex("00 05 01 0F 0C 00 40 00 02 19 55 3E 44 41 AC 00 00 3F 49 08"),
                            true));
     ASSERT_TRUE(plxtest::wait_until([] { return g_hooked != 0; })) << log();
-    EXPECT_EQ(g_write.info.ObjectID.Type, 1u);
-    EXPECT_EQ(g_write.info.ObjectID.InstNum, 2u);
-    EXPECT_EQ(g_write.info.PropID, kPresentValue);
-    EXPECT_EQ(g_write.info.Index, -1);
-    EXPECT_EQ(g_write.info.Priority, 8);
+    EXPECT_EQ(+g_write.info.ObjectID.Type, 1u);
+    EXPECT_EQ(+g_write.info.ObjectID.InstNum, 2u);
+    EXPECT_EQ(+g_write.info.PropID, kPresentValue);
+    EXPECT_EQ(+g_write.info.Index, -1);
+    EXPECT_EQ(+g_write.info.Priority, 8);
     EXPECT_EQ(g_write.type, PELORIX_DT_REAL);
     EXPECT_EQ(g_write.value, 21.5);
     ASSERT_EQ(PelorixSrvcResponse(g_hooked), PELORIX_STATUS_OK);
@@ -419,12 +419,12 @@ TEST_F(DataServices, TheWriteHookSeesTheValueDecoded) {
     g_hooked = 0;
     EXPECT_EQ(ask("00 05 02 0F 0C 00 80 00 03 19 55 3E 44 41 C8 00 00 3F"), Hex("20 02 0F"));
     EXPECT_NE(g_hooked, 0u);
-    EXPECT_EQ(g_write.info.Priority, -1);
+    EXPECT_EQ(+g_write.info.Priority, -1);
     EXPECT_EQ(srvtest::read_real(value_, kPresentValue), 25.0);
 
     // A property the library has no datatype for reaches the hook encoded.
     EXPECT_EQ(ask("00 05 03 0F 0C 00 80 00 03 1A 03 E8 3E 21 05 3F"), Hex("50 03 0F 91 02 91 20"));
-    EXPECT_EQ(g_write.info.PropID, 1000u);
+    EXPECT_EQ(+g_write.info.PropID, 1000u);
     EXPECT_EQ(g_write.type, PELORIX_DT_RAW_ASN1);
 }
 
@@ -593,12 +593,12 @@ TEST_F(DataServices, TheMultipleHooksSeeTheRequestsDecoded) {
                            true));
     ASSERT_TRUE(plxtest::wait_until([] { return g_hooked != 0; })) << log();
     EXPECT_EQ(g_multiple.count, 2u);
-    EXPECT_EQ(g_multiple.object.InstNum, 3u);
+    EXPECT_EQ(+g_multiple.object.InstNum, 3u);
     ASSERT_EQ(g_multiple.refs.size(), 2u);
-    EXPECT_EQ(g_multiple.refs[0].PropID, kPresentValue);
-    EXPECT_EQ(g_multiple.refs[0].Index, -1);
-    EXPECT_EQ(g_multiple.refs[1].PropID, 110u);
-    EXPECT_EQ(g_multiple.refs[1].Index, 2);
+    EXPECT_EQ(+g_multiple.refs[0].PropID, kPresentValue);
+    EXPECT_EQ(+g_multiple.refs[0].Index, -1);
+    EXPECT_EQ(+g_multiple.refs[1].PropID, 110u);
+    EXPECT_EQ(+g_multiple.refs[1].Index, 2);
     ASSERT_EQ(PelorixSrvcError(g_hooked, 2, 32), PELORIX_STATUS_OK);
     auto r = peer_.receive(3s);
     ASSERT_TRUE(r);
@@ -614,12 +614,12 @@ TEST_F(DataServices, TheMultipleHooksSeeTheRequestsDecoded) {
     ASSERT_TRUE(plxtest::wait_until([] { return g_hooked != 0; })) << log();
     EXPECT_EQ(g_multiple.count, 1u);
     ASSERT_EQ(g_multiple.items.size(), 2u);
-    EXPECT_EQ(g_multiple.items[0].PropID, kPresentValue);
-    EXPECT_EQ(g_multiple.items[0].Priority, -1);
+    EXPECT_EQ(+g_multiple.items[0].PropID, kPresentValue);
+    EXPECT_EQ(+g_multiple.items[0].Priority, -1);
     EXPECT_EQ(g_multiple.reals[0], 30.0);
-    EXPECT_EQ(g_multiple.items[1].PropID, 28u);
-    EXPECT_EQ(g_multiple.items[1].Value.Type, PELORIX_DT_STRING);
-    EXPECT_EQ(g_multiple.items[1].Priority, 8);
+    EXPECT_EQ(+g_multiple.items[1].PropID, 28u);
+    EXPECT_EQ(+g_multiple.items[1].Value.Type, PELORIX_DT_STRING);
+    EXPECT_EQ(+g_multiple.items[1].Priority, 8);
     ASSERT_EQ(PelorixSrvcResponse(g_hooked), PELORIX_STATUS_OK);
     r = peer_.receive(3s);
     ASSERT_TRUE(r);

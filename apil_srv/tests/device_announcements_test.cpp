@@ -108,8 +108,8 @@ TEST_F(Announcements, AWhoIsHookThatAnswersSilencesTheLibrary) {
     ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_WHO_IS, see_who_is), PELORIX_STATUS_OK);
     request("10 08 09 01 1A 10 00");
     EXPECT_EQ(broadcast(), Hex(kIAm));
-    EXPECT_EQ(g_who_is.FilterMin, 1);
-    EXPECT_EQ(g_who_is.FilterMax, 4096);
+    EXPECT_EQ(+g_who_is.FilterMin, 1);
+    EXPECT_EQ(+g_who_is.FilterMax, 4096);
     g_hook_result = 0;
     request("10 08");
     EXPECT_TRUE(broadcast(500ms).empty());

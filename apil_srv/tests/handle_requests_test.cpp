@@ -106,7 +106,7 @@ TEST_F(HandleRequests, ReadPropertyGoesToTheObjectsDevice) {
     ASSERT_EQ(reading.wait_for(5s), std::future_status::ready);
     const Read r = reading.get();
     EXPECT_EQ(r.status, PELORIX_STATUS_OK);
-    EXPECT_EQ(r.contents.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(+r.contents.Type, PELORIX_DT_REAL);
     EXPECT_EQ(r.value, 21.5);
 }
 
@@ -167,10 +167,10 @@ TEST_F(HandleRequests, TheObjectListKeepsWhatFitsAndCountsAll) {
     const auto [status, count, ids] = reading.get();
     EXPECT_EQ(status, PELORIX_STATUS_OK);
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(ids[0].Type, kApilObjectTypeDevice);
-    EXPECT_EQ(ids[0].InstNum, kDeviceInstance);
-    EXPECT_EQ(ids[1].Type, 0u);
-    EXPECT_EQ(ids[1].InstNum, 1u);
+    EXPECT_EQ(+ids[0].Type, kApilObjectTypeDevice);
+    EXPECT_EQ(+ids[0].InstNum, kDeviceInstance);
+    EXPECT_EQ(+ids[1].Type, 0u);
+    EXPECT_EQ(+ids[1].InstNum, 1u);
     WORD count2 = 0;
     EXPECT_EQ(PelorixReadObjectList(&devices_[0], nullptr, 2, &count2, nullptr),
               PELORIX_STATUS_INVALID_PARAMETER);

@@ -144,8 +144,8 @@ TEST_F(Handles, LookupsByInstanceIdentifierAndAddress) {
     EXPECT_TRUE(PelorixIsDeviceLocal(&devices_[0]));
     EXPECT_FALSE(PelorixIsDeviceLocal(&devices_[1])) << "an image";
     ASSERT_TRUE(PelorixGetDeviceAddress(&devices_[1], &a));
-    EXPECT_EQ(a.NetworkNumber, 5);
-    EXPECT_EQ(a.MACLength, 6u);
+    EXPECT_EQ(+a.NetworkNumber, 5);
+    EXPECT_EQ(+a.MACLength, 6u);
 }
 
 // An analog output's priority array: 16 places of 5 octets behind the count;

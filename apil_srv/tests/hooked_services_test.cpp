@@ -176,29 +176,29 @@ TEST_F(HookedServices, HookOnlyServicesReachTheirHooksDecoded) {
     {
         std::lock_guard<std::mutex> hold(g_texts.lock);
         const auto& ack = g_texts.ack;
-        EXPECT_EQ(ack.ProcessID, 18u);
-        EXPECT_EQ(ack.ObjectID.InstNum, 1u);
-        EXPECT_EQ(ack.EventState, 3u);
-        EXPECT_EQ(ack.TimeStamp.Tag, PELORIX_TIME_STAMP_SEQ_NUMBER);
-        EXPECT_EQ(ack.TimeStamp.SeqNumber, 5u);
-        EXPECT_EQ(ack.AckTime.SeqNumber, 6u);
-        EXPECT_EQ(ack.ParamNameType, PELORIX_CHARSET_ANSI);
+        EXPECT_EQ(+ack.ProcessID, 18u);
+        EXPECT_EQ(+ack.ObjectID.InstNum, 1u);
+        EXPECT_EQ(+ack.EventState, 3u);
+        EXPECT_EQ(+ack.TimeStamp.Tag, PELORIX_TIME_STAMP_SEQ_NUMBER);
+        EXPECT_EQ(+ack.TimeStamp.SeqNumber, 5u);
+        EXPECT_EQ(+ack.AckTime.SeqNumber, 6u);
+        EXPECT_EQ(+ack.ParamNameType, PELORIX_CHARSET_ANSI);
         EXPECT_EQ(g_texts.text, "ops");
     }
 
     EXPECT_EQ(ask("00 05 02 0B C4 00 00 00 05"), Hex("60 02 09"));
     const auto deleted = seen<PELORIX_OBJECT_ID>();
-    EXPECT_EQ(deleted.Type, 0u);
-    EXPECT_EQ(deleted.InstNum, 5u);
+    EXPECT_EQ(+deleted.Type, 0u);
+    EXPECT_EQ(+deleted.InstNum, 5u);
 
     EXPECT_EQ(ask("00 05 03 1B 09 12 1C 00 6F 70 73 29 03 3C 05 40 00 01"), Hex("60 03 09"));
     {
         std::lock_guard<std::mutex> hold(g_texts.lock);
         const auto& op = g_texts.operation;
-        EXPECT_EQ(op.ProcessID, 18u);
-        EXPECT_EQ(op.Request, 3u);
-        EXPECT_EQ(op.ObjectIDPresent, 1u);
-        EXPECT_EQ(op.ObjectID.Type, 21u);
+        EXPECT_EQ(+op.ProcessID, 18u);
+        EXPECT_EQ(+op.Request, 3u);
+        EXPECT_EQ(+op.ObjectIDPresent, 1u);
+        EXPECT_EQ(+op.ObjectID.Type, 21u);
         EXPECT_EQ(g_texts.text, "ops");
     }
 
@@ -206,8 +206,8 @@ TEST_F(HookedServices, HookOnlyServicesReachTheirHooksDecoded) {
     EXPECT_EQ(seen<PELORIX_EII>().Mask, 0u);
     EXPECT_EQ(ask("00 05 05 1D 0C 00 00 00 02"), Hex("60 05 09"));
     const auto from = seen<PELORIX_EII>();
-    EXPECT_EQ(from.Mask, PELORIX_EII_LAST_RECEIVED);
-    EXPECT_EQ(from.LastReceived.InstNum, 2u);
+    EXPECT_EQ(+from.Mask, PELORIX_EII_LAST_RECEIVED);
+    EXPECT_EQ(+from.LastReceived.InstNum, 2u);
 }
 
 // Requests that break the order of the subscription's parameters never
@@ -247,14 +247,14 @@ TEST_F(HookedServices, SubscribeCOVReachesTheHookDecoded) {
         const Bytes reject{0x60, invoke++, 0x09};
         EXPECT_EQ(ask(request), reject) << c.params;
         const auto got = seen<PELORIX_COV_CONTEXT>();
-        EXPECT_EQ(got.Subscription, c.expected.Subscription) << c.params;
-        EXPECT_EQ(got.ProcessID, c.expected.ProcessID) << c.params;
-        EXPECT_EQ(got.ObjectID.Type, c.expected.ObjectID.Type) << c.params;
-        EXPECT_EQ(got.ObjectID.InstNum, c.expected.ObjectID.InstNum) << c.params;
-        EXPECT_EQ(got.NotifType, c.expected.NotifType) << c.params;
-        EXPECT_EQ(got.Lifetime, c.expected.Lifetime) << c.params;
+        EXPECT_EQ(+got.Subscription, +c.expected.Subscription) << c.params;
+        EXPECT_EQ(+got.ProcessID, +c.expected.ProcessID) << c.params;
+        EXPECT_EQ(+got.ObjectID.Type, +c.expected.ObjectID.Type) << c.params;
+        EXPECT_EQ(+got.ObjectID.InstNum, +c.expected.ObjectID.InstNum) << c.params;
+        EXPECT_EQ(+got.NotifType, +c.expected.NotifType) << c.params;
+        EXPECT_EQ(+got.Lifetime, +c.expected.Lifetime) << c.params;
     }
-    EXPECT_EQ(g_seen.requester.MACLength, 6);
+    EXPECT_EQ(+g_seen.requester.MACLength, 6);
 }
 
 TEST_F(HookedServices, AKeptSubscriptionIsAnsweredByTheApplication) {
@@ -287,14 +287,14 @@ TEST_F(HookedServices, SubscribeCOVPropertyReachesTheHookDecoded) {
         const Bytes reject{0x60, invoke++, 0x09};
         EXPECT_EQ(ask(c.request), reject) << c.request;
         const auto got = seen<PELORIX_COVP_INFO>();
-        EXPECT_EQ(got.Mask, c.mask) << c.request;
-        EXPECT_EQ(got.ProcessID, 18u) << c.request;
-        EXPECT_EQ(got.ObjectID.InstNum, 1u) << c.request;
-        EXPECT_EQ(got.ConfFlag, c.confirmed) << c.request;
-        EXPECT_EQ(got.Lifetime, c.lifetime) << c.request;
-        EXPECT_EQ(got.MonitoredProp.PropID, c.property) << c.request;
-        EXPECT_EQ(got.MonitoredProp.Index, c.index) << c.request;
-        EXPECT_EQ(got.Increment, c.increment) << c.request;
+        EXPECT_EQ(+got.Mask, c.mask) << c.request;
+        EXPECT_EQ(+got.ProcessID, 18u) << c.request;
+        EXPECT_EQ(+got.ObjectID.InstNum, 1u) << c.request;
+        EXPECT_EQ(+got.ConfFlag, c.confirmed) << c.request;
+        EXPECT_EQ(+got.Lifetime, c.lifetime) << c.request;
+        EXPECT_EQ(+got.MonitoredProp.PropID, c.property) << c.request;
+        EXPECT_EQ(+got.MonitoredProp.Index, c.index) << c.request;
+        EXPECT_EQ(+got.Increment, c.increment) << c.request;
     }
 }
 
@@ -303,14 +303,14 @@ TEST_F(HookedServices, ReinitializeDeviceReachesTheHookWithItsPassword) {
               PELORIX_STATUS_OK);
     EXPECT_EQ(ask("00 05 01 14 09 01 1D 07 00 73 65 63 72 65 74"), Hex("60 01 09"));
     auto got = seen<PELORIX_REINIT_DEV_INFO>();
-    EXPECT_EQ(got.Type, 1u);
-    EXPECT_EQ(got.PasswordType, PELORIX_CHARSET_ANSI);
+    EXPECT_EQ(+got.Type, 1u);
+    EXPECT_EQ(+got.PasswordType, PELORIX_CHARSET_ANSI);
     EXPECT_STREQ(reinterpret_cast<const char*>(got.Password), "secret");
 
     EXPECT_EQ(ask("00 05 02 14 09 00"), Hex("60 02 09"));
     got = seen<PELORIX_REINIT_DEV_INFO>();
-    EXPECT_EQ(got.Type, 0u);
-    EXPECT_EQ(got.PasswordType, 0xFFFFFFFFu) << "no password";
+    EXPECT_EQ(+got.Type, 0u);
+    EXPECT_EQ(+got.PasswordType, 0xFFFFFFFFu) << "no password";
 
     // A password longer than the record's area never reaches the hook.
     const int calls = g_seen.calls;
@@ -366,17 +366,17 @@ TEST_F(PrivateTransfers, AnotherVendorsTransferIsTheHooks) {
     EXPECT_EQ(ask("00 05 01 12 09 07 19 01 2E 21 05 75 02 00 41 2F"), Hex("60 01 09"));
     {
         std::lock_guard<std::mutex> hold(g_transfer.lock);
-        EXPECT_EQ(g_transfer.info.VendorID, 7u);
-        EXPECT_EQ(g_transfer.info.ServiceNumber, 1u);
-        EXPECT_EQ(g_transfer.info.ParametersPresent, 1);
+        EXPECT_EQ(+g_transfer.info.VendorID, 7u);
+        EXPECT_EQ(+g_transfer.info.ServiceNumber, 1u);
+        EXPECT_EQ(+g_transfer.info.ParametersPresent, 1);
         EXPECT_EQ(g_transfer.block, Hex("21 05 75 02 00 41"));
     }
     EXPECT_EQ(ask("00 05 02 12 09 07 19 02"), Hex("60 02 09"));
     {
         std::lock_guard<std::mutex> hold(g_transfer.lock);
-        EXPECT_EQ(g_transfer.info.ServiceNumber, 2u);
-        EXPECT_EQ(g_transfer.info.ParametersPresent, 0);
-        EXPECT_EQ(g_transfer.info.Parameters, nullptr);
+        EXPECT_EQ(+g_transfer.info.ServiceNumber, 2u);
+        EXPECT_EQ(+g_transfer.info.ParametersPresent, 0);
+        EXPECT_EQ(+g_transfer.info.Parameters, nullptr);
     }
     EXPECT_EQ(g_filtered_code, 0xFFFFu) << "the filter saw another vendor's transfer";
 
@@ -467,18 +467,18 @@ TEST_F(HookedServices, TextMessagesReachTheirHooksDecoded) {
             }
             std::lock_guard<std::mutex> hold(g_message.lock);
             const PELORIX_MSG_INFO& m = g_message.info;
-            EXPECT_EQ(m.Device.Type, 8u) << c.params;
-            EXPECT_EQ(m.Device.InstNum, 1234u) << c.params;
-            EXPECT_EQ(m.ClassPresent, c.class_present) << c.params;
+            EXPECT_EQ(+m.Device.Type, 8u) << c.params;
+            EXPECT_EQ(+m.Device.InstNum, 1234u) << c.params;
+            EXPECT_EQ(+m.ClassPresent, c.class_present) << c.params;
             if (c.class_present != 0) {
-                EXPECT_EQ(m.ClassType, c.class_type) << c.params;
+                EXPECT_EQ(+m.ClassType, c.class_type) << c.params;
                 if (c.class_type == PELORIX_MSG_CLASS_NUMERIC) {
-                    EXPECT_EQ(m.NumericClassValue, c.numeric) << c.params;
+                    EXPECT_EQ(+m.NumericClassValue, c.numeric) << c.params;
                 }
             }
             EXPECT_EQ(g_message.class_text, c.class_text) << c.params;
-            EXPECT_EQ(m.Priority, c.priority) << c.params;
-            EXPECT_EQ(m.CharacterSet, PELORIX_CHARSET_ANSI) << c.params;
+            EXPECT_EQ(+m.Priority, c.priority) << c.params;
+            EXPECT_EQ(+m.CharacterSet, PELORIX_CHARSET_ANSI) << c.params;
             EXPECT_EQ(g_message.text, "hello") << c.params;
         }
     }
@@ -503,18 +503,18 @@ TEST_F(HookedServices, UnconfirmedServicesReachTheirHooks) {
          {"10 06 A4 7A 0C 11 04 B4 0E 1E 00 00", "10 09 A4 7A 0C 11 04 B4 0E 1E 00 00"}) {
         ASSERT_TRUE(deliver(apdu)) << apdu;
         const auto got = seen<PELORIX_TIME_SYNC_INFO>();
-        EXPECT_EQ(got.DateTime.Date.Year, 2022);
-        EXPECT_EQ(got.DateTime.Date.Month, 12u);
-        EXPECT_EQ(got.DateTime.Date.DayOfMonth, 17);
-        EXPECT_EQ(got.DateTime.Time.Hour, 14);
-        EXPECT_EQ(got.DateTime.Time.Minute, 30);
+        EXPECT_EQ(+got.DateTime.Date.Year, 2022);
+        EXPECT_EQ(+got.DateTime.Date.Month, 12u);
+        EXPECT_EQ(+got.DateTime.Date.DayOfMonth, 17);
+        EXPECT_EQ(+got.DateTime.Time.Hour, 14);
+        EXPECT_EQ(+got.DateTime.Time.Minute, 30);
     }
     const int before = g_seen.calls;
     EXPECT_TRUE(peer_.send(port_.ip, port_.udp, Hex("10 06 A4 7A 0C 11 04 B4 0E 1E 00 00 21 01")));
     ASSERT_TRUE(deliver("10 04 09 07 19 01 2E 21 05 2F"));
     EXPECT_EQ(g_seen.calls, before + 1) << "the malformed one reached its hook";
     std::lock_guard<std::mutex> hold(g_transfer.lock);
-    EXPECT_EQ(g_transfer.info.VendorID, 7u);
+    EXPECT_EQ(+g_transfer.info.VendorID, 7u);
     EXPECT_EQ(g_transfer.block, Hex("21 05"));
     EXPECT_EQ(g_seen.handle, 0u) << "unconfirmed requests have no handle";
 }
@@ -599,10 +599,10 @@ TEST_F(HookedServices, FileAccessReachesTheHooksDecoded) {
     ASSERT_EQ(PelorixSetHook(PELORIX_HOOK_ATOMIC_WRITE_FILE, see_write), PELORIX_STATUS_OK);
     EXPECT_EQ(ask("00 05 01 06 C4 02 80 00 01 1E 31 02 21 05 1F"), Hex("50 01 06 91 01 91 1F"));
     const auto read = seen<PELORIX_READ_FILE_INFO>();
-    EXPECT_EQ(read.FileID.Type, 10u);
-    EXPECT_EQ(read.AccessType, PELORIX_ACCESS_RECORD);
-    EXPECT_EQ(read.StartRecord, 2);
-    EXPECT_EQ(read.RecordCount, 5u);
+    EXPECT_EQ(+read.FileID.Type, 10u);
+    EXPECT_EQ(+read.AccessType, PELORIX_ACCESS_RECORD);
+    EXPECT_EQ(+read.StartRecord, 2);
+    EXPECT_EQ(+read.RecordCount, 5u);
 
     struct Case {
         const char* request;
@@ -618,8 +618,8 @@ TEST_F(HookedServices, FileAccessReachesTheHooksDecoded) {
     for (const Case& c : cases) {
         ASSERT_FALSE(ask(c.request).empty()) << c.request;
         std::lock_guard<std::mutex> hold(g_write.lock);
-        EXPECT_EQ(g_write.info.AccessType, c.access) << c.request;
-        EXPECT_EQ(g_write.info.StartPos, c.start) << c.request;
+        EXPECT_EQ(+g_write.info.AccessType, c.access) << c.request;
+        EXPECT_EQ(+g_write.info.StartPos, c.start) << c.request;
         EXPECT_EQ(g_write.data, c.data) << c.request;
     }
 }
@@ -632,12 +632,12 @@ TEST_F(HookedServices, ReadRangeReachesTheHookDecoded) {
     const std::string head = "0C 05 00 00 01 19 83 ";
     EXPECT_EQ(ask("00 05 01 1A " + head + "3E 21 FB 31 FE 3F"), Hex("50 01 1A 91 01 91 1F"));
     auto got = seen<PELORIX_READ_RANGE_INFO>();
-    EXPECT_EQ(got.ObjectID.Type, 20u);
-    EXPECT_EQ(got.PropID, 131u);
-    EXPECT_EQ(got.Index, -1);
-    EXPECT_EQ(got.RangeType, PELORIX_RANGE_BY_POSITION);
-    EXPECT_EQ(got.Range.ByPosition.RefIndex, 251u);
-    EXPECT_EQ(got.Range.ByPosition.Count, -2);
+    EXPECT_EQ(+got.ObjectID.Type, 20u);
+    EXPECT_EQ(+got.PropID, 131u);
+    EXPECT_EQ(+got.Index, -1);
+    EXPECT_EQ(+got.RangeType, PELORIX_RANGE_BY_POSITION);
+    EXPECT_EQ(+got.Range.ByPosition.RefIndex, 251u);
+    EXPECT_EQ(+got.Range.ByPosition.Count, -2);
 
     ApilCheckVersion(4, 0);
     ask("00 05 02 1A " + head + "3E 21 FB 31 FE 3F");
@@ -646,20 +646,20 @@ TEST_F(HookedServices, ReadRangeReachesTheHookDecoded) {
 
     ask("00 05 03 1A " + head + "6E 21 07 31 03 6F");
     got = seen<PELORIX_READ_RANGE_INFO>();
-    EXPECT_EQ(got.RangeType, PELORIX_RANGE_BY_SEQ_NUM);
-    EXPECT_EQ(got.Range.BySeqNum.RefSeqNum, 7u);
-    EXPECT_EQ(got.Range.BySeqNum.Count, 3);
+    EXPECT_EQ(+got.RangeType, PELORIX_RANGE_BY_SEQ_NUM);
+    EXPECT_EQ(+got.Range.BySeqNum.RefSeqNum, 7u);
+    EXPECT_EQ(+got.Range.BySeqNum.Count, 3);
 
     ask("00 05 04 1A " + head + "7E A4 7A 0C 11 04 B4 0E 1E 00 00 31 05 7F");
     got = seen<PELORIX_READ_RANGE_INFO>();
-    EXPECT_EQ(got.RangeType, PELORIX_RANGE_BY_TIME2);
-    EXPECT_EQ(got.Range.ByTime.RefTime.Date.Year, 2022);
-    EXPECT_EQ(got.Range.ByTime.Count, 5);
+    EXPECT_EQ(+got.RangeType, PELORIX_RANGE_BY_TIME2);
+    EXPECT_EQ(+got.Range.ByTime.RefTime.Date.Year, 2022);
+    EXPECT_EQ(+got.Range.ByTime.Count, 5);
 
     ask("00 05 05 1A 0C 05 00 00 01 19 83 29 02");
     got = seen<PELORIX_READ_RANGE_INFO>();
-    EXPECT_EQ(got.RangeType, PELORIX_RANGE_NONE);
-    EXPECT_EQ(got.Index, 2);
+    EXPECT_EQ(+got.RangeType, PELORIX_RANGE_NONE);
+    EXPECT_EQ(+got.Index, 2);
 }
 
 // The filter of an enrollment summary as its hook saw it.
@@ -668,26 +668,26 @@ TEST_F(HookedServices, EnrollmentSummaryReachesTheHookDecoded) {
               PELORIX_STATUS_OK);
     EXPECT_EQ(ask("00 05 01 04 09 02"), Hex("60 01 09"));
     auto got = seen<PELORIX_ENRL_FILTER>();
-    EXPECT_EQ(got.Mask, 0u);
-    EXPECT_EQ(got.Ack, 2u);
+    EXPECT_EQ(+got.Mask, 0u);
+    EXPECT_EQ(+got.Ack, 2u);
 
     EXPECT_EQ(ask("00 05 02 04 09 01 1E 0E 0C 02 00 00 05 0F 19 07 1F 29 03 39 05 "
                   "4E 09 01 19 64 4F 59 0A"),
               Hex("60 02 09"));
     got = seen<PELORIX_ENRL_FILTER>();
-    EXPECT_EQ(got.Mask, PELORIX_ENRL_RECIPIENT | PELORIX_ENRL_EVENT_STATE |
-                            PELORIX_ENRL_EVENT_TYPE | PELORIX_ENRL_PRIORITY |
-                            PELORIX_ENRL_NOT_CLASS);
-    EXPECT_EQ(got.Ack, 1u);
-    EXPECT_EQ(got.Recipient.Recip.Tag, 0u);
-    EXPECT_EQ(got.Recipient.Recip.Device.Type, 8u);
-    EXPECT_EQ(got.Recipient.Recip.Device.InstNum, 5u);
-    EXPECT_EQ(got.Recipient.ID, 7u);
-    EXPECT_EQ(got.EventState, 3u);
-    EXPECT_EQ(got.EventType, 5u);
-    EXPECT_EQ(got.MinPriority, 1);
-    EXPECT_EQ(got.MaxPriority, 100);
-    EXPECT_EQ(got.NotClass, 10u);
+    EXPECT_EQ(+got.Mask, PELORIX_ENRL_RECIPIENT | PELORIX_ENRL_EVENT_STATE |
+                             PELORIX_ENRL_EVENT_TYPE | PELORIX_ENRL_PRIORITY |
+                             PELORIX_ENRL_NOT_CLASS);
+    EXPECT_EQ(+got.Ack, 1u);
+    EXPECT_EQ(+got.Recipient.Recip.Tag, 0u);
+    EXPECT_EQ(+got.Recipient.Recip.Device.Type, 8u);
+    EXPECT_EQ(+got.Recipient.Recip.Device.InstNum, 5u);
+    EXPECT_EQ(+got.Recipient.ID, 7u);
+    EXPECT_EQ(+got.EventState, 3u);
+    EXPECT_EQ(+got.EventType, 5u);
+    EXPECT_EQ(+got.MinPriority, 1);
+    EXPECT_EQ(+got.MaxPriority, 100);
+    EXPECT_EQ(+got.NotClass, 10u);
 
     const PELORIX_ENRL_SUMMARY entries[2] = {{1, {0, 1}, 5, 3, 100, 10}, {0, {2, 7}, 0, 0, 1, 0}};
     EXPECT_EQ(kept("00 05 03 04 09 00",
@@ -738,11 +738,11 @@ TEST_F(HookedServices, CreateObjectReachesTheHookWithItsInitialValues) {
     EXPECT_EQ(ask("00 05 01 0A 0E 09 13 0F"), Hex("60 01 09"));
     {
         std::lock_guard<std::mutex> hold(g_creation.lock);
-        EXPECT_EQ(g_creation.info.Spec.Type, 0u);
-        EXPECT_EQ(g_creation.info.Spec.ObjType, 19u);
-        EXPECT_EQ(g_creation.info.ValuesPresent, 0);
-        EXPECT_EQ(g_creation.info.ValueCount, 0u);
-        EXPECT_EQ(g_creation.info.Values, nullptr);
+        EXPECT_EQ(+g_creation.info.Spec.Type, 0u);
+        EXPECT_EQ(+g_creation.info.Spec.ObjType, 19u);
+        EXPECT_EQ(+g_creation.info.ValuesPresent, 0);
+        EXPECT_EQ(+g_creation.info.ValueCount, 0u);
+        EXPECT_EQ(+g_creation.info.Values, nullptr);
     }
 
     EXPECT_EQ(ask("00 05 02 0A 0E 1C 00 80 00 07 0F 1E 09 4D 2E 75 04 00 61 62 63 2F "
@@ -751,17 +751,17 @@ TEST_F(HookedServices, CreateObjectReachesTheHookWithItsInitialValues) {
     {
         std::lock_guard<std::mutex> hold(g_creation.lock);
         const PELORIX_CREATE_OBJ_INFO& c = g_creation.info;
-        EXPECT_EQ(c.Spec.Type, 1u);
-        EXPECT_EQ(c.Spec.ObjID.Type, 2u);
-        EXPECT_EQ(c.Spec.ObjID.InstNum, 7u);
-        EXPECT_EQ(c.ValuesPresent, 1);
+        EXPECT_EQ(+c.Spec.Type, 1u);
+        EXPECT_EQ(+c.Spec.ObjID.Type, 2u);
+        EXPECT_EQ(+c.Spec.ObjID.InstNum, 7u);
+        EXPECT_EQ(+c.ValuesPresent, 1);
         ASSERT_EQ(g_creation.values.size(), 2u);
-        EXPECT_EQ(g_creation.values[0].PropID, 77u);
-        EXPECT_EQ(g_creation.values[0].Priority, -1);
+        EXPECT_EQ(+g_creation.values[0].PropID, 77u);
+        EXPECT_EQ(+g_creation.values[0].Priority, -1);
         EXPECT_EQ(g_creation.seen.text, "abc");
-        EXPECT_EQ(g_creation.values[1].PropID, 85u);
-        EXPECT_EQ(g_creation.values[1].Index, -1);
-        EXPECT_EQ(g_creation.values[1].Priority, 8);
+        EXPECT_EQ(+g_creation.values[1].PropID, 85u);
+        EXPECT_EQ(+g_creation.values[1].Index, -1);
+        EXPECT_EQ(+g_creation.values[1].Priority, 8);
         EXPECT_EQ(g_creation.seen.real, 21.5);
     }
 
@@ -817,33 +817,33 @@ TEST_F(HookedServices, ConditionalReadReachesTheHookDecoded) {
               Hex("60 01 09"));
     {
         std::lock_guard<std::mutex> hold(g_conditional.lock);
-        EXPECT_EQ(g_conditional.info.SelectionLogic, 1u);
+        EXPECT_EQ(+g_conditional.info.SelectionLogic, 1u);
         ASSERT_EQ(g_conditional.criteria.size(), 2u);
-        EXPECT_EQ(g_conditional.criteria[0].PropID, 85u);
-        EXPECT_EQ(g_conditional.criteria[0].Index, -1);
-        EXPECT_EQ(g_conditional.criteria[0].Relation, 3u);
-        EXPECT_EQ(g_conditional.criteria[0].Value.ElementsNum, 1);
+        EXPECT_EQ(+g_conditional.criteria[0].PropID, 85u);
+        EXPECT_EQ(+g_conditional.criteria[0].Index, -1);
+        EXPECT_EQ(+g_conditional.criteria[0].Relation, 3u);
+        EXPECT_EQ(+g_conditional.criteria[0].Value.ElementsNum, 1);
         EXPECT_EQ(g_conditional.seen.real, 20.0);
-        EXPECT_EQ(g_conditional.criteria[1].PropID, 77u);
-        EXPECT_EQ(g_conditional.criteria[1].Index, 0);
-        EXPECT_EQ(g_conditional.criteria[1].Relation, 0u);
+        EXPECT_EQ(+g_conditional.criteria[1].PropID, 77u);
+        EXPECT_EQ(+g_conditional.criteria[1].Index, 0);
+        EXPECT_EQ(+g_conditional.criteria[1].Relation, 0u);
         EXPECT_EQ(g_conditional.seen.text, "AI");
         ASSERT_EQ(g_conditional.items.size(), 2u);
-        EXPECT_EQ(g_conditional.items[0].PropID, 77u);
-        EXPECT_EQ(g_conditional.items[0].Index, -1);
-        EXPECT_EQ(g_conditional.items[1].PropID, 87u);
-        EXPECT_EQ(g_conditional.items[1].Index, 2);
+        EXPECT_EQ(+g_conditional.items[0].PropID, 77u);
+        EXPECT_EQ(+g_conditional.items[0].Index, -1);
+        EXPECT_EQ(+g_conditional.items[1].PropID, 87u);
+        EXPECT_EQ(+g_conditional.items[1].Index, 2);
     }
 
     // Without criteria or properties the lists are empty.
     EXPECT_EQ(ask("00 05 02 0D 0E 09 00 0F"), Hex("60 02 09"));
     {
         std::lock_guard<std::mutex> hold(g_conditional.lock);
-        EXPECT_EQ(g_conditional.info.SelectionLogic, 0u);
-        EXPECT_EQ(g_conditional.info.CriteriaCount, 0u);
-        EXPECT_EQ(g_conditional.info.Criteria, nullptr);
-        EXPECT_EQ(g_conditional.info.ItemCount, 0u);
-        EXPECT_EQ(g_conditional.info.Items, nullptr);
+        EXPECT_EQ(+g_conditional.info.SelectionLogic, 0u);
+        EXPECT_EQ(+g_conditional.info.CriteriaCount, 0u);
+        EXPECT_EQ(+g_conditional.info.Criteria, nullptr);
+        EXPECT_EQ(+g_conditional.info.ItemCount, 0u);
+        EXPECT_EQ(+g_conditional.info.Items, nullptr);
     }
 
     PELORIX_OBJECT_ID object{0, 1};
@@ -923,13 +923,13 @@ TEST_F(OwnRequests, EnrollmentFiltersAndSummariesRoundTrip) {
         << log();
     EXPECT_EQ(std::memcmp(&g_filter, &filter, sizeof filter), 0) << "the filter as sent";
     ASSERT_EQ(count, 2u);
-    EXPECT_EQ(got[0].ObjectID.InstNum, 1u);
-    EXPECT_EQ(got[0].EventType, 5u);
-    EXPECT_EQ(got[0].Priority, 100);
-    EXPECT_EQ(got[0].ContainsNotClass, 1);
-    EXPECT_EQ(got[0].NotClass, 10u);
-    EXPECT_EQ(got[1].ObjectID.Type, 2u);
-    EXPECT_EQ(got[1].ContainsNotClass, 0);
+    EXPECT_EQ(+got[0].ObjectID.InstNum, 1u);
+    EXPECT_EQ(+got[0].EventType, 5u);
+    EXPECT_EQ(+got[0].Priority, 100);
+    EXPECT_EQ(+got[0].ContainsNotClass, 1);
+    EXPECT_EQ(+got[0].NotClass, 10u);
+    EXPECT_EQ(+got[1].ObjectID.Type, 2u);
+    EXPECT_EQ(+got[1].ContainsNotClass, 0);
 }
 
 std::atomic<bool> g_creation_fails{false};
@@ -964,14 +964,14 @@ TEST_F(OwnRequests, CreateObjectRequestsAndTheirAnswersRoundTrip) {
                                     &error_, &failed),
               PELORIX_STATUS_OK)
         << log();
-    EXPECT_EQ(created.Type, 2u);
-    EXPECT_EQ(created.InstNum, 7u);
+    EXPECT_EQ(+created.Type, 2u);
+    EXPECT_EQ(+created.InstNum, 7u);
     {
         std::lock_guard<std::mutex> hold(g_creation.lock);
         ASSERT_EQ(g_creation.values.size(), 2u);
         EXPECT_EQ(g_creation.seen.text, "abc");
         EXPECT_EQ(g_creation.seen.real, 21.5);
-        EXPECT_EQ(g_creation.values[1].Priority, 8);
+        EXPECT_EQ(+g_creation.values[1].Priority, 8);
     }
 
     g_creation_fails = true;
@@ -979,8 +979,8 @@ TEST_F(OwnRequests, CreateObjectRequestsAndTheirAnswersRoundTrip) {
                                     &error_, &failed),
               PELORIX_STATUS_BACNET_ERROR);
     g_creation_fails = false;
-    EXPECT_EQ(error_.ErrorClass, 2u);
-    EXPECT_EQ(error_.ErrorCode, 37u);
+    EXPECT_EQ(+error_.ErrorClass, 2u);
+    EXPECT_EQ(+error_.ErrorCode, 37u);
     EXPECT_EQ(failed, 2u);
 }
 
@@ -1018,21 +1018,21 @@ TEST_F(OwnRequests, ConditionalReadsAndTheirResultsRoundTrip) {
         << log();
     {
         std::lock_guard<std::mutex> hold(g_conditional.lock);
-        EXPECT_EQ(g_conditional.info.SelectionLogic, 1u);
+        EXPECT_EQ(+g_conditional.info.SelectionLogic, 1u);
         ASSERT_EQ(g_conditional.criteria.size(), 2u);
-        EXPECT_EQ(g_conditional.criteria[0].Relation, 3u);
-        EXPECT_EQ(g_conditional.criteria[1].Index, 0);
+        EXPECT_EQ(+g_conditional.criteria[0].Relation, 3u);
+        EXPECT_EQ(+g_conditional.criteria[1].Index, 0);
         EXPECT_EQ(g_conditional.seen.real, 20.0);
         EXPECT_EQ(g_conditional.seen.text, "AI");
         ASSERT_EQ(g_conditional.items.size(), 2u);
-        EXPECT_EQ(g_conditional.items[1].PropID, 87u);
-        EXPECT_EQ(g_conditional.items[1].Index, 2);
+        EXPECT_EQ(+g_conditional.items[1].PropID, 87u);
+        EXPECT_EQ(+g_conditional.items[1].Index, 2);
     }
-    ASSERT_EQ(result.Count, 1u);
-    EXPECT_EQ(lists[0].ObjectID.InstNum, 1u);
-    ASSERT_EQ(lists[0].Count, 1u);
-    EXPECT_EQ(read[0].ID, 85u);
-    EXPECT_EQ(read[0].Status, PELORIX_RESULT_VALUE);
+    ASSERT_EQ(+result.Count, 1u);
+    EXPECT_EQ(+lists[0].ObjectID.InstNum, 1u);
+    ASSERT_EQ(+lists[0].Count, 1u);
+    EXPECT_EQ(+read[0].ID, 85u);
+    EXPECT_EQ(+read[0].Status, PELORIX_RESULT_VALUE);
     double got = 0;
     std::memcpy(&got, read[0].Value.Buffer, sizeof got);
     EXPECT_EQ(got, 21.5);

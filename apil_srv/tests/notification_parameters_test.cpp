@@ -52,11 +52,11 @@ TEST(NotificationParameters, ChangeOfValueIncrementIsADouble) {
     const Decoding d = DecodeValues(kCovIncrement);
     ASSERT_EQ(d.rv, APIL_RV_OK);
     EXPECT_EQ(d.consumed, 12u);
-    EXPECT_EQ(d.record.Tag, PELORIX_EVENT_CHANGE_OF_VALUE);
-    EXPECT_EQ(d.record.COV.COVType, PELORIX_COV_INCREMENT);
-    EXPECT_EQ(d.record.COV.PropIncrement, 21.5);
-    EXPECT_EQ(d.record.COV.StatusFlags.BitCount, 4u);
-    EXPECT_EQ(d.record.COV.StatusFlags.Bits[0], 0x40);
+    EXPECT_EQ(+d.record.Tag, PELORIX_EVENT_CHANGE_OF_VALUE);
+    EXPECT_EQ(+d.record.COV.COVType, PELORIX_COV_INCREMENT);
+    EXPECT_EQ(+d.record.COV.PropIncrement, 21.5);
+    EXPECT_EQ(+d.record.COV.StatusFlags.BitCount, 4u);
+    EXPECT_EQ(+d.record.COV.StatusFlags.Bits[0], 0x40);
     EXPECT_EQ(d.storage_size, 0u);
 }
 
@@ -64,22 +64,22 @@ TEST(NotificationParameters, ExtendedWithARealAndAValueRecord) {
     const Decoding d = DecodeValues(kExtended);
     ASSERT_EQ(d.rv, APIL_RV_OK);
     const PELORIX_NP_EXTENDED& x = d.record.Extended;
-    EXPECT_EQ(d.record.Tag, PELORIX_EVENT_EXTENDED);
-    EXPECT_EQ(x.VendorID, 5u);
-    EXPECT_EQ(x.ExtendedEventType, 0x21u);
-    ASSERT_EQ(x.ExtParamCount, 2);
+    EXPECT_EQ(+d.record.Tag, PELORIX_EVENT_EXTENDED);
+    EXPECT_EQ(+x.VendorID, 5u);
+    EXPECT_EQ(+x.ExtendedEventType, 0x21u);
+    ASSERT_EQ(+x.ExtParamCount, 2);
     ASSERT_EQ(reinterpret_cast<const uint8_t*>(x.ExtParameters), d.storage.data());
-    EXPECT_EQ(x.ExtParameters[0].Tag, static_cast<DWORD>(PELORIX_DT_REAL));
-    EXPECT_EQ(x.ExtParameters[0].Real, 21.5);
+    EXPECT_EQ(+x.ExtParameters[0].Tag, static_cast<DWORD>(PELORIX_DT_REAL));
+    EXPECT_EQ(+x.ExtParameters[0].Real, 21.5);
     const PELORIX_NP_EXT_PARAM& second = x.ExtParameters[1];
-    EXPECT_EQ(second.Tag, static_cast<DWORD>(PELORIX_DT_DEV_OBJ_PROP_VALUE));
-    EXPECT_EQ(second.Value.Dev.Type, 8u);
-    EXPECT_EQ(second.Value.Dev.InstNum, 1u);
-    EXPECT_EQ(second.Value.Obj.InstNum, 3u);
-    EXPECT_EQ(second.Value.PropID, 85u);
-    EXPECT_EQ(second.Value.Index, -1);
-    EXPECT_EQ(second.Value.Value.Type, PELORIX_DT_REAL);
-    ASSERT_NE(second.Value.Value.Buffer, nullptr);
+    EXPECT_EQ(+second.Tag, static_cast<DWORD>(PELORIX_DT_DEV_OBJ_PROP_VALUE));
+    EXPECT_EQ(+second.Value.Dev.Type, 8u);
+    EXPECT_EQ(+second.Value.Dev.InstNum, 1u);
+    EXPECT_EQ(+second.Value.Obj.InstNum, 3u);
+    EXPECT_EQ(+second.Value.PropID, 85u);
+    EXPECT_EQ(+second.Value.Index, -1);
+    EXPECT_EQ(+second.Value.Value.Type, PELORIX_DT_REAL);
+    ASSERT_NE(+second.Value.Value.Buffer, nullptr);
     double value = 0;
     std::memcpy(&value, second.Value.Value.Buffer, sizeof value);
     EXPECT_EQ(value, 100.0);
@@ -88,10 +88,10 @@ TEST(NotificationParameters, ExtendedWithARealAndAValueRecord) {
 TEST(NotificationParameters, AnOctetStringParameterKeepsItsOctetsInTheStorage) {
     const Decoding d = DecodeValues(kOctetParameter);
     ASSERT_EQ(d.rv, APIL_RV_OK);
-    ASSERT_EQ(d.record.Extended.ExtParamCount, 1);
+    ASSERT_EQ(+d.record.Extended.ExtParamCount, 1);
     const PELORIX_NP_EXT_PARAM& p = d.record.Extended.ExtParameters[0];
-    EXPECT_EQ(p.Tag, static_cast<DWORD>(PELORIX_DT_OCTET_STRING));
-    ASSERT_EQ(p.OctetString.Count, 3u);
+    EXPECT_EQ(+p.Tag, static_cast<DWORD>(PELORIX_DT_OCTET_STRING));
+    ASSERT_EQ(+p.OctetString.Count, 3u);
     const auto* octets = p.OctetString.Buffer;
     ASSERT_GE(octets, d.storage.data());
     ASSERT_LE(octets + 3, d.storage.data() + d.storage.size());
@@ -101,35 +101,35 @@ TEST(NotificationParameters, AnOctetStringParameterKeepsItsOctetsInTheStorage) {
 TEST(NotificationParameters, ComplexEventValuesAreTypedByTheObject) {
     const Decoding empty = DecodeValues("6E 6F");
     ASSERT_EQ(empty.rv, APIL_RV_OK);
-    EXPECT_EQ(empty.record.Tag, 6u);
-    EXPECT_EQ(empty.record.Complex.ComplexValueCount, 0);
-    EXPECT_EQ(empty.record.Complex.ComplexValues, nullptr);
+    EXPECT_EQ(+empty.record.Tag, 6u);
+    EXPECT_EQ(+empty.record.Complex.ComplexValueCount, 0);
+    EXPECT_EQ(+empty.record.Complex.ComplexValues, nullptr);
 
     const Decoding d = DecodeValues(kComplex);
     ASSERT_EQ(d.rv, APIL_RV_OK);
-    ASSERT_EQ(d.record.Complex.ComplexValueCount, 2);
+    ASSERT_EQ(+d.record.Complex.ComplexValueCount, 2);
     const PELORIX_PROPERTY_VALUE* v = d.record.Complex.ComplexValues;
-    EXPECT_EQ(v[0].PropID, 85u);
-    EXPECT_EQ(v[0].Value.Type, PELORIX_DT_REAL);
-    EXPECT_EQ(v[1].PropID, 103u);
-    EXPECT_EQ(v[1].Value.Type, PELORIX_DT_ENUMERATED);
+    EXPECT_EQ(+v[0].PropID, 85u);
+    EXPECT_EQ(+v[0].Value.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(+v[1].PropID, 103u);
+    EXPECT_EQ(+v[1].Value.Type, PELORIX_DT_ENUMERATED);
 }
 
 TEST(NotificationParameters, CommandFailureValuesLieOneBehindTheOther) {
     const Decoding d = DecodeValues(kCommandFailure);
     ASSERT_EQ(d.rv, APIL_RV_OK);
     const PELORIX_NP_CMD_FAILURE& c = d.record.CmdFailure;
-    EXPECT_EQ(c.CmdValue.Type, PELORIX_DT_ENUMERATED);
-    EXPECT_EQ(c.FeedbackValue.Type, PELORIX_DT_ENUMERATED);
-    EXPECT_EQ(c.CmdValue.ElementsNum, 1);
-    EXPECT_EQ(c.CmdValue.Buffer, d.storage.data());
-    EXPECT_EQ(c.FeedbackValue.Buffer, d.storage.data() + c.CmdValue.BufferSize);
+    EXPECT_EQ(+c.CmdValue.Type, PELORIX_DT_ENUMERATED);
+    EXPECT_EQ(+c.FeedbackValue.Type, PELORIX_DT_ENUMERATED);
+    EXPECT_EQ(+c.CmdValue.ElementsNum, 1);
+    EXPECT_EQ(+c.CmdValue.Buffer, d.storage.data());
+    EXPECT_EQ(+c.FeedbackValue.Buffer, d.storage.data() + c.CmdValue.BufferSize);
     DWORD command = 0, feedback = 9;
     std::memcpy(&command, c.CmdValue.Buffer, sizeof command);
     std::memcpy(&feedback, c.FeedbackValue.Buffer, sizeof feedback);
     EXPECT_EQ(command, 1u);
     EXPECT_EQ(feedback, 0u);
-    EXPECT_EQ(c.StatusFlags.BitCount, 4u);
+    EXPECT_EQ(+c.StatusFlags.BitCount, 4u);
 }
 
 // The choices of fixed size, each with what tells it was read.
@@ -154,20 +154,20 @@ TEST(NotificationParameters, ChoicesOfFixedSize) {
     for (const Case& c : cases) {
         const Decoding d = DecodeValues(c.encoded);
         EXPECT_EQ(d.rv, APIL_RV_OK) << c.encoded;
-        EXPECT_EQ(d.record.Tag, c.tag) << c.encoded;
+        EXPECT_EQ(+d.record.Tag, c.tag) << c.encoded;
         EXPECT_EQ(d.consumed, Hex(c.encoded).size()) << c.encoded;
     }
     const Decoding floating = DecodeValues(cases[3].encoded);
-    EXPECT_EQ(floating.record.FloatingLimit.RefValue, 20.0);
-    EXPECT_EQ(floating.record.FloatingLimit.ErrorLimit, 1.0);
+    EXPECT_EQ(+floating.record.FloatingLimit.RefValue, 20.0);
+    EXPECT_EQ(+floating.record.FloatingLimit.ErrorLimit, 1.0);
     const Decoding state = DecodeValues(cases[1].encoded);
-    EXPECT_EQ(state.record.COState.NewState.Tag, 1u);
+    EXPECT_EQ(+state.record.COState.NewState.Tag, 1u);
     const Decoding ready = DecodeValues(cases[7].encoded);
-    EXPECT_EQ(ready.record.BufferReady.BufferProp.PropID, 131u);
-    EXPECT_EQ(ready.record.BufferReady.CurrNotif, 8u);
+    EXPECT_EQ(+ready.record.BufferReady.BufferProp.PropID, 131u);
+    EXPECT_EQ(+ready.record.BufferReady.CurrNotif, 8u);
     const Decoding range = DecodeValues(cases[8].encoded);
-    EXPECT_EQ(range.record.UnsignedRange.UrangeExceedingValue, 100u);
-    EXPECT_EQ(range.record.UnsignedRange.UrangeExceededLimit, 80u);
+    EXPECT_EQ(+range.record.UnsignedRange.UrangeExceedingValue, 100u);
+    EXPECT_EQ(+range.record.UnsignedRange.UrangeExceededLimit, 80u);
 }
 
 // A room of 0 decodes into a scratch record: the caller's stays as it was
@@ -204,7 +204,7 @@ TEST(NotificationParameters, TooLittleStorageIsRefused) {
                       static_cast<uint32_t>(storage.size())),
                   APIL_RV_TOO_SMALL)
             << hex;
-        EXPECT_EQ(record.Tag, 0u) << hex;
+        EXPECT_EQ(+record.Tag, 0u) << hex;
     }
 }
 

@@ -141,8 +141,8 @@ TEST_F(NotificationSenders, TextMessagesWithEitherClass) {
         },
         "50 13 91 05 91 1D");
     EXPECT_EQ(status, PELORIX_STATUS_BACNET_ERROR);
-    EXPECT_EQ(error.ErrorClass, 5u);
-    EXPECT_EQ(error.ErrorCode, 29u);
+    EXPECT_EQ(+error.ErrorClass, 5u);
+    EXPECT_EQ(+error.ErrorCode, 29u);
     EXPECT_EQ(request.choice, 19);
     EXPECT_EQ(request.params, Hex("0C 02 00 04 D2 1E 09 07 1F 29 01 3B 00 6F 6B"));
 

@@ -184,7 +184,7 @@ TEST_F(ObjectDatabase, ObjectsAreBuiltAndDestroyedAtRunTime) {
     PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_OBJECT_ID, &last, sizeof last, 1};
     ASSERT_EQ(PelorixRetrievePropertyInstance(device_object, kObjectList, int32_t(listed), &c),
               PELORIX_STATUS_OK);
-    EXPECT_EQ(last.Type, kNotificationClass);
+    EXPECT_EQ(+last.Type, kNotificationClass);
 }
 
 TEST_F(ObjectDatabase, AccessRightsAndCallbackAttachments) {
@@ -248,7 +248,7 @@ TEST_F(ObjectDatabase, CommandedValuesFollowThePriorityArray) {
     EXPECT_EQ(read_real(output_, kPresentValue), 0.0);
     EXPECT_EQ(command(21.5, 8), PELORIX_DB_DONE);
     EXPECT_EQ(read_real(output_, kPresentValue), 21.5);
-    EXPECT_EQ(slot(8).Value.Real, 21.5);
+    EXPECT_EQ(+slot(8).Value.Real, 21.5);
     EXPECT_EQ(relinquish(8), PELORIX_DB_DONE);
     EXPECT_EQ(read_real(output_, kPresentValue), 0.0) << "relinquish default";
     EXPECT_TRUE(slot_is_null(8));
@@ -259,7 +259,7 @@ TEST_F(ObjectDatabase, CommandedValuesFollowThePriorityArray) {
     EXPECT_EQ(relinquish(3), PELORIX_DB_DONE);
     EXPECT_EQ(read_real(output_, kPresentValue), 10.0);
     EXPECT_EQ(command(12.0, -1), PELORIX_DB_DONE);
-    EXPECT_EQ(slot(16).Value.Real, 12.0) << "no priority is 16";
+    EXPECT_EQ(+slot(16).Value.Real, 12.0) << "no priority is 16";
     EXPECT_EQ(read_real(output_, kPresentValue), 10.0);
 
     DWORD cls = 99, code = 99;
@@ -284,7 +284,7 @@ TEST_F(ObjectDatabase, ARefusedCommandChangesNothing) {
     EXPECT_TRUE(slot_is_null(4)) << "the priority array as it was";
     EXPECT_EQ(read_real(output_, kPresentValue), 30.0);
     EXPECT_EQ(relinquish(9), PELORIX_DB_BACNET_ERROR);
-    EXPECT_EQ(slot(9).Value.Real, 30.0);
+    EXPECT_EQ(+slot(9).Value.Real, 30.0);
 }
 
 // One recipient of a notification class: every day, all day, to device n.

@@ -317,9 +317,9 @@ TEST(PrimitiveDecoders, OctetStringBodyGoesToTheEndOfTheDestination) {
     ASSERT_EQ(d.rv, APIL_RV_OK);
     PELORIX_OCTET_STRING record;
     std::memcpy(&record, d.area.data(), sizeof record);
-    EXPECT_EQ(record.Buffer, d.area.data() + 20);
-    EXPECT_EQ(record.BufferSize, 20u);
-    EXPECT_EQ(record.Count, 20u);
+    EXPECT_EQ(+record.Buffer, d.area.data() + 20);
+    EXPECT_EQ(+record.BufferSize, 20u);
+    EXPECT_EQ(+record.Count, 20u);
     EXPECT_EQ(Octets(d.area.begin() + 20, d.area.end()), Repeat("5A", 20));
     EXPECT_EQ(Octets(d.area.begin() + 16, d.area.begin() + 20), Repeat("AA", 4));
     EXPECT_EQ(d.cursor.next, d.area.data() + 16);
@@ -360,7 +360,7 @@ TEST(PrimitiveCodecs, DbcsTextRoundTrips) {
     EXPECT_EQ(d.type, PELORIX_DT_STRING_DBCS);
     PELORIX_DBCS_STRING record;
     std::memcpy(&record, d.area.data(), sizeof record);
-    EXPECT_EQ(record.CodePage, 0x03A4);
+    EXPECT_EQ(+record.CodePage, 0x03A4);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(record.String), d.area.data() + 27);
     EXPECT_STREQ(record.String, "A\xB0\xA1"
                                 "B");

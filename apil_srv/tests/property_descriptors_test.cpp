@@ -15,12 +15,12 @@ TEST(PropertyDescriptors, RowsOfEveryObjectType) {
     for (uint32_t t = 0; t < APIL_OBJECT_TYPES; ++t) {
         uint32_t count = 0;
         const ApilPropertyDescriptor* rows = ApilObjectTypeDescriptors(t, &count);
-        EXPECT_EQ(ApilPropertyDescriptorTable[t].objectType, t);
+        EXPECT_EQ(+ApilPropertyDescriptorTable[t].objectType, t);
         EXPECT_EQ(count, expected[t]) << t;
         ASSERT_NE(rows, nullptr);
         // Every object has its identifier and name first.
-        EXPECT_EQ(rows[0].property, 75u);
-        EXPECT_EQ(rows[1].property, 77u);
+        EXPECT_EQ(+rows[0].property, 75u);
+        EXPECT_EQ(+rows[1].property, 77u);
         total += count;
     }
     EXPECT_EQ(total, 558u);
@@ -39,7 +39,7 @@ TEST(PropertyDescriptors, AgreeWithTheCheckersPropertyTable) {
         for (uint32_t i = 0; i < count; ++i) {
             SCOPED_TRACE(testing::Message() << "object type " << t << " row " << i);
             const ApilPropertyDescriptor& api = apiRows[i];
-            EXPECT_EQ(rows[i].property, api.property);
+            EXPECT_EQ(+rows[i].property, +api.property);
             // An array's value is checked by index; a list's as a run.
             const uint8_t kind = rows[i].type >> 8;
             if (api.flags & APIL_DESC_ARRAY) {
@@ -58,7 +58,7 @@ TEST(PropertyDescriptors, AgreeWithTheCheckersPropertyTable) {
                 const bool elements =
                     kind == PRS_SEQUENCE_OF >> 8 || kind == PRS_PROPERTY_VALUE_OF >> 8;
                 const uint8_t tag = elements ? rows[i].type & 0xFF : kind;
-                EXPECT_EQ(tag & 0xF0, api.datatype);
+                EXPECT_EQ(tag & 0xF0, +api.datatype);
             }
         }
     }
@@ -98,11 +98,11 @@ TEST(PropertyDescriptors, SampleRows) {
         SCOPED_TRACE(testing::Message() << c.objectType << "/" << c.property);
         const ApilPropertyDescriptor* row = ApilFindPropertyDescriptor(c.objectType, c.property);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->flags, c.flags);
-        EXPECT_EQ(row->elementSize, c.size);
-        EXPECT_EQ(row->limit, c.limit);
-        EXPECT_EQ(row->datatype, c.datatype);
-        EXPECT_EQ(row->optional, c.optional);
+        EXPECT_EQ(+row->flags, c.flags);
+        EXPECT_EQ(+row->elementSize, c.size);
+        EXPECT_EQ(+row->limit, c.limit);
+        EXPECT_EQ(+row->datatype, c.datatype);
+        EXPECT_EQ(+row->optional, c.optional);
         int32_t datatype = 0;
         uint32_t kind = 9;
         ASSERT_TRUE(ApilDescriptorTypeAndKind(c.objectType, c.property, &datatype, &kind));
@@ -141,12 +141,12 @@ TEST(PropertyDescriptors, Version30SeesTheLegacyForms) {
             const ApilPropertyDescriptor* row =
                 ApilFindPropertyDescriptor(c.objectType, c.property);
             ASSERT_NE(row, nullptr);
-            EXPECT_EQ(row->flags, v.legacy ? c.legacyFlags : c.flags);
-            EXPECT_EQ(row->elementSize, v.legacy ? c.legacySize : c.size);
-            EXPECT_EQ(row->datatype, v.legacy ? c.legacyDatatype : c.datatype);
+            EXPECT_EQ(+row->flags, v.legacy ? c.legacyFlags : c.flags);
+            EXPECT_EQ(+row->elementSize, v.legacy ? c.legacySize : c.size);
+            EXPECT_EQ(+row->datatype, v.legacy ? c.legacyDatatype : c.datatype);
         }
         // Rows that did not change are the same in both.
-        EXPECT_EQ(ApilFindPropertyDescriptor(9, 75)->datatype, 0xC0);
+        EXPECT_EQ(+ApilFindPropertyDescriptor(9, 75)->datatype, 0xC0);
     }
     ApilUseDescriptorVersion(4, 2);
 }
@@ -163,9 +163,9 @@ TEST(PropertyDescriptors, CheckerSwitchesTheSameRows) {
     ASSERT_EQ(PrsLegacyRowCount, 3u);
     for (const auto& l : legacy) {
         ParserInit(3, 0);
-        EXPECT_EQ(PrsFindPropertyDesc(l.objectType, l.property)->sub, l.sub);
+        EXPECT_EQ(+PrsFindPropertyDesc(l.objectType, l.property)->sub, +l.sub);
         ParserInit(4, 0);
-        EXPECT_NE(PrsFindPropertyDesc(l.objectType, l.property)->sub, l.sub);
+        EXPECT_NE(+PrsFindPropertyDesc(l.objectType, l.property)->sub, l.sub);
     }
 }
 

@@ -147,8 +147,8 @@ TEST(ReadPropertyAck, ValueOfItsDatatype) {
     Decoded d =
         read_property_ack(Hex("0C 00 00 00 01 19 55 3E 44 41 AC 00 00 3F"), {{0, 1}, 85, -1});
     ASSERT_EQ(d.rv, APIL_RV_OK);
-    EXPECT_EQ(d.contents.Type, PELORIX_DT_REAL);
-    EXPECT_EQ(d.contents.ElementsNum, 1);
+    EXPECT_EQ(+d.contents.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(+d.contents.ElementsNum, 1);
     double value = 0;
     std::memcpy(&value, d.buffer, sizeof value);
     EXPECT_EQ(value, 21.5);
@@ -172,7 +172,7 @@ TEST(ReadPropertyAck, ProprietaryValueIsDeliveredRaw) {
     const Bytes answer = Hex("0C 00 00 00 01 1A 02 58 3E 21 01 44 00 00 00 00 3F");
     Decoded d = read_property_ack(answer, {{0, 1}, 600, -1});
     ASSERT_EQ(d.rv, APIL_RV_OK);
-    EXPECT_EQ(d.contents.Type, PELORIX_DT_RAW_ASN1);
+    EXPECT_EQ(+d.contents.Type, PELORIX_DT_RAW_ASN1);
     uint32_t length = 0;
     uint8_t* octets = nullptr;
     std::memcpy(&length, d.buffer, 4);
@@ -202,16 +202,16 @@ TEST(RPMAck, ValuesAndErrorsPerObject) {
     const Bytes answer = Hex("0C 00 00 00 01 1E 29 55 4E 44 41 AC 00 00 4F 29 4D 5E 91 02 91 20 "
                              "5F 29 1C 4E 75 03 00 61 62 4F 1F");
     ASSERT_EQ(ApilDecodeRPMAck(answer.data(), answer.size(), &request, &results), APIL_RV_OK);
-    EXPECT_EQ(results.ObjectID.Type, 0u);
-    EXPECT_EQ(results.ObjectID.InstNum, 1u);
-    EXPECT_EQ(results.ActualCount, 3u) << "counted beyond the capacity";
-    EXPECT_EQ(items[0].Status, PELORIX_RESULT_VALUE);
-    EXPECT_EQ(items[0].ID, 85u);
-    EXPECT_EQ(items[0].Index, -1);
-    EXPECT_EQ(items[0].Value.Type, PELORIX_DT_REAL);
-    EXPECT_EQ(items[1].Status, PELORIX_RESULT_ERROR);
-    EXPECT_EQ(items[1].ErrClass, 2u);
-    EXPECT_EQ(items[1].ErrCode, 32u);
+    EXPECT_EQ(+results.ObjectID.Type, 0u);
+    EXPECT_EQ(+results.ObjectID.InstNum, 1u);
+    EXPECT_EQ(+results.ActualCount, 3u) << "counted beyond the capacity";
+    EXPECT_EQ(+items[0].Status, PELORIX_RESULT_VALUE);
+    EXPECT_EQ(+items[0].ID, 85u);
+    EXPECT_EQ(+items[0].Index, -1);
+    EXPECT_EQ(+items[0].Value.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(+items[1].Status, PELORIX_RESULT_ERROR);
+    EXPECT_EQ(+items[1].ErrClass, 2u);
+    EXPECT_EQ(+items[1].ErrCode, 32u);
     for (size_t n = 0; n < answer.size(); ++n)
         EXPECT_NE(ApilDecodeRPMAck(answer.data(), n, &request, &results), APIL_RV_OK) << n;
     PELORIX_RPM_HOOK_LIST two[] = {list, list};

@@ -97,7 +97,7 @@ TEST_F(RequestPaths, ReadPropertyWaitsForItsAnswer) {
     Read r = reading.get();
     EXPECT_EQ(r.status, PELORIX_STATUS_OK);
     EXPECT_EQ(r.handle, 0u) << "synchronous calls have no handle";
-    EXPECT_EQ(r.contents.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(+r.contents.Type, PELORIX_DT_REAL);
     EXPECT_EQ(r.value, 21.5);
 }
 
@@ -119,7 +119,7 @@ TEST_F(RequestPaths, ReadPropertyWithACallback) {
     EXPECT_EQ(c.status, PELORIX_STATUS_OK);
     EXPECT_EQ(c.first, &kPresentValue);
     EXPECT_EQ(std::memcmp(c.responder.MAC, device_.MAC, 6), 0);
-    EXPECT_EQ(value.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(+value.Type, PELORIX_DT_REAL);
 }
 
 // Every kind of failed answer, with the error record it fills.
@@ -147,10 +147,10 @@ TEST_F(RequestPaths, ErrorsRejectsAbortsAndWrongAnswers) {
         EXPECT_EQ(r.status, c.status) << c.apdu;
         if (c.failure == 9)
             continue;
-        EXPECT_EQ(r.error.FailureType, c.failure) << c.apdu;
-        EXPECT_EQ(r.error.ErrorClass, c.first) << c.apdu;
+        EXPECT_EQ(+r.error.FailureType, c.failure) << c.apdu;
+        EXPECT_EQ(+r.error.ErrorClass, c.first) << c.apdu;
         if (c.failure == PELORIX_FAILURE_ERROR) {
-            EXPECT_EQ(r.error.ErrorCode, c.code) << c.apdu;
+            EXPECT_EQ(+r.error.ErrorCode, c.code) << c.apdu;
         }
     }
 }
@@ -184,8 +184,8 @@ TEST_F(RequestPaths, ReadPropertyMultipleBothWays) {
     answer(a);
     ASSERT_EQ(reading.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(reading.get(), PELORIX_STATUS_OK);
-    EXPECT_EQ(results.ActualCount, 2u);
-    EXPECT_EQ(items[1].ErrCode, 32u);
+    EXPECT_EQ(+results.ActualCount, 2u);
+    EXPECT_EQ(+items[1].ErrCode, 32u);
 
     Completion c;
     g_completion = &c;
@@ -201,7 +201,7 @@ TEST_F(RequestPaths, ReadPropertyMultipleBothWays) {
     EXPECT_EQ(c.handle, handle);
     EXPECT_EQ(c.first, &results);
     EXPECT_EQ(c.count, 1u);
-    EXPECT_EQ(results.ActualCount, 2u);
+    EXPECT_EQ(+results.ActualCount, 2u);
 }
 
 void on_plain(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, PELORIX_STATUS status,
@@ -248,8 +248,8 @@ TEST_F(RequestPaths, ServicesWithoutResultData) {
     EXPECT_EQ(c.handle, handle);
     EXPECT_EQ(c.status, PELORIX_STATUS_BACNET_ERROR);
     EXPECT_EQ(c.first, &error);
-    EXPECT_EQ(error.ErrorClass, 1u);
-    EXPECT_EQ(error.ErrorCode, 300u);
+    EXPECT_EQ(+error.ErrorClass, 1u);
+    EXPECT_EQ(+error.ErrorCode, 300u);
 }
 
 // VT services, Authenticate and RequestKey have no encoder: no transaction

@@ -145,11 +145,11 @@ TEST_F(ServerStart, TheStartRecordNamesTheDevice) {
     PELORIX_HOBJECT device = PelorixGetDeviceObjectHandle(PelorixGetLocalDeviceHandle());
     ASSERT_NE(device, nullptr);
     PELORIX_OBJECT_ID id = read_id(device, kObjectIdentifier, -1);
-    EXPECT_EQ(id.Type, 8u);
-    EXPECT_EQ(id.InstNum, 77u);
+    EXPECT_EQ(+id.Type, 8u);
+    EXPECT_EQ(+id.InstNum, 77u);
     PELORIX_OBJECT_ID first = read_id(device, kObjectList, 1);
-    EXPECT_EQ(first.Type, 8u);
-    EXPECT_EQ(first.InstNum, 77u);
+    EXPECT_EQ(+first.Type, 8u);
+    EXPECT_EQ(+first.InstNum, 77u);
     EXPECT_EQ(array_size(device, kObjectList), kTemplateObjects);
     EXPECT_EQ(PelorixDeviceInstNumToHandle(77), PelorixGetLocalDeviceHandle());
     EXPECT_EQ(PelorixDeviceInstNumToHandle(12), nullptr);
@@ -162,8 +162,8 @@ TEST_F(ServerStart, TheStartRecordNamesTheDevice) {
     EXPECT_FALSE(PelorixGetDeviceList(handles, 0, &count));
     PELORIX_ADDRESS own{};
     ASSERT_TRUE(PelorixGetLocalBACnetAddress(&own));
-    EXPECT_EQ(own.NetworkNumber, 0xFFFF);
-    EXPECT_EQ(own.MACLength, 6u);
+    EXPECT_EQ(+own.NetworkNumber, 0xFFFF);
+    EXPECT_EQ(+own.MACLength, 6u);
     EXPECT_EQ(std::memcmp(own.MAC, port_.ip, 4), 0);
 }
 

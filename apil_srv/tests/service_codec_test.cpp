@@ -285,13 +285,13 @@ TEST(ServiceAcks, AlarmSummariesAreReadByTheirTags) {
     const Bytes two = Hex("C4 00 00 00 01 91 03 82 05 E0 C4 00 40 00 02 92 01 2C 84 04 A0 01 80");
     ASSERT_EQ(ApilDecodeAlarmSummaryAck(two.data(), two.size(), summaries, 3, &count), APIL_RV_OK);
     EXPECT_EQ(count, 2u);
-    EXPECT_EQ(summaries[0].ObjectID.InstNum, 1u);
-    EXPECT_EQ(summaries[0].State, 3u);
-    EXPECT_EQ(summaries[0].Acked.BitCount, 3u);
-    EXPECT_EQ(summaries[0].Acked.Bits[0], 0xE0);
-    EXPECT_EQ(summaries[1].ObjectID.Type, 1u);
-    EXPECT_EQ(summaries[1].State, 300u) << "a two-octet state moves the rest along";
-    EXPECT_EQ(summaries[1].Acked.BitCount, 20u);
+    EXPECT_EQ(+summaries[0].ObjectID.InstNum, 1u);
+    EXPECT_EQ(+summaries[0].State, 3u);
+    EXPECT_EQ(+summaries[0].Acked.BitCount, 3u);
+    EXPECT_EQ(+summaries[0].Acked.Bits[0], 0xE0);
+    EXPECT_EQ(+summaries[1].ObjectID.Type, 1u);
+    EXPECT_EQ(+summaries[1].State, 300u) << "a two-octet state moves the rest along";
+    EXPECT_EQ(+summaries[1].Acked.BitCount, 20u);
 
     std::string seven;
     for (int i = 0; i < 7; ++i)
@@ -301,7 +301,7 @@ TEST(ServiceAcks, AlarmSummariesAreReadByTheirTags) {
     ASSERT_EQ(ApilDecodeAlarmSummaryAck(many.data(), many.size(), summaries, 3, &count),
               APIL_RV_OK);
     EXPECT_EQ(count, 7u) << "all are counted, three are kept";
-    EXPECT_EQ(summaries[2].State, 3u);
+    EXPECT_EQ(+summaries[2].State, 3u);
     EXPECT_EQ(ApilDecodeAlarmSummaryAck(many.data(), many.size(), nullptr, 0, &count), APIL_RV_OK);
     EXPECT_EQ(count, 7u);
 
@@ -326,16 +326,16 @@ TEST(ServiceAcks, EnrollmentSummariesWithAndWithoutClass) {
     ASSERT_EQ(ApilDecodeEnrollmentSummaryAck(ack.data(), ack.size(), entries, 1, &count),
               APIL_RV_OK);
     EXPECT_EQ(count, 2u);
-    EXPECT_EQ(entries[0].EventType, 5u);
-    EXPECT_EQ(entries[0].EventState, 3u);
-    EXPECT_EQ(entries[0].Priority, 100);
-    EXPECT_EQ(entries[0].ContainsNotClass, 1);
-    EXPECT_EQ(entries[0].NotClass, 10u);
+    EXPECT_EQ(+entries[0].EventType, 5u);
+    EXPECT_EQ(+entries[0].EventState, 3u);
+    EXPECT_EQ(+entries[0].Priority, 100);
+    EXPECT_EQ(+entries[0].ContainsNotClass, 1);
+    EXPECT_EQ(+entries[0].NotClass, 10u);
 
     PELORIX_ENRL_SUMMARY two[2]{};
     ASSERT_EQ(ApilDecodeEnrollmentSummaryAck(ack.data(), ack.size(), two, 2, &count), APIL_RV_OK);
-    EXPECT_EQ(two[1].ContainsNotClass, 0);
-    EXPECT_EQ(two[1].Priority, 255);
+    EXPECT_EQ(+two[1].ContainsNotClass, 0);
+    EXPECT_EQ(+two[1].Priority, 255);
 
     const Bytes priority_too_big = Hex("C4 00 00 00 01 91 05 91 03 22 01 00");
     EXPECT_EQ(ApilDecodeEnrollmentSummaryAck(priority_too_big.data(), priority_too_big.size(), two,
@@ -353,25 +353,25 @@ TEST(ServiceAcks, EventInformation) {
     PELORIX_EVENT_INFO_ACK result{&summary, 1, 0, 0};
     const Bytes ack = Hex(kEventAck);
     ASSERT_EQ(ApilDecodeEventInformationAck(ack.data(), ack.size(), &result), APIL_RV_OK);
-    EXPECT_EQ(result.ActualCount, 1);
-    EXPECT_EQ(result.MoreFlag, 1);
-    EXPECT_EQ(summary.ObjectID.InstNum, 1u);
-    EXPECT_EQ(summary.State, 3u);
-    EXPECT_EQ(summary.Stamp[0].Tag, PELORIX_TIME_STAMP_SEQ_NUMBER);
-    EXPECT_EQ(summary.Stamp[0].SeqNumber, 1u);
-    EXPECT_EQ(summary.Stamp[1].Time.Hour, 10);
-    EXPECT_EQ(summary.Stamp[2].DateTime.Date.Year, 2024);
-    EXPECT_EQ(summary.Enable.BitCount, 3u);
-    EXPECT_EQ(summary.Priority[2], 200u);
+    EXPECT_EQ(+result.ActualCount, 1);
+    EXPECT_EQ(+result.MoreFlag, 1);
+    EXPECT_EQ(+summary.ObjectID.InstNum, 1u);
+    EXPECT_EQ(+summary.State, 3u);
+    EXPECT_EQ(+summary.Stamp[0].Tag, PELORIX_TIME_STAMP_SEQ_NUMBER);
+    EXPECT_EQ(+summary.Stamp[0].SeqNumber, 1u);
+    EXPECT_EQ(+summary.Stamp[1].Time.Hour, 10);
+    EXPECT_EQ(+summary.Stamp[2].DateTime.Date.Year, 2024);
+    EXPECT_EQ(+summary.Enable.BitCount, 3u);
+    EXPECT_EQ(+summary.Priority[2], 200u);
 
     PELORIX_EVENT_INFO_ACK counting{nullptr, 0, 0, 0};
     ASSERT_EQ(ApilDecodeEventInformationAck(ack.data(), ack.size(), &counting), APIL_RV_OK);
-    EXPECT_EQ(counting.ActualCount, 1);
+    EXPECT_EQ(+counting.ActualCount, 1);
 
     const Bytes empty = Hex("0E 0F 19 00");
     ASSERT_EQ(ApilDecodeEventInformationAck(empty.data(), empty.size(), &result), APIL_RV_OK);
-    EXPECT_EQ(result.ActualCount, 0);
-    EXPECT_EQ(result.MoreFlag, 0);
+    EXPECT_EQ(+result.ActualCount, 0);
+    EXPECT_EQ(+result.MoreFlag, 0);
 
     for (size_t cut = 0; cut < ack.size(); ++cut)
         EXPECT_EQ(ApilDecodeEventInformationAck(ack.data(), static_cast<uint32_t>(cut), &result),
@@ -391,10 +391,10 @@ TEST(ServiceAcks, ReadFileStreamAndRecords) {
     const Bytes stream = Hex("11 0E 31 FE 63 41 42 43 0F");
     ASSERT_EQ(ApilDecodeReadFileAck(stream.data(), stream.size(), PELORIX_ACCESS_STREAM, &result),
               APIL_RV_OK);
-    EXPECT_EQ(result.EndOfFile, 1);
-    EXPECT_EQ(result.AccessType, PELORIX_ACCESS_STREAM);
-    EXPECT_EQ(result.StartPos, -2);
-    EXPECT_EQ(result.StreamData.Count, 3u);
+    EXPECT_EQ(+result.EndOfFile, 1);
+    EXPECT_EQ(+result.AccessType, PELORIX_ACCESS_STREAM);
+    EXPECT_EQ(+result.StartPos, -2);
+    EXPECT_EQ(+result.StreamData.Count, 3u);
     EXPECT_EQ(std::memcmp(data, "ABC", 3), 0);
 
     result.StreamData.BufferSize = 2;
@@ -409,10 +409,10 @@ TEST(ServiceAcks, ReadFileStreamAndRecords) {
     ASSERT_EQ(ApilDecodeReadFileAck(record_ack.data(), record_ack.size(), PELORIX_ACCESS_RECORD,
                                     &by_record),
               APIL_RV_OK);
-    EXPECT_EQ(by_record.AccessType, PELORIX_ACCESS_RECORD);
-    EXPECT_EQ(by_record.StartRecord, 2);
-    EXPECT_EQ(by_record.RecordData.RecordCount, 2u);
-    EXPECT_EQ(records[1].Count, 2u);
+    EXPECT_EQ(+by_record.AccessType, PELORIX_ACCESS_RECORD);
+    EXPECT_EQ(+by_record.StartRecord, 2);
+    EXPECT_EQ(+by_record.RecordData.RecordCount, 2u);
+    EXPECT_EQ(+records[1].Count, 2u);
     EXPECT_EQ(std::memcmp(second, "yz", 2), 0);
 
     by_record.RecordData.RecordsSize = sizeof(PELORIX_OCTET_STRING);
@@ -462,8 +462,8 @@ TEST(ServiceAcks, WriteFile) {
         const Bytes ack = Hex(c.ack);
         ASSERT_EQ(ApilDecodeWriteFileAck(ack.data(), ack.size(), &result), c.rv) << c.ack;
         if (c.rv == APIL_RV_OK) {
-            EXPECT_EQ(result.AccessType, c.access) << c.ack;
-            EXPECT_EQ(result.StartPos, c.start) << c.ack;
+            EXPECT_EQ(+result.AccessType, c.access) << c.ack;
+            EXPECT_EQ(+result.StartPos, c.start) << c.ack;
         }
     }
 }
@@ -477,21 +477,21 @@ TEST(ServiceAcks, ReadRangeItemsAndFirstSequenceNumber) {
     const Bytes ack = Hex("0C 02 00 00 05 19 4C 3A 05 E0 49 02 5E C4 00 00 00 01 C4 00 80 00 02 "
                           "5F 69 07");
     ASSERT_EQ(ApilDecodeReadRangeAck(ack.data(), ack.size(), &result), APIL_RV_OK);
-    EXPECT_EQ(result.ObjectID.Type, 8u);
-    EXPECT_EQ(result.PropID, 76u);
-    EXPECT_EQ(result.Index, -1);
-    EXPECT_EQ(result.Flags.BitCount, 3u);
-    EXPECT_EQ(result.Items.Type, PELORIX_DT_OBJECT_ID);
-    EXPECT_EQ(result.Items.ElementsNum, 2);
-    EXPECT_EQ(result.SeqNum, 7u);
+    EXPECT_EQ(+result.ObjectID.Type, 8u);
+    EXPECT_EQ(+result.PropID, 76u);
+    EXPECT_EQ(+result.Index, -1);
+    EXPECT_EQ(+result.Flags.BitCount, 3u);
+    EXPECT_EQ(+result.Items.Type, PELORIX_DT_OBJECT_ID);
+    EXPECT_EQ(+result.Items.ElementsNum, 2);
+    EXPECT_EQ(+result.SeqNum, 7u);
     PELORIX_OBJECT_ID second{};
     std::memcpy(&second, room + sizeof(PELORIX_OBJECT_ID), sizeof second);
-    EXPECT_EQ(second.Type, 2u);
+    EXPECT_EQ(+second.Type, 2u);
 
     const Bytes no_sequence = Bytes(ack.begin(), ack.end() - 2);
     result.SeqNum = 99;
     ASSERT_EQ(ApilDecodeReadRangeAck(no_sequence.data(), no_sequence.size(), &result), APIL_RV_OK);
-    EXPECT_EQ(result.SeqNum, 0u);
+    EXPECT_EQ(+result.SeqNum, 0u);
 
     ApilCore().version_minor = 0;
     EXPECT_EQ(ApilDecodeReadRangeAck(ack.data(), ack.size(), &result), APIL_RV_MALFORMED)
@@ -505,7 +505,7 @@ TEST(ServiceAcks, ReadRangeItemsAndFirstSequenceNumber) {
               APIL_RV_MALFORMED);
     const Bytes empty = Hex("0C 02 00 00 05 19 4C 3A 05 00 49 00 5E 5F");
     ASSERT_EQ(ApilDecodeReadRangeAck(empty.data(), empty.size(), &result), APIL_RV_OK);
-    EXPECT_EQ(result.Items.ElementsNum, 0);
+    EXPECT_EQ(+result.Items.ElementsNum, 0);
     for (size_t cut = 0; cut + 2 < ack.size(); ++cut)
         EXPECT_EQ(ApilDecodeReadRangeAck(ack.data(), static_cast<uint32_t>(cut), &result),
                   APIL_RV_MALFORMED)
@@ -523,11 +523,11 @@ TEST(ServiceAcks, ReadPropertyConditional) {
     const Bytes ack =
         Hex("0C 00 00 00 01 1E 29 55 4E 44 41 AC 00 00 4F 29 4D 5E 91 02 91 20 5F 1F");
     ASSERT_EQ(ApilDecodeReadPropCondAck(ack.data(), ack.size(), &result), APIL_RV_OK);
-    EXPECT_EQ(result.Count, 1u);
-    EXPECT_EQ(lists[0].Count, 2u);
-    EXPECT_EQ(lists[0].ObjectID.InstNum, 1u);
-    EXPECT_EQ(items[0].Value.Type, PELORIX_DT_REAL);
-    EXPECT_EQ(items[1].ErrCode, 32u);
+    EXPECT_EQ(+result.Count, 1u);
+    EXPECT_EQ(+lists[0].Count, 2u);
+    EXPECT_EQ(+lists[0].ObjectID.InstNum, 1u);
+    EXPECT_EQ(+items[0].Value.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(+items[1].ErrCode, 32u);
 
     lists[0].Count = 1;
     EXPECT_EQ(ApilDecodeReadPropCondAck(ack.data(), ack.size(), &result), APIL_RV_TOO_SMALL);
@@ -539,7 +539,7 @@ TEST(ServiceAcks, ReadPropertyConditional) {
     EXPECT_EQ(ApilDecodeReadPropCondAck(ack.data(), ack.size() - 1, &result), APIL_RV_MALFORMED);
     const Bytes none;
     ASSERT_EQ(ApilDecodeReadPropCondAck(none.data(), 0, &result), APIL_RV_OK);
-    EXPECT_EQ(result.Count, 0u);
+    EXPECT_EQ(+result.Count, 0u);
 }
 
 TEST(ServiceAcks, PrivateTransferResultBlock) {
@@ -547,21 +547,21 @@ TEST(ServiceAcks, PrivateTransferResultBlock) {
     PELORIX_PT_INFO result{0, 0, 0, block, sizeof block, 0};
     const Bytes ack = Hex("0A 01 04 19 01 2E 21 05 2F");
     ASSERT_EQ(ApilDecodePrivateTransfer(ack.data(), ack.size(), &result), APIL_RV_OK);
-    EXPECT_EQ(result.VendorID, 260u);
-    EXPECT_EQ(result.ServiceNumber, 1u);
-    EXPECT_EQ(result.ParametersPresent, 1);
-    EXPECT_EQ(result.ParametersLength, 2u);
+    EXPECT_EQ(+result.VendorID, 260u);
+    EXPECT_EQ(+result.ServiceNumber, 1u);
+    EXPECT_EQ(+result.ParametersPresent, 1);
+    EXPECT_EQ(+result.ParametersLength, 2u);
     EXPECT_EQ(block[1], 0x05);
 
     result.ParametersSize = 1;
     block[0] = 0;
     EXPECT_EQ(ApilDecodePrivateTransfer(ack.data(), ack.size(), &result), APIL_RV_CALLER_TOO_SMALL);
-    EXPECT_EQ(result.ParametersLength, 2u);
+    EXPECT_EQ(+result.ParametersLength, 2u);
     EXPECT_EQ(block[0], 0x21) << "the first part is copied";
 
     const Bytes bare = Hex("0A 01 04 19 01");
     ASSERT_EQ(ApilDecodePrivateTransfer(bare.data(), bare.size(), &result), APIL_RV_OK);
-    EXPECT_EQ(result.ParametersPresent, 0);
+    EXPECT_EQ(+result.ParametersPresent, 0);
     for (const char* bad : {"0A 01 04", "0A 01 04 19 01 2E 21 05", "0A 01 04 19 01 29 00",
                             "0A 01 04 19 01 2E 2F 00"}) {
         const Bytes b = Hex(bad);

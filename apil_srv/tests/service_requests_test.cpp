@@ -87,7 +87,7 @@ TEST_F(ServiceRequests, AlarmSummariesBeyondTheCapacityAreCounted) {
                   3, "", ack.c_str()),
               PELORIX_STATUS_OK);
     EXPECT_EQ(count, 7u);
-    EXPECT_EQ(summaries[2].State, 3u);
+    EXPECT_EQ(+summaries[2].State, 3u);
 
     EXPECT_EQ(PelorixGetAlarmSummaryEx(nullptr, &device_, nullptr, nullptr, nullptr, summaries, 0,
                                        &count, nullptr),
@@ -123,9 +123,9 @@ TEST_F(ServiceRequests, ListElementErrorsNameTheFirstFailedElement) {
                   },
                   8, "0C 00 00 00 01 19 C8 3E 21 05 21 06 3F", "50 00 08 0E 91 02 91 25 0F 19 02"),
               PELORIX_STATUS_BACNET_ERROR);
-    EXPECT_EQ(error.FailureType, PELORIX_FAILURE_ERROR);
-    EXPECT_EQ(error.ErrorClass, 2u);
-    EXPECT_EQ(error.ErrorCode, 37u);
+    EXPECT_EQ(+error.FailureType, PELORIX_FAILURE_ERROR);
+    EXPECT_EQ(+error.ErrorClass, 2u);
+    EXPECT_EQ(+error.ErrorCode, 37u);
     EXPECT_EQ(first_failed, 2);
 
     Completion c;
@@ -141,7 +141,7 @@ TEST_F(ServiceRequests, ListElementErrorsNameTheFirstFailedElement) {
     EXPECT_EQ(c.handle, handle);
     EXPECT_EQ(c.status, PELORIX_STATUS_BACNET_ERROR);
     EXPECT_EQ(c.value, 1u);
-    EXPECT_EQ(error.ErrorCode, 42u);
+    EXPECT_EQ(+error.ErrorCode, 42u);
 
     EXPECT_EQ(run(
                   [&] {
@@ -171,8 +171,8 @@ TEST_F(ServiceRequests, CreateObjectAndWritePropertyMultiple) {
                   },
                   10, "0E 09 02 0F", "30 00 0A C4 00 80 00 09"),
               PELORIX_STATUS_OK);
-    EXPECT_EQ(created.Type, 2u);
-    EXPECT_EQ(created.InstNum, 9u);
+    EXPECT_EQ(+created.Type, 2u);
+    EXPECT_EQ(+created.InstNum, 9u);
 
     EXPECT_EQ(run(
                   [&] {
@@ -181,7 +181,7 @@ TEST_F(ServiceRequests, CreateObjectAndWritePropertyMultiple) {
                   },
                   10, "0E 09 02 0F", "50 00 0A 0E 91 01 91 04 0F 19 03"),
               PELORIX_STATUS_BACNET_ERROR);
-    EXPECT_EQ(error.ErrorCode, 4u);
+    EXPECT_EQ(+error.ErrorCode, 4u);
     EXPECT_EQ(failed_element, 3u);
 
     double one = 1.0;
@@ -197,11 +197,11 @@ TEST_F(ServiceRequests, CreateObjectAndWritePropertyMultiple) {
                   16, "0C 00 40 00 03 1E 09 55 2E 44 3F 80 00 00 2F 39 00 1F",
                   "50 00 10 0E 91 02 91 25 0F 1E 0C 00 40 00 03 19 55 1F"),
               PELORIX_STATUS_BACNET_ERROR);
-    EXPECT_EQ(error.ErrorCode, 37u);
-    EXPECT_EQ(failed.ObjID.Type, 1u);
-    EXPECT_EQ(failed.ObjID.InstNum, 3u);
-    EXPECT_EQ(failed.PropID, 85u);
-    EXPECT_EQ(failed.Index, -1);
+    EXPECT_EQ(+error.ErrorCode, 37u);
+    EXPECT_EQ(+failed.ObjID.Type, 1u);
+    EXPECT_EQ(+failed.ObjID.InstNum, 3u);
+    EXPECT_EQ(+failed.PropID, 85u);
+    EXPECT_EQ(+failed.Index, -1);
 }
 
 TEST_F(ServiceRequests, FilesAndPrivateTransfer) {
@@ -236,7 +236,7 @@ TEST_F(ServiceRequests, FilesAndPrivateTransfer) {
     ASSERT_EQ(c.done.get_future().wait_for(5s), std::future_status::ready);
     EXPECT_EQ(c.status, PELORIX_STATUS_OK);
     EXPECT_EQ(c.first, &written);
-    EXPECT_EQ(written.StartPos, 32);
+    EXPECT_EQ(+written.StartPos, 32);
 
     uint8_t params[1] = {0x21};
     PELORIX_PT_INFO transfer{260, 1, 1, params, 1, 1};
@@ -250,7 +250,7 @@ TEST_F(ServiceRequests, FilesAndPrivateTransfer) {
                   },
                   18, "0A 01 04 19 01 2E 21 2F", "30 00 12 0A 01 04 19 01 2E 21 07 2F"),
               PELORIX_STATUS_OK);
-    EXPECT_EQ(answer.ParametersLength, 2u);
+    EXPECT_EQ(+answer.ParametersLength, 2u);
     EXPECT_EQ(block[1], 0x07);
 
     EXPECT_EQ(run(
@@ -261,11 +261,11 @@ TEST_F(ServiceRequests, FilesAndPrivateTransfer) {
                   18, "0A 01 04 19 01 2E 21 2F",
                   "50 00 12 0E 91 07 91 2D 0F 1A 01 05 29 02 3E 21 09 3F"),
               PELORIX_STATUS_BACNET_ERROR);
-    EXPECT_EQ(error.ErrorClass, 7u);
-    EXPECT_EQ(error.ErrorCode, 45u);
-    EXPECT_EQ(answer.VendorID, 261u);
-    EXPECT_EQ(answer.ServiceNumber, 2u);
-    EXPECT_EQ(answer.ParametersLength, 2u);
+    EXPECT_EQ(+error.ErrorClass, 7u);
+    EXPECT_EQ(+error.ErrorCode, 45u);
+    EXPECT_EQ(+answer.VendorID, 261u);
+    EXPECT_EQ(+answer.ServiceNumber, 2u);
+    EXPECT_EQ(+answer.ParametersLength, 2u);
     EXPECT_EQ(block[1], 0x09);
 }
 

@@ -15,7 +15,8 @@ public:
     explicit TemplateCopy(const TEMPLATE_DEVICE& from) : device_(from) {
         for (uint32_t i = 0; i < from.maxOfNumberOfObjects; ++i) {
             const TEMPLATE_OBJECT& o = from.object[i];
-            props_.emplace_back(o.property, o.property + o.numberOfProperties);
+            TEMPLATE_PROPERTY* first = o.property; // packed: taken by value
+            props_.emplace_back(first, first + o.numberOfProperties);
         }
         relink();
     }

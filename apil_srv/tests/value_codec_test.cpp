@@ -61,8 +61,8 @@ TEST(DecodeValue, OneValue) {
     Octets buffer(8, 0xAA);
     PELORIX_PROPERTY_CONTENTS c = Contents(buffer);
     ASSERT_EQ(DecodeValue(kAnalogInput, kPresentValue, -1, Hex("44 42 90 00 00"), &c), APIL_RV_OK);
-    EXPECT_EQ(c.Type, PELORIX_DT_REAL);
-    EXPECT_EQ(c.ElementsNum, 1);
+    EXPECT_EQ(+c.Type, PELORIX_DT_REAL);
+    EXPECT_EQ(+c.ElementsNum, 1);
     EXPECT_EQ(buffer, Rec(72.0));
     EXPECT_EQ(SizeOf(kAnalogInput, kPresentValue, -1, Hex("44 42 90 00 00")), 8u);
 }
@@ -71,8 +71,8 @@ TEST(DecodeValue, NullOfAnUnsignedPropertyWritesNothing) {
     Octets buffer(4, 0xAA);
     PELORIX_PROPERTY_CONTENTS c = Contents(buffer);
     ASSERT_EQ(DecodeValue(kMultiStateInput, kPresentValue, -1, Hex("00"), &c), APIL_RV_OK);
-    EXPECT_EQ(c.Type, PELORIX_DT_NULL);
-    EXPECT_EQ(c.ElementsNum, 1);
+    EXPECT_EQ(+c.Type, PELORIX_DT_NULL);
+    EXPECT_EQ(+c.ElementsNum, 1);
     EXPECT_EQ(buffer, Octets(4, 0xAA));
     EXPECT_EQ(SizeOf(kMultiStateInput, kPresentValue, -1, Hex("00")), 0u);
 }
@@ -81,8 +81,8 @@ TEST(DecodeValue, ArrayIndexZeroIsTheArraySize) {
     Octets buffer(4, 0xAA);
     PELORIX_PROPERTY_CONTENTS c = Contents(buffer);
     ASSERT_EQ(DecodeValue(kDevice, kObjectList, 0, Hex("21 0C"), &c), APIL_RV_OK);
-    EXPECT_EQ(c.Type, PELORIX_DT_UNSIGNED);
-    EXPECT_EQ(c.ElementsNum, 1);
+    EXPECT_EQ(+c.Type, PELORIX_DT_UNSIGNED);
+    EXPECT_EQ(+c.ElementsNum, 1);
     EXPECT_EQ(buffer, Rec(uint32_t{12}));
     EXPECT_EQ(SizeOf(kDevice, kObjectList, 0, Hex("21 0C")), 4u);
 
@@ -98,8 +98,8 @@ TEST(DecodeValue, WholeArrayCountsItsElements) {
     Octets buffer(24, 0xAA);
     PELORIX_PROPERTY_CONTENTS c = Contents(buffer);
     ASSERT_EQ(DecodeValue(kDevice, kObjectList, -1, list, &c), APIL_RV_OK);
-    EXPECT_EQ(c.Type, PELORIX_DT_OBJECT_ID);
-    EXPECT_EQ(c.ElementsNum, 3);
+    EXPECT_EQ(+c.Type, PELORIX_DT_OBJECT_ID);
+    EXPECT_EQ(+c.ElementsNum, 3);
     EXPECT_EQ(buffer, Concat(Concat(Rec(PELORIX_OBJECT_ID{8, 1}), Rec(PELORIX_OBJECT_ID{0, 5})),
                              Rec(PELORIX_OBJECT_ID{1, 2})));
 
@@ -107,13 +107,13 @@ TEST(DecodeValue, WholeArrayCountsItsElements) {
     Octets none;
     c = Contents(none);
     ASSERT_EQ(DecodeValue(kDevice, kObjectList, -1, list, &c), APIL_RV_OK);
-    EXPECT_EQ(c.ElementsNum, 3);
+    EXPECT_EQ(+c.ElementsNum, 3);
 
     // The walk stops at a closing tag.
     c = Contents(buffer);
     ASSERT_EQ(DecodeValue(kDevice, kObjectList, -1, Concat(Hex("C4 02 00 00 01 3F"), list), &c),
               APIL_RV_OK);
-    EXPECT_EQ(c.ElementsNum, 1);
+    EXPECT_EQ(+c.ElementsNum, 1);
 
     Octets small(23, 0xAA);
     c = Contents(small);
@@ -122,7 +122,7 @@ TEST(DecodeValue, WholeArrayCountsItsElements) {
     // A single element by its index.
     c = Contents(buffer);
     ASSERT_EQ(DecodeValue(kDevice, kObjectList, 2, Hex("C4 00 00 00 05"), &c), APIL_RV_OK);
-    EXPECT_EQ(c.ElementsNum, 1);
+    EXPECT_EQ(+c.ElementsNum, 1);
 }
 
 TEST(DecodeValue, ArrayOfStringsKeepsEachTextInline) {
@@ -131,7 +131,7 @@ TEST(DecodeValue, ArrayOfStringsKeepsEachTextInline) {
     Octets buffer(7, 0xAA);
     PELORIX_PROPERTY_CONTENTS c = Contents(buffer);
     ASSERT_EQ(DecodeValue(kMultiStateInput, kStateText, -1, texts, &c), APIL_RV_OK);
-    EXPECT_EQ(c.ElementsNum, 2);
+    EXPECT_EQ(+c.ElementsNum, 2);
     EXPECT_EQ(buffer, Octets({'O', 'n', 0, 'O', 'f', 'f', 0}));
 }
 
@@ -141,13 +141,13 @@ TEST(DecodeValue, OctetStringRecordAtTheFrontItsOctetsAtTheEnd) {
     Octets buffer(40, 0xAA);
     PELORIX_PROPERTY_CONTENTS c = Contents(buffer);
     ASSERT_EQ(DecodeValue(kSchedule, kPresentValue, -1, value, &c), APIL_RV_OK);
-    EXPECT_EQ(c.Type, PELORIX_DT_OCTET_STRING);
-    EXPECT_EQ(c.ElementsNum, 1);
+    EXPECT_EQ(+c.Type, PELORIX_DT_OCTET_STRING);
+    EXPECT_EQ(+c.ElementsNum, 1);
     PELORIX_OCTET_STRING record;
     std::memcpy(&record, buffer.data(), sizeof record);
     EXPECT_EQ(sizeof record, 16u);
-    EXPECT_EQ(record.Buffer, buffer.data() + 20);
-    EXPECT_EQ(record.Count, 20u);
+    EXPECT_EQ(+record.Buffer, buffer.data() + 20);
+    EXPECT_EQ(+record.Count, 20u);
     EXPECT_EQ(Octets(buffer.begin() + 16, buffer.begin() + 20), Repeat("AA", 4));
     EXPECT_EQ(Octets(buffer.begin() + 20, buffer.end()), Repeat("5A", 20));
 }
@@ -160,12 +160,12 @@ TEST(DecodeValue, PriorityArrayOfItemsAndNulls) {
     Octets buffer(sizeof array, 0xAA);
     PELORIX_PROPERTY_CONTENTS c = Contents(buffer);
     ASSERT_EQ(DecodeValue(kAnalogOutput, kPriorityArray, -1, slots, &c), APIL_RV_OK);
-    EXPECT_EQ(c.Type, PELORIX_DT_PRI_ARRAY);
-    EXPECT_EQ(c.ElementsNum, 16);
+    EXPECT_EQ(+c.Type, PELORIX_DT_PRI_ARRAY);
+    EXPECT_EQ(+c.ElementsNum, 16);
     std::memcpy(&array, buffer.data(), sizeof array);
-    EXPECT_EQ(array.Slots[0].Tag, static_cast<DWORD>(PELORIX_DT_NULL));
-    EXPECT_EQ(array.Slots[7].Tag, static_cast<DWORD>(PELORIX_DT_REAL));
-    EXPECT_EQ(array.Slots[7].Value.Real, 72.0);
+    EXPECT_EQ(+array.Slots[0].Tag, static_cast<DWORD>(PELORIX_DT_NULL));
+    EXPECT_EQ(+array.Slots[7].Tag, static_cast<DWORD>(PELORIX_DT_REAL));
+    EXPECT_EQ(+array.Slots[7].Value.Real, 72.0);
 
     Octets out(64);
     uint32_t written = 0;
@@ -176,7 +176,7 @@ TEST(DecodeValue, PriorityArrayOfItemsAndNulls) {
     Octets item(sizeof(PELORIX_PRI_ARRAY_ITEM));
     c = Contents(item);
     ASSERT_EQ(DecodeValue(kAnalogOutput, kPriorityArray, 8, Hex("44 42 90 00 00"), &c), APIL_RV_OK);
-    EXPECT_EQ(c.ElementsNum, 1);
+    EXPECT_EQ(+c.ElementsNum, 1);
     EXPECT_EQ(
         DecodeValue(kAnalogOutput, kPriorityArray, 8, Hex("75 09 00 41 41 41 41 41 41 41 41"), &c),
         APIL_RV_OUT_OF_RANGE);
@@ -244,8 +244,8 @@ TEST(ErrorClassCode, RoundTripsAndLimits) {
     PELORIX_ERROR_TYPE error{};
     uint32_t consumed = 0;
     ASSERT_EQ(ApilDecodeErrorClassCode(encoded.data(), 4, &error, &consumed), APIL_RV_OK);
-    EXPECT_EQ(error.Class, 2u);
-    EXPECT_EQ(error.Code, 32u);
+    EXPECT_EQ(+error.Class, 2u);
+    EXPECT_EQ(+error.Code, 32u);
     EXPECT_EQ(consumed, 4u);
     for (uint32_t n = 0; n < 4; ++n)
         EXPECT_NE(ApilDecodeErrorClassCode(encoded.data(), n, &error, &consumed), APIL_RV_OK);
