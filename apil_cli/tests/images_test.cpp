@@ -1,6 +1,9 @@
 // Images of remote devices against real server devices on one B/IP subnet:
 // discovery by Who-Is and I-Am, reads in both read modes, the learnt images
 // a Who-Is drops, I-Have, and what must leave an image alone.
+#include <future>
+#include <optional>
+
 #include "client_network.h"
 #include "hex_bytes.h"
 
@@ -360,6 +363,93 @@ TEST_F(Images, WhoIsMarksOnlyTheImagesItsTargetReaches) {
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, s.kept) << s.what;
     }
+}
+
+// Answers written by hand by a peer at 10.0.1.3, with the client's service
+// at 10.0.1.1 where the peer's station sends: a ReadRange answer with a
+// first sequence number needs a place for it, and an answer that names
+// another object than the one asked is refused.
+class HandWrittenAnswers : public ClientTest {
+protected:
+    // Outside the namespace the test only reruns itself inside it, where
+    // the networks exist once inside_netns() has made them.
+    void SetUp() override {
+        if (!nltest::inside_netns())
+            return;
+        client_.port(1, 1);
+        ASSERT_TRUE(client_.start()) << client_.log();
+        ASSERT_EQ(start_client(client_), PELORIX_STATUS_OK) << client_.log();
+        const PELORIX_ADDRESS at = address_of(1, 3);
+        ASSERT_EQ(PelorixCreateDeviceImage(&at, 12, &device_), PELORIX_STATUS_OK);
+        peer_.emplace(1, 3);
+    }
+    // Runs the request on a thread of its own and answers the confirmed
+    // request it sends with a ComplexACK of these parameters.
+    template <typename F> auto answered(F request, const std::string& parameters) {
+        auto status = std::async(std::launch::async, request);
+        for (auto frame = peer_->receive(3000); frame; frame = peer_->receive(3000)) {
+            const Octets& n = frame->npdu;
+            // A local NPDU without addresses, then a confirmed request.
+            if (n.size() < 6 || (n[1] & 0x28) != 0 || (n[2] & 0xF0) != 0x00)
+                continue;
+            Octets ack = {0x01, 0x00, 0x30, n[4], n[5]};
+            const Octets rest = Hex(parameters);
+            ack.insert(ack.end(), rest.begin(), rest.end());
+            peer_->send_to_router(ack);
+            break;
+        }
+        return status.get();
+    }
+    using Octets = std::vector<uint8_t>;
+    Node client_;
+    std::optional<nltest::Station> peer_;
+    PELORIX_HDEVICE device_ = nullptr;
+};
+
+TEST_F(HandWrittenAnswers, AFirstSequenceNumberNeedsAPlaceAndAnotherObjectIsRefused) {
+    NL_IN_NETNS();
+    PELORIX_HOBJECT device_object = PelorixGetDeviceObjectHandle(device_);
+    // object-list of device 12 from position 1: two identifiers, the first
+    // sequence number 7.
+    const std::string range_ack = "0C 02 00 00 0C 19 4C 3A 05 C0 49 02 "
+                                  "5E C4 02 00 00 0C C4 00 00 00 01 5F 69 07";
+    PELORIX_READ_RANGE_SPEC range{};
+    range.RangeType = PELORIX_RANGE_BY_POSITION;
+    range.Range.ByPosition = {1, 2};
+    PELORIX_OBJECT_ID ids[2] = {};
+    PELORIX_PROPERTY_CONTENTS items{PELORIX_DT_OBJECT_ID, ids, sizeof ids, 2};
+    PELORIX_BIT_STRING flags{};
+    DWORD first = 0;
+    EXPECT_EQ(answered(
+                  [&] {
+                      return PelorixReadRange2(device_object, kObjectList, -1, &range, &flags,
+                                               &items, &first, nullptr);
+                  },
+                  range_ack),
+              PELORIX_STATUS_OK);
+    EXPECT_EQ(first, 7u);
+    EXPECT_EQ(items.ElementsNum, 2u);
+    EXPECT_EQ(ids[1].Type, 0u);
+    EXPECT_EQ(ids[1].InstNum, 1u);
+    EXPECT_EQ(answered(
+                  [&] {
+                      return PelorixReadRange(device_object, kObjectList, -1, &range, &flags,
+                                              &items, nullptr);
+                  },
+                  range_ack),
+              PELORIX_STATUS_INVALID_PACKET)
+        << "no place for the first sequence number";
+
+    // A ReadProperty answer for the Device object when the input was asked.
+    PELORIX_HOBJECT input = nullptr;
+    const PELORIX_OBJECT_ID id{0, 1};
+    ASSERT_EQ(PelorixCreateObjectImage(device_, &id, nullptr, 0, &input), PELORIX_STATUS_OK);
+    EXPECT_EQ(answered([&] { return read_real(input, kPresentValue).first; },
+                       "0C 02 00 00 0C 19 55 3E 44 41 AC 00 00 3F"),
+              PELORIX_STATUS_INVALID_PACKET);
+    EXPECT_EQ(answered([&] { return read_real(input, kPresentValue); },
+                       "0C 00 00 00 01 19 55 3E 44 41 AC 00 00 3F"),
+              ok(21.5));
 }
 
 } // namespace
