@@ -173,8 +173,9 @@ int measure_notifications(const PELORIX_ADDRESS& at, DWORD instance, DWORD pids,
         std::fprintf(stderr, "bench_reader: no image of the device or no hook\n");
         return 1;
     }
-    // The subscriptions end by themselves a little after the measure.
-    const auto lifetime = static_cast<DWORD>(span.count()) + 3;
+    // The subscriptions end by themselves after the measure, however long
+    // subscribing takes on a slow machine.
+    const auto lifetime = static_cast<DWORD>(span.count()) + 30;
     if (!subscribe_all(device, pids, lifetime)) {
         std::fprintf(stderr, "bench_reader: a subscription failed\n");
         return 1;
