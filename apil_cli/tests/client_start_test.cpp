@@ -77,7 +77,8 @@ TEST_F(ClientStart, SecondStartIsRefusedAndCloseTwiceDoesNothing) {
     ASSERT_EQ(start_client(node_), PELORIX_STATUS_OK) << node_.log();
     PELORIX_ADDRESS own{};
     EXPECT_TRUE(PelorixGetLocalAddress(&own));
-    EXPECT_EQ(own.MACLength, 6u);
+    const DWORD mac_length = own.MACLength;
+    EXPECT_EQ(mac_length, 6u);
     EXPECT_EQ(own.MAC[0], 127);
     EXPECT_EQ(start_client(node_), PELORIX_STATUS_REJECTED);
     EXPECT_TRUE(PelorixGetLocalAddress(&own));
