@@ -74,6 +74,18 @@ TEST_F(ConfirmedHandlers, ARequestThatFindsTheDatabaseLockedIsAborted) {
               Hex("30 09 0C 0C 00 00 00 01 19 4D 3E 75 05 00 41 49 2D 31 3F"));
 }
 
+// A request sent to an address no local device has is released without
+// an answer, whether the database or only a hook would serve it.
+TEST_F(ConfirmedHandlers, ARequestForNoLocalDeviceIsReleasedUnanswered) {
+    uint8_t& mac = ApilCore().devices->address.mac[0];
+    mac ^= 0xFF;
+    EXPECT_TRUE(ask("00 05 01 0C 0C 00 00 00 01 19 4D", 500ms).empty());
+    EXPECT_TRUE(ask("00 05 02 0A 0E 09 00 0F", 500ms).empty());
+    mac ^= 0xFF;
+    EXPECT_EQ(ask("00 05 03 0C 0C 00 00 00 01 19 4D"),
+              Hex("30 03 0C 0C 00 00 00 01 19 4D 3E 75 05 00 41 49 2D 31 3F"));
+}
+
 TEST_F(ConfirmedHandlers, CommunicationControlWithoutAHook) {
     EXPECT_EQ(ask("00 05 0A 11 09 05 19 01"), Hex("50 0A 11 91 05 91 1D"));
     EXPECT_EQ(ask("00 05 0B 11 19 01"), Hex("20 0B 11"));

@@ -691,9 +691,16 @@ TEST_F(HookedServices, EnrollmentSummaryReachesTheHookDecoded) {
 
     const PELORIX_ENRL_SUMMARY entries[2] = {{1, {0, 1}, 5, 3, 100, 10}, {0, {2, 7}, 0, 0, 1, 0}};
     EXPECT_EQ(kept("00 05 03 04 09 00",
-                   [&](DWORD handle) { return PelorixEnrollmentSummResponse(handle, entries, 2); }),
+                   [&](DWORD handle) {
+                       EXPECT_EQ(PelorixEnrollmentSummResponse(handle, nullptr, 2),
+                                 PELORIX_STATUS_INVALID_PARAMETER);
+                       return PelorixEnrollmentSummResponse(handle, entries, 2);
+                   }),
               Hex("30 03 04 C4 00 00 00 01 91 05 91 03 21 64 21 0A C4 00 80 00 07 91 00 91 00 21 "
                   "01"));
+    EXPECT_EQ(kept("00 05 04 04 09 00",
+                   [](DWORD handle) { return PelorixEnrollmentSummResponse(handle, nullptr, 0); }),
+              Hex("30 04 04"));
 }
 
 // The texts and REAL values of decoded records, copied out.
@@ -781,7 +788,11 @@ TEST_F(HookedServices, AKeptCreateObjectIsAnsweredByTheApplication) {
                    [&](DWORD handle) { return PelorixCreateObjectResponse(handle, &created); }),
               Hex("30 04 0A C4 00 80 00 07"));
     EXPECT_EQ(kept("00 05 05 0A 0E 09 02 0F 1E 09 55 2E 44 41 AC 00 00 2F 1F",
-                   [](DWORD handle) { return PelorixCreateObjectError(handle, 2, 37, 1); }),
+                   [](DWORD handle) {
+                       EXPECT_EQ(PelorixCreateObjectError(handle, 2, 70000, 1),
+                                 PELORIX_STATUS_INVALID_PARAMETER);
+                       return PelorixCreateObjectError(handle, 2, 37, 1);
+                   }),
               Hex("50 05 0A 0E 91 02 91 25 0F 19 01"));
 }
 
