@@ -46,8 +46,12 @@ APIL_RV start(const GtwInit* init) {
 
 extern "C" {
 
+// Returns holding the data lock for the application to create its devices.
 PLX_EXPORT PELORIX_STATUS PelorixGatewayInit(const GtwInit* init) {
-    return ApilRunStart([init] { return start(init); });
+    const PELORIX_STATUS status = ApilRunStart([init] { return start(init); });
+    if (status == PELORIX_STATUS_OK)
+        ApilNoteApplicationLock();
+    return status;
 }
 
 PLX_EXPORT int PelorixClose(void) {

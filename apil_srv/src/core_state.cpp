@@ -9,6 +9,32 @@ ApilCoreState& ApilCore() {
     return state;
 }
 
+namespace {
+
+struct ApplicationLocks {
+    uint32_t start = 0;
+    uint32_t depth = 0;
+};
+thread_local ApplicationLocks t_application_locks;
+
+} // namespace
+
+void ApilNoteApplicationLock() {
+    const uint32_t start = ApilCore().starts.load();
+    ApplicationLocks& mine = t_application_locks;
+    if (mine.start != start)
+        mine = {start, 0};
+    ++mine.depth;
+}
+
+bool ApilDropApplicationLock() {
+    ApplicationLocks& mine = t_application_locks;
+    if (mine.depth == 0 || mine.start != ApilCore().starts.load())
+        return false;
+    --mine.depth;
+    return true;
+}
+
 void ApilWaitForExports() {
     while (ApilCore().exports_running.load() != 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

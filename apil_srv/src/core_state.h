@@ -97,6 +97,15 @@ private:
     if (!apil_library_hold.held())                                                                 \
     return not_started
 
+// The data lock the calling thread holds for the application, taken with
+// PelorixLockData or kept by a start that returns holding it: its unlock
+// releases it even while a close waits for it (the close cannot go on
+// before), never a lock of an earlier start.
+void ApilNoteApplicationLock();
+// One such hold of the calling thread in the current start given up; false
+// when it has none.
+bool ApilDropApplicationLock();
+
 // For a close, once the init flag is clear and the link stopped: returns
 // when no export holds the library any more.
 void ApilWaitForExports();

@@ -41,40 +41,23 @@ BOOLEAN object_id_field(const char* name, PELORIX_HOBJECT object, DWORD* out,
     });
 }
 
-// The data locks this thread took with PelorixLockData in the start of the
-// library named: its unlock releases them even while a close waits for
-// them, which the close must (it cannot go on before), and never a lock of
-// an earlier start.
-struct ApplicationLocks {
-    uint32_t start = 0;
-    uint32_t depth = 0;
-};
-thread_local ApplicationLocks t_application_locks;
-
 } // namespace
 
 extern "C" {
 
 PLX_EXPORT void PelorixLockData(void) {
     APIL_HOLD_LIBRARY();
-    ApilCoreState& core = ApilCore();
-    OSAWaitForMutex(core.data_mutex, OSA_INFINITE);
-    ApplicationLocks& mine = t_application_locks;
-    if (mine.start != core.starts.load())
-        mine = {core.starts.load(), 0};
-    ++mine.depth;
+    OSAWaitForMutex(ApilCore().data_mutex, OSA_INFINITE);
+    ApilNoteApplicationLock();
 }
 
 PLX_EXPORT void PelorixUnlockData(void) {
-    ApilCoreState& core = ApilCore();
-    ApplicationLocks& mine = t_application_locks;
-    if (mine.depth > 0 && mine.start == core.starts.load()) {
-        --mine.depth;
-        OSAReleaseMutex(core.data_mutex);
+    if (ApilDropApplicationLock()) {
+        OSAReleaseMutex(ApilCore().data_mutex);
         return;
     }
     APIL_HOLD_LIBRARY();
-    OSAReleaseMutex(core.data_mutex);
+    OSAReleaseMutex(ApilCore().data_mutex);
 }
 
 PLX_EXPORT BOOLEAN PelorixIsDeviceHandleValid(PELORIX_HDEVICE device) {

@@ -82,8 +82,12 @@ APIL_RV start(const SrvInit* init, void* reserved) {
 
 extern "C" {
 
+// Returns holding the data lock for the application to fill its database.
 PLX_EXPORT PELORIX_STATUS PelorixServerInit(const SrvInit* init, void* reserved) {
-    return ApilRunStart([&] { return start(init, reserved); });
+    const PELORIX_STATUS status = ApilRunStart([&] { return start(init, reserved); });
+    if (status == PELORIX_STATUS_OK)
+        ApilNoteApplicationLock();
+    return status;
 }
 
 PLX_EXPORT int PelorixClose(void) {

@@ -219,6 +219,25 @@ TEST_F(ServerStart, CloseWaitsForRunningExports) {
         c.join();
 }
 
+// A close from another thread while the application still holds the data
+// lock the start returned with: the close waits for the application's
+// unlock, and then finishes.
+TEST_F(ServerStart, CloseWaitsForTheDataLockTheStartReturnsWith) {
+    SrvInit init = srvtest::start_record(&TestDevice, 12);
+    ASSERT_EQ(PelorixServerInit(&init, nullptr), PELORIX_STATUS_OK);
+    std::atomic<bool> closed{false};
+    std::thread closer([&closed] {
+        PelorixClose();
+        closed = true;
+    });
+    EXPECT_TRUE(plxtest::wait_until([] { return PelorixGetLocalDeviceHandle() == nullptr; },
+                                    std::chrono::seconds(5)));
+    EXPECT_FALSE(closed) << "the close goes on only once the lock is free";
+    PelorixUnlockData();
+    EXPECT_TRUE(plxtest::wait_until([&closed] { return closed.load(); }, std::chrono::seconds(5)));
+    closer.join();
+}
+
 class ServerWithoutService : public srvtest::ServerProcess {
 protected:
     ServerWithoutService() { with_service_ = false; }
