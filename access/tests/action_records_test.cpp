@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "plx_packed.h"
 #include "plxaccess.h"
 #include "record_fill.h"
 
@@ -61,7 +62,7 @@ TEST(ActionCommand, StopsAtTheFirstPartItCannotCopy) {
     EXPECT_EQ(rec.ObjectID.InstNum, 3u);
     EXPECT_EQ(rec.PropID, 85u);
     EXPECT_EQ(rec.Index, -1);
-    EXPECT_EQ(rec.Priority, 0x5A5A5A5A);
+    EXPECT_EQ(plxtest::copy(rec.Priority), 0x5A5A5A5A);
     EXPECT_EQ(rec.Mask, 0x5A5A5A5Au);
 }
 
@@ -84,7 +85,7 @@ TEST(AddressBinding, KeepsTheIdentifierWhenTheAddressIsMissing) {
     PELORIX_ADDRESS address{};
     PelorixInitAddrRemoteBroadcast(&address, 5);
     EXPECT_TRUE(PelorixInitAddressBinding(&rec, &kObject, &address));
-    EXPECT_EQ(PelorixGetAdrBindingAddressPtr(&rec)->NetworkNumber, 5);
+    EXPECT_EQ(plxtest::copy(PelorixGetAdrBindingAddressPtr(&rec)->NetworkNumber), 5);
 }
 
 TEST(DevObjReferences, StartWithoutDeviceAndReadZeroForNull) {
@@ -103,7 +104,7 @@ TEST(DevObjReferences, StartWithoutDeviceAndReadZeroForNull) {
     EXPECT_TRUE(PelorixInitDevObjPropValue(&value, &device, &kObject, 85, &contents));
     EXPECT_EQ(PelorixGetDevObjPropValueIndex(&value), -1);
     EXPECT_EQ(PelorixGetDevObjPropValuePropID(nullptr), 0u);
-    EXPECT_EQ(PelorixGetDevObjPropValueValuePtr(&value)->Buffer, &real);
+    EXPECT_EQ(plxtest::copy(PelorixGetDevObjPropValueValuePtr(&value)->Buffer), &real);
 }
 
 TEST(AccumulatorRecord, NeedsItsTimestamp) {
@@ -111,7 +112,7 @@ TEST(AccumulatorRecord, NeedsItsTimestamp) {
     PelorixInitDateTime(&stamp);
     auto rec = filled<PELORIX_ACCUMULATOR_RECORD>();
     EXPECT_FALSE(PelorixInitAccumulatorRecord(&rec, nullptr, 1, 2, 3));
-    EXPECT_EQ(rec.PresentValue, 0x5A5A5A5Au);
+    EXPECT_EQ(plxtest::copy(rec.PresentValue), 0x5A5A5A5Au);
     EXPECT_TRUE(PelorixInitAccumulatorRecord(&rec, &stamp, 1, 2, 3));
     EXPECT_EQ(PelorixGetAccRecAccumulatorStatus(&rec), 3u);
     EXPECT_EQ(PelorixGetAccRecTimestampPtr(&rec)->Date.Year, 0xFFFF);

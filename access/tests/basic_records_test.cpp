@@ -3,6 +3,7 @@
 // date and time initialisers.
 #include <gtest/gtest.h>
 
+#include "plx_packed.h"
 #include "plxaccess.h"
 #include "record_fill.h"
 
@@ -187,7 +188,7 @@ TEST(DateAndTime, InitialisersFillEveryField) {
     EXPECT_TRUE(PelorixSetDateTimeDate(&stamp, 2024, 6, 30));
     EXPECT_TRUE(PelorixSetDateTimeTime(&stamp, 12, 30, 15, 50));
     EXPECT_EQ(stamp.Date.Year, 2024);
-    EXPECT_EQ(stamp.Date.DayOfWeek, 0u);
+    EXPECT_EQ(plxtest::copy(stamp.Date.DayOfWeek), 0u);
     EXPECT_EQ(stamp.Time.Second, 15);
     EXPECT_FALSE(PelorixSetDateTimeTime(nullptr, 1, 2, 3, 4));
     EXPECT_EQ(PelorixGetTimeHour(nullptr), 0xFF);

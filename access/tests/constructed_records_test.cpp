@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "plx_packed.h"
 #include "plxaccess.h"
 #include "record_fill.h"
 
@@ -23,8 +24,8 @@ TEST(DateRange, StartsWithBothDatesUnspecified) {
     expect_unspecified(PelorixGetDateRangeStartDatePtr(&rec));
     expect_unspecified(PelorixGetDateRangeEndDatePtr(&rec));
     EXPECT_TRUE(PelorixSetDateRangeEndDate(&rec, 2024, 2, 29));
-    EXPECT_EQ(rec.EndDate.Year, 2024);
-    EXPECT_EQ(rec.EndDate.DayOfWeek, 0u);
+    EXPECT_EQ(plxtest::copy(rec.EndDate.Year), 2024);
+    EXPECT_EQ(plxtest::copy(rec.EndDate.DayOfWeek), 0u);
     EXPECT_FALSE(PelorixSetDateRangeStartDate(nullptr, 2024, 2, 29));
 }
 
@@ -49,7 +50,7 @@ TEST(References, StartWithoutIndexAndWithoutDevice) {
     EXPECT_TRUE(PelorixCopyDevObjPropReferenceDevice(&dev, &device));
     EXPECT_EQ(reinterpret_cast<uint8_t*>(PelorixGetDevObjPropReferenceDevPtr(&dev)),
               reinterpret_cast<uint8_t*>(&dev) + 17);
-    EXPECT_EQ(dev.Dev.InstNum, 1000u);
+    EXPECT_EQ(plxtest::copy(dev.Dev.InstNum), 1000u);
 }
 
 TEST(PropStates, StartAsBooleanFalse) {
@@ -113,11 +114,13 @@ TEST(Destination, StartsWithEveryDayAndNoTransition) {
     EXPECT_TRUE(PelorixInitDestination(&rec, &from, &to, &recipient, 7, 1));
     EXPECT_EQ(rec.Days.BitCount, 7u);
     EXPECT_EQ(rec.Days.Bits[0], 0xFE);
-    EXPECT_EQ(rec.TransBits.BitCount, 3u);
+    EXPECT_EQ(plxtest::copy(rec.TransBits.BitCount), 3u);
     EXPECT_EQ(rec.TransBits.Bits[0], 0);
     EXPECT_EQ(PelorixGetDestinationProcessID(&rec), 7u);
     EXPECT_EQ(PelorixGetDestinationConfFlag(&rec), 1);
-    EXPECT_EQ(PelorixGetRecipientDevicePtr(PelorixGetDestinationRecipientPtr(&rec))->InstNum, 99u);
+    EXPECT_EQ(plxtest::copy(
+                  PelorixGetRecipientDevicePtr(PelorixGetDestinationRecipientPtr(&rec))->InstNum),
+              99u);
 }
 
 TEST(SetpointRef, IsEmptyUntilAPropertyIsCopied) {
@@ -129,7 +132,7 @@ TEST(SetpointRef, IsEmptyUntilAPropertyIsCopied) {
     const PELORIX_OBJ_PROP_REFERENCE property{{0, 1}, 85, -1};
     EXPECT_TRUE(PelorixCopySetpointRefProperty(&rec, &property));
     EXPECT_FALSE(PelorixIsSetpointRefEmpty(&rec));
-    EXPECT_EQ(PelorixGetSetpointRefPropertyPtr(&rec)->PropID, 85u);
+    EXPECT_EQ(plxtest::copy(PelorixGetSetpointRefPropertyPtr(&rec)->PropID), 85u);
 }
 
 TEST(Schedules, DailyScheduleStartsEmptyAndIndexesItsEntries) {
@@ -151,7 +154,7 @@ TEST(PropValue, StartsWithoutIndexOrPriority) {
     EXPECT_TRUE(unchanged(rec));
     EXPECT_TRUE(PelorixInitPropValue(&rec, 85, &value));
     EXPECT_EQ(PelorixGetPropValueIndex(&rec), -1);
-    EXPECT_EQ(rec.Priority, -1);
+    EXPECT_EQ(plxtest::copy(rec.Priority), -1);
     EXPECT_EQ(PelorixGetContentsReal(PelorixGetPropValueValuePtr(&rec)), 1.5);
 
     auto ref = filled<PELORIX_PROP_REFERENCE>();
@@ -173,7 +176,7 @@ TEST(RecipProcess, CopiesTheRecipient) {
     EXPECT_EQ(PelorixGetRecipProcessID(&rec), 4u);
     EXPECT_EQ(PelorixGetRecipientTag(PelorixGetRecipProcessRecipPtr(&rec)),
               PELORIX_RECIPIENT_ADDRESS);
-    EXPECT_EQ(rec.Recip.Address.MACLength, 6u);
+    EXPECT_EQ(plxtest::copy(rec.Recip.Address.MACLength), 6u);
 }
 
 } // namespace

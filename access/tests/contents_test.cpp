@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plx_packed.h"
 #include "plxaccess.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST(ContentsCopy, CopiesTypeCountAndOctetsIntoTheOwnBuffer) {
     EXPECT_TRUE(PelorixCopyContents(&dst, &src));
     EXPECT_EQ(dst.Type, PELORIX_DT_STRING);
     EXPECT_EQ(dst.ElementsNum, 2);
-    EXPECT_EQ(dst.Buffer, to.data());
+    EXPECT_EQ(plxtest::copy(dst.Buffer), to.data());
     EXPECT_EQ(to, (Octets{0x61, 0x62, 0, 0x63, 0, 0xEE, 0xEE, 0xEE}));
 }
 
@@ -217,7 +218,7 @@ TEST(ContentsStrings, ADBCSStringCopiesItsRecordOnly) {
     PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_NULL, &slot, sizeof(slot), 0};
     EXPECT_TRUE(PelorixCopyContentsStringDBCS(&c, &dbcs));
     EXPECT_EQ(c.Type, PELORIX_DT_STRING_DBCS);
-    EXPECT_EQ(PelorixGetContentsStringDBCSPtr(&c)->String, text);
+    EXPECT_EQ(plxtest::copy(PelorixGetContentsStringDBCSPtr(&c)->String), text);
     EXPECT_EQ(PelorixGetContentsSize(&c), sizeof(PELORIX_DBCS_STRING));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "plx_packed.h"
 #include "plxaccess.h"
 #include "record_fill.h"
 
@@ -49,7 +50,7 @@ TEST(EventParameters, DeadbandLiesWhereTheAlgorithmPutsIt) {
     EXPECT_EQ(double_at(&ep2, 49), 3.0);
     EXPECT_EQ(PelorixGetEP2Deadband(&ep2), 3.0);
     EXPECT_EQ(PelorixGetEP2HighDiffLimit(&ep2), 2.0);
-    EXPECT_EQ(PelorixGetEP2SetpointPtr(&ep2)->Dev.InstNum, 100u);
+    EXPECT_EQ(plxtest::copy(PelorixGetEP2SetpointPtr(&ep2)->Dev.InstNum), 100u);
 }
 
 TEST(EventParameters, TimeDelayOnlyForAlgorithmsThatHaveOne) {
@@ -151,7 +152,7 @@ TEST(EventParameters, EachInitialiserSetsItsTag) {
     EXPECT_EQ(PelorixGetEP2COVTag(&ep2), PELORIX_COV_INCREMENT);
     EXPECT_TRUE(PelorixInitEP2CmdFailure(&ep2, 1, &kDevRef));
     EXPECT_EQ(PelorixGetEP2Tag(&ep2), PELORIX_EVENT_COMMAND_FAILURE);
-    EXPECT_EQ(PelorixGetEP2FeedbackPropPtr(&ep2)->Dev.InstNum, 100u);
+    EXPECT_EQ(plxtest::copy(PelorixGetEP2FeedbackPropPtr(&ep2)->Dev.InstNum), 100u);
     EXPECT_TRUE(PelorixInitEP2OutOfRange(&ep2, 1, -1.0, 1.0, 0.5));
     EXPECT_EQ(PelorixGetEP2LowLimit(&ep2), -1.0);
     EXPECT_EQ(PelorixGetEP2Deadband(&ep2), 0.5);
@@ -286,7 +287,7 @@ TEST(ExtendedParameters, TagAndValueOfEachKind) {
     EXPECT_EQ(PelorixGetEP2ExtParamReal(&ep), 2.5);
     EXPECT_TRUE(PelorixInitEP2ExtParamReference(&ep, &kDevRef));
     EXPECT_EQ(PelorixGetEP2ExtParamTag(&ep), static_cast<DWORD>(PELORIX_DT_DEV_OBJ_PROP_REFERENCE));
-    EXPECT_EQ(PelorixGetEP2ExtParamReferencePtr(&ep)->Dev.InstNum, 100u);
+    EXPECT_EQ(plxtest::copy(PelorixGetEP2ExtParamReferencePtr(&ep)->Dev.InstNum), 100u);
     EXPECT_TRUE(PelorixInitEP2ExtParamNull(&ep));
     EXPECT_EQ(PelorixGetEP2ExtParamTag(&ep), 0u);
 

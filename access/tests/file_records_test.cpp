@@ -2,6 +2,7 @@
 // a read result, log data, the two by-position forms and the raw result.
 #include <gtest/gtest.h>
 
+#include "plx_packed.h"
 #include "plxaccess.h"
 #include "record_fill.h"
 
@@ -41,12 +42,12 @@ TEST(ReadFile, ResultRecordsLieWithinCountAndArraySize) {
     EXPECT_TRUE(PelorixInitRFResultRecords(&rec, 7, records, 3));
     EXPECT_EQ(PelorixGetRFResultEOF(&rec), 0);
     EXPECT_EQ(PelorixGetRFResultStartRecord(&rec), 7);
-    EXPECT_EQ(rec.RecordData.RecordsSize, 3 * sizeof(PELORIX_OCTET_STRING));
+    EXPECT_EQ(plxtest::copy(rec.RecordData.RecordsSize), 3 * sizeof(PELORIX_OCTET_STRING));
     EXPECT_EQ(PelorixGetRFResultRecordPtr(&rec, 2), &records[2]);
     EXPECT_EQ(PelorixGetRFResultRecordPtr(&rec, 3), nullptr);
 
     EXPECT_TRUE(PelorixInitRFResultRecords(&rec, 7, nullptr, 3));
-    EXPECT_EQ(rec.RecordData.RecordsSize, 0u);
+    EXPECT_EQ(plxtest::copy(rec.RecordData.RecordsSize), 0u);
     EXPECT_EQ(PelorixGetRFResultRecordPtr(&rec, 0), nullptr);
 
     // A count beyond what the array's octets hold does not lead past them.
@@ -125,7 +126,7 @@ TEST(LogRecord, InitialisersSetTheDatumAndClearTheFlags) {
     DWORD value = 4;
     const PELORIX_PROPERTY_CONTENTS any{PELORIX_DT_UNSIGNED, &value, 4, 1};
     EXPECT_TRUE(PelorixInitLogRecordAnyValue(&rec, &stamp, &any));
-    EXPECT_EQ(PelorixGetLogRecordAnyValuePtr(&rec)->Buffer, &value);
+    EXPECT_EQ(plxtest::copy(PelorixGetLogRecordAnyValuePtr(&rec)->Buffer), &value);
 
     PELORIX_BIT_STRING flags{};
     PelorixInitBitString(&flags, 4);
@@ -214,7 +215,7 @@ TEST(ReadRange, RawResultRefusesItemsWithoutBuffer) {
     EXPECT_EQ(rec.SeqNum, 0x5A5A5A5Au);
     EXPECT_TRUE(PelorixInitRRRawResultV4_1(&rec, &kFile, 131, -1, &flags, &items));
     EXPECT_EQ(PelorixGetRRRawResultSeqNum(&rec), 0u);
-    EXPECT_EQ(PelorixGetRRRawResultItemsPtr(&rec)->Buffer, buffer);
+    EXPECT_EQ(plxtest::copy(PelorixGetRRRawResultItemsPtr(&rec)->Buffer), buffer);
     EXPECT_EQ(PelorixGetRRRawResultFlagsPtr(&rec)->BitCount, 3u);
 }
 

@@ -2,6 +2,7 @@
 // items, the item readers, the conditional-read lists and their failures.
 #include <gtest/gtest.h>
 
+#include "plx_packed.h"
 #include "plxaccess.h"
 #include "record_fill.h"
 
@@ -19,9 +20,9 @@ TEST(ResultItem, StatusFollowsWhatWasWritten) {
     EXPECT_EQ(PelorixGetRPMResultItemIndex(&item), -1);
     EXPECT_EQ(PelorixGetRPMResultItemStatus(&item), PELORIX_RESULT_VALUE);
     const PELORIX_PROPERTY_CONTENTS* value = PelorixGetRPMResultItemValuePtr(&item);
-    EXPECT_EQ(value->Type, PELORIX_DT_RAW_BUFFER);
-    EXPECT_EQ(value->Buffer, buffer);
-    EXPECT_EQ(value->ElementsNum, 0);
+    EXPECT_EQ(plxtest::copy(value->Type), PELORIX_DT_RAW_BUFFER);
+    EXPECT_EQ(plxtest::copy(value->Buffer), buffer);
+    EXPECT_EQ(plxtest::copy(value->ElementsNum), 0);
 
     EXPECT_TRUE(PelorixSetRPMResultItemError(&item, 2, 32));
     EXPECT_EQ(PelorixGetRPMResultItemStatus(&item), PELORIX_RESULT_ERROR);

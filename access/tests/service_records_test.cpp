@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "plx_packed.h"
 #include "plxaccess.h"
 #include "record_fill.h"
 
@@ -86,7 +87,7 @@ TEST(Passwords, ADBCSPasswordIsItsRecord) {
     EXPECT_EQ(dcc.Password[0], 0);
     EXPECT_TRUE(PelorixCopyDCCInfoPasswordDBCS(&dcc, &password));
     EXPECT_EQ(PelorixGetDCCInfoPasswordType(&dcc), PELORIX_CHARSET_DBCS);
-    EXPECT_EQ(PelorixGetDCCInfoPasswordDBCSPtr(&dcc)->String, text);
+    EXPECT_EQ(plxtest::copy(PelorixGetDCCInfoPasswordDBCSPtr(&dcc)->String), text);
     EXPECT_EQ(PelorixGetDCCInfoPasswordDBCSPtr(&dcc)->CodePage, 932);
     EXPECT_FALSE(PelorixCopyReinitDevInfoPasswordDBCS(nullptr, &password));
 }

@@ -8,6 +8,7 @@
 #include <future>
 
 #include "link_env.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(RealService, RegistersAndKeepsTheApplicationsSettings) {
     PELORIX_APDU_PROP props{};
     props.Mask = APDU_PROP_BIT_MAX_APDU_LENGTH;
     ASSERT_TRUE(TlGetAPDUProperties(&props));
-    EXPECT_EQ(props.MaxAPDULength, 1476u) << "the B/IP port's";
+    EXPECT_EQ(plxtest::copy(props.MaxAPDULength), 1476u) << "the B/IP port's";
 
     uint32_t first = 0, second = 0;
     ASSERT_EQ(TlSetNewProcessID(&first), 0);
@@ -145,7 +146,7 @@ TEST_F(RealService, KillingTheServiceReleasesConfirmationWaiters) {
             APIL_RV rv = ApWaitForConfirm(&handle, OSA_INFINITE);
             TSM_INFO info{};
             TlGetCliTsmInfo(tsm, &info);
-            return std::make_pair(rv, info.term_code);
+            return std::make_pair(rv, plxtest::copy(info.term_code));
         }));
     }
     service_->kill();

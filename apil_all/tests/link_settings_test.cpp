@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link_env.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -130,9 +131,9 @@ TEST_F(LinkSettings, ApduProperties) {
     PELORIX_APDU_PROP got{};
     got.Mask = APDU_PROP_BIT_SEGMENT_TIMEOUT | APDU_PROP_BIT_MAX_SEGMENTS_TO_SEND;
     ASSERT_TRUE(TlGetAPDUProperties(&got));
-    EXPECT_EQ(got.SegmentTimeout, 1500u);
-    EXPECT_EQ(got.MaxSegmentsToSend, 7u);
-    EXPECT_EQ(got.APDUTimeout, 0u) << "fields without their bit stay untouched";
+    EXPECT_EQ(plxtest::copy(got.SegmentTimeout), 1500u);
+    EXPECT_EQ(plxtest::copy(got.MaxSegmentsToSend), 7u);
+    EXPECT_EQ(plxtest::copy(got.APDUTimeout), 0u) << "fields without their bit stay untouched";
 
     set.Mask = APDU_PROP_BIT_SEGMENTATION;
     set.Segmentation = 3;

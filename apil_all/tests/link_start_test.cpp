@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "link_env.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(LinkTest, RegistersLearnsItsAddressAndCloses) {
     PELORIX_APDU_PROP props{};
     props.Mask = APDU_PROP_BIT_MAX_APDU_LENGTH;
     ASSERT_TRUE(TlGetAPDUProperties(&props));
-    EXPECT_EQ(props.MaxAPDULength, linktest::kPortMaxApdu);
+    EXPECT_EQ(plxtest::copy(props.MaxAPDULength), linktest::kPortMaxApdu);
     TlClose();
     EXPECT_EQ(peer->wait_exit(), 0);
 
@@ -178,7 +179,7 @@ TEST_F(LinkTest, ConfiguredMaxApduIsSentAfterRegistration) {
         PELORIX_APDU_PROP props{};
         props.Mask = APDU_PROP_BIT_MAX_APDU_LENGTH;
         ASSERT_TRUE(TlGetAPDUProperties(&props));
-        EXPECT_EQ(props.MaxAPDULength, c.used);
+        EXPECT_EQ(plxtest::copy(props.MaxAPDULength), plxtest::copy(c.used));
         TlClose();
         EXPECT_EQ(peer->wait_exit(), 0);
         std::vector<Msg> got = received();

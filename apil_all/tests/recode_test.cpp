@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plx_packed.h"
 #include "plxcommon.h"
 #include "recode.h"
 
@@ -144,8 +145,8 @@ TEST(AddressCodec, DecodeRoundTrips) {
     PELORIX_ADDRESS back{};
     ASSERT_TRUE(DecodeNetworkAddress(&n, &back));
     EXPECT_EQ(back.Remote, 1);
-    EXPECT_EQ(back.NetworkNumber, 7);
-    EXPECT_EQ(back.MACLength, 6u);
+    EXPECT_EQ(plxtest::copy(back.NetworkNumber), 7);
+    EXPECT_EQ(plxtest::copy(back.MACLength), 6u);
     EXPECT_EQ(std::memcmp(back.MAC, a.MAC, 6), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gateway_session.h"
+#include "plx_packed.h"
 #include "template_copy.h"
 
 namespace {
@@ -142,7 +143,7 @@ TEST_F(GatewayStart, ADeviceAnswersWithTheInstanceItWasCreatedWith) {
     EXPECT_EQ(first.InstNum, 500u);
     PELORIX_ADDRESS address{};
     ASSERT_TRUE(PelorixGetDeviceAddress(device, &address));
-    EXPECT_EQ(address.MACLength, 1);
+    EXPECT_EQ(plxtest::copy(address.MACLength), 1);
     EXPECT_EQ(address.MAC[0], 0x0A);
 }
 

@@ -95,7 +95,9 @@ APIL_RV read_unsigned(const uint8_t* in, uint32_t avail, uint32_t number, uint32
         return APIL_RV_MALFORMED;
     if (t.length > sizeof(uint32_t))
         return APIL_RV_OUT_OF_RANGE;
-    *value = big_endian(t.content, t.length);
+    // The value may be a field of a packed record.
+    const uint32_t read = big_endian(t.content, t.length);
+    std::memcpy(value, &read, sizeof read);
     *used = t.size;
     return APIL_RV_OK;
 }

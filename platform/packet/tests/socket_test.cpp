@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "plx_netns.h"
+#include "plx_packed.h"
 #include "plxnic.h"
 
 namespace {
@@ -25,7 +26,8 @@ SOCKADDR_PLXNIC_BIND bind_form(uint16_t index) {
 
 SOCKADDR_PLXNIC to(const uint8_t* mac, uint16_t length) {
     SOCKADDR_PLXNIC a{PLXNIC_FAMILY, PLXNIC_KIND_FULL, PLXNIC_SAP, length, {}};
-    std::memcpy(a.address, mac, length);
+    if (length > 0)
+        std::memcpy(a.address, mac, length);
     return a;
 }
 
@@ -103,7 +105,7 @@ TEST_F(ArcnetPair, FramesOnTheWireAndTheStationStream) {
     EXPECT_EQ(npdu, "mine");
     EXPECT_EQ(from.family, PLXNIC_FAMILY);
     EXPECT_EQ(from.kind, PLXNIC_KIND_FULL);
-    EXPECT_EQ(from.addressLength, 1u);
+    EXPECT_EQ(plxtest::copy(from.addressLength), 1u);
     EXPECT_EQ(from.address[0], kPeer);
 }
 

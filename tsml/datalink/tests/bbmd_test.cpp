@@ -8,6 +8,7 @@
 #include "dl_bip_ioctl.h"
 #include "dl_netns.h"
 #include "dl_test_env.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -432,7 +433,7 @@ TEST_F(Bbmd, EmptyNicTakesTheHostAddress) {
     ASSERT_NE(port, nullptr);
     DL_ADDRESS own{};
     DlGetParam(port, DL_PARAM_OWN_ADDRESS, &own, sizeof own, nullptr);
-    ASSERT_EQ(own.macLen, 6u);
+    ASSERT_EQ(plxtest::copy(own.macLen), 6u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(own.mac), 6), address("10.1.0.1", kUdp));
 }
 

@@ -12,6 +12,7 @@
 #include "dl_test_env.h"
 #include "eth_port.h"
 #include "packet_wire.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(Ethernet, FramesBetweenTwoPortsAndTheirOctets) {
     EXPECT_EQ(r.port, b);
     EXPECT_EQ(data_of(r.record.data.pdu), whoIs);
     EXPECT_EQ(Octets(reinterpret_cast<char*>(r.record.data.source.mac), 6), macA);
-    EXPECT_EQ(r.record.data.destination.macLen, 6u) << "addressed to the station";
+    EXPECT_EQ(plxtest::copy(r.record.data.destination.macLen), 6u) << "addressed to the station";
     PDUDereference(r.record.data.pdu);
 
     ASSERT_EQ(DlSend(b, nullptr, npdu("all"), 0, 0), DL_OK);
@@ -96,7 +97,7 @@ TEST_F(Ethernet, FramesBetweenTwoPortsAndTheirOctets) {
     ASSERT_TRUE(receive(&r));
     EXPECT_EQ(r.port, a);
     EXPECT_EQ(data_of(r.record.data.pdu), "all");
-    EXPECT_EQ(r.record.data.destination.macLen, 0u) << "a broadcast";
+    EXPECT_EQ(plxtest::copy(r.record.data.destination.macLen), 0u) << "a broadcast";
     PDUDereference(r.record.data.pdu);
     EXPECT_TRUE(drain().empty()) << "no port hears its own frames";
 }
