@@ -15,6 +15,8 @@
 #include "plx_mutator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// A target's set-up before any input, where it has one.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -50,6 +52,8 @@ long option(const char* arg, const char* name, long fallback) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (LLVMFuzzerInitialize != nullptr)
+        LLVMFuzzerInitialize(&argc, &argv);
     long seconds = 10;
     long seed = 1;
     std::vector<Bytes> seeds;

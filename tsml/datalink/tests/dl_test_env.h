@@ -16,6 +16,7 @@
 
 #include "dl_frame.h"
 #include "osa.h"
+#include "plx_string_writer.h"
 #include "plx_testenv.h"
 #include "plxtools.h"
 
@@ -29,16 +30,7 @@ inline std::string library(const std::string& name) {
     return (plxtest::build_dir() / "lib" / ("lib" + name + ".so")).string();
 }
 
-// A management answer collected as octets.
-struct StringWriter {
-    IO_WRITER base{write};
-    std::string octets;
-
-    static BOOLEAN write(IO_WRITER* w, const uint8_t* o, uint32_t n) {
-        reinterpret_cast<StringWriter*>(w)->octets.append(reinterpret_cast<const char*>(o), n);
-        return TRUE;
-    }
-};
+using plxtest::StringWriter;
 
 inline std::atomic<int> wakeups{0};
 inline void count_wakeup() {

@@ -16,6 +16,7 @@
 #include "nl_api.h"
 #include "osa.h"
 #include "plx_fuzz_store.h"
+#include "plx_string_writer.h"
 #include "plxtools.h"
 
 namespace {
@@ -74,21 +75,11 @@ void receive(const NL_DATA_UNIT* unit, void*) {
     PDUDereference(unit->pdu);
 }
 
-// A management answer, collected and thrown away.
-struct AnswerSink {
-    IO_WRITER base{write};
-    std::string octets;
-    static BOOLEAN write(IO_WRITER* w, const uint8_t* o, uint32_t n) {
-        reinterpret_cast<AnswerSink*>(w)->octets.append(reinterpret_cast<const char*>(o), n);
-        return TRUE;
-    }
-};
-
 // A management request of the network layer's codes (64 and up) with `argc`
 // values; the answer starts with its result.
 void manage(uint32_t code, uint32_t argc, const uint8_t* values, uint32_t length) {
     IO_READER request{values, length};
-    AnswerSink answer;
+    plxtest::StringWriter answer;
     if (NlIoctl(code, &request, &answer.base, argc) == 0)
         require(!answer.octets.empty());
 }
