@@ -7,7 +7,9 @@
 //   confirm                 answers the first confirmed request with a confirmation
 //   drop N                  after N confirmed requests, waits for "go" and exits
 //   bad KIND                after one confirmed request, waits for "go" and sends a
-//                           malformed or unexpected message (bad_message below)
+//                           malformed or unexpected message (bad_message below),
+//                           or, for KIND announced, only the length of a frame
+//                           of 0x7FFFFFFB octets
 //   abort hold|free         answers an abort with the confirmation, then (after
 //                           "go" when hold) its ReqACK
 //   indications             after "go", one indication of each kind, then serves
@@ -16,6 +18,10 @@
 // Every message received is written to peer.rx in the run directory, one line
 // of hex each ("" for the disconnect message). Exit code 0 when the script ran
 // as planned.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +151,26 @@ public:
             ack(m, code_of(m) == refused ? TSML_STATUS_INVALID : TSML_STATUS_OK);
         send(Msg{});
         quit(kDone);
+    }
+
+    // The length word of a frame as long as a pipe frame can be, and nothing
+    // after it: no pipe buffer holds such a frame, so the octets go straight
+    // onto the connection's socket, the one socket of the process with a peer.
+    void announce_longest_frame() {
+        constexpr uint32_t kLongest = 0x7FFFFFFB;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            const int fd = std::atoi(entry.path().filename().c_str());
+            struct stat st {};
+            sockaddr_storage peer{};
+            socklen_t size = sizeof peer;
+            if (fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode) &&
+                getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0) {
+                if (write(fd, &kLongest, sizeof kLongest) != sizeof kLongest)
+                    quit(kUnexpected);
+                return;
+            }
+        }
+        quit(kSetupFailed);
     }
 
     [[noreturn]] void await_hang_up() {
@@ -322,7 +348,10 @@ Msg bad_message(const std::string& kind, const TSML_MSG_HEADER& request) {
         Msg request = s.serve_until(HIGH_REQ_CONF_SERV);
         s.ack(request, TSML_STATUS_OK);
         wait_for("go");
-        s.start_send(bad_message(argv[2], head_of(request)));
+        if (std::string(argv[2]) == "announced")
+            s.announce_longest_frame();
+        else
+            s.start_send(bad_message(argv[2], head_of(request)));
         s.await_hang_up();
     }
     if (script == "abort" && argc > 2) {

@@ -158,6 +158,7 @@ TEST_F(LinkTransactions, MessagesTheServiceMustNotSendEndTheLink) {
         {"close-ack", "ERROR: TSML(High): PassInBufferToTransmit: Unexpected CloseACK from Low"},
         {"bad-destination", "ERROR: TSML(High): PipeRead: Invalid Request from Low in TSM state=0"},
         {"oversized", "ERROR: TSML(High): PipeRead failed, userID=3"},
+        {"announced", "ERROR: TSML(High): PipeRead failed, userID=3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);

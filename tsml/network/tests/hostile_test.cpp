@@ -1,6 +1,10 @@
 // The router under a stream of mutated NPDUs from every network: nothing
 // crashes, and every PDU is back in the pool once the layer has closed.
+#include <chrono>
+#include <cstdint>
 #include <random>
+#include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +102,74 @@ TEST(NlHostile, MutatedNpdusLeaveNoPduBehind) {
         s->drain(100);
     stack->close();
     EXPECT_TRUE(stack->pdus_balanced()) << "a PDU was not given back";
+}
+
+// A flood of NPDUs whose source address is empty (each logged and dropped)
+// leaves a few log lines a second; the lines left out are counted before the
+// next one written, so every frame is either in the log or in a count.
+TEST(NlHostile, FloodOfMalformedNpdusLeavesAFewLinesAndTheirCount) {
+    NL_IN_NETNS();
+    Station s1(1, 2);
+    nltest::Stack stack(nltest::store_body({{1, 1, 1}}, {}));
+    ASSERT_EQ(stack.init_status(), 0u);
+    ASSERT_EQ(stack.open_port(1), 0u);
+    const Octets emptySource = {0x01, 0x08, 0x00, 0x07, 0x00, 0x10, 0x08};
+    const std::string line = "NL: Source Address in the NL header has zero length";
+    // The frames the router has dropped once it is done with those sent: all
+    // of them, or as many as came before the count stopped growing.
+    const auto dropped = [&] { return size_t{stack.drops(NL_DROP_BAD_ADDRESS)}; };
+    const auto settle = [&](size_t sent) {
+        size_t last = SIZE_MAX;
+        for (size_t now = dropped(); now < sent && now != last; now = dropped()) {
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return dropped();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    constexpr size_t kFrames = 10000;
+    size_t taken = 0;
+    for (size_t sent = 0; sent < kFrames;) {
+        for (int i = 0; i < 100; ++i, ++sent)
+            s1.send_to_router(emptySource);
+        // Paced so that the router's socket buffer keeps most frames.
+        taken = settle(taken + 100);
+    }
+    ASSERT_GT(taken, kFrames / 2);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    const auto count_of = [&](const std::string& text) {
+        const std::string all = stack.log();
+        size_t n = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_LE(count_of(line), 5u * (static_cast<size_t>(seconds.count()) + 1))
+        << "at most a few lines a second, over " << seconds.count() << " s";
+    // The count of the lines left out is written before the next line of the
+    // kind, once a new second has begun.
+    const std::regex counted(R"(ERROR: (\d+) more lines of the kind below were left out\r?\n)");
+    size_t left_out = 0;
+    const auto accounted = [&] {
+        const std::string all = stack.log();
+        left_out = 0;
+        for (std::sregex_iterator m(all.begin(), all.end(), counted), end; m != end; ++m)
+            left_out += std::stoul((*m)[1].str());
+        return left_out + count_of(line);
+    };
+    // Every frame taken in is either written or counted.
+    size_t frames = taken;
+    EXPECT_TRUE(plxtest::wait_until(
+        [&] {
+            s1.send_to_router(emptySource);
+            frames = settle(frames + 1);
+            return accounted() == frames;
+        },
+        std::chrono::seconds(5)))
+        << accounted() << " lines written or counted of " << frames << " frames";
+    EXPECT_GT(left_out, 0u);
+    stack.close();
 }
 
 } // namespace
