@@ -46,8 +46,11 @@ int ApilRunClose(const std::function<void()>& free_devices) {
     ApilCoreState& core = ApilCore();
     if (core.initialised.exchange(0) == 0)
         return ApilReleaseInitGuard(APIL_RV_OK);
-    ApilTransportStop();
+    // The link goes first, so that requests waiting for answers end; the
+    // hooks and the core's locks only once no export can use them.
+    ApilTransportDisconnect();
     ApilWaitForExports();
+    ApilTransportRelease();
     OSAWaitForMutex(core.data_mutex, OSA_INFINITE);
     free_devices();
     ApilDropDataMutex();

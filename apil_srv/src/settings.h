@@ -42,4 +42,8 @@ APIL_RV ApilReleaseInitGuard(APIL_RV result);
 void ApilSetServicesSupported(uint8_t bits[5]);
 
 APIL_RV ApilTransportStart(uint16_t port_id);
+// The stop in two steps for a close: the receive threads and the link end
+// (which ends the waits of requests), then the hooks and the core's locks go.
+void ApilTransportDisconnect();
+void ApilTransportRelease();
 void ApilTransportStop();

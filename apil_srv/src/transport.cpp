@@ -56,9 +56,17 @@ APIL_RV ApilTransportStart(uint16_t port_id) {
     return APIL_RV_OK;
 }
 
-void ApilTransportStop() {
+void ApilTransportDisconnect() {
     ApReceiveThreadsClose();
     TlClose();
+}
+
+void ApilTransportRelease() {
     ApilResetHooks();
     delete_locks();
+}
+
+void ApilTransportStop() {
+    ApilTransportDisconnect();
+    ApilTransportRelease();
 }
