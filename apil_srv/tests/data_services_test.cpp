@@ -638,7 +638,7 @@ TEST_F(DataServices, MultipleRequestsAbortWhenTheirOwnRequestsGetNoAnswer) {
 
 TEST_F(DataServices, MultipleRequestsWithinTheirLimits) {
     expect_all({
-        // no specification at all, or one without properties
+        // no read-access list at all, or one without properties
         {"00 05 01 0E", "60 01 05"},
         {"00 05 02 10", "60 02 05"},
         {"00 05 03 0E 0C 00 80 00 03 1E 1F", "60 03 05"},
