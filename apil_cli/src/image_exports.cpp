@@ -13,11 +13,9 @@ constexpr uint32_t kReadModeShift = 6;
 // An object image's slot of the property, NULL (logged for a bad handle)
 // when there is none.
 ApilPropertySlot* slot_of(const char* name, PELORIX_HOBJECT handle, uint32_t property) {
-    ApilObjectRecord* o = ApilValidObject(handle);
-    if (o == nullptr) {
-        ApilLogInvalidObject(name);
+    ApilObjectRecord* o = ApilObjectOfHandle(handle, name);
+    if (o == nullptr)
         return nullptr;
-    }
     return ApilFindPropertySlot(o, property);
 }
 
@@ -63,11 +61,9 @@ PLX_EXPORT BOOLEAN PelorixDeleteDeviceImage(PELORIX_HDEVICE handle) {
     if (handle == nullptr)
         return FALSE;
     ApilDataLock lock;
-    ApilDeviceRecord* d = ApilValidDevice(handle);
-    if (d == nullptr) {
-        ApilLogInvalidDevice(__func__);
+    ApilDeviceRecord* d = ApilDeviceOfHandle(handle, __func__);
+    if (d == nullptr)
         return FALSE;
-    }
     return ApilCliDeleteDeviceImage(d) ? TRUE : FALSE;
 }
 
@@ -80,11 +76,9 @@ PLX_EXPORT PELORIX_STATUS PelorixCreateObjectImage(PELORIX_HDEVICE handle,
         (list == nullptr) != (count == 0) || out == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilDataLock lock;
-    ApilDeviceRecord* d = ApilValidDevice(handle);
-    if (d == nullptr) {
-        ApilLogInvalidDevice(__func__);
+    ApilDeviceRecord* d = ApilDeviceOfHandle(handle, __func__);
+    if (d == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
-    }
     if (object->Type == kApilObjectTypeDevice) {
         *out = ApilGetDeviceObject(d);
         return PELORIX_STATUS_ALREADY_EXISTS;
@@ -108,11 +102,9 @@ PLX_EXPORT BOOLEAN PelorixDeleteObjectImage(PELORIX_HOBJECT handle) {
     if (handle == nullptr)
         return FALSE;
     ApilDataLock lock;
-    ApilObjectRecord* o = ApilValidObject(handle);
-    if (o == nullptr) {
-        ApilLogInvalidObject(__func__);
+    ApilObjectRecord* o = ApilObjectOfHandle(handle, __func__);
+    if (o == nullptr)
         return FALSE;
-    }
     const uint8_t* id = ApilGetObjectId(o);
     if (id == nullptr || ApilObjectTypeOfId(id) == kApilObjectTypeDevice)
         return FALSE;

@@ -16,22 +16,18 @@ void api_form(const NADDRESS& in, PELORIX_ADDRESS* out) {
 
 PELORIX_STATUS ApilCliDeviceTarget(const char* name, PELORIX_HDEVICE handle, NADDRESS* address) {
     ApilDataLock lock;
-    ApilDeviceRecord* d = ApilValidDevice(handle);
-    if (d == nullptr) {
-        ApilLogInvalidDevice(name);
+    ApilDeviceRecord* d = ApilDeviceOfHandle(handle, name);
+    if (d == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
-    }
     *address = d->address;
     return address->mac_len != 0 ? PELORIX_STATUS_OK : PELORIX_STATUS_INVALID_PARAMETER;
 }
 
 PELORIX_STATUS ApilCliObjectTarget(const char* name, PELORIX_HOBJECT handle, ApilObjectTarget* t) {
     ApilDataLock lock;
-    ApilObjectRecord* o = ApilValidObject(handle);
-    if (o == nullptr) {
-        ApilLogInvalidObject(name);
+    ApilObjectRecord* o = ApilObjectOfHandle(handle, name);
+    if (o == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
-    }
     const uint8_t* id = ApilGetObjectId(o);
     if (id == nullptr || !ApilIsDeviceValid(o->device) || o->device->address.mac_len == 0)
         return PELORIX_STATUS_INVALID_PARAMETER;

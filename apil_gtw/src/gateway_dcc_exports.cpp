@@ -15,11 +15,9 @@ constexpr int32_t kVersionWithInitiation = 0x401;
 // asked without it; an invalid handle is logged with the export's name.
 bool device_address(PELORIX_HDEVICE handle, const char* name, NADDRESS* out) {
     ApilDataLock lock;
-    const ApilDeviceRecord* d = ApilValidDevice(handle);
-    if (d == nullptr) {
-        ApilLogInvalidDevice(name);
+    const ApilDeviceRecord* d = ApilDeviceOfHandle(handle, name);
+    if (d == nullptr)
         return false;
-    }
     *out = d->address;
     return true;
 }

@@ -147,11 +147,9 @@ PLX_EXPORT BOOLEAN PelorixDeleteDevice(PELORIX_HDEVICE device) {
     if (device == nullptr)
         return FALSE;
     ApilDataLock lock;
-    ApilDeviceRecord* d = ApilValidDevice(device);
-    if (d == nullptr) {
-        ApilLogInvalidDevice("PelorixDeleteDevice");
+    ApilDeviceRecord* d = ApilDeviceOfHandle(device, "PelorixDeleteDevice");
+    if (d == nullptr)
         return FALSE;
-    }
     ApilFreeDevice(d);
     return TRUE;
 }

@@ -38,13 +38,6 @@ int bacnet_error(uint8_t cls, uint8_t code, DWORD* error_class, DWORD* error_cod
     return db_result(APIL_RV_BACNET_ERROR, area, error_class, error_code);
 }
 
-ApilObjectRecord* object_of(PELORIX_HOBJECT handle, const char* name) {
-    ApilObjectRecord* object = ApilValidObject(handle);
-    if (object == nullptr)
-        ApilLogInvalidObject(name);
-    return object;
-}
-
 enum class ListChange { Add, Remove };
 
 int change_list(PELORIX_HOBJECT handle, DWORD property, int32_t index,
@@ -54,7 +47,7 @@ int change_list(PELORIX_HOBJECT handle, DWORD property, int32_t index,
     if (handle == nullptr || elements == nullptr || index < -1)
         return PELORIX_DB_BAD_ARGUMENTS;
     ApilDataLock lock;
-    ApilObjectRecord* object = object_of(handle, name);
+    ApilObjectRecord* object = ApilObjectOfHandle(handle, name);
     if (object == nullptr)
         return PELORIX_DB_BAD_ARGUMENTS;
     const uint32_t size =
@@ -92,7 +85,7 @@ PLX_EXPORT int PelorixReadCommandableValue(PELORIX_HOBJECT handle, DWORD priorit
     if (handle == nullptr || out == nullptr)
         return PELORIX_DB_BAD_ARGUMENTS;
     ApilDataLock lock;
-    ApilObjectRecord* object = object_of(handle, "PelorixReadCommandableValue");
+    ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixReadCommandableValue");
     if (object == nullptr)
         return PELORIX_DB_BAD_ARGUMENTS;
     uint8_t value[kReadRoom];
@@ -127,7 +120,7 @@ PLX_EXPORT int PelorixWriteCommandableValue(PELORIX_HOBJECT handle, DWORD proper
     if (rv != APIL_RV_OK)
         return PELORIX_DB_FAILURE;
     ApilDataLock lock;
-    ApilObjectRecord* object = object_of(handle, "PelorixWriteCommandableValue");
+    ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixWriteCommandableValue");
     if (object == nullptr)
         return PELORIX_DB_BAD_ARGUMENTS;
     uint8_t area[4] = {0x91, 0, 0x91, 0};
@@ -143,7 +136,7 @@ PLX_EXPORT BOOLEAN PelorixIsWritePriorityValid(PELORIX_HOBJECT handle, DWORD pro
     if (priority == -1)
         return TRUE;
     ApilDataLock lock;
-    ApilObjectRecord* object = object_of(handle, "PelorixIsWritePriorityValid");
+    ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixIsWritePriorityValid");
     ApilPropertySlot* slot = object ? ApilFindPropertySlot(object, property) : nullptr;
     return slot != nullptr && (slot->flags & APIL_SLOT_COMMANDABLE) != 0 && priority >= 1 &&
            priority <= 16;

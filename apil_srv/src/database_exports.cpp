@@ -9,14 +9,6 @@ namespace {
 
 constexpr uint32_t kPropStatusFlags = 111;
 
-// The valid object of a handle under the held lock; logs an invalid one.
-ApilObjectRecord* object_of(PELORIX_HOBJECT handle, const char* name) {
-    ApilObjectRecord* object = ApilValidObject(handle);
-    if (object == nullptr)
-        ApilLogInvalidObject(name);
-    return object;
-}
-
 uint32_t callback_bit(uint32_t kind) {
     return kind == PELORIX_CALLBACK_READ ? APIL_SLOT_READ_CALLBACK : APIL_SLOT_WRITE_CALLBACK;
 }
@@ -50,7 +42,7 @@ PLX_EXPORT BOOLEAN PelorixDoesPropertyExist(PELORIX_HOBJECT handle, DWORD proper
     if (handle == nullptr)
         return FALSE;
     ApilDataLock lock;
-    ApilObjectRecord* object = object_of(handle, "PelorixDoesPropertyExist");
+    ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixDoesPropertyExist");
     return object != nullptr && ApilFindPropertySlot(object, property) != nullptr;
 }
 
@@ -74,7 +66,7 @@ PLX_EXPORT BOOLEAN PelorixIsPropertyWritable(PELORIX_HOBJECT handle, DWORD prope
     if (handle == nullptr || ApilCore().data_mutex == nullptr)
         return FALSE;
     ApilDataLock lock;
-    ApilObjectRecord* object = object_of(handle, "PelorixIsPropertyWritable");
+    ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixIsPropertyWritable");
     return object != nullptr && ApilIsPropertyWritable(object, property);
 }
 
@@ -82,7 +74,7 @@ PLX_EXPORT BOOLEAN PelorixIsArrayIndexValid(PELORIX_HOBJECT handle, DWORD proper
     if (handle == nullptr || ApilCore().data_mutex == nullptr)
         return FALSE;
     ApilDataLock lock;
-    ApilObjectRecord* object = object_of(handle, "PelorixIsArrayIndexValid");
+    ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixIsArrayIndexValid");
     return object != nullptr && ApilCheckArrayIndex(object, property, index, nullptr) == 0;
 }
 
@@ -91,7 +83,7 @@ PLX_EXPORT BOOLEAN PelorixSetPropertyAccess(PELORIX_HOBJECT handle, DWORD proper
     if (handle == nullptr || access > 1)
         return FALSE;
     ApilDataLock lock;
-    ApilObjectRecord* object = object_of(handle, "PelorixSetPropertyAccess");
+    ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixSetPropertyAccess");
     ApilPropertySlot* slot = object ? ApilFindPropertySlot(object, property) : nullptr;
     if (slot == nullptr)
         return FALSE;
@@ -104,7 +96,7 @@ PLX_EXPORT BOOLEAN PelorixGetPropertyAccess(PELORIX_HOBJECT handle, DWORD proper
     if (handle == nullptr || access == nullptr)
         return FALSE;
     ApilDataLock lock;
-    ApilObjectRecord* object = object_of(handle, "PelorixGetPropertyAccess");
+    ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixGetPropertyAccess");
     ApilPropertySlot* slot = object ? ApilFindPropertySlot(object, property) : nullptr;
     if (slot == nullptr)
         return FALSE;
@@ -136,7 +128,7 @@ PLX_EXPORT PELORIX_STATUS PelorixSetCallbackAttachment(DWORD kind, PELORIX_HOBJE
     if (handle == nullptr || kind > PELORIX_CALLBACK_WRITE || property == kPropStatusFlags)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilDataLock lock;
-    ApilObjectRecord* object = object_of(handle, "PelorixSetCallbackAttachment");
+    ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixSetCallbackAttachment");
     ApilPropertySlot* slot = object ? ApilFindPropertySlot(object, property) : nullptr;
     if (slot == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
@@ -151,7 +143,7 @@ PLX_EXPORT PELORIX_STATUS PelorixGetCallbackAttachment(DWORD kind, PELORIX_HOBJE
     if (handle == nullptr || attached == nullptr || kind > PELORIX_CALLBACK_WRITE)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilDataLock lock;
-    ApilObjectRecord* object = object_of(handle, "PelorixGetCallbackAttachment");
+    ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixGetCallbackAttachment");
     ApilPropertySlot* slot = object ? ApilFindPropertySlot(object, property) : nullptr;
     if (slot == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;

@@ -95,13 +95,10 @@ APIL_RV write_i_have(ApilWriter& w, const void* record) {
 
 // The record of a handle under the data mutex; an invalid handle is logged.
 template <typename Record>
-Record* valid(const void* handle, Record* (*check)(const void*), void (*log)(const char*),
+Record* valid(const void* handle, Record* (*of_handle)(const void*, const char*),
               const char* name) {
     ApilDataLock lock;
-    Record* r = check(handle);
-    if (r == nullptr)
-        log(name);
-    return r;
+    return of_handle(handle, name);
 }
 
 } // namespace
@@ -135,7 +132,7 @@ PLX_EXPORT PELORIX_STATUS PelorixIAm(PELORIX_HDEVICE device, const PELORIX_ADDRE
     if (PELORIX_STATUS s = ApilCheckDestination(destination, device != nullptr, &to);
         s != PELORIX_STATUS_OK)
         return s;
-    ApilDeviceRecord* d = valid(device, ApilValidDevice, ApilLogInvalidDevice, "PelorixIAm");
+    ApilDeviceRecord* d = valid(device, ApilDeviceOfHandle, "PelorixIAm");
     if (d == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
     return RVRecode(ApilAnnounceDevice(d, &to, nullptr));
@@ -163,10 +160,9 @@ PLX_EXPORT PELORIX_STATUS PelorixIHave(PELORIX_HDEVICE device, PELORIX_HOBJECT o
     const bool ok = device != nullptr && object != nullptr;
     if (PELORIX_STATUS s = ApilCheckDestination(destination, ok, &to); s != PELORIX_STATUS_OK)
         return s;
-    ApilDeviceRecord* d = valid(device, ApilValidDevice, ApilLogInvalidDevice, "PelorixIHave");
-    ApilObjectRecord* o = d != nullptr
-                              ? valid(object, ApilValidObject, ApilLogInvalidObject, "PelorixIHave")
-                              : nullptr;
+    ApilDeviceRecord* d = valid(device, ApilDeviceOfHandle, "PelorixIHave");
+    ApilObjectRecord* o =
+        d != nullptr ? valid(object, ApilObjectOfHandle, "PelorixIHave") : nullptr;
     if (o == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
     return RVRecode(ApilAnnounceObject(d, o, &to, nullptr));

@@ -39,11 +39,9 @@ PLX_EXPORT BOOLEAN PelorixSynchDeviceTSMParams(PELORIX_HDEVICE handle) {
     if (handle == nullptr || !TlGetAPDUProperties(&apdu))
         return FALSE;
     ApilDataLock lock;
-    ApilDeviceRecord* device = ApilValidDevice(handle);
-    if (device == nullptr) {
-        ApilLogInvalidDevice("PelorixSynchDeviceTSMParams");
+    ApilDeviceRecord* device = ApilDeviceOfHandle(handle, "PelorixSynchDeviceTSMParams");
+    if (device == nullptr)
         return FALSE;
-    }
     PELORIX_HOBJECT object = ApilGetDeviceObject(device);
     const bool v4 = ApilCore().version_major == 4;
     if (!store_number(object, 73, PELORIX_DT_UNSIGNED, apdu.NumberOfRetries) ||

@@ -144,12 +144,22 @@ ApilPropertySlot* ApilFindPropertySlot(ApilObjectRecord* object, uint32_t proper
     return nullptr;
 }
 
-void ApilLogInvalidDevice(const char* export_name) {
-    OSALogMessage(OSA_LOG_DEBUG, "Pelorix run-time error: invalid device handle passed to %s()",
-                  export_name);
-}
-
 void ApilLogInvalidObject(const char* export_name) {
     OSALogMessage(OSA_LOG_DEBUG, "Pelorix run-time error: invalid object handle passed to %s()",
                   export_name);
+}
+
+ApilDeviceRecord* ApilDeviceOfHandle(const void* handle, const char* export_name) {
+    ApilDeviceRecord* device = ApilValidDevice(handle);
+    if (device == nullptr)
+        OSALogMessage(OSA_LOG_DEBUG, "Pelorix run-time error: invalid device handle passed to %s()",
+                      export_name);
+    return device;
+}
+
+ApilObjectRecord* ApilObjectOfHandle(const void* handle, const char* export_name) {
+    ApilObjectRecord* object = ApilValidObject(handle);
+    if (object == nullptr)
+        ApilLogInvalidObject(export_name);
+    return object;
 }

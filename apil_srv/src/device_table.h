@@ -95,5 +95,8 @@ const uint8_t* ApilGetObjectId(const ApilObjectRecord* object); // 4 octets, or 
 ApilPropertySlot* ApilFindPropertySlot(ApilObjectRecord* object, uint32_t property);
 
 // The debug-level line of an export that was given a handle it cannot use.
-void ApilLogInvalidDevice(const char* export_name);
 void ApilLogInvalidObject(const char* export_name);
+// The record of a handle an export was given, or null once that line is
+// written; the caller holds the data mutex.
+ApilDeviceRecord* ApilDeviceOfHandle(const void* handle, const char* export_name);
+ApilObjectRecord* ApilObjectOfHandle(const void* handle, const char* export_name);

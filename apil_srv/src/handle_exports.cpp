@@ -12,18 +12,12 @@ namespace {
 // The device of a handle with the mutex held, or NULL (logged).
 template <typename F> auto with_device(const char* name, PELORIX_HDEVICE handle, F f) {
     ApilDataLock lock;
-    ApilDeviceRecord* d = ApilValidDevice(handle);
-    if (d == nullptr)
-        ApilLogInvalidDevice(name);
-    return f(d);
+    return f(ApilDeviceOfHandle(handle, name));
 }
 
 template <typename F> auto with_object(const char* name, PELORIX_HOBJECT handle, F f) {
     ApilDataLock lock;
-    ApilObjectRecord* o = ApilValidObject(handle);
-    if (o == nullptr)
-        ApilLogInvalidObject(name);
-    return f(o);
+    return f(ApilObjectOfHandle(handle, name));
 }
 
 // Type or instance of an object identifier slot into *out.

@@ -30,11 +30,9 @@ struct HandleTarget {
 
 PELORIX_STATUS target_of(const char* name, PELORIX_HOBJECT handle, HandleTarget* t) {
     ApilDataLock lock;
-    ApilObjectRecord* o = ApilValidObject(handle);
-    if (o == nullptr) {
-        ApilLogInvalidObject(name);
+    ApilObjectRecord* o = ApilObjectOfHandle(handle, name);
+    if (o == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
-    }
     const uint8_t* id = ApilGetObjectId(o);
     if (id == nullptr || !ApilIsDeviceValid(o->device))
         return PELORIX_STATUS_INVALID_PARAMETER;
@@ -115,11 +113,9 @@ PLX_EXPORT PELORIX_STATUS PelorixReadObjectList(PELORIX_HDEVICE device, PELORIX_
     if (device == nullptr || (array == nullptr) != (capacity == 0) || count == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilDataLock lock;
-    ApilDeviceRecord* d = ApilValidDevice(device);
-    if (d == nullptr) {
-        ApilLogInvalidDevice(__func__);
+    ApilDeviceRecord* d = ApilDeviceOfHandle(device, __func__);
+    if (d == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
-    }
     ApilObjectRecord* device_object = ApilGetDeviceObject(d);
     if (device_object == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;

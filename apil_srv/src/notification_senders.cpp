@@ -89,11 +89,9 @@ PELORIX_STATUS read_origin(PELORIX_HDEVICE device, PELORIX_HOBJECT object, const
     if (device == nullptr || object == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilDataLock lock;
-    const ApilDeviceRecord* d = ApilValidDevice(device);
-    if (d == nullptr) {
-        ApilLogInvalidDevice(name);
+    const ApilDeviceRecord* d = ApilDeviceOfHandle(device, name);
+    if (d == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
-    }
     const ApilObjectRecord* o = ApilValidObject(object);
     const uint8_t* id = o != nullptr ? ApilGetObjectId(o) : nullptr;
     if (id == nullptr) {

@@ -155,11 +155,9 @@ PLX_EXPORT PELORIX_STATUS PelorixConstructObject(PELORIX_HDEVICE handle,
     if (!ApilIsObjectIdValid(id))
         return PELORIX_STATUS_NOT_SUPPORTED;
     ApilDataLock lock;
-    ApilDeviceRecord* device = ApilValidDevice(handle);
-    if (device == nullptr) {
-        ApilLogInvalidDevice("PelorixConstructObject");
+    ApilDeviceRecord* device = ApilDeviceOfHandle(handle, "PelorixConstructObject");
+    if (device == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
-    }
     uint8_t packed[4];
     ApilPackObjectId(id->Type, id->InstNum, packed);
     if (ApilObjectRecord* existing = ApilFindObjectById(device, packed)) {
@@ -188,11 +186,9 @@ PLX_EXPORT BOOLEAN PelorixDestroyObject(PELORIX_HOBJECT handle) {
     if (handle == nullptr)
         return FALSE;
     ApilDataLock lock;
-    ApilObjectRecord* object = ApilValidObject(handle);
-    if (object == nullptr) {
-        ApilLogInvalidObject("PelorixDestroyObject");
+    ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixDestroyObject");
+    if (object == nullptr)
         return FALSE;
-    }
     return ApilDestroyObject(object) ? TRUE : FALSE;
 }
 

@@ -79,11 +79,9 @@ struct Target {
 // The object and its property's storage size and datatype, under the lock.
 PELORIX_STATUS find_target(PELORIX_HOBJECT handle, uint32_t property, const char* name, Target* t) {
     ApilDataLock lock;
-    t->object = ApilValidObject(handle);
-    if (t->object == nullptr) {
-        ApilLogInvalidObject(name);
+    t->object = ApilObjectOfHandle(handle, name);
+    if (t->object == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
-    }
     ApilPropertyInfo info;
     if (!ApilGetPropertyInfo(t->object, property, &info))
         return PELORIX_STATUS_INVALID_PARAMETER;
