@@ -82,23 +82,28 @@ bool run_script(const std::string& script, const std::string& reply, const Comma
 
 bool run_socket(const std::string& path, const CommandHandler& handle, std::string* error) {
     sockaddr_un addr{};
-    if (path.size() >= sizeof addr.sun_path) {
+    // The socket is bound and listening under a temporary name and only then
+    // renamed into place, so that whoever sees the path can connect at once.
+    std::string pending = path + ".new";
+    if (pending.size() >= sizeof addr.sun_path) {
         *error = "socket path too long: " + path;
         return false;
     }
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     addr.sun_family = AF_UNIX;
-    path.copy(addr.sun_path, path.size());
-    ::unlink(path.c_str());
+    pending.copy(addr.sun_path, pending.size());
+    ::unlink(pending.c_str());
     // Only the host's own user may drive it: the socket is created without
     // group and other access and set to 0600 before anyone may connect.
     mode_t old = ::umask(0177);
     bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     ::umask(old);
-    if (!bound || ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, 4) != 0) {
+    if (!bound || ::chmod(pending.c_str(), 0600) != 0 || ::listen(fd, 4) != 0 ||
+        ::rename(pending.c_str(), path.c_str()) != 0) {
         *error = "cannot listen on " + path;
         if (fd >= 0)
             ::close(fd);
+        ::unlink(pending.c_str());
         return false;
     }
     bool stop = false;
