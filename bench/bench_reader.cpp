@@ -6,6 +6,11 @@
 //     caller threads read the present-value of an analog input from the
 //     device (never from the image) for a while; prints
 //     "reads <n> seconds <s>".
+//   bench_reader link <ip> <udp> <network> <instance> <threads> <seconds>
+//     caller threads ask the own service for a setting, a request that ends
+//     at its ReqACK and never reaches the network: the rate one application
+//     can hand requests to its service, which bounds every rate above it;
+//     prints "requests <n> seconds <s>".
 //   bench_reader cov <ip> <udp> <network> <instance> <pids> <seconds>
 //     registers process identifiers 1 to pids, subscribes each to unconfirmed
 //     notifications of analog inputs 1 to 100, and counts the notifications
@@ -22,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -75,6 +81,34 @@ PELORIX_HOBJECT input_image(const PELORIX_ADDRESS& at, DWORD instance) {
 
 // ---- ReadProperty ------------------------------------------------------------
 
+// Runs one call in each of `threads` caller threads again and again for the
+// span; prints "<what> <n> seconds <s>".
+template <typename Call>
+int measure_calls(const char* what, int threads, std::chrono::duration<double> span, Call call) {
+    std::atomic<long> calls{0};
+    std::atomic<bool> failed{false};
+    const auto start = Clock::now();
+    const auto end = start + span;
+    std::vector<std::thread> callers;
+    for (int i = 0; i < threads; ++i)
+        callers.emplace_back([&] {
+            while (Clock::now() < end && !failed)
+                if (call() == PELORIX_STATUS_OK)
+                    ++calls;
+                else
+                    failed = true;
+        });
+    for (auto& t : callers)
+        t.join();
+    const std::chrono::duration<double> took = Clock::now() - start;
+    if (failed) {
+        std::fprintf(stderr, "bench_reader: a call failed\n");
+        return 1;
+    }
+    std::printf("%s %ld seconds %.6f\n", what, calls.load(), took.count());
+    return 0;
+}
+
 int measure_reads(const PELORIX_ADDRESS& at, DWORD instance, int threads,
                   std::chrono::duration<double> span) {
     PELORIX_HOBJECT input = input_image(at, instance);
@@ -85,28 +119,14 @@ int measure_reads(const PELORIX_ADDRESS& at, DWORD instance, int threads,
                      first);
         return 1;
     }
-    std::atomic<long> reads{0};
-    std::atomic<bool> failed{false};
-    const auto start = Clock::now();
-    const auto end = start + span;
-    std::vector<std::thread> callers;
-    for (int i = 0; i < threads; ++i)
-        callers.emplace_back([&] {
-            while (Clock::now() < end && !failed)
-                if (read_once(input) == PELORIX_STATUS_OK)
-                    ++reads;
-                else
-                    failed = true;
-        });
-    for (auto& t : callers)
-        t.join();
-    const std::chrono::duration<double> took = Clock::now() - start;
-    if (failed) {
-        std::fprintf(stderr, "bench_reader: a read failed\n");
-        return 1;
-    }
-    std::printf("reads %ld seconds %.6f\n", reads.load(), took.count());
-    return 0;
+    return measure_calls("reads", threads, span, [input] { return read_once(input); });
+}
+
+int measure_link(int threads, std::chrono::duration<double> span) {
+    return measure_calls("requests", threads, span, [] {
+        DWORD value = 0;
+        return PelorixGetClientCommControl(&value);
+    });
 }
 
 // ---- COV notifications ----------------------------------------------------
@@ -196,10 +216,10 @@ int measure_notifications(const PELORIX_ADDRESS& at, DWORD instance, DWORD pids,
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool cov = argc == 8 && std::strcmp(argv[1], "cov") == 0;
-    if (argc != 8 || (!cov && std::strcmp(argv[1], "read") != 0)) {
-        std::fprintf(stderr, "usage: bench_reader read|cov ip udp network instance threads|pids "
-                             "seconds\n");
+    const std::string mode = argc == 8 ? argv[1] : "";
+    if (mode != "read" && mode != "cov" && mode != "link") {
+        std::fprintf(stderr, "usage: bench_reader read|cov|link ip udp network instance "
+                             "threads|pids seconds\n");
         return 2;
     }
     const PELORIX_ADDRESS at = device_address(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
@@ -212,8 +232,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_reader: the client library did not start\n");
         return 1;
     }
-    const int result = cov ? measure_notifications(at, instance, static_cast<DWORD>(count), span)
-                           : measure_reads(at, instance, count, span);
+    int result;
+    if (mode == "cov")
+        result = measure_notifications(at, instance, static_cast<DWORD>(count), span);
+    else if (mode == "link")
+        result = measure_link(count, span);
+    else
+        result = measure_reads(at, instance, count, span);
     PelorixClose();
     return result;
 }

@@ -3,7 +3,10 @@
 // a client application to the sample server through two services, one and
 // 16 requests in flight, and through a third service routing between two
 // B/IP networks; and the unconfirmed COV notifications the sample server
-// sends to the client application. Every rate is the median of several runs
+// sends to the client application. Beside them, the rate at which the client
+// application hands requests to its own service: an application has one
+// request outstanding at a time and each waits for its ReqACK, so that rate
+// bounds every rate of one application through the stack. Every rate is the median of several runs
 // and is printed with its ratio to the plain UDP rate of the same run.
 //
 // Everything runs inside a network namespace of the program's own (two veth
@@ -246,6 +249,10 @@ struct Stack {
         return routed ? client_rate(client, "read", ip_of(2, 2), 2, threads, seconds)
                       : client_rate(client, "read", ip_of(1, 2), 0, threads, seconds);
     }
+    // Requests that end at the client's own service, `threads` at a time.
+    std::optional<double> link_requests(int threads, double seconds) {
+        return client_rate(client, "link", ip_of(1, 2), 0, threads, seconds);
+    }
     // Unconfirmed COV notifications of the device beside the client, to
     // kSubscribers process identifiers of the client for each input.
     std::optional<double> notifications(double seconds) {
@@ -261,6 +268,8 @@ int measure_one(const std::string& name, double seconds) {
     std::optional<double> rate;
     if (name == "udp")
         rate = udp_round_trips(seconds);
+    else if (name == "link1" || name == "link16")
+        rate = stack.link_requests(name.back() == '1' ? 1 : 16, seconds);
     else if (name == "cov")
         rate = stack.notifications(seconds);
     else if (name == "read1" || name == "read16" || name == "routed1" || name == "routed16")
@@ -290,6 +299,12 @@ int measure_all() {
     const auto sixteen = reads(false, 16);
     const auto routed_one = reads(true, 1);
     const auto routed_sixteen = reads(true, 16);
+    const auto link_one = median_of([&] { return stack.link_requests(1, kSeconds); });
+    const auto link_sixteen = median_of([&] { return stack.link_requests(16, kSeconds); });
+    rate_row("request to the own service and ReqACK, 1", link_one, *udp,
+             "- (bounds one application)");
+    rate_row("request to the own service and ReqACK, 16", link_sixteen, *udp,
+             "- (bounds one application)");
     rate_row("ReadProperty, 2 services, 1 in flight", one, *udp, ">= 0.33 of UDP");
     rate_row("ReadProperty, 2 services, 16 in flight", sixteen, *udp, ">= 2.5 of UDP");
     rate_row("ReadProperty routed, 1 in flight", routed_one, *udp,
@@ -302,13 +317,14 @@ int measure_all() {
     rate_row("COV notifications to one subscriber", cov, *udp, "-");
     row("resident memory of the device's service",
         std::to_string(stack.direct.node.service.resident_kib()), "KiB", "-", "-");
-    return one && sixteen && routed_one && routed_sixteen && cov ? 0 : 1;
+    return one && sixteen && routed_one && routed_sixteen && cov && link_one && link_sixteen ? 0
+                                                                                             : 1;
 }
 
 } // namespace
 
-// bench_stack [measure seconds]: every measure, or one of udp, read1,
-// read16, routed1, routed16, cov once for the seconds given.
+// bench_stack [measure seconds]: every measure, or one of udp, link1,
+// link16, read1, read16, routed1, routed16, cov once for the seconds given.
 int main(int argc, char** argv) {
     if (std::getenv(kInside) != nullptr)
         return argc == 3 ? measure_one(argv[1], std::atof(argv[2])) : measure_all();
