@@ -1,7 +1,6 @@
-// ReadProperty and ReadPropertyMultiple by image handle. A property whose
-// image holds a value in read mode 0 is answered from the image; every
-// answer from the device refreshes the images before it is decoded.
-#include <cstring>
+// ReadProperty by image handle. A property whose image holds a value in read
+// mode 0 is answered from the image; every answer from the device refreshes
+// the images before it is decoded.
 #include <vector>
 
 #include "apil_codec.h"
@@ -18,7 +17,6 @@
 namespace {
 
 constexpr uint8_t kReadProperty = 12;
-constexpr uint8_t kReadPropertyMultiple = 14;
 constexpr uint8_t kEnumeratedTag = 0x91;
 
 APIL_RV decode_read_property(const uint8_t* data, uint32_t length, ApilAsyncRequest& call) {
@@ -33,8 +31,8 @@ APIL_RV decode_read_property(const uint8_t* data, uint32_t length, ApilAsyncRequ
 const ApilServiceOps kReadPropertyOps = {kReadProperty,        0,       true,
                                          decode_read_property, nullptr, nullptr};
 
-// The image's value when it may answer; nullopt-like false when the device
-// has to be asked. *status is the outcome of an answer from the image.
+// True when the image answers, with the outcome in *status; false when the
+// device has to be asked.
 bool answer_from_image(PELORIX_HOBJECT handle, uint32_t property, int32_t index,
                        PELORIX_PROPERTY_CONTENTS* value, PELORIX_ERROR* error,
                        PELORIX_STATUS* status) {

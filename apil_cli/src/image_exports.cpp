@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kReadModeShift = 6;
-
 // An object image's slot of the property, NULL (logged for a bad handle)
 // when there is none.
 ApilPropertySlot* slot_of(const char* name, PELORIX_HOBJECT handle, uint32_t property) {
@@ -119,7 +117,7 @@ PLX_EXPORT BOOLEAN PelorixSetPropertyReadMode(PELORIX_HOBJECT handle, DWORD prop
     ApilPropertySlot* slot = slot_of(__func__, handle, property);
     if (slot == nullptr)
         return FALSE;
-    slot->flags = (slot->flags & ~APIL_SLOT_READ_MODE) | (mode << kReadModeShift);
+    slot->flags = (slot->flags & ~APIL_SLOT_READ_MODE) | (mode << APIL_SLOT_READ_MODE_SHIFT);
     return TRUE;
 }
 
@@ -131,7 +129,7 @@ PLX_EXPORT BOOLEAN PelorixGetPropertyReadMode(PELORIX_HOBJECT handle, DWORD prop
     const ApilPropertySlot* slot = slot_of(__func__, handle, property);
     if (slot == nullptr)
         return FALSE;
-    *mode = (slot->flags & APIL_SLOT_READ_MODE) >> kReadModeShift;
+    *mode = (slot->flags & APIL_SLOT_READ_MODE) >> APIL_SLOT_READ_MODE_SHIFT;
     return TRUE;
 }
 

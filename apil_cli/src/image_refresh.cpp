@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kObjectIdTag = 0xC4;
 constexpr uint8_t kUnsignedTag = 2;
 constexpr uint8_t kEnumeratedTag = 9;
 constexpr uint8_t kStringTag = 7;
@@ -109,7 +108,7 @@ struct IAm {
 // ends the request.
 bool read_i_am(const TL_BUFFER& request, IAm& a) {
     IO_READER r{request.data, request.length};
-    if (r.avail < 11 || r.next[0] != kObjectIdTag)
+    if (r.avail < 11 || r.next[0] != kApilObjectIdTag)
         return false;
     r.next += 5;
     r.avail -= 5;
@@ -144,7 +143,7 @@ void i_am(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
 bool read_i_have(const TL_BUFFER& request) {
     const uint8_t* in = request.data;
     uint32_t content = 0;
-    if (request.length <= 10 || in[0] != kObjectIdTag || in[5] != kObjectIdTag ||
+    if (request.length <= 10 || in[0] != kApilObjectIdTag || in[5] != kApilObjectIdTag ||
         (in[10] >> 4) != kStringTag || (in[10] & 0x08) != 0)
         return false;
     const uint32_t header = ApilTagHeaderLength(in + 10, request.length - 10, &content);

@@ -15,9 +15,7 @@
 namespace {
 
 constexpr uint8_t kFreedPattern = 0xCD;
-constexpr uint8_t kObjectIdTag = 0xC4;
 constexpr uint32_t kObjectIdOctets = 5;
-constexpr uint32_t kReadModeShift = 6;
 constexpr uint32_t kNoRange = 0xFFFFFFFF;
 
 bool in_use(uint32_t flags) {
@@ -86,7 +84,7 @@ APIL_RV build_slots(ApilDeviceRecord* device, uint32_t type, uint32_t count,
         }
         ApilPropertySlot& s = slots[i];
         s.property = list[i].PropID;
-        s.flags = APIL_SLOT_IN_USE | ((list[i].ReadMode & 3u) << kReadModeShift);
+        s.flags = APIL_SLOT_IN_USE | ((list[i].ReadMode & 3u) << APIL_SLOT_READ_MODE_SHIFT);
         s.storage_size = size;
         s.value = static_cast<uint8_t*>(OSAAlloc(size));
         if (s.value == nullptr) {
@@ -221,7 +219,7 @@ APIL_RV ApilCliCreateObjectImage(ApilObjectRecord** out, ApilDeviceRecord* devic
     ApilPropertySlot* slots = nullptr;
     if (APIL_RV rv = build_slots(device, ApilObjectTypeOfId(id), count, list, &slots))
         return rv;
-    slots[0].value[0] = kObjectIdTag;
+    slots[0].value[0] = kApilObjectIdTag;
     std::memcpy(slots[0].value + 1, id, 4);
     slots[0].flags &= ~APIL_SLOT_READ_MODE;
     o->device = device;

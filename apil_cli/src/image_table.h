@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
+#include "apil_rv.h"
 #include "device_table.h"
 #include "plxclient.h"
 
 // Results of the image operations beside the link's.
 constexpr APIL_RV APIL_RV_LIST_NOT_IDENTIFIER = -60; // list does not start with 75 (16)
 constexpr APIL_RV APIL_RV_TABLE_EXISTS = -61;        // a table exists already (18)
-constexpr APIL_RV APIL_RV_DEVICE_EXISTS = -62;       // (18)
 constexpr APIL_RV APIL_RV_OBJECT_EXISTS = -63;       // (18)
 constexpr APIL_RV APIL_RV_NO_FREE_RECORD = -65;      // (33)
 constexpr APIL_RV APIL_RV_NO_STORAGE = -78;          // a property without storage (16)

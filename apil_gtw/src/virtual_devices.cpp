@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kMaxInstance = 0x3FFFFF;
-constexpr APIL_RV kAlreadyExists = -62;
-
 PELORIX_HDEVICE* g_handles = nullptr;
 
 bool same_mac(const NADDRESS& a, const NADDRESS& b) {
@@ -48,7 +45,7 @@ ApilDeviceRecord* first_free() {
 bool creation_ok(const TEMPLATE_DEVICE* tpl, const PELORIX_ADDRESS* address, uint32_t instance,
                  const PELORIX_HDEVICE* out, NADDRESS* local) {
     const ApilCoreState& core = ApilCore();
-    if (tpl == nullptr || address == nullptr || out == nullptr || instance > kMaxInstance ||
+    if (tpl == nullptr || address == nullptr || out == nullptr || instance > PELORIX_MAX_INSTANCE ||
         !EncodeNetworkAddress(address, local) || local->mac_len == 0)
         return false;
     return tpl->pelorixVersionMajor == core.version_major &&
@@ -112,7 +109,7 @@ APIL_RV ApilGtwBuildDevice(const TEMPLATE_DEVICE* tpl, const NADDRESS* address, 
         if (!same_mac(clash->address, local) || std::memcmp(clash->id, id, 4) != 0)
             return APIL_RV_INVALID_ARGUMENT;
         *out = clash;
-        return kAlreadyExists;
+        return APIL_RV_DEVICE_EXISTS;
     }
     ApilDeviceRecord* record = first_free();
     if (record == nullptr)

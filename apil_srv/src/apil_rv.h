@@ -14,6 +14,7 @@ constexpr APIL_RV APIL_RV_INIT_BUSY = -10;        // another init or close runs 
 constexpr APIL_RV APIL_RV_BACNET_ERROR = -71;     // answered with an error class and code (64)
 constexpr APIL_RV APIL_RV_CALLER_TOO_SMALL = -74; // caller's buffer too small for the data (54)
 constexpr APIL_RV APIL_RV_TYPE_REFUSED = -75;     // object type not accepted (4)
+constexpr APIL_RV APIL_RV_DEVICE_EXISTS = -62;    // a device of that instance is there (18)
 constexpr APIL_RV APIL_RV_NO_ENCODER = -79;       // no encoder for the service (1)
 constexpr APIL_RV APIL_RV_ILLEGAL_RESPONSE = -94; // answer kind the service does not allow (50)
 constexpr APIL_RV APIL_RV_TERM_ERROR = -100;      // Error PDU (64)

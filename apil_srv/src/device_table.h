@@ -61,7 +61,8 @@ enum : uint32_t {
     APIL_SLOT_COMMANDABLE = 0x008,
     APIL_SLOT_READ_CALLBACK = 0x010,
     APIL_SLOT_WRITE_CALLBACK = 0x020,
-    APIL_SLOT_READ_MODE = 0x0C0,
+    APIL_SLOT_READ_MODE = 0x0C0, // the read mode of a client image's slot, 0 to 3
+    APIL_SLOT_READ_MODE_SHIFT = 6,
     APIL_SLOT_VALUE_PRESENT = 0x100,
 };
 
@@ -70,6 +71,8 @@ inline constexpr uint8_t kApilObjectTag[4] = {'B', 'O', 'B', 'J'};
 inline constexpr uint32_t kApilPropObjectIdentifier = 75;
 inline constexpr uint32_t kApilPropObjectName = 77;
 inline constexpr uint32_t kApilObjectTypeDevice = 8;
+// The tag octet of an application-tagged object identifier (tag 12, length 4).
+inline constexpr uint8_t kApilObjectIdTag = 0xC4;
 
 // Object identifiers: 10-bit type, 22-bit instance, most significant first.
 void ApilPackObjectId(uint32_t type, uint32_t instance, uint8_t out[4]);

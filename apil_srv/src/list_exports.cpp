@@ -81,7 +81,7 @@ PELORIX_STATUS issue_list(const ApilServiceOps& ops, const PELORIX_ADDRESS* sour
 // --- CreateObject: the created identifier.
 
 APIL_RV decode_created(const uint8_t* data, uint32_t length, ApilAsyncRequest& call) {
-    if (length != 5 || data[0] != 0xC4)
+    if (length != 5 || data[0] != kApilObjectIdTag)
         return APIL_RV_MALFORMED;
     if (call.result != nullptr)
         ApilUnpackObjectId(data + 1, static_cast<PELORIX_OBJECT_ID*>(call.result));

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint32_t kIdSize = 5;
-constexpr uint8_t kIdTag = 0xC4;
 constexpr uint32_t kArrayHead = sizeof(uint16_t);
 constexpr uint32_t kPropPresentValue = 85;
 constexpr uint32_t kPropPriorityArray = 87;
@@ -61,7 +60,7 @@ PELORIX_STATUS build_record(ApilDeviceRecord* device, const uint8_t id[4],
     uint8_t* value = block + slots * sizeof(ApilPropertySlot);
     const uint32_t fixed = APIL_SLOT_IN_USE | APIL_SLOT_REQUIRED;
     slot[0] = {kApilPropObjectIdentifier, fixed | APIL_SLOT_VALUE_PRESENT, kIdSize, value};
-    value[0] = kIdTag;
+    value[0] = kApilObjectIdTag;
     std::memcpy(value + 1, id, 4);
     value += kIdSize;
     const bool commandable =
@@ -103,7 +102,7 @@ PELORIX_STATUS list_object(ApilDeviceRecord* device, const uint8_t id[4]) {
     if (count >= info.array_capacity)
         return PELORIX_STATUS_OUT_OF_RESOURCES;
     uint8_t* place = info.value + kArrayHead + count * kIdSize;
-    place[0] = kIdTag;
+    place[0] = kApilObjectIdTag;
     std::memcpy(place + 1, id, 4);
     ++count;
     std::memcpy(info.value, &count, sizeof count);

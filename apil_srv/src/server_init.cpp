@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kMaxInstance = 0x3FFFFF;
 constexpr uint16_t kDefaultMaxObjects = 32;
 
 APIL_RV check_start_record(const SrvInit* init, void* reserved) {
@@ -22,7 +21,7 @@ APIL_RV check_start_record(const SrvInit* init, void* reserved) {
     if (!ApilCheckVersion(init->versionMajor, init->versionMinor))
         return APIL_RV_INVALID_ARGUMENT;
     const TEMPLATE_DEVICE* tpl = init->device;
-    if (tpl == nullptr || init->instanceNumber > kMaxInstance || init->maxObjects < 1)
+    if (tpl == nullptr || init->instanceNumber > PELORIX_MAX_INSTANCE || init->maxObjects < 1)
         return APIL_RV_INVALID_ARGUMENT;
     if (tpl->pelorixVersionMajor != init->versionMajor ||
         tpl->pelorixVersionMinor != init->versionMinor)

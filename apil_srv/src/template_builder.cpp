@@ -17,7 +17,6 @@ namespace {
 constexpr uint32_t kArrayHead = sizeof(uint16_t);
 constexpr uint32_t kLengthHead = sizeof(uint32_t);
 constexpr uint32_t kIdSize = 5;
-constexpr uint8_t kIdTag = 0xC4;
 constexpr uint8_t kFreedPattern = 0xCD;
 
 APIL_RV refuse(const char* text) {
@@ -26,7 +25,7 @@ APIL_RV refuse(const char* text) {
 }
 
 bool holds_id(const TEMPLATE_PROPERTY& p) {
-    return p.value != nullptr && p.valueSize >= kIdSize && p.value[0] == kIdTag;
+    return p.value != nullptr && p.valueSize >= kIdSize && p.value[0] == kApilObjectIdTag;
 }
 
 uint32_t slot_flags(uint8_t f) {

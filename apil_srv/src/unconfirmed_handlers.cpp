@@ -19,7 +19,6 @@ namespace {
 enum : uint8_t { kIAm = 0, kIHave = 1, kWhoHas = 7, kWhoIs = 8 };
 
 constexpr uint32_t kNoLimit = 0xFFFFFFFF;
-constexpr uint8_t kObjectIdTag = 0xC4;
 
 // A limit in at most four octets.
 bool read_limit(IO_READER& r, uint32_t n, uint32_t* value) {
@@ -180,7 +179,7 @@ void i_am(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
     IO_READER r{request->data, request->length};
     const uint8_t* device = r.next;
     const uint8_t *max_apdu = nullptr, *segmentation = nullptr, *vendor = nullptr;
-    if (r.avail < 11 || r.next[0] != kObjectIdTag)
+    if (r.avail < 11 || r.next[0] != kApilObjectIdTag)
         return;
     r.next += 5;
     r.avail -= 5;
@@ -196,8 +195,8 @@ void i_have(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
     const uint8_t* in = request->data;
     const uint32_t length = request->length;
     uint32_t content = 0;
-    if (length < 11 || in[0] != kObjectIdTag || in[5] != kObjectIdTag || (in[10] >> 4) != 7 ||
-        (in[10] & 0x08) != 0)
+    if (length < 11 || in[0] != kApilObjectIdTag || in[5] != kApilObjectIdTag ||
+        (in[10] >> 4) != 7 || (in[10] & 0x08) != 0)
         return;
     const uint32_t header = ApilTagHeaderLength(in + 10, length - 10, &content);
     if (header != 0 && 10 + header + content == length)

@@ -20,7 +20,8 @@ namespace {
 
 enum ExitCode { kDone = 0, kFailed = 1, kUsage = 2, kRefused = 3 };
 
-constexpr DWORD kMostInstance = 0x3FFFFF;
+// Property identifiers have 22 bits, as instance numbers do.
+constexpr DWORD kMostProperty = 0x3FFFFF;
 constexpr std::chrono::seconds kDiscoveryLimit{10};
 // Room for the sample server's 300 objects and some.
 constexpr WORD kImageObjects = 1024;
@@ -57,7 +58,7 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
         return std::nullopt;
     Request r;
     r.command = args[0];
-    const auto device = number(args[1], kMostInstance);
+    const auto device = number(args[1], PELORIX_MAX_INSTANCE);
     if (!device)
         return std::nullopt;
     r.device = *device;
@@ -68,8 +69,8 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
     const size_t last = write ? 6 : 5;
     if ((!write && r.command != "read") || args.size() < last || args.size() > last + 1)
         return std::nullopt;
-    const auto type = number(args[2], 1023), instance = number(args[3], kMostInstance);
-    const auto property = number(args[4], kMostInstance);
+    const auto type = number(args[2], 1023), instance = number(args[3], PELORIX_MAX_INSTANCE);
+    const auto property = number(args[4], kMostProperty);
     if (!type || !instance || !property)
         return std::nullopt;
     r.object = PELORIX_OBJECT_ID{*type, *instance};
