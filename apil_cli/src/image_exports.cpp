@@ -1,7 +1,6 @@
 // The exports that create, delete, list and tune images. Each holds the
 // started library for its whole run and works under the data mutex.
 #include "apil_rv.h"
-#include "client_state.h"
 #include "core_state.h"
 #include "image_table.h"
 #include "property_lists.h"
@@ -17,25 +16,6 @@ ApilPropertySlot* slot_of(const char* name, PELORIX_HOBJECT handle, uint32_t pro
     return ApilFindPropertySlot(o, property);
 }
 
-// The new device image with its Device object image, built from the
-// built-in list; nothing is left when the object image fails.
-APIL_RV create_explicit(const NADDRESS* address, uint32_t instance, ApilDeviceRecord** out) {
-    uint8_t id[4];
-    ApilPackObjectId(kApilObjectTypeDevice, instance, id);
-    APIL_RV rv = ApilCliCreateDeviceImage(out, address, id, ApilClient().max_objects, true);
-    if (rv != APIL_RV_OK)
-        return rv;
-    const auto list = ApilCliBuiltInDeviceList();
-    ApilObjectRecord* device_object = nullptr;
-    rv = ApilCliCreateObjectImage(&device_object, *out, id, static_cast<uint32_t>(list.size()),
-                                  list.data());
-    if (rv != APIL_RV_OK) {
-        ApilCliDeleteDeviceImage(*out);
-        *out = nullptr;
-    }
-    return rv;
-}
-
 } // namespace
 
 extern "C" {
@@ -47,9 +27,11 @@ PLX_EXPORT PELORIX_STATUS PelorixCreateDeviceImage(const PELORIX_ADDRESS* addres
     if (address == nullptr || !EncodeNetworkAddress(address, &to) || to.mac_len == 0 ||
         instance > PELORIX_MAX_INSTANCE || out == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
+    uint8_t id[4];
+    ApilPackObjectId(kApilObjectTypeDevice, instance, id);
     ApilDataLock lock;
     ApilDeviceRecord* device = nullptr;
-    const APIL_RV rv = create_explicit(&to, instance, &device);
+    const APIL_RV rv = ApilCliCreateDeviceImage(&device, &to, id, true);
     *out = device;
     return RVRecode(rv);
 }

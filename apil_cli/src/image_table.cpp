@@ -10,6 +10,7 @@
 #include "object_database.h"
 #include "osa.h"
 #include "plxtools.h"
+#include "property_lists.h"
 #include "property_storage.h"
 
 namespace {
@@ -125,6 +126,38 @@ bool marked(const ApilDeviceRecord& d) {
     return (d.flags & APIL_DEV_WHO_IS_MARK) != 0;
 }
 
+// The device's image without objects, or -62 with *out set to the image of
+// the same device (whose address a learnt image takes over).
+APIL_RV new_device_image(ApilDeviceRecord** out, const NADDRESS* address, const uint8_t id[4],
+                         bool explicit_image) {
+    if (ApilDeviceRecord* known = ApilFindDeviceById(id)) {
+        if (!explicit_image)
+            give_address(known, address);
+        *out = known;
+        return APIL_RV_DEVICE_EXISTS;
+    }
+    ApilDeviceRecord* d = free_device_record();
+    if (d == nullptr)
+        return APIL_RV_NO_FREE_RECORD;
+    const uint16_t capacity = ApilClient().max_objects;
+    const uint32_t octets = table_octets(capacity, sizeof(ApilObjectRecord));
+    auto* objects = static_cast<ApilObjectRecord*>(octets != 0 ? OSAAlloc(octets) : nullptr);
+    if (objects == nullptr)
+        return octets == 0 ? APIL_RV_NO_FREE_RECORD : APIL_RV_NO_MEMORY;
+    std::memset(objects, 0, octets);
+    for (uint32_t i = 0; i < capacity; ++i)
+        mark_free(objects[i]);
+    give_address(d, address);
+    std::memcpy(d->id, id, 4);
+    d->object_capacity = capacity;
+    d->objects = objects;
+    d->flags = APIL_DEV_IN_USE | (uint32_t{APIL_DEVICE_IMAGE} << APIL_DEV_KIND_SHIFT) |
+               (explicit_image ? uint32_t{APIL_DEV_EXPLICIT} : 0u);
+    std::memcpy(d->tag, kApilDeviceTag, 4);
+    *out = d;
+    return APIL_RV_OK;
+}
+
 } // namespace
 
 APIL_RV ApilCliCreateImageTable(uint32_t max_devices) {
@@ -157,48 +190,29 @@ bool ApilCliFreeImages() {
 }
 
 APIL_RV ApilCliCreateDeviceImage(ApilDeviceRecord** out, const NADDRESS* address,
-                                 const uint8_t id[4], uint16_t capacity, bool explicit_image) {
-    if (ApilDeviceRecord* known = ApilFindDeviceById(id)) {
-        if (!explicit_image)
-            give_address(known, address);
-        *out = known;
-        return APIL_RV_DEVICE_EXISTS;
-    }
-    ApilDeviceRecord* d = free_device_record();
-    if (d == nullptr)
-        return APIL_RV_NO_FREE_RECORD;
-    const uint32_t octets = table_octets(capacity, sizeof(ApilObjectRecord));
-    auto* objects = static_cast<ApilObjectRecord*>(octets != 0 ? OSAAlloc(octets) : nullptr);
-    if (objects == nullptr)
-        return octets == 0 ? APIL_RV_NO_FREE_RECORD : APIL_RV_NO_MEMORY;
-    std::memset(objects, 0, octets);
-    for (uint32_t i = 0; i < capacity; ++i)
-        mark_free(objects[i]);
-    give_address(d, address);
-    std::memcpy(d->id, id, 4);
-    d->object_capacity = capacity;
-    d->objects = objects;
-    d->flags = APIL_DEV_IN_USE | (uint32_t{APIL_DEVICE_IMAGE} << APIL_DEV_KIND_SHIFT) |
-               (explicit_image ? uint32_t{APIL_DEV_EXPLICIT} : 0u);
-    std::memcpy(d->tag, kApilDeviceTag, 4);
-    *out = d;
-    return APIL_RV_OK;
-}
-
-APIL_RV ApilCliLearnDevice(ApilDeviceRecord** out, const NADDRESS* address, const uint8_t id[4]) {
-    const ApilClientState& client = ApilClient();
-    APIL_RV rv = ApilCliCreateDeviceImage(out, address, id, client.max_objects, false);
-    if (rv == APIL_RV_DEVICE_EXISTS)
-        (*out)->flags &= ~APIL_DEV_WHO_IS_MARK;
+                                 const uint8_t id[4], bool explicit_image) {
+    APIL_RV rv = new_device_image(out, address, id, explicit_image);
     if (rv != APIL_RV_OK)
         return rv;
+    const ApilClientState& client = ApilClient();
+    const std::span<const PELORIX_PROP_LIST_ITEM> list =
+        explicit_image ? ApilCliBuiltInDeviceList()
+                       : std::span<const PELORIX_PROP_LIST_ITEM>(client.device_props,
+                                                                 client.device_prop_count);
     ApilObjectRecord* device_object = nullptr;
-    rv = ApilCliCreateObjectImage(&device_object, *out, id, client.device_prop_count,
-                                  client.device_props);
+    rv = ApilCliCreateObjectImage(&device_object, *out, id, static_cast<uint32_t>(list.size()),
+                                  list.data());
     if (rv != APIL_RV_OK) {
         ApilCliDeleteDeviceImage(*out);
         *out = nullptr;
     }
+    return rv;
+}
+
+APIL_RV ApilCliLearnDevice(ApilDeviceRecord** out, const NADDRESS* address, const uint8_t id[4]) {
+    const APIL_RV rv = ApilCliCreateDeviceImage(out, address, id, false);
+    if (rv == APIL_RV_DEVICE_EXISTS)
+        (*out)->flags &= ~APIL_DEV_WHO_IS_MARK;
     return rv;
 }
 

@@ -22,10 +22,12 @@ APIL_RV ApilCliCreateImageTable(uint32_t max_devices);
 // Deletes every image and frees the table; false when there is none.
 bool ApilCliFreeImages();
 
-// A new image, or -62 with *out set to the image of the same device (whose
-// address a learnt image takes over).
+// A new image with its Device object image, whose properties are the
+// built-in list for an explicit image and the start record's list for a
+// learnt one (nothing is left when that fails); or -62 with *out set to the
+// image of the same device (whose address a learnt image takes over).
 APIL_RV ApilCliCreateDeviceImage(ApilDeviceRecord** out, const NADDRESS* address,
-                                 const uint8_t id[4], uint16_t capacity, bool explicit_image);
+                                 const uint8_t id[4], bool explicit_image);
 // A device heard from: a new image with its Device object image, or the
 // existing one (-62) readdressed and no longer marked by a Who-Is.
 APIL_RV ApilCliLearnDevice(ApilDeviceRecord** out, const NADDRESS* address, const uint8_t id[4]);
