@@ -11,13 +11,9 @@
 #include "discovery_hooks.h"
 #include "image_table.h"
 #include "property_lists.h"
-#include "tag_lengths.h"
 
 namespace {
 
-constexpr uint8_t kUnsignedTag = 2;
-constexpr uint8_t kEnumeratedTag = 9;
-constexpr uint8_t kStringTag = 7;
 constexpr uint32_t kVendorIdentifier = 120;
 constexpr uint32_t kSegmentationSupported = 107;
 constexpr uint32_t kMaxApduLengthAccepted = 62;
@@ -85,45 +81,14 @@ APIL_RV refresh_access_result(const NADDRESS* peer, IO_READER& r) {
     return ApilReadClosing(r, 1) ? APIL_RV_OK : APIL_RV_MALFORMED;
 }
 
-// An application element whose whole length goes with it.
-bool take_element(IO_READER& r, uint8_t number, uint32_t most, const uint8_t** at,
-                  uint32_t* length) {
-    const uint8_t* before = r.next;
-    if (!ApilTakeApplication(r, number, most, at))
-        return false;
-    *length = static_cast<uint32_t>(r.next - before);
-    return true;
-}
-
-struct IAm {
-    const uint8_t* max_apdu;
-    uint32_t max_apdu_length;
-    const uint8_t* segmentation;
-    uint32_t segmentation_length;
-    const uint8_t* vendor;
-    uint32_t vendor_length;
-};
-
-// Identifier, maximum APDU, a one-octet segmentation and the vendor, which
-// ends the request.
-bool read_i_am(const TL_BUFFER& request, IAm& a) {
-    IO_READER r{request.data, request.length};
-    if (r.avail < 11 || r.next[0] != kApilObjectIdTag)
-        return false;
-    r.next += 5;
-    r.avail -= 5;
-    return take_element(r, kUnsignedTag, 4, &a.max_apdu, &a.max_apdu_length) &&
-           take_element(r, kEnumeratedTag, 1, &a.segmentation, &a.segmentation_length) &&
-           a.segmentation_length == 2 &&
-           take_element(r, kUnsignedTag, 4, &a.vendor, &a.vendor_length) && r.avail == 0;
-}
-
+// An I-Am is learnt from only with all its elements, the segmentation of one
+// octet.
 void i_am(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
-    IAm a{};
-    if (!read_i_am(*request, a))
+    ApilIAm a;
+    if (!ApilReadIAm(*request, &a) || a.segmentation_length != 2 || a.vendor == nullptr)
         return;
-    const uint8_t* id = request->data + 1;
-    if (ApilCallIAmHook(*info, request->data, a.max_apdu, a.segmentation, a.vendor) == 0 ||
+    const uint8_t* id = a.device_id + 1;
+    if (ApilCallIAmHook(*info, a.device_id, a.max_apdu, a.segmentation, a.vendor) == 0 ||
         ApilObjectTypeOfId(id) != kApilObjectTypeDevice)
         return;
     ApilDataLock lock;
@@ -137,17 +102,6 @@ void i_am(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
     store_if_held(device_object, kVendorIdentifier, a.vendor, a.vendor_length);
     store_if_held(device_object, kSegmentationSupported, a.segmentation, a.segmentation_length);
     store_if_held(device_object, kMaxApduLengthAccepted, a.max_apdu, a.max_apdu_length);
-}
-
-// Two identifiers and the name, which ends the request.
-bool read_i_have(const TL_BUFFER& request) {
-    const uint8_t* in = request.data;
-    uint32_t content = 0;
-    if (request.length <= 10 || in[0] != kApilObjectIdTag || in[5] != kApilObjectIdTag ||
-        (in[10] >> 4) != kStringTag || (in[10] & 0x08) != 0)
-        return false;
-    const uint32_t header = ApilTagHeaderLength(in + 10, request.length - 10, &content);
-    return header != 0 && 10 + header + content == request.length;
 }
 
 void learn_object(ApilDeviceRecord* d, bool new_device, const uint8_t* object_id,
@@ -165,7 +119,7 @@ void learn_object(ApilDeviceRecord* d, bool new_device, const uint8_t* object_id
 }
 
 void i_have(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
-    if (!read_i_have(*request))
+    if (!ApilIsIHave(*request))
         return;
     const uint8_t* device_id = request->data + 1;
     const uint8_t* object_id = request->data + 6;

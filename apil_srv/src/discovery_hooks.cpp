@@ -1,11 +1,13 @@
 // I-Am and I-Have decoded for the application's hooks.
 #include "discovery_hooks.h"
 
+#include "answer_reader.h"
 #include "apil_codec.h"
 #include "codec_primitives.h"
 #include "device_table.h"
 #include "indication_dispatch.h"
 #include "osa.h"
+#include "tag_lengths.h"
 
 namespace {
 
@@ -14,6 +16,18 @@ constexpr uint8_t kIHave = 1;
 
 constexpr uint32_t kUnsigned = 2;
 constexpr uint32_t kEnumerated = 9;
+constexpr uint32_t kCharacterString = 7;
+
+// An application element of the tag number with at most `most` content
+// octets, and its whole length.
+bool take_element(IO_READER& r, uint8_t number, uint32_t most, const uint8_t** at,
+                  uint32_t* length) {
+    const uint8_t* before = r.next;
+    if (!ApilTakeApplication(r, number, most, at))
+        return false;
+    *length = static_cast<uint32_t>(r.next - before);
+    return true;
+}
 
 // An Unsigned or Enumerated of one to four octets at its tag octet; 0 for an
 // absent element.
@@ -37,6 +51,30 @@ struct IHaveRecord {
 #pragma pack(pop)
 
 } // namespace
+
+bool ApilReadIAm(const TL_BUFFER& request, ApilIAm* a) {
+    IO_READER r{request.data, request.length};
+    if (r.avail < 11 || r.next[0] != kApilObjectIdTag)
+        return false;
+    a->device_id = r.next;
+    r.next += 5;
+    r.avail -= 5;
+    return take_element(r, kUnsigned, 4, &a->max_apdu, &a->max_apdu_length) &&
+           (r.avail == 0 ||
+            take_element(r, kEnumerated, 1, &a->segmentation, &a->segmentation_length)) &&
+           (r.avail == 0 || take_element(r, kUnsigned, 4, &a->vendor, &a->vendor_length)) &&
+           r.avail == 0;
+}
+
+bool ApilIsIHave(const TL_BUFFER& request) {
+    const uint8_t* in = request.data;
+    uint32_t content = 0;
+    if (request.length < 11 || in[0] != kApilObjectIdTag || in[5] != kApilObjectIdTag ||
+        (in[10] >> 4) != kCharacterString || (in[10] & 0x08) != 0)
+        return false;
+    const uint32_t header = ApilTagHeaderLength(in + 10, request.length - 10, &content);
+    return header != 0 && 10 + header + content == request.length;
+}
 
 uint32_t ApilCallIAmHook(const TSM_INFO& info, const uint8_t* device_id, const uint8_t* max_apdu,
                          const uint8_t* segmentation, const uint8_t* vendor) {

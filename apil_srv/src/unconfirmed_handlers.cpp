@@ -173,34 +173,16 @@ void who_has(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
     }
 }
 
-// I-Am: identifier, maximum APDU, then optionally a one-octet segmentation
-// and a vendor, ending exactly with the request.
 void i_am(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
-    IO_READER r{request->data, request->length};
-    const uint8_t* device = r.next;
-    const uint8_t *max_apdu = nullptr, *segmentation = nullptr, *vendor = nullptr;
-    if (r.avail < 11 || r.next[0] != kApilObjectIdTag)
-        return;
-    r.next += 5;
-    r.avail -= 5;
-    if (!ApilTakeApplication(r, 2, 4, &max_apdu) ||
-        (r.avail > 0 && !ApilTakeApplication(r, 9, 1, &segmentation)) ||
-        (r.avail > 0 && !ApilTakeApplication(r, 2, 4, &vendor)) || r.avail != 0)
-        return;
-    ApilCallIAmHook(*info, device, max_apdu, segmentation, vendor);
+    ApilIAm a;
+    if (ApilReadIAm(*request, &a))
+        ApilCallIAmHook(*info, a.device_id, a.max_apdu, a.segmentation, a.vendor);
 }
 
-// I-Have: two identifiers and the name, ending exactly with the request.
 void i_have(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
     const uint8_t* in = request->data;
-    const uint32_t length = request->length;
-    uint32_t content = 0;
-    if (length < 11 || in[0] != kApilObjectIdTag || in[5] != kApilObjectIdTag ||
-        (in[10] >> 4) != 7 || (in[10] & 0x08) != 0)
-        return;
-    const uint32_t header = ApilTagHeaderLength(in + 10, length - 10, &content);
-    if (header != 0 && 10 + header + content == length)
-        ApilCallIHaveHook(*info, in + 1, in + 6, in + 10, length - 10);
+    if (ApilIsIHave(*request))
+        ApilCallIHaveHook(*info, in + 1, in + 6, in + 10, request->length - 10);
 }
 
 } // namespace
