@@ -81,8 +81,7 @@ uint32_t ApilHandleAtomicReadFile(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     read.AccessType = access;
     read.StartPos = start;
     read.OctetCount = count;
-    const uint32_t answer = ApilOffered(tsm, info, read, b);
-    return answer != kApilGoOn ? answer : ApilUnservedByLibrary(info, b, &read.FileID);
+    return ApilHookOnly(tsm, info, read, b, {}, &read.FileID);
 }
 
 uint32_t ApilHandleAtomicWriteFile(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
@@ -109,6 +108,5 @@ uint32_t ApilHandleAtomicWriteFile(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
         write.StreamData = strings[0];
     else
         write.RecordData = PELORIX_WF_RECORDS{count, count != 0 ? strings : nullptr};
-    const uint32_t answer = ApilOffered(tsm, info, write, b, data.storage);
-    return answer != kApilGoOn ? answer : ApilUnservedByLibrary(info, b, &write.FileID);
+    return ApilHookOnly(tsm, info, write, b, data.storage, &write.FileID);
 }

@@ -170,11 +170,13 @@ uint32_t ApilOffered(uint32_t tsm, TSM_INFO* info, const Info& params, TL_BUFFER
 uint32_t ApilUnservedByLibrary(const TSM_INFO* info, TL_BUFFER* b,
                                const PELORIX_OBJECT_ID* object = nullptr);
 
+// The hook's, or else refused as ApilUnservedByLibrary says.
 template <typename Info>
 uint32_t ApilHookOnly(uint32_t tsm, TSM_INFO* info, const Info& params, TL_BUFFER* b,
-                      std::span<const uint8_t> storage = {}) {
+                      std::span<const uint8_t> storage = {},
+                      const PELORIX_OBJECT_ID* object = nullptr) {
     const uint32_t answer = ApilOffered(tsm, info, params, b, storage);
-    return answer != kApilGoOn ? answer : ApilUnservedByLibrary(info, b);
+    return answer != kApilGoOn ? answer : ApilUnservedByLibrary(info, b, object);
 }
 
 // The database, waited for at most its time-out (else Abort 3), and the

@@ -15,6 +15,5 @@ uint32_t ApilHandleReadRange(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
             return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectOutOfRange);
         return ApilUnservedByLibrary(info, b, &read.ObjectID);
     }
-    const uint32_t answer = ApilOffered(tsm, info, read, b);
-    return answer != kApilGoOn ? answer : ApilUnservedByLibrary(info, b, &read.ObjectID);
+    return ApilHookOnly(tsm, info, read, b, {}, &read.ObjectID);
 }
