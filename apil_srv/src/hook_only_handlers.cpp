@@ -16,11 +16,6 @@ uint32_t rejected(TL_BUFFER* b) {
     return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
 }
 
-// Room for the one text of a request, decoded.
-std::vector<uint8_t> text_storage(const TL_BUFFER& b) {
-    return std::vector<uint8_t>(2 * size_t{b.length} + sizeof(PELORIX_DBCS_STRING) + 8);
-}
-
 template <typename Info>
 bool take(IO_READER& r, std::span<const apil::Field> fields, Info& record) {
     return ApilTakeFields(r, fields, &record, sizeof record) == APIL_RV_OK;
@@ -48,7 +43,7 @@ bool read_priority_filter(IO_READER& r, PELORIX_ENRL_FILTER& filter) {
 // acknowledgment source, [5] time of acknowledgment.
 uint32_t ApilHandleAcknowledgeAlarm(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     PELORIX_ACK_ALARM ack{};
-    std::vector<uint8_t> storage = text_storage(*b);
+    std::vector<uint8_t> storage = ApilTextStorage(*b, 1);
     ApilCursor into{storage.data(), static_cast<uint32_t>(storage.size())};
     IO_READER r{b->data, b->length};
     uint32_t set = 0;
@@ -85,7 +80,7 @@ uint32_t ApilHandleDeleteObject(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
 // [0] process, [1] requesting source, [2] request, [3] optional object.
 uint32_t ApilHandleLifeSafetyOperation(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     PELORIX_LSI operation{};
-    std::vector<uint8_t> storage = text_storage(*b);
+    std::vector<uint8_t> storage = ApilTextStorage(*b, 1);
     ApilCursor into{storage.data(), static_cast<uint32_t>(storage.size())};
     IO_READER r{b->data, b->length};
     uint32_t process = 0, set = 0;

@@ -30,6 +30,11 @@ bool read_class(IO_READER& r, ApilCursor& into, PELORIX_MSG_INFO& m) {
 
 } // namespace
 
+std::vector<uint8_t> ApilTextStorage(const TL_BUFFER& request, uint32_t texts) {
+    return std::vector<uint8_t>(2 * size_t{request.length} + texts * sizeof(PELORIX_DBCS_STRING) +
+                                8);
+}
+
 bool ApilReadContextText(IO_READER& r, uint32_t n, ApilCursor& into, uint32_t* set,
                          const void** text) {
     if (!ApilNextIs(r, n))
@@ -45,8 +50,7 @@ bool ApilReadContextText(IO_READER& r, uint32_t n, ApilCursor& into, uint32_t* s
 
 bool ApilReadTextMessage(const TL_BUFFER& request, PELORIX_MSG_INFO& message,
                          std::vector<uint8_t>& storage) {
-    // Decoded texts take at most twice their octets, and a DBCS record each.
-    storage.assign(2 * size_t{request.length} + 2 * sizeof(PELORIX_DBCS_STRING) + 8, 0);
+    storage = ApilTextStorage(request, 2);
     ApilCursor into{storage.data(), static_cast<uint32_t>(storage.size())};
     IO_READER r{request.data, request.length};
     PELORIX_OBJECT_ID device{};

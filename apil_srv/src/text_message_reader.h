@@ -9,6 +9,10 @@
 #include "plxcommon.h"
 #include "plxtools.h"
 
+// Room for `texts` character strings of the request, decoded: they take at
+// most twice their octets, and a DBCS record each.
+std::vector<uint8_t> ApilTextStorage(const TL_BUFFER& request, uint32_t texts);
+
 // The character string of context tag n, decoded at the cursor, which
 // passes it; *text points to it there.
 bool ApilReadContextText(IO_READER& r, uint32_t n, ApilCursor& into, uint32_t* set,
