@@ -120,8 +120,7 @@ PLX_EXPORT BOOLEAN PelorixGetLocalAddress(PELORIX_ADDRESS* out) {
     NADDRESS local{};
     if (out == nullptr || TlGetLocalAddress(&local) != APIL_RV_OK)
         return FALSE;
-    std::memset(out, 0, sizeof *out);
-    DecodeNetworkAddress(&local, out);
+    ApilDecodeAddress(local, *out);
     return TRUE;
 }
 

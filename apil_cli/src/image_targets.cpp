@@ -1,18 +1,7 @@
 // Handles turned into the addresses and identifiers requests carry.
 #include "image_targets.h"
 
-#include <cstring>
-
 #include "core_state.h"
-
-namespace {
-
-void api_form(const NADDRESS& in, PELORIX_ADDRESS* out) {
-    std::memset(out, 0, sizeof *out);
-    DecodeNetworkAddress(&in, out);
-}
-
-} // namespace
 
 PELORIX_STATUS ApilCliDeviceTarget(const char* name, PELORIX_HDEVICE handle, NADDRESS* address) {
     ApilDataLock lock;
@@ -41,7 +30,7 @@ PELORIX_STATUS ApilCliDeviceAddress(const char* name, PELORIX_HDEVICE handle,
     NADDRESS a{};
     const PELORIX_STATUS s = ApilCliDeviceTarget(name, handle, &a);
     if (s == PELORIX_STATUS_OK)
-        api_form(a, address);
+        ApilDecodeAddress(a, *address);
     return s;
 }
 
@@ -50,7 +39,7 @@ PELORIX_STATUS ApilCliObjectAddress(const char* name, PELORIX_HOBJECT handle,
     ApilObjectTarget t;
     const PELORIX_STATUS s = ApilCliObjectTarget(name, handle, &t);
     if (s == PELORIX_STATUS_OK) {
-        api_form(t.address, address);
+        ApilDecodeAddress(t.address, *address);
         *object = t.object;
     }
     return s;

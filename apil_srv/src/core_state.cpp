@@ -2,11 +2,17 @@
 #include "core_state.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 ApilCoreState& ApilCore() {
     static ApilCoreState state;
     return state;
+}
+
+void ApilDecodeAddress(const NADDRESS& in, PELORIX_ADDRESS& out) {
+    std::memset(&out, 0, sizeof out);
+    DecodeNetworkAddress(&in, &out);
 }
 
 namespace {

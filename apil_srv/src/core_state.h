@@ -30,6 +30,9 @@ struct ApilLibraryProfile {
 
 // The library-wide value, whatever the device.
 APIL_RV ApilSetLibraryDcc(const NADDRESS* device, uint32_t value);
+
+// A link address in the API's form, the octets it does not use zero.
+void ApilDecodeAddress(const NADDRESS& in, PELORIX_ADDRESS& out);
 extern const ApilLibraryProfile ApilLibrary;
 
 // A core export that a library may replace with a form of its own: the

@@ -38,11 +38,6 @@ PelorixHookProc read_hook(PelorixHookProc* slot) {
     return *slot;
 }
 
-void decode_address(const NADDRESS& in, PELORIX_ADDRESS& out) {
-    std::memset(&out, 0, sizeof out);
-    DecodeNetworkAddress(&in, &out);
-}
-
 } // namespace
 
 extern "C" PLX_EXPORT PELORIX_STATUS PelorixSetHook(PELORIX_HOOK_KIND kind, PelorixHookProc hook) {
@@ -70,8 +65,8 @@ void ApilResetHooks() {
 }
 
 void ApilFillHookHead(ApilHookHead* head, const TSM_INFO& info) {
-    decode_address(ApilRequesterOf(info.own_addr, info.peer_addr), head->requester);
-    decode_address(info.own_addr, head->own);
+    ApilDecodeAddress(ApilRequesterOf(info.own_addr, info.peer_addr), head->requester);
+    ApilDecodeAddress(info.own_addr, head->own);
 }
 
 void ApilSetHookRequest(uint32_t tsm, ApilHookHead* record, TSM_INFO* info) {

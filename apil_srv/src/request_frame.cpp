@@ -104,11 +104,6 @@ bool hosted_source(const PELORIX_ADDRESS* source, NADDRESS* out) {
     return true;
 }
 
-void decode_address(const NADDRESS& in, PELORIX_ADDRESS& out) {
-    std::memset(&out, 0, sizeof out);
-    DecodeNetworkAddress(&in, &out);
-}
-
 } // namespace
 
 APIL_RV ApilRunConfRequest(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
@@ -284,8 +279,8 @@ void ApilConfirmCallback(APIL_RV result, uint32_t tsm) {
         rv = TermCodeRecode(checked_term_code(info));
     }
     PELORIX_ADDRESS responder, own;
-    decode_address(info.peer_addr, responder);
-    decode_address(info.own_addr, own);
+    ApilDecodeAddress(info.peer_addr, responder);
+    ApilDecodeAddress(info.own_addr, own);
     PELORIX_STATUS status = complete(rv, answer, *call);
     call->ops->notify(*call, tsm, &responder, &own, status);
     TlBufferFree(&answer);
