@@ -15,10 +15,6 @@ namespace {
 
 constexpr uint8_t kReadPropertyMultiple = 14;
 
-bool priority_ok(int32_t priority) {
-    return priority >= -1 && priority <= 16;
-}
-
 // The identifier of a list's object image; 16 (logged) for a bad handle.
 PELORIX_STATUS object_id(const char* name, PELORIX_OBJECT_ID* handle, PELORIX_OBJECT_ID* out) {
     ApilObjectTarget t;
@@ -90,15 +86,13 @@ bool result_lists_ok(const PELORIX_RPM_RESULT_LIST* results, DWORD count) {
     return true;
 }
 
+// The items are checked by the address-based form.
 PELORIX_STATUS wpm_entries(const PELORIX_WPM_LIST* lists, DWORD count,
                            std::vector<PELORIX_WPM_HOOK_LIST>& entries) {
     for (DWORD i = 0; i < count; ++i) {
         const PELORIX_WPM_LIST& l = lists[i];
-        if (l.Object == nullptr || (l.ItemCount > 0 && l.Items == nullptr))
+        if (l.Object == nullptr)
             return PELORIX_STATUS_INVALID_PARAMETER;
-        for (DWORD k = 0; k < l.ItemCount; ++k)
-            if (l.Items[k].Index < -1 || !priority_ok(l.Items[k].Priority))
-                return PELORIX_STATUS_INVALID_PARAMETER;
         PELORIX_WPM_HOOK_LIST& e = entries[i];
         if (PELORIX_STATUS s = object_id("PelorixWritePropertyMultiple", l.Object, &e.ObjectID))
             return s;

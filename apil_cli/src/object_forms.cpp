@@ -1,27 +1,12 @@
 // The client forms addressed by object image: list elements and files. The
 // object's identifier and its device's address are taken under the data
-// mutex; the request is that of the address-based form.
+// mutex; the request is that of the address-based form, which checks it.
 #include <cstring>
 
 #include "core_state.h"
 #include "image_targets.h"
 
 namespace {
-
-// Properties whose lists no client changes: identifier, type,
-// priority-array and status-flags.
-bool list_property_ok(DWORD property) {
-    return property != 75 && property != 79 && property != 87 && property != 111;
-}
-
-// A daily schedule or an action list goes as one element at a time.
-bool elements_ok(const PELORIX_PROPERTY_CONTENTS* elements) {
-    if (elements == nullptr)
-        return false;
-    const bool single =
-        elements->Type == PELORIX_DT_DAILY_SCHEDULE || elements->Type == PELORIX_DT_ACTION_LIST;
-    return !single || elements->ElementsNum == 1;
-}
 
 using ListForm = PELORIX_STATUS (*)(const PELORIX_ADDRESS*, const PELORIX_ADDRESS*,
                                     const PELORIX_ARLE_HOOK_INFO*, PelorixConfirmProc,
@@ -31,7 +16,7 @@ PELORIX_STATUS change_list(const char* name, ListForm form, PELORIX_HOBJECT obje
                            int32_t index, PELORIX_PROPERTY_CONTENTS* elements, PELORIX_ERROR* error,
                            WORD* first_failed) {
     APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
-    if (object == nullptr || !elements_ok(elements) || index < -1 || !list_property_ok(property))
+    if (object == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
     PELORIX_ADDRESS to{};
     PELORIX_ARLE_HOOK_INFO request{{}, property, index, elements};
