@@ -26,23 +26,11 @@ PELORIX_STATUS change_list(const char* name, ListForm form, PELORIX_HOBJECT obje
     return form(nullptr, &to, &request, nullptr, nullptr, nullptr, error, first_failed);
 }
 
-// Stream access with octets to read needs the data buffer, record access
-// with records to read the record array.
-bool read_spec_ok(const PELORIX_READ_FILE_SPEC& spec, const PELORIX_READ_FILE_RESULT& result) {
-    if (spec.AccessType == PELORIX_ACCESS_STREAM)
-        return spec.OctetCount == 0 ||
-               (result.StreamData.Buffer != nullptr && result.StreamData.BufferSize != 0);
-    if (spec.AccessType == PELORIX_ACCESS_RECORD)
-        return spec.RecordCount == 0 ||
-               (result.RecordData.Records != nullptr && result.RecordData.RecordsSize != 0);
-    return false;
-}
-
 // A file request: the file image's identifier followed by the caller's
-// access parameters, sent once they passed their check.
-template <typename Info, typename Spec, typename Result, typename Check, typename Send>
+// access parameters.
+template <typename Info, typename Spec, typename Result, typename Send>
 PELORIX_STATUS file_request(const char* name, PELORIX_HOBJECT file, const Spec* spec,
-                            Result* result, Check spec_ok, Send send) {
+                            Result* result, Send send) {
     APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (file == nullptr || spec == nullptr || result == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
@@ -50,8 +38,6 @@ PELORIX_STATUS file_request(const char* name, PELORIX_HOBJECT file, const Spec* 
     Info request{};
     if (PELORIX_STATUS s = ApilCliObjectAddress(name, file, &to, &request.FileID))
         return s;
-    if (!spec_ok(*spec, *result))
-        return PELORIX_STATUS_INVALID_PARAMETER;
     static_assert(sizeof(Info) == sizeof(PELORIX_OBJECT_ID) + sizeof(Spec));
     std::memcpy(&request.AccessType, spec, sizeof *spec);
     return send(to, request);
@@ -79,7 +65,7 @@ PLX_EXPORT PELORIX_STATUS PelorixRemoveListElement(PELORIX_HOBJECT object, DWORD
 PLX_EXPORT PELORIX_STATUS PelorixReadFile(PELORIX_HOBJECT file, const PELORIX_READ_FILE_SPEC* spec,
                                           PELORIX_READ_FILE_RESULT* result, PELORIX_ERROR* error) {
     return file_request<PELORIX_READ_FILE_INFO>(
-        __func__, file, spec, result, read_spec_ok, [&](const PELORIX_ADDRESS& to, const auto& r) {
+        __func__, file, spec, result, [&](const PELORIX_ADDRESS& to, const auto& r) {
             return PelorixReadFileEx(nullptr, &to, &r, nullptr, nullptr, nullptr, result, error);
         });
 }
@@ -89,8 +75,7 @@ PLX_EXPORT PELORIX_STATUS PelorixWriteFile(PELORIX_HOBJECT file,
                                            PELORIX_WRITE_FILE_RESULT* result,
                                            PELORIX_ERROR* error) {
     return file_request<PELORIX_WRITE_FILE_INFO>(
-        __func__, file, spec, result, [](const auto&, const auto&) { return true; },
-        [&](const PELORIX_ADDRESS& to, const auto& r) {
+        __func__, file, spec, result, [&](const PELORIX_ADDRESS& to, const auto& r) {
             return PelorixWriteFileEx(nullptr, &to, &r, nullptr, nullptr, nullptr, result, error);
         });
 }
