@@ -3,13 +3,13 @@
 // address-based form synchronously with the library's APDU defaults.
 #include <cstring>
 
+#include "apil_codec.h"
 #include "core_state.h"
 #include "image_targets.h"
 #include "request_frame.h"
 
 namespace {
 
-constexpr uint32_t kNoPassword = 0xFFFFFFFF;
 constexpr size_t kLongestPassword = 20;
 constexpr DWORD kLastReinitState = 6;
 constexpr DWORD kLongestDuration = 65535;
@@ -17,7 +17,7 @@ constexpr DWORD kLongestDuration = 65535;
 // The password in character set 0 with its terminating zero, or none.
 bool put_password(const char* password, DWORD* set, BYTE* area) {
     if (password == nullptr) {
-        *set = kNoPassword;
+        *set = kApilNoPassword;
         return true;
     }
     const size_t n = strnlen(password, kLongestPassword + 1);

@@ -27,6 +27,10 @@ typedef struct ApilSource {
     uint32_t avail;
 } ApilSource;
 
+// The character set of a DeviceCommunicationControl or ReinitializeDevice
+// record without password.
+inline constexpr uint32_t kApilNoPassword = 0xFFFFFFFF;
+
 // The tag octet that asks an encoder for the type's application tag; any
 // other value is a context tag octet (class bit set, length 0) into which a
 // primitive encoder puts the content length. Constructed types write the

@@ -6,9 +6,6 @@
 
 #include "plxtools.h"
 
-// The character set of a record without password.
-inline constexpr uint32_t kApilNoPassword = 0xFFFFFFFF;
-
 // The character string that makes up the rest of the request, into `area`
 // with its character set in *set; false with the reject reason in *why
 // (parameter-out-of-range for a text the area cannot hold, invalid-tag for

@@ -6,15 +6,13 @@
 
 namespace {
 
-constexpr uint32_t kNoPassword = 0xFFFFFFFF;
-
 APIL_RV fits(bool ok) {
     return ok ? APIL_RV_OK : APIL_RV_TOO_SMALL;
 }
 
 bool put_password(ApilWriter& w, uint32_t context, uint32_t set, const uint8_t* area,
                   uint32_t size) {
-    return set == kNoPassword || ApilPutContextString(w, context, set, area, size);
+    return set == kApilNoPassword || ApilPutContextString(w, context, set, area, size);
 }
 
 } // namespace

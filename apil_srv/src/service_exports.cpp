@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kNoPassword = 0xFFFFFFFF;
 constexpr uint32_t kLargeAnswer = 20;
 
 constexpr ApilServiceOps plain(uint8_t choice, uint32_t area = kApilPlainAnswer) {
@@ -33,7 +32,7 @@ PELORIX_STATUS issue(const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* desti
 
 // A DBCS password is a PELORIX_DBCS_STRING in the area and needs its text.
 bool password_ok(uint32_t set, const uint8_t* area) {
-    return set == kNoPassword || ApilTextOk(set, area);
+    return set == kApilNoPassword || ApilTextOk(set, area);
 }
 
 } // namespace
