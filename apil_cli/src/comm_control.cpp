@@ -1,12 +1,6 @@
-// The library's own communication control value. Applications written for
-// versions before 4.1 know no disable-initiation: their 2 means disable.
+// The library's own communication control value, as the started library's
+// version knows it.
 #include "core_state.h"
-
-namespace {
-
-constexpr uint32_t kFirstVersionWithInitiation = 0x401;
-
-} // namespace
 
 extern "C" {
 
@@ -14,10 +8,7 @@ PLX_EXPORT PELORIX_STATUS PelorixSetClientCommControl(DWORD value) {
     APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
     if (value > 2)
         return PELORIX_STATUS_INVALID_PARAMETER;
-    const ApilCoreState& core = ApilCore();
-    if (value == 2 && core.version_major * 256u + core.version_minor < kFirstVersionWithInitiation)
-        value = 1;
-    return RVRecode(TlSetDCCValue(value));
+    return RVRecode(TlSetDCCValue(ApilDccValueOfVersion(value)));
 }
 
 } // extern "C"

@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr int32_t kDccDisable = 1;
 constexpr int32_t kDccDisableInitiation = 2;
-constexpr int32_t kVersionWithInitiation = 0x401;
 
 // The device's address, copied under the data mutex so that the service is
 // asked without it; an invalid handle is logged with the export's name.
@@ -45,11 +43,7 @@ PLX_EXPORT BOOLEAN PelorixSetDCCValue(PELORIX_HDEVICE device, int32_t value) {
     if (device == nullptr || value > kDccDisableInitiation ||
         !device_address(device, "PelorixSetDCCValue", &a))
         return FALSE;
-    const ApilCoreState& core = ApilCore();
-    if (value == kDccDisableInitiation &&
-        core.version_major * 256 + core.version_minor < kVersionWithInitiation)
-        value = kDccDisable;
-    return TlSetDCCValueGtw(&a, static_cast<uint32_t>(value)) == APIL_RV_OK;
+    return TlSetDCCValueGtw(&a, ApilDccValueOfVersion(static_cast<uint32_t>(value))) == APIL_RV_OK;
 }
 
 PLX_EXPORT BOOLEAN PelorixGetDCCValueByAddress(const PELORIX_ADDRESS* device, DWORD* value) {

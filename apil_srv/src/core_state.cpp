@@ -10,6 +10,14 @@ ApilCoreState& ApilCore() {
     return state;
 }
 
+uint32_t ApilDccValueOfVersion(uint32_t value) {
+    constexpr uint32_t kDisable = 1, kDisableInitiation = 2;
+    constexpr uint32_t kFirstVersionWithInitiation = 0x401;
+    const ApilCoreState& core = ApilCore();
+    const uint32_t version = core.version_major * 256u + core.version_minor;
+    return value == kDisableInitiation && version < kFirstVersionWithInitiation ? kDisable : value;
+}
+
 void ApilDecodeAddress(const NADDRESS& in, PELORIX_ADDRESS& out) {
     std::memset(&out, 0, sizeof out);
     DecodeNetworkAddress(&in, &out);

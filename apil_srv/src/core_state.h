@@ -31,6 +31,11 @@ struct ApilLibraryProfile {
 // The library-wide value, whatever the device.
 APIL_RV ApilSetLibraryDcc(const NADDRESS* device, uint32_t value);
 
+// A communication control value as the started library's version knows
+// it: applications written for versions before 4.1 know no
+// disable-initiation, and their 2 means disable.
+uint32_t ApilDccValueOfVersion(uint32_t value);
+
 // A link address in the API's form, the octets it does not use zero.
 void ApilDecodeAddress(const NADDRESS& in, PELORIX_ADDRESS& out);
 extern const ApilLibraryProfile ApilLibrary;

@@ -26,10 +26,7 @@ PLX_EXPORT BOOLEAN PelorixSetDCCValue(PELORIX_HDEVICE, int32_t value) {
     APIL_HOLD_LIBRARY(FALSE);
     if (value > 2)
         return FALSE;
-    const ApilCoreState& core = ApilCore();
-    if (value == 2 && (core.version_major * 256 + core.version_minor) < 0x401)
-        value = 1;
-    return TlSetDCCValue(static_cast<uint32_t>(value)) == APIL_RV_OK;
+    return TlSetDCCValue(ApilDccValueOfVersion(static_cast<uint32_t>(value))) == APIL_RV_OK;
 }
 
 PLX_EXPORT BOOLEAN PelorixGetDCCValue(PELORIX_HDEVICE, DWORD* value) {
