@@ -190,11 +190,11 @@ TEST_F(PortSave, UnknownValuesFollowTheirPortAndRemovedEntriesGo) {
                      text("Bdt_Entry0", "/IP:\"10.0.0.1\" /UDP:\"1\" /SUBNET:\"255.0.0.0\"") +
                      text("Bdt_Entry1", "/IP:\"10.0.0.2\" /UDP:\"1\" /SUBNET:\"255.0.0.0\""));
     ASSERT_TRUE(table_.Load(stored.store()));
-    // Written by another tool after the table was loaded.
-    ASSERT_EQ(stored.store().update([](plxreg::Tree& tree) {
-        return tree.set_value(kTable + "\\Entry2", plxreg::string_value("Site", "roof"));
-    }),
-              0);
+    // Written with plxreg after the table was loaded.
+    ASSERT_EQ(plxtest::command_output("PELORIX_REGISTRY=" + stored.path() + " " +
+                                      (plxtest::build_dir() / "bin/plxreg").string() +
+                                      " set 'Nl\\Port_Table\\Entry2' Site string roof; echo $?"),
+              "0\n");
     // Reorder: the B/IP port first; remove the second; shorten the BDT.
     auto& ports = table_.ports();
     std::swap(ports[0], ports[2]);
