@@ -1,6 +1,8 @@
 # `make install`: the service, plxreg, the stack's libraries and their public
 # headers, the systemd unit, the sysusers.d entry of its user and group, and
-# the configuration store in /etc/pelorix. DESTDIR is honoured; only an
+# the configuration store in /etc/pelorix with the default port table of a
+# new installation (the package's scripts and that table go to
+# /usr/share/pelorix, from setup/plxnotify). DESTDIR is honoured; only an
 # install to the running system (DESTDIR empty) creates the user and group
 # and hands the configuration to the group.
 
@@ -18,7 +20,8 @@ endif()
 # The libraries applications link, each with the headers of its include/.
 set(PLX_INSTALLED_LIBRARIES
     osa:plxsystem utils:plxtools parser:plxparser access:plxaccess apil_all:plxcommon
-    ioctl:plxcontrol apil_srv:plxserver apil_cli:plxclient apil_gtw:plxgateway)
+    ioctl:plxcontrol apil_srv:plxserver apil_cli:plxclient apil_gtw:plxgateway
+    setup/plxconfig:plxconfig)
 foreach(entry IN LISTS PLX_INSTALLED_LIBRARIES)
     string(REPLACE ":" ";" entry ${entry})
     list(GET entry 0 folder)
@@ -49,7 +52,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/platform/service/pelorix.sysusers
 
 # The configuration folder and store: readable by the group pelorix only (the
 # store may hold passwords), and an existing store is never replaced.
-set(PLX_STORE_SOURCE ${CMAKE_SOURCE_DIR}/config/pelorix.reg)
+set(PLX_STORE_SOURCE ${CMAKE_SOURCE_DIR}/setup/plxnotify/pelorix.reg)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/install_config.cmake.in
                ${CMAKE_BINARY_DIR}/install/install_config.cmake @ONLY)
 install(SCRIPT ${CMAKE_BINARY_DIR}/install/install_config.cmake)

@@ -18,10 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kLibraries[] = {"plxsystem",  "plxtools",  "plxparser", "plxaccess", "plxcommon",
-                                  "plxcontrol", "plxserver", "plxclient", "plxgateway"};
-const char* const kHeaderFolders[] = {"osa",   "utils",    "parser",   "access",   "apil_all",
-                                      "ioctl", "apil_srv", "apil_cli", "apil_gtw", "tsml"};
+const char* const kLibraries[] = {"plxsystem",  "plxtools",   "plxparser", "plxaccess",
+                                  "plxcommon",  "plxcontrol", "plxserver", "plxclient",
+                                  "plxgateway", "plxconfig"};
+const char* const kHeaderFolders[] = {"osa",      "utils", "parser",         "access",
+                                      "apil_all", "ioctl", "apil_srv",       "apil_cli",
+                                      "apil_gtw", "tsml",  "setup/plxconfig"};
 
 class Install : public ::testing::Test {
 protected:
@@ -93,7 +95,7 @@ TEST_F(Install, EveryFileInItsPlaceWithItsMode) {
             << e.file << " (octal modes " << std::oct << mode_of(e.file) << ", " << e.mode << ")";
     }
     EXPECT_EQ(plxtest::slurp(at(PLX_CONFIG_DIR "/pelorix.reg")),
-              plxtest::slurp(PLX_SOURCE_DIR "/config/pelorix.reg"));
+              plxtest::slurp(PLX_SOURCE_DIR "/setup/plxnotify/pelorix.reg"));
 }
 
 TEST_F(Install, UnitNamesTheInstalledServiceAndItsUser) {

@@ -9,6 +9,7 @@
 #include <termios.h>
 
 #include "comm_port.h"
+#include "dl_line_mode.h"
 #include "osa.h"
 
 namespace comm {
@@ -18,16 +19,6 @@ constexpr uint32_t kWriteSize = 1024;
 constexpr uint32_t kRingCleanup = 512;
 constexpr uint32_t kRingGapMs = 7000; // a ring later than this starts the count again
 constexpr uint32_t kTextMax = 256;
-
-// The line settings a mode text such as "9600,n,8,1" gives.
-struct LineMode {
-    speed_t speed;
-    tcflag_t size;   // CS5 .. CS8
-    tcflag_t parity; // 0, PARENB, PARENB | PARODD
-    bool twoStop;
-    bool softFlow; // ",x": XON/XOFF
-    bool hardFlow; // ",p": RTS/CTS
-};
 
 struct Port {
     int fd = -1;
@@ -91,7 +82,6 @@ bool connected(Port& port);
 // Reads the parameter line into the port and configures the tty; keeps the
 // previous settings in `saved` when `keep`.
 bool init_port(Port& port, bool keep);
-bool parse_mode(const char* text, LineMode* mode);
 // Empties the ring and the write buffer and the tty's queues; both locks.
 void discard(Port& port);
 // Writes octets to the tty, waiting for room for at most 500 ms.
