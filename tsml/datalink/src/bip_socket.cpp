@@ -97,7 +97,26 @@ bool bind_to(int fd, const sockaddr_in& address) {
     return bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
-// The mask of This_Subnet_Mask, else the class mask of the own address.
+// The mask of the broadcast-capable interface that holds the address; 0 when
+// there is none (loopback, or the address is on no interface).
+uint32_t interface_mask(uint32_t ip) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return 0;
+    uint32_t mask = 0;
+    for (const ifaddrs* i = list; i != nullptr && mask == 0; i = i->ifa_next)
+        if (i->ifa_addr != nullptr && i->ifa_addr->sa_family == AF_INET &&
+            (i->ifa_flags & IFF_BROADCAST) && i->ifa_netmask != nullptr &&
+            reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr == ip)
+            mask = reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
+    freeifaddrs(list);
+    return mask;
+}
+
+// The mask of This_Subnet_Mask, else the mask of the interface that holds the
+// own address, else the class mask of the own address. The class mask alone
+// is wrong on today's subnets: on 10.1.0.1/24 its broadcast 10.255.255.255 is
+// no local address, so the port could not bind it and would never start.
 uint32_t subnet_mask(uint32_t entry, uint32_t ownIp) {
     char text[kMaskTextSize] = {};
     uint32_t size = sizeof text;
@@ -108,6 +127,8 @@ uint32_t subnet_mask(uint32_t entry, uint32_t ownIp) {
             OSALogMessage(OSA_LOG_WARNING, "B/IP subDL: invalid IP subnet mask %s specified", text);
         return mask;
     }
+    if (const uint32_t mask = interface_mask(ownIp); mask != 0)
+        return mask;
     const uint8_t first = static_cast<uint8_t>(ntohl(ownIp) >> 24);
     if ((first & 0x80) == 0)
         return htonl(0xFF000000u);
@@ -159,17 +180,8 @@ int broadcast_socket(uint32_t ip, uint16_t port) {
 // the interface's mask (a broadcast address need not be configured); 0 when
 // the interface has none (loopback) or the address is on no interface.
 uint32_t interface_broadcast(uint32_t ip) {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return 0;
-    uint32_t broadcast = 0;
-    for (const ifaddrs* i = list; i != nullptr && broadcast == 0; i = i->ifa_next)
-        if (i->ifa_addr != nullptr && i->ifa_addr->sa_family == AF_INET &&
-            (i->ifa_flags & IFF_BROADCAST) && i->ifa_netmask != nullptr &&
-            reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr == ip)
-            broadcast = ip | ~reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
-    freeifaddrs(list);
-    return broadcast;
+    const uint32_t mask = interface_mask(ip);
+    return mask == 0 ? 0 : ip | ~mask;
 }
 
 // A socket for a broadcast address unless the address is the own or the

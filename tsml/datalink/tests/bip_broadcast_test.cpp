@@ -111,4 +111,23 @@ TEST_F(BipBroadcast, ZeroSubnetMaskBroadcastsGlobally) {
     EXPECT_EQ(receivers("\x01\x08\x31", 1), std::vector<DL_PORT*>{c});
 }
 
+// Without a configured mask the port takes its interface's: on 10.1.0.0/24
+// it broadcasts to 10.1.0.255, where the class mask would have given
+// 10.255.255.255, an address the port cannot bind.
+TEST_F(BipBroadcast, PortWithoutMaskTakesItsInterfacesMask) {
+    RUN_INSIDE_NAMESPACE();
+    ASSERT_EQ(start(mask(0, "255.255.255.0")), DL_OK);
+    DL_PORT* a = bind("10.1.0.1", 0);
+    DL_PORT* d = bind("10.1.0.3", 3);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(d, nullptr);
+    Peer subnet(ipv4("10.1.0.255", kUdp), true);
+    ASSERT_TRUE(subnet.bound());
+    ASSERT_EQ(DlSend(d, nullptr, npdu("\x01\x08\x40"), 0, 0), DL_OK);
+    auto wire = heard(subnet);
+    ASSERT_TRUE(wire.has_value());
+    EXPECT_EQ(dltest::bip_mac(wire->from), dltest::bip_mac(ipv4("10.1.0.3", kUdp)));
+    EXPECT_EQ(receivers("\x01\x08\x40", 1), std::vector<DL_PORT*>{a});
+}
+
 } // namespace
