@@ -118,6 +118,33 @@ TEST_F(ClientServices, FailuresOfNameReadsGoToTheLastErrorText) {
     EXPECT_EQ(device_reads(""), reads);
 }
 
+TEST_F(ClientServices, DeviceQueriesAndTheirLogLines) {
+    IN_OWN_NETWORK();
+    start();
+    constexpr unsigned kReadPropertyBit = 12;
+    PELORIX_BIT_STRING services{};
+    ASSERT_EQ(client_->GetSupportedServices(brxtest::kDeviceInstance, services), PELORIX_STATUS_OK);
+    EXPECT_TRUE(CBacGeneral::TestBitStringBit(&services, kReadPropertyBit));
+    EXPECT_EQ(client_->GetSupportedServices(nullptr, services), PELORIX_STATUS_ERROR);
+    EXPECT_NE(driver_log().find("\tERR\tGetSupportedServices: Invalid handle for device\n"),
+              std::string::npos);
+
+    PELORIX_ADDRESS address{};
+    ASSERT_EQ(client_->GetBacDeviceAddressByInst(brxtest::kDeviceInstance, &address),
+              PELORIX_STATUS_OK);
+    const PELORIX_ADDRESS expected = brxtest::bip(brxtest::kDeviceSideIp);
+    EXPECT_EQ(std::memcmp(address.MAC, expected.MAC, 6), 0);
+    EXPECT_EQ(client_->GetBacDeviceAddressByInst(4242, &address), PELORIX_STATUS_NOT_INITIALIZED);
+    uint32_t instance = 0;
+    EXPECT_TRUE(client_->GetBacDeviceInstNum(device, &instance));
+    EXPECT_EQ(instance, brxtest::kDeviceInstance);
+
+    EXPECT_EQ(client_->CreateDeviceImage(&expected, 4194304), nullptr);
+    EXPECT_NE(driver_log().find("\tERR\tPelorixCreateDeviceImage failed, Status 0x10\n"),
+              std::string::npos)
+        << driver_log();
+}
+
 // Counts the callback's calls and when Call came.
 class Progress : public CAsyncCallBack {
 public:
