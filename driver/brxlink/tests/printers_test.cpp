@@ -120,6 +120,15 @@ TEST(ContentsPrinter, EmptyUnknownAndSingleOrList) {
     EXPECT_EQ(contents(&overcounted), "{7,8,9}");
 }
 
+TEST(ContentsPrinter, ConsoleFormWithoutLineEnd) {
+    uint32_t instances[] = {70};
+    auto eventType = over(PELORIX_DT_ENUMERATED, instances, 1);
+    testing::internal::CaptureStdout();
+    TxtPrintContents(&eventType, 37, 1);
+    TxtPrintContents(nullptr, 0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "proprietary-event-type-70 (70){}");
+}
+
 TEST(ContentsPrinter, EnumeratedValuesAndBitStrings) {
     uint32_t five[] = {5};
     auto binary = over(PELORIX_DT_ENUMERATED, five, 1);
