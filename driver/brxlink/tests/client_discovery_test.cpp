@@ -213,7 +213,10 @@ TEST_F(Discovery, TheNetworkMapOutlivesTheObject) {
     delete client_;
     client_ = CBacGeneral::GetInstance();
     EXPECT_EQ(table_size(), 0);
+    client_->SetErrorStatus(PELORIX_STATUS_TIMEOUT, nullptr);
     EXPECT_EQ(client_->DiscoverDevices(), PELORIX_STATUS_NOT_INITIALIZED);
+    EXPECT_STREQ(client_->GetBacLastErrorString(), "Not initialized");
+    EXPECT_EQ(table_size(), 0);
     ASSERT_EQ(client_->InitClient(), PELORIX_STATUS_OK) << client_->GetBacLastErrorString();
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(client_->DiscoverDevices(), PELORIX_STATUS_OK);
