@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kIAm = 0;
-constexpr uint8_t kIHave = 1;
-
 constexpr uint32_t kUnsigned = 2;
 constexpr uint32_t kEnumerated = 9;
 constexpr uint32_t kCharacterString = 7;
@@ -78,7 +75,7 @@ bool ApilIsIHave(const TL_BUFFER& request) {
 
 uint32_t ApilCallIAmHook(const TSM_INFO& info, const uint8_t* device_id, const uint8_t* max_apdu,
                          const uint8_t* segmentation, const uint8_t* vendor) {
-    PelorixHookProc hook = ApilUnconfHook(kIAm);
+    PelorixHookProc hook = ApilUnconfHook(PLX_UNCONF_I_AM);
     if (hook == nullptr)
         return 1;
     IAmRecord r{};
@@ -92,7 +89,7 @@ uint32_t ApilCallIAmHook(const TSM_INFO& info, const uint8_t* device_id, const u
 
 uint32_t ApilCallIHaveHook(const TSM_INFO& info, const uint8_t* device_id, const uint8_t* object_id,
                            const uint8_t* name, uint32_t name_length) {
-    PelorixHookProc hook = ApilUnconfHook(kIHave);
+    PelorixHookProc hook = ApilUnconfHook(PLX_UNCONF_I_HAVE);
     if (hook == nullptr)
         return 1;
     const uint32_t size = apil::size_string(name, name_length);
