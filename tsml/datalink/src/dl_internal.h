@@ -48,7 +48,7 @@ struct Frame {
     // a data link's thread can wait for one (DlWaitMessageFreed).
     std::mutex freedLock;
     std::condition_variable freedSignal;
-    uint64_t freedCount = 0;
+    std::atomic<uint64_t> freedCount{0}; // changed only with freedLock held
     // One log line per run of failures (see message_log_*).
     std::atomic<bool> pduFailLogged{false};
     std::atomic<bool> msgFailLogged{false};

@@ -29,16 +29,10 @@ bool message_log_due() {
 // freed between the failure and the wait is not missed.
 thread_local uint64_t seenBeforeFailure = 0;
 
-uint64_t freed_count() {
-    Frame& f = frame();
-    std::lock_guard lock(f.freedLock);
-    return f.freedCount;
-}
-
 // A received-message item, within the receive-queue size for data.
 MsgPrefix* take_item(bool data) {
     Frame& f = frame();
-    const uint64_t seen = freed_count();
+    const uint64_t seen = f.freedCount.load();
     if (data && f.dataInUse.fetch_add(1) >= f.rcvQueueSize) {
         f.dataInUse.fetch_sub(1);
         seenBeforeFailure = seen;
@@ -272,7 +266,7 @@ DL_MSG* alloc_received(SubDlEntry* entry, uint32_t extra, bool logFailure) {
             log_pdu_failure(entry->name);
         release_message(handle_of(p));
         // Only a message freed after this one may bring a PDU back.
-        seenBeforeFailure = freed_count();
+        seenBeforeFailure = frame().freedCount.load();
         return nullptr;
     }
     frame().pduFailLogged.store(false);
@@ -310,7 +304,7 @@ void release_message(DL_MSG* msg) {
     PoolAndListMtFree(&f.received, p);
     {
         std::lock_guard lock(f.freedLock);
-        ++f.freedCount;
+        f.freedCount.fetch_add(1);
     }
     f.freedSignal.notify_all();
 }
