@@ -82,7 +82,8 @@ void next_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
 }
 
 bool receives_segments(const TSML_TSM* tsm) {
-    return tsm->params.segmentation == 0 || tsm->params.segmentation == 2;
+    return tsm->params.segmentation == PLX_SEGMENTATION_SEGMENTED_BOTH ||
+           tsm->params.segmentation == PLX_SEGMENTATION_SEGMENTED_RECEIVE;
 }
 
 void in_segmented_request(TSML_TSM* tsm, const APDU_EVENT& e) {

@@ -79,7 +79,8 @@ APDU_HEAD simple_head(const TSML_TSM* tsm, uint8_t type, uint8_t third) {
 uint16_t segmented_response(TSML_TSM* tsm, void** msg, uint32_t length) {
     const uint32_t seg_size = tsm->response_limit - kComplexAckHead;
     const uint32_t limit = tsm->peer_max_segments;
-    if ((tsm->params.segmentation != 0 && tsm->params.segmentation != 1) ||
+    if ((tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_BOTH &&
+         tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_TRANSMIT) ||
         tsm->peer_accepts_segments == 0) {
         TsmSendAbort(tsm, PLX_ABORT_SEGMENTATION_NOT_SUPPORTED);
         return sent(tsm, 0);

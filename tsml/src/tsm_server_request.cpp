@@ -43,7 +43,8 @@ void deliver_whole(TSML_TSM* tsm, PDU_HANDLE pdu) {
 void start_segments(TSML_TSM* tsm, const APDU_EVENT& e) {
     if (e.head.sequence != 0) {
         abort_and_free(tsm, PLX_ABORT_INVALID_APDU_IN_THIS_STATE);
-    } else if (tsm->params.segmentation != 0 && tsm->params.segmentation != 2) {
+    } else if (tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_BOTH &&
+               tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_RECEIVE) {
         abort_and_free(tsm, PLX_ABORT_SEGMENTATION_NOT_SUPPORTED);
     } else if (TsmStartReassembly(tsm, e.head, e.pdu, kSegmentHead) != 0) {
         abort_and_free(tsm, PLX_ABORT_PREEMPTED_BY_HIGHER_PRIORITY_TASK);
