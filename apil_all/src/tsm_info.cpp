@@ -8,7 +8,8 @@
 namespace {
 
 bool may_send_segments(uint32_t segmentation) {
-    return segmentation == 0 || segmentation == 1;
+    return segmentation == PLX_SEGMENTATION_SEGMENTED_BOTH ||
+           segmentation == PLX_SEGMENTATION_SEGMENTED_TRANSMIT;
 }
 
 // (apdu - head) * segments + 2, within u32; an APDU shorter than its head

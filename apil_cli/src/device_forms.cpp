@@ -87,7 +87,7 @@ PLX_EXPORT PELORIX_STATUS PelorixDeviceCommControl(PELORIX_HDEVICE device, DWORD
     PELORIX_DCC_INFO request{};
     request.Duration = duration;
     request.Value = enable_disable;
-    const bool ok = enable_disable <= 2 && duration <= kLongestDuration &&
+    const bool ok = enable_disable <= PLX_DCC_DISABLE_INITIATION && duration <= kLongestDuration &&
                     put_password(password, &request.PasswordType, request.Password);
     APIL_DEVICE_FORM(ok);
     return PelorixDeviceCommControlEx(nullptr, &to, &request, nullptr, nullptr, nullptr, error);
