@@ -23,6 +23,24 @@ typedef uint32_t PELORIX_OBJECT_TYPE;
  * and -2 (any primitive), hence signed. */
 typedef int32_t PELORIX_DATA_TYPE;
 
+/* The application tags of primitive values (the tag number, not the tag
+ * octet). */
+enum {
+    PLX_TAG_NULL = 0,
+    PLX_TAG_BOOLEAN = 1,
+    PLX_TAG_UNSIGNED = 2,
+    PLX_TAG_SIGNED = 3,
+    PLX_TAG_REAL = 4,
+    PLX_TAG_DOUBLE = 5,
+    PLX_TAG_OCTET_STRING = 6,
+    PLX_TAG_CHARACTER_STRING = 7,
+    PLX_TAG_BIT_STRING = 8,
+    PLX_TAG_ENUMERATED = 9,
+    PLX_TAG_DATE = 10,
+    PLX_TAG_TIME = 11,
+    PLX_TAG_OBJECT_IDENTIFIER = 12,
+};
+
 /* BACnetObjectType: the standard object types. */
 enum {
     PLX_OBJ_ANALOG_INPUT = 0,
