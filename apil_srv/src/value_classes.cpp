@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t kTypeLimit = 1024;
 constexpr uint32_t kPropertyLimit = 4194303;
-constexpr uint8_t kCharStringTag = 7;
 
 // The raw form: the length, a pointer to the octets, then the octets.
 constexpr uint32_t kRawHead = sizeof(uint32_t) + sizeof(void*);
@@ -34,7 +33,8 @@ bool primitive_run(const uint8_t* value, uint32_t length, uint8_t* tag, uint32_t
     if (first < 0)
         return false;
     *tag = value[0] >> 4;
-    const int32_t charset = *tag == kCharStringTag ? charset_of(value, length) : kApilAnyTag;
+    const int32_t charset =
+        *tag == PLX_TAG_CHARACTER_STRING ? charset_of(value, length) : kApilAnyTag;
     uint32_t at = 0, n = 0;
     while (at < length) {
         int32_t used = ApilCheckPrimitive(value + at, length - at, *tag, charset);
