@@ -37,12 +37,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr DWORD kAnalogInput = 0;
 constexpr DWORD kInputs = 100;
 // A pause this long between two notifications ends a burst.
 constexpr auto kBurstGap = std::chrono::milliseconds(200);
-constexpr DWORD kObjectIdentifier = 75;
-constexpr DWORD kPresentValue = 85;
 
 PELORIX_ADDRESS device_address(const char* ip, unsigned udp, unsigned network) {
     PELORIX_ADDRESS a{};
@@ -62,7 +59,7 @@ PELORIX_ADDRESS device_address(const char* ip, unsigned udp, unsigned network) {
 PELORIX_STATUS read_once(PELORIX_HOBJECT input) {
     double value = 0;
     PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_REAL, &value, sizeof value, 1};
-    return PelorixReadProperty(input, kPresentValue, -1, &c, nullptr);
+    return PelorixReadProperty(input, PLX_PROP_PRESENT_VALUE, -1, &c, nullptr);
 }
 
 // The object image whose present-value every read asks the device for.
@@ -70,9 +67,9 @@ PELORIX_HOBJECT input_image(const PELORIX_ADDRESS& at, DWORD instance) {
     PELORIX_HDEVICE device = nullptr;
     if (PelorixCreateDeviceImage(&at, instance, &device) != PELORIX_STATUS_OK)
         return nullptr;
-    const PELORIX_OBJECT_ID id{kAnalogInput, 1};
-    const PELORIX_PROP_LIST_ITEM props[] = {{kObjectIdentifier, PELORIX_READ_FROM_IMAGE},
-                                            {kPresentValue, PELORIX_READ_FROM_DEVICE}};
+    const PELORIX_OBJECT_ID id{PLX_OBJ_ANALOG_INPUT, 1};
+    const PELORIX_PROP_LIST_ITEM props[] = {{PLX_PROP_OBJECT_IDENTIFIER, PELORIX_READ_FROM_IMAGE},
+                                            {PLX_PROP_PRESENT_VALUE, PELORIX_READ_FROM_DEVICE}};
     PELORIX_HOBJECT object = nullptr;
     if (PelorixCreateObjectImage(device, &id, props, 2, &object) != PELORIX_STATUS_OK)
         return nullptr;
@@ -155,7 +152,7 @@ bool subscribe_all(PELORIX_HDEVICE device, DWORD pids, DWORD lifetime) {
             PELORIX_COV_CONTEXT c{};
             c.Subscription = 1;
             c.ProcessID = pid;
-            c.ObjectID = PELORIX_OBJECT_ID{kAnalogInput, input};
+            c.ObjectID = PELORIX_OBJECT_ID{PLX_OBJ_ANALOG_INPUT, input};
             c.Lifetime = lifetime;
             if (PelorixSubscribeCOV(device, &c, nullptr) != PELORIX_STATUS_OK)
                 return false;

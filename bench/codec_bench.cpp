@@ -18,9 +18,6 @@
 namespace {
 
 constexpr uint32_t kValues = 50;
-constexpr uint32_t kAnalogInput = 0;
-constexpr uint32_t kPresentValue = 85;
-constexpr uint8_t kReadPropertyMultiple = 14;
 constexpr uint16_t kRealTag = 0x40;
 
 // A writer into a fixed buffer.
@@ -45,7 +42,7 @@ float reading(uint32_t i) {
 }
 
 uint32_t object_id(uint32_t instance) {
-    return (kAnalogInput << 22) | instance;
+    return (PLX_OBJ_ANALOG_INPUT << 22) | instance;
 }
 
 // A tag and four octets, most significant first: object identifiers and
@@ -72,7 +69,7 @@ uint32_t get_four(IO_READER* r) {
 bool put_result(IO_WRITER* w, uint32_t instance, float value) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    const uint32_t property = kPresentValue;
+    const uint32_t property = PLX_PROP_PRESENT_VALUE;
     return put_four(w, IO_CONTEXT_TAG(0), object_id(instance)) &&
            IoPutTag(w, IO_OPENING_TAG(1), 0) &&
            IoPutAnyInteger(w, 4, &property, IO_CONTEXT_TAG(2), FALSE) &&
@@ -147,7 +144,7 @@ void BM_DatatypeEncode(benchmark::State& state) {
                 out[used++] = static_cast<uint8_t>(id >> shift);
             out[used++] = 0x1E;
             out[used++] = 0x29;
-            out[used++] = kPresentValue;
+            out[used++] = PLX_PROP_PRESENT_VALUE;
             out[used++] = 0x4E;
             PELORIX_PROPERTY_CONTENTS contents{PELORIX_DT_REAL, &values[i], sizeof(float), 1};
             uint32_t written = 0;
@@ -164,7 +161,7 @@ void BM_DatatypeEncode(benchmark::State& state) {
 // The client's decoder of the whole answer into result records.
 void BM_DatatypeDecode(benchmark::State& state) {
     const std::vector<uint8_t> answer = answer_octets();
-    std::array<PELORIX_PROP_REFERENCE, 1> refs{{{kPresentValue, -1}}};
+    std::array<PELORIX_PROP_REFERENCE, 1> refs{{{PLX_PROP_PRESENT_VALUE, -1}}};
     std::array<PELORIX_RPM_HOOK_LIST, kValues> lists{};
     std::array<PELORIX_RPM_RESULT_ITEM, kValues> items{};
     struct alignas(8) Room {
@@ -173,7 +170,7 @@ void BM_DatatypeDecode(benchmark::State& state) {
     std::array<Room, kValues> values{};
     std::array<PELORIX_RPM_RAW_RESULT_LIST, kValues> results{};
     for (uint32_t i = 0; i < kValues; ++i) {
-        lists[i] = {{kAnalogInput, i}, 1, refs.data()};
+        lists[i] = {{PLX_OBJ_ANALOG_INPUT, i}, 1, refs.data()};
         items[i].Value = {0, values[i].octets, sizeof values[i].octets, 0};
         results[i] = {{}, 1, 0, &items[i]};
     }
@@ -195,7 +192,7 @@ void BM_CheckerAnswer(benchmark::State& state) {
     const std::vector<uint8_t> answer = answer_octets();
     ParserInit(4, 2);
     for (auto _ : state) {
-        const int32_t result = TestConfServACK(kReadPropertyMultiple, answer.data(),
+        const int32_t result = TestConfServACK(PLX_CONF_READ_PROPERTY_MULTIPLE, answer.data(),
                                                static_cast<DWORD>(answer.size()));
         if (result != PRS_PASSED) {
             state.SkipWithError("the checker refused the answer");

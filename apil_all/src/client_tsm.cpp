@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link_ops.h"
+#include "plxenums.h"
 #include "tsm_access.h"
 
 namespace {
@@ -71,7 +72,10 @@ void set_apdu_values(ClientTsm& t, const ApduValues& v) {
     t.seg_timeout = v.seg_timeout;
     t.apdu_timeout = v.apdu_timeout;
     t.retries = v.retries;
-    t.segmented_accepted = v.segmentation == 0 || v.segmentation == 2 ? 1 : 0;
+    t.segmented_accepted = v.segmentation == PLX_SEGMENTATION_SEGMENTED_BOTH ||
+                                   v.segmentation == PLX_SEGMENTATION_SEGMENTED_RECEIVE
+                               ? 1
+                               : 0;
 }
 
 void hand_out(const ClientTsm& t, uint32_t* handle, TSM_INFO* info) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "link_ops.h"
+#include "plxenums.h"
 #include "receive_messages.h"
 
 namespace {
@@ -12,9 +13,6 @@ using apil::kHeadSize;
 using apil::Link;
 using apil::Locked;
 using apil::ServerTsm;
-
-constexpr uint8_t kReadPropertyMultiple = 14;
-constexpr uint8_t kWritePropertyMultiple = 16;
 
 // The head of a transaction message and the parameters of its code.
 template <typename Params> Params read_head(void* msg, TSML_MSG_HEADER& head) {
@@ -46,7 +44,8 @@ bool indication_addresses_ok(const TSML_TRANS_PARAMS& p) {
 int indication_queue(uint16_t code, uint8_t service_choice) {
     if (code == LOW_REQ_UNCONF_SERV_IND)
         return apil::WAIT_UNCONF_IND;
-    if (service_choice == kReadPropertyMultiple || service_choice == kWritePropertyMultiple)
+    if (service_choice == PLX_CONF_READ_PROPERTY_MULTIPLE ||
+        service_choice == PLX_CONF_WRITE_PROPERTY_MULTIPLE)
         return apil::WAIT_MULTI_IND;
     return apil::WAIT_CONF_IND;
 }

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "link_ops.h"
+#include "plxenums.h"
 
 namespace {
 
-constexpr uint32_t kNoSegmentation = 3;
-
 bool may_send_segments(uint32_t segmentation) {
-    return segmentation == 0 || segmentation == 1;
+    return segmentation == PLX_SEGMENTATION_SEGMENTED_BOTH ||
+           segmentation == PLX_SEGMENTATION_SEGMENTED_TRANSMIT;
 }
 
 // (apdu - head) * segments + 2, within u32; an APDU shorter than its head
@@ -75,8 +75,8 @@ void fill_srv_info(const ServerTsm& t, TSM_INFO& info) {
 }
 
 uint32_t block_max(const ApduDefaults& d) {
-    return d.segmentation == kNoSegmentation ? single_max(d.max_apdu, 3)
-                                             : segmented_max(d.max_apdu, 5, d.max_segs);
+    return d.segmentation == PLX_SEGMENTATION_NONE ? single_max(d.max_apdu, 3)
+                                                   : segmented_max(d.max_apdu, 5, d.max_segs);
 }
 
 } // namespace apil

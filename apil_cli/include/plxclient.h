@@ -136,7 +136,8 @@ PLX_EXPORT PELORIX_STATUS PelorixWritePropertyMultiple(PELORIX_HDEVICE device,
                                                        PELORIX_ERROR* error,
                                                        PELORIX_OBJ_PROP_REFERENCE* first_failed);
 /* Range by sequence number or by time (second form) needs first_sequence;
- * an answer with a first sequence number needs it too (67 otherwise). */
+ * an answer with a first sequence number needs it too
+ * (PELORIX_STATUS_INVALID_PACKET otherwise). */
 PLX_EXPORT PELORIX_STATUS PelorixReadRange2(PELORIX_HOBJECT object, DWORD property, int32_t index,
                                             const PELORIX_READ_RANGE_SPEC* range,
                                             PELORIX_BIT_STRING* result_flags,
@@ -146,7 +147,8 @@ PLX_EXPORT PELORIX_STATUS PelorixReadRange(PELORIX_HOBJECT object, DWORD propert
                                            const PELORIX_READ_RANGE_SPEC* range,
                                            PELORIX_BIT_STRING* result_flags,
                                            PELORIX_PROPERTY_CONTENTS* items, PELORIX_ERROR* error);
-/* state at most 6, checked after the handle; password as above. */
+/* state at most PLX_REINIT_ABORTRESTORE, checked after the handle; password
+ * as above. */
 PLX_EXPORT PELORIX_STATUS PelorixReinitializeDevice(PELORIX_HDEVICE device, DWORD state,
                                                     const char* password, PELORIX_ERROR* error);
 PLX_EXPORT PELORIX_STATUS PelorixSubscribeCOV(PELORIX_HDEVICE device,

@@ -31,10 +31,10 @@ APIL_RV check_start_record(const CliInit* init, DWORD reserved) {
 // Every property of the list has storage in a Device object, the first
 // being object-identifier.
 bool device_list_ok(const PELORIX_PROP_LIST_ITEM* list, uint32_t count, uint16_t capacity) {
-    if (list[0].PropID != kApilPropObjectIdentifier)
+    if (list[0].PropID != PLX_PROP_OBJECT_IDENTIFIER)
         return false;
     for (uint32_t i = 0; i < count; ++i)
-        if (ApilPropertyStorageSize(kApilObjectTypeDevice, list[i].PropID, capacity) == 0)
+        if (ApilPropertyStorageSize(PLX_OBJ_DEVICE, list[i].PropID, capacity) == 0)
             return false;
     return true;
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint8_t kReadProperty = 12;
 constexpr uint8_t kEnumeratedTag = 0x91;
 
 APIL_RV decode_read_property(const uint8_t* data, uint32_t length, ApilAsyncRequest& call) {
@@ -28,8 +27,8 @@ APIL_RV decode_read_property(const uint8_t* data, uint32_t length, ApilAsyncRequ
                                      static_cast<PELORIX_PROPERTY_CONTENTS*>(call.result));
 }
 
-const ApilServiceOps kReadPropertyOps = {kReadProperty,        0,       true,
-                                         decode_read_property, nullptr, nullptr};
+const ApilServiceOps kReadPropertyOps = {PLX_CONF_READ_PROPERTY, 0,       true,
+                                         decode_read_property,   nullptr, nullptr};
 
 // True when the image answers, with the outcome in *status; false when the
 // device has to be asked.

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr size_t kLongestPassword = 20;
-constexpr DWORD kLastReinitState = 6;
 constexpr DWORD kLongestDuration = 65535;
 
 // The password in character set 0 with its terminating zero, or none.
@@ -88,7 +87,7 @@ PLX_EXPORT PELORIX_STATUS PelorixDeviceCommControl(PELORIX_HDEVICE device, DWORD
     PELORIX_DCC_INFO request{};
     request.Duration = duration;
     request.Value = enable_disable;
-    const bool ok = enable_disable <= 2 && duration <= kLongestDuration &&
+    const bool ok = enable_disable <= PLX_DCC_DISABLE_INITIATION && duration <= kLongestDuration &&
                     put_password(password, &request.PasswordType, request.Password);
     APIL_DEVICE_FORM(ok);
     return PelorixDeviceCommControlEx(nullptr, &to, &request, nullptr, nullptr, nullptr, error);
@@ -133,7 +132,7 @@ PLX_EXPORT PELORIX_STATUS PelorixReinitializeDevice(PELORIX_HDEVICE device, DWOR
     PELORIX_REINIT_DEV_INFO request{};
     request.Type = state;
     APIL_DEVICE_FORM(put_password(password, &request.PasswordType, request.Password));
-    if (state > kLastReinitState)
+    if (state > PLX_REINIT_ABORTRESTORE)
         return PELORIX_STATUS_INVALID_PARAMETER;
     return PelorixReinitializeDeviceEx(nullptr, &to, &request, nullptr, nullptr, nullptr, error);
 }

@@ -28,7 +28,7 @@ PLX_EXPORT PELORIX_STATUS PelorixCreateDeviceImage(const PELORIX_ADDRESS* addres
         instance > PELORIX_MAX_INSTANCE || out == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
     uint8_t id[4];
-    ApilPackObjectId(kApilObjectTypeDevice, instance, id);
+    ApilPackObjectId(PLX_OBJ_DEVICE, instance, id);
     ApilDataLock lock;
     ApilDeviceRecord* device = nullptr;
     const APIL_RV rv = ApilCliCreateDeviceImage(&device, &to, id, true);
@@ -59,7 +59,7 @@ PLX_EXPORT PELORIX_STATUS PelorixCreateObjectImage(PELORIX_HDEVICE handle,
     ApilDeviceRecord* d = ApilDeviceOfHandle(handle, __func__);
     if (d == nullptr)
         return PELORIX_STATUS_INVALID_PARAMETER;
-    if (object->Type == kApilObjectTypeDevice) {
+    if (object->Type == PLX_OBJ_DEVICE) {
         *out = ApilGetDeviceObject(d);
         return PELORIX_STATUS_ALREADY_EXISTS;
     }
@@ -86,7 +86,7 @@ PLX_EXPORT BOOLEAN PelorixDeleteObjectImage(PELORIX_HOBJECT handle) {
     if (o == nullptr)
         return FALSE;
     const uint8_t* id = ApilGetObjectId(o);
-    if (id == nullptr || ApilObjectTypeOfId(id) == kApilObjectTypeDevice)
+    if (id == nullptr || ApilObjectTypeOfId(id) == PLX_OBJ_DEVICE)
         return FALSE;
     return ApilCliDeleteObjectImage(o) ? TRUE : FALSE;
 }

@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kVendorIdentifier = 120;
-constexpr uint32_t kSegmentationSupported = 107;
-constexpr uint32_t kMaxApduLengthAccepted = 62;
-
 void store_if_held(ApilObjectRecord* object, uint32_t property, const uint8_t* value,
                    uint32_t length) {
     if (ApilCliIsImageProperty(object, property))
@@ -89,7 +85,7 @@ void i_am(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
         return;
     const uint8_t* id = a.device_id + 1;
     if (ApilCallIAmHook(*info, a.device_id, a.max_apdu, a.segmentation, a.vendor) == 0 ||
-        ApilObjectTypeOfId(id) != kApilObjectTypeDevice)
+        ApilObjectTypeOfId(id) != PLX_OBJ_DEVICE)
         return;
     ApilDataLock lock;
     ApilDeviceRecord* d = nullptr;
@@ -99,9 +95,10 @@ void i_am(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
     ApilObjectRecord* device_object = ApilGetDeviceObject(d);
     if (device_object == nullptr)
         return;
-    store_if_held(device_object, kVendorIdentifier, a.vendor, a.vendor_length);
-    store_if_held(device_object, kSegmentationSupported, a.segmentation, a.segmentation_length);
-    store_if_held(device_object, kMaxApduLengthAccepted, a.max_apdu, a.max_apdu_length);
+    store_if_held(device_object, PLX_PROP_VENDOR_IDENTIFIER, a.vendor, a.vendor_length);
+    store_if_held(device_object, PLX_PROP_SEGMENTATION_SUPPORTED, a.segmentation,
+                  a.segmentation_length);
+    store_if_held(device_object, PLX_PROP_MAX_APDU_LENGTH_ACCEPTED, a.max_apdu, a.max_apdu_length);
 }
 
 void learn_object(ApilDeviceRecord* d, bool new_device, const uint8_t* object_id,
@@ -113,7 +110,7 @@ void learn_object(ApilDeviceRecord* d, bool new_device, const uint8_t* object_id
     const APIL_RV rv =
         ApilCliCreateObjectImage(&o, d, object_id, static_cast<uint32_t>(list.size()), list.data());
     if (rv == APIL_RV_OK || rv == APIL_RV_OBJECT_EXISTS)
-        store_if_held(o, kApilPropObjectName, name, name_length);
+        store_if_held(o, PLX_PROP_OBJECT_NAME, name, name_length);
     else if (new_device)
         ApilCliDeleteDeviceImage(d);
 }
@@ -126,7 +123,7 @@ void i_have(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
     const uint8_t* name = request->data + 10;
     const uint32_t name_length = request->length - 10;
     if (ApilCallIHaveHook(*info, device_id, object_id, name, name_length) == 0 ||
-        ApilObjectTypeOfId(device_id) != kApilObjectTypeDevice)
+        ApilObjectTypeOfId(device_id) != PLX_OBJ_DEVICE)
         return;
     ApilDataLock lock;
     ApilDeviceRecord* d = nullptr;

@@ -228,7 +228,7 @@ APIL_RV ApilCliCreateObjectImage(ApilObjectRecord** out, ApilDeviceRecord* devic
     ApilObjectRecord* o = device->objects != nullptr ? free_object_record(device) : nullptr;
     if (o == nullptr)
         return APIL_RV_NO_FREE_RECORD;
-    if (count == 0 || list == nullptr || list[0].PropID != kApilPropObjectIdentifier)
+    if (count == 0 || list == nullptr || list[0].PropID != PLX_PROP_OBJECT_IDENTIFIER)
         return APIL_RV_LIST_NOT_IDENTIFIER;
     ApilPropertySlot* slots = nullptr;
     if (APIL_RV rv = build_slots(device, ApilObjectTypeOfId(id), count, list, &slots))

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kReadPropertyMultiple = 14;
-
 // The identifier of a list's object image; 16 (logged) for a bad handle.
 PELORIX_STATUS object_id(const char* name, PELORIX_OBJECT_ID* handle, PELORIX_OBJECT_ID* out) {
     ApilObjectTarget t;
@@ -54,7 +52,8 @@ APIL_RV decode_rpm(const uint8_t* data, uint32_t length, ApilAsyncRequest& call)
     return name_images(c);
 }
 
-const ApilServiceOps kRpmOps = {kReadPropertyMultiple, 0, true, decode_rpm, nullptr, nullptr};
+const ApilServiceOps kRpmOps = {
+    PLX_CONF_READ_PROPERTY_MULTIPLE, 0, true, decode_rpm, nullptr, nullptr};
 
 PELORIX_STATUS rpm_entries(const PELORIX_RPM_LIST* requests, DWORD count,
                            std::vector<PELORIX_RPM_HOOK_LIST>& entries) {

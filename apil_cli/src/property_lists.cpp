@@ -15,23 +15,44 @@ constexpr PELORIX_PROP_LIST_ITEM item(DWORD property, DWORD mode = kFromDevice) 
 
 // Property identifiers of the lists, each beginning with object-identifier.
 constexpr std::array<PELORIX_PROP_LIST_ITEM, 7> kAnalogIO = {
-    item(75), item(85), item(111), item(81), item(117), item(69), item(65)};
-constexpr std::array<PELORIX_PROP_LIST_ITEM, 5> kAnalogValue = {item(75), item(85), item(111),
-                                                                item(81), item(117)};
-constexpr std::array<PELORIX_PROP_LIST_ITEM, 4> kBinary = {item(75), item(85), item(111), item(81)};
-constexpr std::array<PELORIX_PROP_LIST_ITEM, 3> kCalendar = {item(75), item(85), item(23)};
-constexpr std::array<PELORIX_PROP_LIST_ITEM, 1> kIdentifierOnly = {item(75)};
-constexpr std::array<PELORIX_PROP_LIST_ITEM, 5> kDevice = {item(75), item(112), item(120), item(95),
-                                                           item(76)};
-constexpr std::array<PELORIX_PROP_LIST_ITEM, 3> kEventEnrollment = {item(75), item(83), item(78)};
-constexpr std::array<PELORIX_PROP_LIST_ITEM, 6> kLoop = {item(75), item(85), item(111),
-                                                         item(81), item(60), item(19)};
-constexpr std::array<PELORIX_PROP_LIST_ITEM, 5> kMultiState = {item(75), item(85), item(111),
-                                                               item(81), item(74)};
-constexpr std::array<PELORIX_PROP_LIST_ITEM, 2> kNotificationClass = {item(75), item(17)};
-constexpr std::array<PELORIX_PROP_LIST_ITEM, 3> kSchedule = {item(75), item(123), item(88)};
-constexpr std::array<PELORIX_PROP_LIST_ITEM, 2> kIHave = {item(75, PELORIX_READ_FROM_IMAGE),
-                                                          item(77, PELORIX_READ_FROM_IMAGE)};
+    item(PLX_PROP_OBJECT_IDENTIFIER), item(PLX_PROP_PRESENT_VALUE), item(PLX_PROP_STATUS_FLAGS),
+    item(PLX_PROP_OUT_OF_SERVICE),    item(PLX_PROP_UNITS),         item(PLX_PROP_MIN_PRES_VALUE),
+    item(PLX_PROP_MAX_PRES_VALUE)};
+constexpr std::array<PELORIX_PROP_LIST_ITEM, 5> kAnalogValue = {
+    item(PLX_PROP_OBJECT_IDENTIFIER), item(PLX_PROP_PRESENT_VALUE), item(PLX_PROP_STATUS_FLAGS),
+    item(PLX_PROP_OUT_OF_SERVICE), item(PLX_PROP_UNITS)};
+constexpr std::array<PELORIX_PROP_LIST_ITEM, 4> kBinary = {
+    item(PLX_PROP_OBJECT_IDENTIFIER), item(PLX_PROP_PRESENT_VALUE), item(PLX_PROP_STATUS_FLAGS),
+    item(PLX_PROP_OUT_OF_SERVICE)};
+constexpr std::array<PELORIX_PROP_LIST_ITEM, 3> kCalendar = {
+    item(PLX_PROP_OBJECT_IDENTIFIER), item(PLX_PROP_PRESENT_VALUE), item(PLX_PROP_DATE_LIST)};
+constexpr std::array<PELORIX_PROP_LIST_ITEM, 1> kIdentifierOnly = {
+    item(PLX_PROP_OBJECT_IDENTIFIER)};
+constexpr std::array<PELORIX_PROP_LIST_ITEM, 5> kDevice = {
+    item(PLX_PROP_OBJECT_IDENTIFIER), item(PLX_PROP_SYSTEM_STATUS),
+    item(PLX_PROP_VENDOR_IDENTIFIER), item(PLX_PROP_PROTOCOL_CONFORMANCE_CLASS),
+    item(PLX_PROP_OBJECT_LIST)};
+constexpr std::array<PELORIX_PROP_LIST_ITEM, 3> kEventEnrollment = {
+    item(PLX_PROP_OBJECT_IDENTIFIER), item(PLX_PROP_EVENT_PARAMETERS),
+    item(PLX_PROP_OBJECT_PROPERTY_REFERENCE)};
+constexpr std::array<PELORIX_PROP_LIST_ITEM, 6> kLoop = {
+    item(PLX_PROP_OBJECT_IDENTIFIER),
+    item(PLX_PROP_PRESENT_VALUE),
+    item(PLX_PROP_STATUS_FLAGS),
+    item(PLX_PROP_OUT_OF_SERVICE),
+    item(PLX_PROP_MANIPULATED_VARIABLE_REFERENCE),
+    item(PLX_PROP_CONTROLLED_VARIABLE_REFERENCE)};
+constexpr std::array<PELORIX_PROP_LIST_ITEM, 5> kMultiState = {
+    item(PLX_PROP_OBJECT_IDENTIFIER), item(PLX_PROP_PRESENT_VALUE), item(PLX_PROP_STATUS_FLAGS),
+    item(PLX_PROP_OUT_OF_SERVICE), item(PLX_PROP_NUMBER_OF_STATES)};
+constexpr std::array<PELORIX_PROP_LIST_ITEM, 2> kNotificationClass = {
+    item(PLX_PROP_OBJECT_IDENTIFIER), item(PLX_PROP_NOTIFICATION_CLASS)};
+constexpr std::array<PELORIX_PROP_LIST_ITEM, 3> kSchedule = {item(PLX_PROP_OBJECT_IDENTIFIER),
+                                                             item(PLX_PROP_WEEKLY_SCHEDULE),
+                                                             item(PLX_PROP_PRIORITY_FOR_WRITING)};
+constexpr std::array<PELORIX_PROP_LIST_ITEM, 2> kIHave = {
+    item(PLX_PROP_OBJECT_IDENTIFIER, PELORIX_READ_FROM_IMAGE),
+    item(PLX_PROP_OBJECT_NAME, PELORIX_READ_FROM_IMAGE)};
 
 } // namespace
 
@@ -45,32 +66,32 @@ std::span<const PELORIX_PROP_LIST_ITEM> ApilCliIHaveList() {
 
 std::span<const PELORIX_PROP_LIST_ITEM> ApilCliDefaultList(uint32_t object_type) {
     switch (object_type) {
-    case 0:
-    case 1:
+    case PLX_OBJ_ANALOG_INPUT:
+    case PLX_OBJ_ANALOG_OUTPUT:
         return kAnalogIO;
-    case 2:
+    case PLX_OBJ_ANALOG_VALUE:
         return kAnalogValue;
-    case 3:
-    case 4:
-    case 5:
+    case PLX_OBJ_BINARY_INPUT:
+    case PLX_OBJ_BINARY_OUTPUT:
+    case PLX_OBJ_BINARY_VALUE:
         return kBinary;
-    case 6:
+    case PLX_OBJ_CALENDAR:
         return kCalendar;
-    case 8:
+    case PLX_OBJ_DEVICE:
         return kDevice;
-    case 9:
+    case PLX_OBJ_EVENT_ENROLLMENT:
         return kEventEnrollment;
-    case 12:
+    case PLX_OBJ_LOOP:
         return kLoop;
-    case 13:
-    case 14:
+    case PLX_OBJ_MULTISTATE_INPUT:
+    case PLX_OBJ_MULTISTATE_OUTPUT:
         return kMultiState;
-    case 15:
+    case PLX_OBJ_NOTIFICATION_CLASS:
         return kNotificationClass;
-    case 17:
+    case PLX_OBJ_SCHEDULE:
         return kSchedule;
     default:
-        return object_type <= kApilCliLastObjectType
+        return object_type <= PLX_OBJ_LAST_STANDARD
                    ? std::span<const PELORIX_PROP_LIST_ITEM>(kIdentifierOnly)
                    : std::span<const PELORIX_PROP_LIST_ITEM>();
     }
@@ -81,7 +102,7 @@ extern "C" {
 PLX_EXPORT BOOLEAN PelorixInitDefaultPropList(DWORD object_type, PELORIX_PROP_LIST_ITEM* list,
                                               DWORD capacity, DWORD* count) {
     if ((list == nullptr) != (capacity == 0) || count == nullptr ||
-        object_type > kApilCliLastObjectType)
+        object_type > PLX_OBJ_LAST_STANDARD)
         return FALSE;
     const auto items = ApilCliDefaultList(object_type);
     *count = static_cast<DWORD>(items.size());

@@ -8,8 +8,6 @@
 
 #include "plxclient.h"
 
-inline constexpr uint32_t kApilCliLastObjectType = 24;
-
 std::span<const PELORIX_PROP_LIST_ITEM> ApilCliBuiltInDeviceList();
 std::span<const PELORIX_PROP_LIST_ITEM> ApilCliIHaveList();
 // Empty for a type above the last standard one.

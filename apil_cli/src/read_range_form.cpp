@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kReadRange = 26;
 constexpr uint8_t kFirstSequenceTag = 6;
 
 struct RangeCall {
@@ -67,7 +66,7 @@ APIL_RV decode_range(const uint8_t* data, uint32_t length, ApilAsyncRequest& cal
     return APIL_RV_OK;
 }
 
-const ApilServiceOps kRangeOps = {kReadRange, 0, true, decode_range, nullptr, nullptr};
+const ApilServiceOps kRangeOps = {PLX_CONF_READ_RANGE, 0, true, decode_range, nullptr, nullptr};
 
 bool range_ok(int32_t index, const PELORIX_READ_RANGE_SPEC* range, const PELORIX_BIT_STRING* flags,
               const PELORIX_PROPERTY_CONTENTS* items, const DWORD* first_sequence) {

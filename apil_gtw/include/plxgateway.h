@@ -48,8 +48,8 @@ PLX_EXPORT PELORIX_STATUS PelorixGatewayInit(const GtwInit* init);
 /* Virtual devices. A device takes the MAC of the address given (the network
  * number is not kept) and the instance given, written over the template's in
  * its Device object. No two devices share a MAC or an instance: a device
- * with the same MAC and instance as an existing one gives 18 and that
- * device's handle. */
+ * with the same MAC and instance as an existing one gives
+ * PELORIX_STATUS_ALREADY_EXISTS and that device's handle. */
 PLX_EXPORT PELORIX_STATUS PelorixCreateDeviceFromTemplate(const TEMPLATE_DEVICE* device,
                                                           const PELORIX_ADDRESS* address,
                                                           DWORD instance, WORD maxObjects,
@@ -75,7 +75,8 @@ PLX_EXPORT PELORIX_STATUS PelorixUTCTimeSynchronizationEx(const PELORIX_ADDRESS*
                                                           const PELORIX_APDU_PROP* apdu);
 
 /* Communication control of one virtual device, kept by the service for the
- * device's address (0 enabled, 1 disabled, 2 initiation disabled). */
+ * device's address (PLX_DCC_ENABLE, PLX_DCC_DISABLE or
+ * PLX_DCC_DISABLE_INITIATION). */
 PLX_EXPORT BOOLEAN PelorixGetDCCValueByAddress(const PELORIX_ADDRESS* device, DWORD* value);
 PLX_EXPORT BOOLEAN PelorixSetDCCValueByAddress(const PELORIX_ADDRESS* device, int32_t value);
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int32_t kDccDisableInitiation = 2;
-
 // The device's address, copied under the data mutex so that the service is
 // asked without it; an invalid handle is logged with the export's name.
 bool device_address(PELORIX_HDEVICE handle, const char* name, NADDRESS* out) {
@@ -40,7 +38,7 @@ PLX_EXPORT BOOLEAN PelorixGetDCCValue(PELORIX_HDEVICE device, DWORD* value) {
 PLX_EXPORT BOOLEAN PelorixSetDCCValue(PELORIX_HDEVICE device, int32_t value) {
     NADDRESS a{};
     APIL_HOLD_LIBRARY(FALSE);
-    if (device == nullptr || value > kDccDisableInitiation ||
+    if (device == nullptr || value > PLX_DCC_DISABLE_INITIATION ||
         !device_address(device, "PelorixSetDCCValue", &a))
         return FALSE;
     return TlSetDCCValueGtw(&a, ApilDccValueOfVersion(static_cast<uint32_t>(value))) == APIL_RV_OK;
@@ -57,7 +55,7 @@ PLX_EXPORT BOOLEAN PelorixGetDCCValueByAddress(const PELORIX_ADDRESS* device, DW
 PLX_EXPORT BOOLEAN PelorixSetDCCValueByAddress(const PELORIX_ADDRESS* device, int32_t value) {
     NADDRESS a{};
     APIL_HOLD_LIBRARY(FALSE);
-    if (!converted(device, &a) || value > kDccDisableInitiation)
+    if (!converted(device, &a) || value > PLX_DCC_DISABLE_INITIATION)
         return FALSE;
     return TlSetDCCValueGtw(&a, static_cast<uint32_t>(value)) == APIL_RV_OK;
 }

@@ -104,7 +104,7 @@ APIL_RV ApilGtwBuildDevice(const TEMPLATE_DEVICE* tpl, const NADDRESS* address, 
     local.remote = 0;
     local.net = 0;
     uint8_t id[4];
-    ApilPackObjectId(kApilObjectTypeDevice, instance, id);
+    ApilPackObjectId(PLX_OBJ_DEVICE, instance, id);
     if (ApilDeviceRecord* clash = find_clash(local, id)) {
         if (!same_mac(clash->address, local) || std::memcmp(clash->id, id, 4) != 0)
             return APIL_RV_INVALID_ARGUMENT;

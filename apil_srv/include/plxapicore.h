@@ -4,9 +4,10 @@
  * application gives to requests its hooks kept, and the small exports of
  * APDU defaults, process identifiers and communication control.
  *
- * Every export checks first that its library is initialised (status 3, or
- * FALSE, NULL or -1 where the export returns such values) and then its
- * arguments (16). */
+ * Every export checks first that its library is initialised
+ * (PELORIX_STATUS_NOT_INITIALIZED, or FALSE, NULL or -1 where the export
+ * returns such values) and then its arguments
+ * (PELORIX_STATUS_INVALID_PARAMETER). */
 #ifndef PLXAPICORE_H
 #define PLXAPICORE_H
 
@@ -117,9 +118,10 @@ PelorixReadPropertyMultipleEx(const PELORIX_ADDRESS* source, const PELORIX_ADDRE
 
 /* ReadProperty and WriteProperty of an object by its handle, to the address
  * of its device; always synchronous, with the library's APDU defaults.
- * ReadProperty also gives 67 when the answer names another object. Objects
- * of the server's local device refuse writes of object-identifier,
- * object-type, priority-array and status-flags (16). */
+ * ReadProperty also gives PELORIX_STATUS_INVALID_PACKET when the answer names
+ * another object. Objects of the server's local device refuse writes of
+ * object-identifier, object-type, priority-array and status-flags
+ * (PELORIX_STATUS_INVALID_PARAMETER). */
 PLX_EXPORT PELORIX_STATUS PelorixReadProperty(PELORIX_HOBJECT object, DWORD property, int32_t index,
                                               PELORIX_PROPERTY_CONTENTS* value,
                                               PELORIX_ERROR* error);

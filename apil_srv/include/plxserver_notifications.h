@@ -22,8 +22,9 @@ PLX_EXPORT PELORIX_STATUS PelorixUnconfCOVNotification(
     PELORIX_HDEVICE device, PELORIX_HOBJECT object, DWORD subscriber, DWORD time_remaining,
     const PELORIX_PROPERTY_VALUE* values, DWORD count, const PELORIX_ADDRESS* destination);
 /* The message text (character set 0) and the conditional part may be NULL;
- * an acknowledgement notification (notify type 2) needs no conditional
- * part, the others need one whose parameters' choice is the event type. */
+ * an acknowledgement notification (PLX_NOTIFY_ACK_NOTIFICATION) needs no
+ * conditional part, the others need one whose parameters' choice is the
+ * event type. */
 PLX_EXPORT PELORIX_STATUS PelorixConfEventNotification(
     PELORIX_HDEVICE device, PELORIX_HOBJECT object, const PELORIX_EN_MANDATORY* mandatory,
     const PELORIX_EN_COND* conditional, const char* text, const PELORIX_ADDRESS* destination,

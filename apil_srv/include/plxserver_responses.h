@@ -1,9 +1,11 @@
 /* Answers of the server library to confirmed requests that a hook kept:
  * each encodes its service's acknowledgement or error from API records and
- * sends it. A request that is not held gives 50 (16 when unknown), an
- * answer of a service other than the request's 50, an answer that does not
- * fit 51 (the requester takes segments) or 55; after a failure the request
- * stays held and may be answered another way. */
+ * sends it. A request that is not held gives PELORIX_STATUS_ILLEGAL_RESPONSE
+ * (PELORIX_STATUS_INVALID_PARAMETER when unknown), an answer of a service
+ * other than the request's PELORIX_STATUS_ILLEGAL_RESPONSE, an answer that
+ * does not fit PELORIX_STATUS_RESPONSE_TOO_LONG (the requester takes
+ * segments) or PELORIX_STATUS_SEGMENTATION_NOT_SUPPORTED; after a failure the
+ * request stays held and may be answered another way. */
 #ifndef PLXSERVER_RESPONSES_H
 #define PLXSERVER_RESPONSES_H
 

@@ -7,16 +7,10 @@
 
 namespace {
 
-constexpr uint8_t kAcknowledgeAlarm = 0;
-constexpr uint8_t kGetAlarmSummary = 3;
-constexpr uint8_t kGetEnrollmentSummary = 4;
-constexpr uint8_t kLifeSafetyOperation = 27;
-constexpr uint8_t kGetEventInformation = 29;
-
-const ApilServiceOps kAcknowledgeAlarmOps = {kAcknowledgeAlarm, kApilPlainAnswer, false,
-                                             nullptr,           nullptr,          ApilNotifyPlain};
+const ApilServiceOps kAcknowledgeAlarmOps = {
+    PLX_CONF_ACKNOWLEDGE_ALARM, kApilPlainAnswer, false, nullptr, nullptr, ApilNotifyPlain};
 const ApilServiceOps kLifeSafetyOps = {
-    kLifeSafetyOperation, kApilPlainAnswer, false, nullptr, nullptr, ApilNotifyPlain};
+    PLX_CONF_LIFE_SAFETY_OPERATION, kApilPlainAnswer, false, nullptr, nullptr, ApilNotifyPlain};
 
 // The summary lists: array in call.result, its capacity, the count in
 // call.extra.
@@ -38,18 +32,19 @@ void notify_summaries(const ApilAsyncRequest& call, DWORD handle, const PELORIX_
         call.error);
 }
 
-const ApilServiceOps kAlarmSummaryOps = {kGetAlarmSummary,       0,       false,
-                                         decode_alarm_summaries, nullptr, notify_summaries};
+const ApilServiceOps kAlarmSummaryOps = {PLX_CONF_GET_ALARM_SUMMARY, 0,       false,
+                                         decode_alarm_summaries,     nullptr, notify_summaries};
 const ApilServiceOps kEnrollmentSummaryOps = {
-    kGetEnrollmentSummary, 0, false, decode_enrollment_summaries, nullptr, notify_summaries};
+    PLX_CONF_GET_ENROLLMENT_SUMMARY, 0,       false,
+    decode_enrollment_summaries,     nullptr, notify_summaries};
 
 APIL_RV decode_event_information(const uint8_t* data, uint32_t length, ApilAsyncRequest& call) {
     return ApilDecodeEventInformationAck(data, length,
                                          static_cast<PELORIX_EVENT_INFO_ACK*>(call.result));
 }
 
-const ApilServiceOps kEventInformationOps = {kGetEventInformation,     0,       false,
-                                             decode_event_information, nullptr, ApilNotifyResult};
+const ApilServiceOps kEventInformationOps = {
+    PLX_CONF_GET_EVENT_INFORMATION, 0, false, decode_event_information, nullptr, ApilNotifyResult};
 
 bool summaries_ok(const void* array, DWORD capacity, const DWORD* count) {
     return ApilBufferConsistent(array, capacity) && count != nullptr;

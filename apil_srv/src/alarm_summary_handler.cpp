@@ -8,13 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kEventEnrollment = 9;
-constexpr uint32_t kAckedTransitions = 0;
-constexpr uint32_t kEventState = 36;
-constexpr uint32_t kNotifyType = 72;
-constexpr uint32_t kObjectPropertyReference = 78;
-constexpr uint32_t kNormal = 0;
-constexpr uint32_t kAlarm = 0;
 constexpr uint32_t kEntry = 10;
 
 // The stored value of a property, read without callbacks.
@@ -39,21 +32,22 @@ bool stored_enumerated(ApilObjectRecord* object, uint32_t property, uint32_t* ou
 // and acknowledged transitions; false for an object not in alarm.
 bool alarm_entry(ApilObjectRecord* object, uint8_t (&entry)[kEntry]) {
     uint32_t state = 0, notify = 0;
-    if (!stored_enumerated(object, kEventState, &state) || state == kNormal || state > 0xFF ||
-        !stored_enumerated(object, kNotifyType, &notify) || notify != kAlarm)
+    if (!stored_enumerated(object, PLX_PROP_EVENT_STATE, &state) ||
+        state == PLX_EVENT_STATE_NORMAL || state > 0xFF ||
+        !stored_enumerated(object, PLX_PROP_NOTIFY_TYPE, &notify) || notify != PLX_NOTIFY_ALARM)
         return false;
     uint8_t value[32];
     uint32_t length = 0;
     const uint8_t* id = ApilGetObjectId(object);
-    if (id != nullptr && ApilObjectTypeOfId(id) == kEventEnrollment) {
-        if (!stored(object, kObjectPropertyReference, value, &length) || length < 5 ||
+    if (id != nullptr && ApilObjectTypeOfId(id) == PLX_OBJ_EVENT_ENROLLMENT) {
+        if (!stored(object, PLX_PROP_OBJECT_PROPERTY_REFERENCE, value, &length) || length < 5 ||
             value[0] != 0x0C)
             return false;
         id = value + 1;
     }
     uint8_t acked[32];
     uint32_t acked_length = 0;
-    if (id == nullptr || !stored(object, kAckedTransitions, acked, &acked_length) ||
+    if (id == nullptr || !stored(object, PLX_PROP_ACKED_TRANSITIONS, acked, &acked_length) ||
         acked_length != 3 || acked[0] != 0x82)
         return false;
     const uint8_t octets[kEntry] = {
@@ -67,7 +61,7 @@ bool alarm_entry(ApilObjectRecord* object, uint8_t (&entry)[kEntry]) {
 
 uint32_t ApilHandleGetAlarmSummary(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     if (b->length != 0)
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectTooManyArguments);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_TOO_MANY_ARGUMENTS);
     uint32_t answer = ApilOffered(tsm, info, ApilNoInfo{}, b);
     if (answer != kApilGoOn)
         return answer;
@@ -76,7 +70,7 @@ uint32_t ApilHandleGetAlarmSummary(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     if (answer = ApilAddressedDevice(lock, info, b, &device); answer != kApilGoOn)
         return answer;
     if (!ApilEnsureAnswerRoom(tsm, info, b))
-        return ApilAnswerError(b, kApilClassResources, kApilCodeOther);
+        return ApilAnswerError(b, PLX_ERR_CLASS_RESOURCES, PLX_ERR_OTHER);
     const uint32_t capacity = b->capacity, max_data = info->max_data;
     const uint32_t room = std::min(capacity, max_data);
     b->length = 0;

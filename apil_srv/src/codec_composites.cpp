@@ -12,8 +12,6 @@ namespace apil {
 
 namespace {
 
-constexpr uint32_t kTagTime = 11;
-
 #define AT(record, field) offsetof(record, field)
 
 // A list element with a contained value; its property belongs to the
@@ -299,7 +297,7 @@ uint32_t size_log_record(const uint8_t* in, uint32_t avail) {
 APIL_RV decode_time_value(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                           ApilCursor* dest) {
     Tag t;
-    APIL_RV rv = read_application_tag(in, avail, kTagTime, &t);
+    APIL_RV rv = read_application_tag(in, avail, PLX_TAG_TIME, &t);
     if (rv != APIL_RV_OK)
         return rv;
     PELORIX_TIME_VALUE record{};
@@ -349,7 +347,7 @@ APIL_RV encode_time_value(ApilSource* src, uint8_t* out, uint32_t capacity, uint
 
 uint32_t size_time_value(const uint8_t* in, uint32_t avail) {
     Tag t;
-    if (read_application_tag(in, avail, kTagTime, &t) != APIL_RV_OK)
+    if (read_application_tag(in, avail, PLX_TAG_TIME, &t) != APIL_RV_OK)
         return 0;
     return sizeof(PELORIX_TIME_VALUE) + size_any_primitive(in + t.size, avail - t.size);
 }

@@ -11,7 +11,6 @@ namespace apil {
 
 namespace {
 
-constexpr uint32_t kTagUnsigned = 2, kTagOctetString = 6;
 constexpr uint32_t kMaxNetwork = 0xFFFF;
 constexpr uint8_t kUnspecified = 0xFF;
 constexpr uint32_t kWeekNDayOctets = 3;
@@ -64,13 +63,13 @@ bool fits_priority_item(uint8_t first) {
 APIL_RV decode_address(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                        ApilCursor* dest) {
     Tag net, mac;
-    APIL_RV rv = read_application_tag(in, avail, kTagUnsigned, &net);
+    APIL_RV rv = read_application_tag(in, avail, PLX_TAG_UNSIGNED, &net);
     if (rv != APIL_RV_OK)
         return rv;
     uint32_t network = 0, used = 0;
-    rv = read_unsigned(in, avail, kTagUnsigned, &network, &used);
+    rv = read_unsigned(in, avail, PLX_TAG_UNSIGNED, &network, &used);
     if (rv == APIL_RV_OK)
-        rv = read_application_tag(in + used, avail - used, kTagOctetString, &mac);
+        rv = read_application_tag(in + used, avail - used, PLX_TAG_OCTET_STRING, &mac);
     if (rv != APIL_RV_OK)
         return rv;
     if (network > kMaxNetwork || mac.length > PELORIX_MAC_SIZE)
@@ -106,7 +105,7 @@ uint32_t size_address(const uint8_t*, uint32_t) {
 APIL_RV decode_week_n_day(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                           ApilCursor* dest) {
     Tag t;
-    const APIL_RV rv = read_value_tag(in, avail, kTagOctetString, &t);
+    const APIL_RV rv = read_value_tag(in, avail, PLX_TAG_OCTET_STRING, &t);
     if (rv != APIL_RV_OK)
         return rv;
     if (t.length != kWeekNDayOctets)
@@ -129,7 +128,7 @@ APIL_RV encode_week_n_day(ApilSource* src, uint8_t* out, uint32_t capacity, uint
         !week_octet(value.Day, 0, 7, &c[2]))
         return APIL_RV_OUT_OF_RANGE;
     Output o(out, capacity);
-    if (!o.tag(tag_word(tag, kTagOctetString), sizeof c) || !o.put(c, sizeof c))
+    if (!o.tag(tag_word(tag, PLX_TAG_OCTET_STRING), sizeof c) || !o.put(c, sizeof c))
         return APIL_RV_TOO_SMALL;
     return finish_encode(src, sizeof value, o, written);
 }
@@ -182,7 +181,7 @@ uint32_t size_priority_item(const uint8_t*, uint32_t) {
 APIL_RV decode_unsigned8(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                          ApilCursor* dest) {
     uint32_t value = 0, used = 0;
-    const APIL_RV rv = read_unsigned(in, avail, kTagUnsigned, &value, &used);
+    const APIL_RV rv = read_unsigned(in, avail, PLX_TAG_UNSIGNED, &value, &used);
     if (rv != APIL_RV_OK)
         return rv;
     if (value > UINT8_MAX)
@@ -197,7 +196,7 @@ APIL_RV encode_unsigned8(ApilSource* src, uint8_t* out, uint32_t capacity, uint3
     if (!take_record(src, &octet))
         return APIL_RV_SOURCE_SHORT;
     Output o(out, capacity);
-    if (!o.integer(octet, tag_word(tag, kTagUnsigned), false))
+    if (!o.integer(octet, tag_word(tag, PLX_TAG_UNSIGNED), false))
         return APIL_RV_TOO_SMALL;
     return finish_encode(src, sizeof octet, o, written);
 }

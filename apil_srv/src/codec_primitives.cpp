@@ -13,9 +13,6 @@ namespace apil {
 
 namespace {
 
-constexpr uint32_t kTagNull = 0, kTagBoolean = 1, kTagUnsigned = 2, kTagSigned = 3, kTagReal = 4,
-                   kTagDouble = 5, kTagBitString = 8, kTagEnumerated = 9, kTagDate = 10,
-                   kTagTime = 11, kTagObjectId = 12;
 constexpr uint8_t kUnspecified = 0xFF;
 constexpr uint32_t kYearBase = 1900;
 constexpr uint16_t kAnyYear = 0xFFFF;
@@ -115,7 +112,7 @@ APIL_RV write_unsigned(uint32_t value, uint32_t number, uint8_t* out, uint32_t c
 APIL_RV decode_null(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                     ApilCursor* dest) {
     Tag t;
-    const APIL_RV rv = read_fixed(in, avail, kTagNull, 0, &t);
+    const APIL_RV rv = read_fixed(in, avail, PLX_TAG_NULL, 0, &t);
     if (rv != APIL_RV_OK)
         return rv;
     return finish_decode(dest, 0, 0, t.size, PELORIX_DT_NULL, consumed, type);
@@ -123,7 +120,7 @@ APIL_RV decode_null(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32
 
 APIL_RV encode_null(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* written,
                     uint8_t tag) {
-    return write_fixed(src, 0, tag, kTagNull, nullptr, 0, out, capacity, written);
+    return write_fixed(src, 0, tag, PLX_TAG_NULL, nullptr, 0, out, capacity, written);
 }
 
 uint32_t size_null(const uint8_t*, uint32_t) {
@@ -133,7 +130,7 @@ uint32_t size_null(const uint8_t*, uint32_t) {
 APIL_RV decode_boolean(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                        ApilCursor* dest) {
     Tag t;
-    APIL_RV rv = read_value_tag(in, avail, kTagBoolean, &t);
+    APIL_RV rv = read_value_tag(in, avail, PLX_TAG_BOOLEAN, &t);
     if (rv != APIL_RV_OK)
         return rv;
     uint8_t value;
@@ -156,10 +153,11 @@ APIL_RV encode_boolean(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_
         return APIL_RV_SOURCE_SHORT;
     value = value != 0;
     if (tag != APIL_APPLICATION_TAG)
-        return write_fixed(src, sizeof value, tag, kTagBoolean, &value, 1, out, capacity, written);
+        return write_fixed(src, sizeof value, tag, PLX_TAG_BOOLEAN, &value, 1, out, capacity,
+                           written);
     // The application boolean carries its value in the tag's length field.
     Output o(out, capacity);
-    if (!o.tag(tag_word(tag, kTagBoolean), value))
+    if (!o.tag(tag_word(tag, PLX_TAG_BOOLEAN), value))
         return APIL_RV_TOO_SMALL;
     return finish_encode(src, sizeof value, o, written);
 }
@@ -170,12 +168,12 @@ uint32_t size_boolean(const uint8_t*, uint32_t) {
 
 APIL_RV decode_unsigned(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                         ApilCursor* dest) {
-    return decode_u32(in, avail, consumed, type, dest, kTagUnsigned, PELORIX_DT_UNSIGNED);
+    return decode_u32(in, avail, consumed, type, dest, PLX_TAG_UNSIGNED, PELORIX_DT_UNSIGNED);
 }
 
 APIL_RV encode_unsigned(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* written,
                         uint8_t tag) {
-    return encode_u32(src, out, capacity, written, tag, kTagUnsigned);
+    return encode_u32(src, out, capacity, written, tag, PLX_TAG_UNSIGNED);
 }
 
 uint32_t size_unsigned(const uint8_t* in, uint32_t avail) {
@@ -184,12 +182,12 @@ uint32_t size_unsigned(const uint8_t* in, uint32_t avail) {
 
 APIL_RV decode_enumerated(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                           ApilCursor* dest) {
-    return decode_u32(in, avail, consumed, type, dest, kTagEnumerated, PELORIX_DT_ENUMERATED);
+    return decode_u32(in, avail, consumed, type, dest, PLX_TAG_ENUMERATED, PELORIX_DT_ENUMERATED);
 }
 
 APIL_RV encode_enumerated(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* written,
                           uint8_t tag) {
-    return encode_u32(src, out, capacity, written, tag, kTagEnumerated);
+    return encode_u32(src, out, capacity, written, tag, PLX_TAG_ENUMERATED);
 }
 
 uint32_t size_enumerated(const uint8_t* in, uint32_t avail) {
@@ -199,7 +197,7 @@ uint32_t size_enumerated(const uint8_t* in, uint32_t avail) {
 APIL_RV decode_signed(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                       ApilCursor* dest) {
     Tag t;
-    const APIL_RV rv = read_value_tag(in, avail, kTagSigned, &t);
+    const APIL_RV rv = read_value_tag(in, avail, PLX_TAG_SIGNED, &t);
     if (rv != APIL_RV_OK)
         return rv;
     if (t.length == 0)
@@ -219,7 +217,7 @@ APIL_RV encode_signed(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t
     if (!take_record(src, &value))
         return APIL_RV_SOURCE_SHORT;
     Output o(out, capacity);
-    if (!o.integer(static_cast<uint32_t>(value), tag_word(tag, kTagSigned), true))
+    if (!o.integer(static_cast<uint32_t>(value), tag_word(tag, PLX_TAG_SIGNED), true))
         return APIL_RV_TOO_SMALL;
     return finish_encode(src, sizeof value, o, written);
 }
@@ -233,7 +231,7 @@ APIL_RV decode_real(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32
     if (is_null(in, avail))
         return decode_null_instead(consumed, type, dest);
     Tag t;
-    const APIL_RV rv = read_fixed(in, avail, kTagReal, sizeof(float), &t);
+    const APIL_RV rv = read_fixed(in, avail, PLX_TAG_REAL, sizeof(float), &t);
     if (rv != APIL_RV_OK)
         return rv;
     const uint32_t bits = big_endian(t.content, sizeof(float));
@@ -251,7 +249,7 @@ APIL_RV encode_real(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* 
     uint8_t content[sizeof(float)];
     if (!ApilPackReal(value, content))
         return APIL_RV_OUT_OF_RANGE;
-    return write_fixed(src, sizeof value, tag, kTagReal, content, sizeof content, out, capacity,
+    return write_fixed(src, sizeof value, tag, PLX_TAG_REAL, content, sizeof content, out, capacity,
                        written);
 }
 
@@ -264,7 +262,7 @@ APIL_RV decode_double(const uint8_t* in, uint32_t avail, uint32_t* consumed, int
     if (is_null(in, avail))
         return decode_null_instead(consumed, type, dest);
     Tag t;
-    const APIL_RV rv = read_fixed(in, avail, kTagDouble, sizeof(double), &t);
+    const APIL_RV rv = read_fixed(in, avail, PLX_TAG_DOUBLE, sizeof(double), &t);
     if (rv != APIL_RV_OK)
         return rv;
     const uint64_t bits = (uint64_t{big_endian(t.content, 4)} << 32) | big_endian(t.content + 4, 4);
@@ -280,8 +278,8 @@ APIL_RV encode_double(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t
         return APIL_RV_SOURCE_SHORT;
     uint8_t content[sizeof value];
     ApilPackDouble(value, content);
-    return write_fixed(src, sizeof value, tag, kTagDouble, content, sizeof content, out, capacity,
-                       written);
+    return write_fixed(src, sizeof value, tag, PLX_TAG_DOUBLE, content, sizeof content, out,
+                       capacity, written);
 }
 
 uint32_t size_double(const uint8_t* in, uint32_t avail) {
@@ -291,7 +289,7 @@ uint32_t size_double(const uint8_t* in, uint32_t avail) {
 APIL_RV decode_bit_string(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                           ApilCursor* dest) {
     Tag t;
-    const APIL_RV rv = read_value_tag(in, avail, kTagBitString, &t);
+    const APIL_RV rv = read_value_tag(in, avail, PLX_TAG_BIT_STRING, &t);
     if (rv != APIL_RV_OK)
         return rv;
     if (t.length == 0)
@@ -317,7 +315,7 @@ APIL_RV encode_bit_string(ApilSource* src, uint8_t* out, uint32_t capacity, uint
         return APIL_RV_OUT_OF_RANGE;
     const uint32_t octets = (value.BitCount + 7) / 8;
     Output o(out, capacity);
-    if (!o.tag(tag_word(tag, kTagBitString), octets + 1) ||
+    if (!o.tag(tag_word(tag, PLX_TAG_BIT_STRING), octets + 1) ||
         !o.put(static_cast<uint8_t>(8 * octets - value.BitCount)) || !o.put(value.Bits, octets))
         return APIL_RV_TOO_SMALL;
     return finish_encode(src, sizeof value, o, written);
@@ -330,7 +328,7 @@ uint32_t size_bit_string(const uint8_t*, uint32_t) {
 APIL_RV decode_date(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                     ApilCursor* dest) {
     Tag t;
-    const APIL_RV rv = read_fixed(in, avail, kTagDate, 4, &t);
+    const APIL_RV rv = read_fixed(in, avail, PLX_TAG_DATE, 4, &t);
     if (rv != APIL_RV_OK)
         return rv;
     const uint8_t* c = t.content;
@@ -374,7 +372,7 @@ APIL_RV encode_date(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* 
         !date_octet(value.DayOfMonth, kUnspecified, 1, 32, &c[2]) ||
         !date_octet(value.DayOfWeek, 0, 1, 7, &c[3]))
         return APIL_RV_OUT_OF_RANGE;
-    return write_fixed(src, sizeof value, tag, kTagDate, c, sizeof c, out, capacity, written);
+    return write_fixed(src, sizeof value, tag, PLX_TAG_DATE, c, sizeof c, out, capacity, written);
 }
 
 uint32_t size_date(const uint8_t*, uint32_t) {
@@ -384,7 +382,7 @@ uint32_t size_date(const uint8_t*, uint32_t) {
 APIL_RV decode_time(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                     ApilCursor* dest) {
     Tag t;
-    const APIL_RV rv = read_fixed(in, avail, kTagTime, 4, &t);
+    const APIL_RV rv = read_fixed(in, avail, PLX_TAG_TIME, 4, &t);
     if (rv != APIL_RV_OK)
         return rv;
     const PELORIX_TIME value{t.content[0], t.content[1], t.content[2], t.content[3]};
@@ -401,7 +399,7 @@ APIL_RV encode_time(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* 
     for (int i = 0; i < 4; ++i)
         if (c[i] >= limits[i] && c[i] != kUnspecified)
             return APIL_RV_OUT_OF_RANGE;
-    return write_fixed(src, sizeof value, tag, kTagTime, c, sizeof c, out, capacity, written);
+    return write_fixed(src, sizeof value, tag, PLX_TAG_TIME, c, sizeof c, out, capacity, written);
 }
 
 uint32_t size_time(const uint8_t*, uint32_t) {
@@ -411,7 +409,7 @@ uint32_t size_time(const uint8_t*, uint32_t) {
 APIL_RV decode_object_id(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                          ApilCursor* dest) {
     Tag t;
-    const APIL_RV rv = read_fixed(in, avail, kTagObjectId, 4, &t);
+    const APIL_RV rv = read_fixed(in, avail, PLX_TAG_OBJECT_IDENTIFIER, 4, &t);
     if (rv != APIL_RV_OK)
         return rv;
     const uint32_t packed = big_endian(t.content, 4);
@@ -429,7 +427,8 @@ APIL_RV encode_object_id(ApilSource* src, uint8_t* out, uint32_t capacity, uint3
         return APIL_RV_OUT_OF_RANGE;
     uint8_t c[4];
     put_big_endian(c, (value.Type << kInstanceBits) | value.InstNum, sizeof c);
-    return write_fixed(src, sizeof value, tag, kTagObjectId, c, sizeof c, out, capacity, written);
+    return write_fixed(src, sizeof value, tag, PLX_TAG_OBJECT_IDENTIFIER, c, sizeof c, out,
+                       capacity, written);
 }
 
 uint32_t size_object_id(const uint8_t*, uint32_t) {

@@ -11,7 +11,6 @@ namespace apil {
 
 namespace {
 
-constexpr uint32_t kTagOctetString = 6, kTagString = 7;
 constexpr uint32_t kSetCount = 6;
 constexpr uint8_t kLeadOctet = 0x80;
 
@@ -83,7 +82,7 @@ APIL_RV decode_text(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32
                     uint32_t* set, ApilCursor* dest) {
     Tag t;
     StringLayout l;
-    APIL_RV rv = read_value_tag(in, avail, kTagString, &t);
+    APIL_RV rv = read_value_tag(in, avail, PLX_TAG_CHARACTER_STRING, &t);
     if (rv == APIL_RV_OK)
         rv = string_layout(t, &l);
     if (rv != APIL_RV_OK)
@@ -114,7 +113,8 @@ APIL_RV write_text(Output& o, uint8_t tag, uint32_t set, WORD code_page, const u
     const CharacterSet& cs = kSets[set];
     uint8_t header[3] = {static_cast<uint8_t>(set), static_cast<uint8_t>(code_page >> 8),
                          static_cast<uint8_t>(code_page)};
-    if (!o.tag(tag_word(tag, kTagString), cs.header + count * cs.unit) || !o.put(header, cs.header))
+    if (!o.tag(tag_word(tag, PLX_TAG_CHARACTER_STRING), cs.header + count * cs.unit) ||
+        !o.put(header, cs.header))
         return APIL_RV_TOO_SMALL;
     for (uint32_t i = 0; i < count; ++i, units += cs.unit) {
         uint32_t unit = *units;
@@ -186,7 +186,7 @@ bool dbcs_length(const char* text, uint32_t* length) {
 APIL_RV decode_octet_string(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32_t* type,
                             ApilCursor* dest) {
     Tag t;
-    const APIL_RV rv = read_value_tag(in, avail, kTagOctetString, &t);
+    const APIL_RV rv = read_value_tag(in, avail, PLX_TAG_OCTET_STRING, &t);
     if (rv != APIL_RV_OK)
         return rv;
     constexpr uint32_t front = sizeof(PELORIX_OCTET_STRING);
@@ -209,14 +209,15 @@ APIL_RV encode_octet_string(ApilSource* src, uint8_t* out, uint32_t capacity, ui
         (value.Buffer == nullptr && value.BufferSize != 0))
         return APIL_RV_SOURCE_SHORT;
     Output o(out, capacity);
-    if (!o.tag(tag_word(tag, kTagOctetString), value.Count) || !o.put(value.Buffer, value.Count))
+    if (!o.tag(tag_word(tag, PLX_TAG_OCTET_STRING), value.Count) ||
+        !o.put(value.Buffer, value.Count))
         return APIL_RV_TOO_SMALL;
     return finish_encode(src, sizeof value, o, written);
 }
 
 uint32_t size_octet_string(const uint8_t* in, uint32_t avail) {
     Tag t;
-    if (read_value_tag(in, avail, kTagOctetString, &t) != APIL_RV_OK)
+    if (read_value_tag(in, avail, PLX_TAG_OCTET_STRING, &t) != APIL_RV_OK)
         return 0;
     return sizeof(PELORIX_OCTET_STRING) + t.length;
 }
@@ -234,7 +235,7 @@ APIL_RV encode_string(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t
 uint32_t size_string(const uint8_t* in, uint32_t avail) {
     Tag t;
     StringLayout l;
-    if (read_value_tag(in, avail, kTagString, &t) != APIL_RV_OK ||
+    if (read_value_tag(in, avail, PLX_TAG_CHARACTER_STRING, &t) != APIL_RV_OK ||
         string_layout(t, &l) != APIL_RV_OK)
         return 0;
     return l.front + l.back;

@@ -8,7 +8,6 @@ using apil::measuring;
 
 namespace {
 
-constexpr uint32_t kTagUnsigned = 2, kTagEnumerated = 9;
 constexpr uint32_t kMaxErrorField = 0xFFFF;
 
 // The row of a property's datatype; NULL when either is unknown.
@@ -136,9 +135,10 @@ APIL_RV ApilEncodeValue(const PELORIX_PROPERTY_CONTENTS* contents, uint8_t* out,
 APIL_RV ApilDecodeErrorClassCode(const uint8_t* in, uint32_t avail, PELORIX_ERROR_TYPE* error,
                                  uint32_t* consumed) {
     uint32_t first = 0, second = 0;
-    APIL_RV rv = apil::read_unsigned(in, avail, kTagEnumerated, &error->Class, &first);
+    APIL_RV rv = apil::read_unsigned(in, avail, PLX_TAG_ENUMERATED, &error->Class, &first);
     if (rv == APIL_RV_OK)
-        rv = apil::read_unsigned(in + first, avail - first, kTagEnumerated, &error->Code, &second);
+        rv = apil::read_unsigned(in + first, avail - first, PLX_TAG_ENUMERATED, &error->Code,
+                                 &second);
     if (rv == APIL_RV_OK && consumed != nullptr)
         *consumed = first + second;
     return rv;
@@ -149,10 +149,10 @@ APIL_RV ApilEncodeErrorClassCode(const PELORIX_ERROR_TYPE* error, uint8_t* out, 
     if (error->Class > kMaxErrorField || error->Code > kMaxErrorField)
         return APIL_RV_INVALID_ARGUMENT;
     uint32_t first = 0, second = 0;
-    APIL_RV rv = apil::write_unsigned(error->Class, kTagEnumerated, out, capacity, &first,
+    APIL_RV rv = apil::write_unsigned(error->Class, PLX_TAG_ENUMERATED, out, capacity, &first,
                                       APIL_APPLICATION_TAG);
     if (rv == APIL_RV_OK)
-        rv = apil::write_unsigned(error->Code, kTagEnumerated, out + first, capacity - first,
+        rv = apil::write_unsigned(error->Code, PLX_TAG_ENUMERATED, out + first, capacity - first,
                                   &second, APIL_APPLICATION_TAG);
     if (rv == APIL_RV_OK && written != nullptr)
         *written = first + second;
@@ -162,7 +162,7 @@ APIL_RV ApilEncodeErrorClassCode(const PELORIX_ERROR_TYPE* error, uint8_t* out, 
 APIL_RV ApilDecodeUnsigned32(const uint8_t* in, uint32_t avail, uint32_t* consumed,
                              uint32_t* field) {
     uint32_t used = 0;
-    const APIL_RV rv = apil::read_unsigned(in, avail, kTagUnsigned, field, &used);
+    const APIL_RV rv = apil::read_unsigned(in, avail, PLX_TAG_UNSIGNED, field, &used);
     if (rv == APIL_RV_OK && consumed != nullptr)
         *consumed = used;
     return rv;
@@ -171,7 +171,7 @@ APIL_RV ApilDecodeUnsigned32(const uint8_t* in, uint32_t avail, uint32_t* consum
 APIL_RV ApilDecodeUnsigned16(const uint8_t* in, uint32_t avail, uint32_t* consumed,
                              uint16_t* field) {
     uint32_t value = 0, used = 0;
-    const APIL_RV rv = apil::read_unsigned(in, avail, kTagUnsigned, &value, &used);
+    const APIL_RV rv = apil::read_unsigned(in, avail, PLX_TAG_UNSIGNED, &value, &used);
     if (rv != APIL_RV_OK)
         return rv;
     if (value > UINT16_MAX)
@@ -184,10 +184,10 @@ APIL_RV ApilDecodeUnsigned16(const uint8_t* in, uint32_t avail, uint32_t* consum
 
 APIL_RV ApilEncodeUnsigned32(const uint32_t* field, uint8_t* out, uint32_t capacity,
                              uint32_t* written, uint8_t tag) {
-    return apil::write_unsigned(*field, kTagUnsigned, out, capacity, written, tag);
+    return apil::write_unsigned(*field, PLX_TAG_UNSIGNED, out, capacity, written, tag);
 }
 
 APIL_RV ApilEncodeUnsigned16(const uint16_t* field, uint8_t* out, uint32_t capacity,
                              uint32_t* written, uint8_t tag) {
-    return apil::write_unsigned(*field, kTagUnsigned, out, capacity, written, tag);
+    return apil::write_unsigned(*field, PLX_TAG_UNSIGNED, out, capacity, written, tag);
 }

@@ -53,7 +53,8 @@ int change_list(PELORIX_HOBJECT handle, DWORD property, int32_t index,
     const uint32_t size =
         ApilPropertyStorageSize(ApilObjectType(object), property, object->device->object_capacity);
     if (size == 0)
-        return bacnet_error(APIL_EC_PROPERTY, APIL_ERR_UNKNOWN_PROPERTY, error_class, error_code);
+        return bacnet_error(PLX_ERR_CLASS_PROPERTY, PLX_ERR_UNKNOWN_PROPERTY, error_class,
+                            error_code);
     std::unique_ptr<uint8_t, HeapDelete> buffer(static_cast<uint8_t*>(OSAAlloc(size)));
     if (!buffer)
         return PELORIX_DB_FAILURE;
@@ -108,12 +109,13 @@ PLX_EXPORT int PelorixWriteCommandableValue(PELORIX_HOBJECT handle, DWORD proper
     if (handle == nullptr || value == nullptr || value->ElementsNum != 1)
         return PELORIX_DB_BAD_ARGUMENTS;
     if (priority != -1 && (priority < 1 || priority > 16))
-        return bacnet_error(APIL_EC_SERVICES, APIL_ERR_OTHER, error_class, error_code);
+        return bacnet_error(PLX_ERR_CLASS_SERVICES, PLX_ERR_OTHER, error_class, error_code);
     uint8_t encoded[kCommandRoom];
     uint32_t length = 0;
     APIL_RV rv = ApilEncodeValue(value, encoded, sizeof encoded, &length);
     if (rv == APIL_RV_OUT_OF_RANGE)
-        return bacnet_error(APIL_EC_PROPERTY, APIL_ERR_VALUE_OUT_OF_RANGE, error_class, error_code);
+        return bacnet_error(PLX_ERR_CLASS_PROPERTY, PLX_ERR_VALUE_OUT_OF_RANGE, error_class,
+                            error_code);
     if (rv == APIL_RV_TOO_SMALL || rv == APIL_RV_MALFORMED || rv == APIL_RV_SOURCE_SHORT ||
         rv == APIL_RV_INVALID_ARGUMENT)
         return PELORIX_DB_BAD_ARGUMENTS;

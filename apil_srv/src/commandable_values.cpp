@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kPropPriorityArray = 87;
-constexpr uint32_t kPropRelinquishDefault = 104;
 constexpr int32_t kLowestPriority = 16;
 constexpr uint32_t kValueRoom = 1500;
 constexpr uint8_t kNull = 0x00;
@@ -70,7 +68,7 @@ APIL_RV ApilCommandValue(ApilObjectRecord* object, uint32_t property, int32_t in
     if (priority == -1)
         priority = kLowestPriority;
     if (priority < 1 || priority > kLowestPriority)
-        return ApilDbError(area, APIL_EC_SERVICES, APIL_ERR_OTHER);
+        return ApilDbError(area, PLX_ERR_CLASS_SERVICES, PLX_ERR_OTHER);
     uint8_t old[kValueRoom];
     uint32_t old_length = 0;
     if (APIL_RV rv = ApilRetrievePropertyValue(object, priority_array, priority, old, sizeof old,
@@ -95,15 +93,15 @@ APIL_RV ApilWriteProperty(ApilObjectRecord* object, uint32_t property, int32_t i
                           bool check_access, uint8_t* area) {
     ApilPropertyInfo info;
     if (!ApilGetPropertyInfo(object, property, &info))
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_UNKNOWN_PROPERTY);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_UNKNOWN_PROPERTY);
     if (check_access && !ApilIsPropertyWritable(object, property))
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_WRITE_ACCESS_DENIED);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_WRITE_ACCESS_DENIED);
     if (index == 0)
         return ApilWriteArraySize(object, property, value, length, area);
     APIL_RV rv;
     if (info.slot_flags & APIL_SLOT_COMMANDABLE)
-        rv = ApilCommandValue(object, property, index, kPropPriorityArray, kPropRelinquishDefault,
-                              priority, value, length, area);
+        rv = ApilCommandValue(object, property, index, PLX_PROP_PRIORITY_ARRAY,
+                              PLX_PROP_RELINQUISH_DEFAULT, priority, value, length, area);
     else
         rv = ApilWriteThroughCallback(object, property, index, value, length, area);
     if (rv == APIL_RV_OK && index == -1)
@@ -115,17 +113,17 @@ APIL_RV ApilWriteArraySize(ApilObjectRecord* object, uint32_t property, const ui
                            uint32_t length, uint8_t* area) {
     ApilPropertyInfo info;
     if (!ApilGetPropertyInfo(object, property, &info))
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_UNKNOWN_PROPERTY);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_UNKNOWN_PROPERTY);
     uint32_t n = 0, consumed = 0;
     if (length == 0 || (value[0] & 0xF8) != 0x20 ||
         ApilDecodeUnsigned32(value, length, &consumed, &n) != APIL_RV_OK || consumed != length)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_DATA_TYPE);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_DATA_TYPE);
     if ((info.descriptor_flags & APIL_DESC_ARRAY) == 0)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_PROPERTY_IS_NOT_AN_ARRAY);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_PROPERTY_IS_NOT_AN_ARRAY);
     if (info.descriptor_flags & APIL_DESC_FIXED_COUNT)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_WRITE_ACCESS_DENIED);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_WRITE_ACCESS_DENIED);
     if (n > info.array_capacity)
-        return ApilDbError(area, APIL_EC_RESOURCES, APIL_ERR_NO_SPACE_TO_WRITE_PROPERTY);
+        return ApilDbError(area, PLX_ERR_CLASS_RESOURCES, PLX_ERR_NO_SPACE_TO_WRITE_PROPERTY);
     uint16_t old = 0;
     std::memcpy(&old, info.value, sizeof old);
     set_count(info, static_cast<uint16_t>(n));

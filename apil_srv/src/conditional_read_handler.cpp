@@ -86,7 +86,7 @@ uint32_t offer(uint32_t tsm, TSM_INFO* info, const Selection& s, TL_BUFFER* b) {
             PELORIX_SEL_CRITERION decoded = c.fields;
             decoded.Value = PELORIX_PROPERTY_CONTENTS{0, size != 0 ? body : nullptr, size, 0};
             if (ApilDecodeAnyValue(c.value, c.length, &decoded.Value) != APIL_RV_OK)
-                return ApilAnswerError(out, kApilClassResources, kApilCodeOther);
+                return ApilAnswerError(out, PLX_ERR_CLASS_RESOURCES, PLX_ERR_OTHER);
             std::memcpy(&criteria[i], &decoded, sizeof decoded);
             body += size;
         }
@@ -109,7 +109,7 @@ uint32_t ApilHandleReadPropertyConditional(uint32_t tsm, TL_BUFFER* b, TSM_INFO*
     Selection s;
     IO_READER r{b->data, b->length};
     if (!read_selection(r, s) || !read_items(r, s) || r.avail != 0)
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     const uint32_t answer = offer(tsm, info, s, b);
     return answer != kApilGoOn ? answer : ApilUnservedByLibrary(info, b);
 }

@@ -56,13 +56,13 @@ bool read_subscribe_cov_property(IO_READER r, PELORIX_COVP_INFO& covp) {
 uint32_t ApilHandleSubscribeCOV(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     PELORIX_COV_CONTEXT cov{};
     if (!read_subscribe_cov(IO_READER{b->data, b->length}, cov))
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     return ApilHookOnly(tsm, info, cov, b);
 }
 
 uint32_t ApilHandleSubscribeCOVProperty(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     PELORIX_COVP_INFO covp{};
     if (!read_subscribe_cov_property(IO_READER{b->data, b->length}, covp))
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     return ApilHookOnly(tsm, info, covp, b);
 }

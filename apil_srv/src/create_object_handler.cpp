@@ -80,7 +80,7 @@ uint32_t offer(uint32_t tsm, TSM_INFO* info, const PELORIX_CREATE_OBJ_INFO& requ
             uint32_t used = 0;
             if (ApilDecodePropertyValue(object_type, at, avail, &used, nullptr, &area) !=
                 APIL_RV_OK)
-                return ApilAnswerReason(out, HIGH_REQ_REJECT, kApilRejectOther);
+                return ApilAnswerReason(out, HIGH_REQ_REJECT, PLX_REJECT_OTHER);
             at += used;
             avail -= used;
         }
@@ -90,7 +90,7 @@ uint32_t offer(uint32_t tsm, TSM_INFO* info, const PELORIX_CREATE_OBJ_INFO& requ
     const uint32_t answer = ApilOfferedWith(tsm, info, request, b, v.storage, fill);
     if (answer != HIGH_REQ_ERROR)
         return answer;
-    return ApilAnswerElementError(b, kApilClassResources, kApilCodeOther, 0);
+    return ApilAnswerElementError(b, PLX_ERR_CLASS_RESOURCES, PLX_ERR_OTHER, 0);
 }
 
 } // namespace
@@ -109,9 +109,9 @@ uint32_t ApilHandleCreateObject(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
         walk = walk_values(r, object_type_of(request.Spec), &values);
     }
     if (walk == Walk::Undecodable)
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectUndefinedEnumeration);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_UNDEFINED_ENUMERATION);
     if (walk == Walk::Malformed || r.avail != 0)
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     request.ValueCount = values.count;
     const uint32_t answer = offer(tsm, info, request, values, b);
     return answer != kApilGoOn ? answer : ApilUnservedByLibrary(info, b);

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kPropStatusFlags = 111;
-
 uint32_t callback_bit(uint32_t kind) {
     return kind == PELORIX_CALLBACK_READ ? APIL_SLOT_READ_CALLBACK : APIL_SLOT_WRITE_CALLBACK;
 }
@@ -17,14 +15,14 @@ uint32_t callback_bit(uint32_t kind) {
 // property identifier name: 0 it exists, 4 it does not.
 int check_existence(const uint8_t id[4], uint32_t object_type, ApilDeviceRecord* device,
                     uint32_t property, DWORD* error_class, DWORD* error_code) {
-    uint32_t cls = APIL_EC_OBJECT, code = APIL_ERR_UNKNOWN_OBJECT;
+    uint32_t cls = PLX_ERR_CLASS_OBJECT, code = PLX_ERR_UNKNOWN_OBJECT;
     if (!ApilIsObjectTypeSupported(object_type)) {
-        code = APIL_ERR_UNSUPPORTED_OBJECT_TYPE;
+        code = PLX_ERR_UNSUPPORTED_OBJECT_TYPE;
     } else if (ApilObjectRecord* object = ApilFindObjectById(device, id)) {
         if (ApilFindPropertySlot(object, property) != nullptr)
             return 0;
-        cls = APIL_EC_PROPERTY;
-        code = APIL_ERR_UNKNOWN_PROPERTY;
+        cls = PLX_ERR_CLASS_PROPERTY;
+        code = PLX_ERR_UNKNOWN_PROPERTY;
     }
     if (error_class != nullptr)
         *error_class = cls;
@@ -125,7 +123,7 @@ PLX_EXPORT PELORIX_STATUS PelorixGetCallback(DWORD kind, PelorixPropertyProc* ou
 PLX_EXPORT PELORIX_STATUS PelorixSetCallbackAttachment(DWORD kind, PELORIX_HOBJECT handle,
                                                        DWORD property, BOOLEAN attach) {
     APIL_HOLD_LIBRARY(PELORIX_STATUS_NOT_INITIALIZED);
-    if (handle == nullptr || kind > PELORIX_CALLBACK_WRITE || property == kPropStatusFlags)
+    if (handle == nullptr || kind > PELORIX_CALLBACK_WRITE || property == PLX_PROP_STATUS_FLAGS)
         return PELORIX_STATUS_INVALID_PARAMETER;
     ApilDataLock lock;
     ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixSetCallbackAttachment");

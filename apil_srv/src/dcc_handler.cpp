@@ -14,15 +14,12 @@
 
 namespace {
 
-constexpr uint8_t kCodePasswordFailure = 26;
-constexpr uint8_t kCodeServiceRequestDenied = 29;
-
 // DeviceCommunicationControl: [0] time duration, [1] enable-disable, [2]
 // password (into the record's password area; longer: Reject 6).
 bool read_dcc(const TL_BUFFER& b, PELORIX_DCC_INFO& dcc, uint32_t* answer, TL_BUFFER* out) {
     IO_READER r{b.data, b.length};
     uint32_t value = 0;
-    uint8_t why = kApilRejectInvalidTag;
+    uint8_t why = PLX_REJECT_INVALID_TAG;
     if ((ApilNextIs(r, 0) && !ApilReadContextUnsigned(r, 0, &dcc.Duration)) ||
         !ApilReadContextUnsigned(r, 1, &value) ||
         !ApilReadPassword(r, dcc.Password, sizeof dcc.Password, &dcc.PasswordType, &why)) {
@@ -73,11 +70,11 @@ uint32_t ApilHandleDcc(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
         addressed = device->address;
     }
     if (!password_accepted(dcc))
-        return ApilAnswerError(b, kApilClassSecurity, kCodePasswordFailure);
+        return ApilAnswerError(b, PLX_ERR_CLASS_SECURITY, PLX_ERR_PASSWORD_FAILURE);
     if (dcc.Value != 0 && dcc.Duration != 0)
-        return ApilAnswerError(b, kApilClassServices, kCodeServiceRequestDenied);
+        return ApilAnswerError(b, PLX_ERR_CLASS_SERVICES, PLX_ERR_SERVICE_REQUEST_DENIED);
     if (ApilLibrary.set_dcc(&addressed, dcc.Value) != APIL_RV_OK)
-        return ApilAnswerError(b, kApilClassServices, kApilCodeOther);
+        return ApilAnswerError(b, PLX_ERR_CLASS_SERVICES, PLX_ERR_OTHER);
     b->length = 0;
     return HIGH_REQ_CONF_SERV_RESPONSE;
 }

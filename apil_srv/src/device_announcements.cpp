@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kIAm = 0;
-constexpr uint8_t kIHave = 1;
-constexpr uint32_t kPropMaxApdu = 62;
-constexpr uint32_t kPropSegmentation = 107;
-constexpr uint32_t kPropVendor = 120;
 constexpr uint32_t kObjectIdOctets = 5;
 constexpr int32_t kNoName = -1;
 
@@ -70,7 +65,7 @@ APIL_RV announce(ApilDeviceRecord* device, uint8_t choice, const NADDRESS* desti
 // vendor, each in the fewest octets.
 APIL_RV write_i_am(ApilWriter& w, const void* record) {
     const auto& i = *static_cast<const PELORIX_IAM_INFO*>(record);
-    const PELORIX_OBJECT_ID id{kApilObjectTypeDevice, i.DeviceNumber};
+    const PELORIX_OBJECT_ID id{PLX_OBJ_DEVICE, i.DeviceNumber};
     const uint32_t segmentation = i.Segmentation;
     const bool fitted =
         ApilPutApplicationObjectId(w, id) && ApilPutUnsigned(w, i.MaxAPDU) &&
@@ -81,7 +76,7 @@ APIL_RV write_i_am(ApilWriter& w, const void* record) {
 
 APIL_RV write_i_have(ApilWriter& w, const void* record) {
     const auto& i = *static_cast<const PELORIX_IHAVE_INFO*>(record);
-    const PELORIX_OBJECT_ID device{kApilObjectTypeDevice, i.DeviceNumber};
+    const PELORIX_OBJECT_ID device{PLX_OBJ_DEVICE, i.DeviceNumber};
     if (!ApilPutApplicationObjectId(w, device) || !ApilPutApplicationObjectId(w, i.ObjectID))
         return APIL_RV_TOO_SMALL;
     ApilSource name{static_cast<const uint8_t*>(i.ObjectName),
@@ -105,22 +100,24 @@ Record* valid(const void* handle, Record* (*of_handle)(const void*, const char*)
 
 APIL_RV ApilAnnounceDevice(ApilDeviceRecord* device, const NADDRESS* destination,
                            const PELORIX_APDU_PROP* apdu) {
-    return announce(device, kIAm, destination, apdu, [](ApilObjectRecord* d, Octets& octets) {
-        return append_stored(d, kApilPropObjectIdentifier, octets) &&
-               append_stored(d, kPropMaxApdu, octets) &&
-               append_stored(d, kPropSegmentation, octets) && append_stored(d, kPropVendor, octets);
-    });
+    return announce(device, PLX_UNCONF_I_AM, destination, apdu,
+                    [](ApilObjectRecord* d, Octets& octets) {
+                        return append_stored(d, PLX_PROP_OBJECT_IDENTIFIER, octets) &&
+                               append_stored(d, PLX_PROP_MAX_APDU_LENGTH_ACCEPTED, octets) &&
+                               append_stored(d, PLX_PROP_SEGMENTATION_SUPPORTED, octets) &&
+                               append_stored(d, PLX_PROP_VENDOR_IDENTIFIER, octets);
+                    });
 }
 
 APIL_RV ApilAnnounceObject(ApilDeviceRecord* device, ApilObjectRecord* object,
                            const NADDRESS* destination, const PELORIX_APDU_PROP* apdu) {
-    return announce(device, kIHave, destination, apdu,
+    return announce(device, PLX_UNCONF_I_HAVE, destination, apdu,
                     [object](ApilObjectRecord* d, Octets& octets) {
                         return ApilValidObject(object) == object && object->device == d->device &&
-                               append_stored(d, kApilPropObjectIdentifier, octets) &&
+                               append_stored(d, PLX_PROP_OBJECT_IDENTIFIER, octets) &&
                                octets.size() == kObjectIdOctets &&
-                               append_stored(object, kApilPropObjectIdentifier, octets) &&
-                               append_stored(object, kApilPropObjectName, octets);
+                               append_stored(object, PLX_PROP_OBJECT_IDENTIFIER, octets) &&
+                               append_stored(object, PLX_PROP_OBJECT_NAME, octets);
                     });
 }
 
@@ -149,8 +146,8 @@ PLX_EXPORT PELORIX_STATUS PelorixIAmEx(const PELORIX_ADDRESS* source,
     if (PELORIX_STATUS s = ApilCheckRequest(source, destination, ok, &route);
         s != PELORIX_STATUS_OK)
         return s;
-    return RVRecode(
-        ApilSendUnconfirmed(route.from(), &route.destination, 0, kIAm, apdu, write_i_am, info));
+    return RVRecode(ApilSendUnconfirmed(route.from(), &route.destination, 0, PLX_UNCONF_I_AM, apdu,
+                                        write_i_am, info));
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixIHave(PELORIX_HDEVICE device, PELORIX_HOBJECT object,
@@ -179,8 +176,8 @@ PLX_EXPORT PELORIX_STATUS PelorixIHaveEx(const PELORIX_ADDRESS* source,
     if (PELORIX_STATUS s = ApilCheckRequest(source, destination, ok, &route);
         s != PELORIX_STATUS_OK)
         return s;
-    return RVRecode(
-        ApilSendUnconfirmed(route.from(), &route.destination, 0, kIHave, apdu, write_i_have, info));
+    return RVRecode(ApilSendUnconfirmed(route.from(), &route.destination, 0, PLX_UNCONF_I_HAVE,
+                                        apdu, write_i_have, info));
 }
 
 } // extern "C"

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kSegmentationNone = 3;
-
 bool store_number(PELORIX_HOBJECT object, uint32_t property, PELORIX_DATA_TYPE type, DWORD value) {
     PELORIX_PROPERTY_CONTENTS contents{type, &value, sizeof value, 1};
     return PelorixStorePropertyInstance(object, property, -1, &contents) == PELORIX_STATUS_OK;
@@ -44,15 +42,20 @@ PLX_EXPORT BOOLEAN PelorixSynchDeviceTSMParams(PELORIX_HDEVICE handle) {
         return FALSE;
     PELORIX_HOBJECT object = ApilGetDeviceObject(device);
     const bool v4 = ApilCore().version_major == 4;
-    if (!store_number(object, 73, PELORIX_DT_UNSIGNED, apdu.NumberOfRetries) ||
-        !store_number(object, 11, PELORIX_DT_UNSIGNED, apdu.APDUTimeout))
+    if (!store_number(object, PLX_PROP_NUMBER_OF_APDU_RETRIES, PELORIX_DT_UNSIGNED,
+                      apdu.NumberOfRetries) ||
+        !store_number(object, PLX_PROP_APDU_TIMEOUT, PELORIX_DT_UNSIGNED, apdu.APDUTimeout))
         return FALSE;
-    if (!store_number(object, 10, PELORIX_DT_UNSIGNED, apdu.SegmentTimeout) &&
-        apdu.Segmentation != kSegmentationNone)
+    if (!store_number(object, PLX_PROP_APDU_SEGMENT_TIMEOUT, PELORIX_DT_UNSIGNED,
+                      apdu.SegmentTimeout) &&
+        apdu.Segmentation != PLX_SEGMENTATION_NONE)
         return FALSE;
-    if (!store_number(object, 62, PELORIX_DT_UNSIGNED, apdu.MaxAPDULength) ||
-        (v4 && !store_number(object, 167, PELORIX_DT_UNSIGNED, apdu.MaxSegmentsAccepted)) ||
-        !store_number(object, 107, PELORIX_DT_ENUMERATED, apdu.Segmentation))
+    if (!store_number(object, PLX_PROP_MAX_APDU_LENGTH_ACCEPTED, PELORIX_DT_UNSIGNED,
+                      apdu.MaxAPDULength) ||
+        (v4 && !store_number(object, PLX_PROP_MAX_SEGMENTS_ACCEPTED, PELORIX_DT_UNSIGNED,
+                             apdu.MaxSegmentsAccepted)) ||
+        !store_number(object, PLX_PROP_SEGMENTATION_SUPPORTED, PELORIX_DT_ENUMERATED,
+                      apdu.Segmentation))
         return FALSE;
     return TRUE;
 }

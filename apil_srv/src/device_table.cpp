@@ -113,7 +113,7 @@ const uint8_t* ApilGetObjectId(const ApilObjectRecord* object) {
     if (object->property_count == 0 || object->properties == nullptr)
         return nullptr;
     const ApilPropertySlot& slot = object->properties[0];
-    if (slot.property != kApilPropObjectIdentifier || slot.value == nullptr ||
+    if (slot.property != PLX_PROP_OBJECT_IDENTIFIER || slot.value == nullptr ||
         slot.storage_size < 5)
         return nullptr;
     return slot.value + 1;

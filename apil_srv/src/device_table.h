@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "plxcommon.h"
+#include "plxenums.h"
 
 #pragma pack(push, 1)
 
@@ -68,9 +69,6 @@ enum : uint32_t {
 
 inline constexpr uint8_t kApilDeviceTag[4] = {'B', 'D', 'E', 'V'};
 inline constexpr uint8_t kApilObjectTag[4] = {'B', 'O', 'B', 'J'};
-inline constexpr uint32_t kApilPropObjectIdentifier = 75;
-inline constexpr uint32_t kApilPropObjectName = 77;
-inline constexpr uint32_t kApilObjectTypeDevice = 8;
 // The tag octet of an application-tagged object identifier (tag 12, length 4).
 inline constexpr uint8_t kApilObjectIdTag = 0xC4;
 

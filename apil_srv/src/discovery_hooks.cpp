@@ -11,13 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kIAm = 0;
-constexpr uint8_t kIHave = 1;
-
-constexpr uint32_t kUnsigned = 2;
-constexpr uint32_t kEnumerated = 9;
-constexpr uint32_t kCharacterString = 7;
-
 // An application element of the tag number with at most `most` content
 // octets, and its whole length.
 bool take_element(IO_READER& r, uint8_t number, uint32_t most, const uint8_t** at,
@@ -59,10 +52,10 @@ bool ApilReadIAm(const TL_BUFFER& request, ApilIAm* a) {
     a->device_id = r.next;
     r.next += 5;
     r.avail -= 5;
-    return take_element(r, kUnsigned, 4, &a->max_apdu, &a->max_apdu_length) &&
+    return take_element(r, PLX_TAG_UNSIGNED, 4, &a->max_apdu, &a->max_apdu_length) &&
            (r.avail == 0 ||
-            take_element(r, kEnumerated, 1, &a->segmentation, &a->segmentation_length)) &&
-           (r.avail == 0 || take_element(r, kUnsigned, 4, &a->vendor, &a->vendor_length)) &&
+            take_element(r, PLX_TAG_ENUMERATED, 1, &a->segmentation, &a->segmentation_length)) &&
+           (r.avail == 0 || take_element(r, PLX_TAG_UNSIGNED, 4, &a->vendor, &a->vendor_length)) &&
            r.avail == 0;
 }
 
@@ -70,7 +63,7 @@ bool ApilIsIHave(const TL_BUFFER& request) {
     const uint8_t* in = request.data;
     uint32_t content = 0;
     if (request.length < 11 || in[0] != kApilObjectIdTag || in[5] != kApilObjectIdTag ||
-        (in[10] >> 4) != kCharacterString || (in[10] & 0x08) != 0)
+        (in[10] >> 4) != PLX_TAG_CHARACTER_STRING || (in[10] & 0x08) != 0)
         return false;
     const uint32_t header = ApilTagHeaderLength(in + 10, request.length - 10, &content);
     return header != 0 && 10 + header + content == request.length;
@@ -78,21 +71,21 @@ bool ApilIsIHave(const TL_BUFFER& request) {
 
 uint32_t ApilCallIAmHook(const TSM_INFO& info, const uint8_t* device_id, const uint8_t* max_apdu,
                          const uint8_t* segmentation, const uint8_t* vendor) {
-    PelorixHookProc hook = ApilUnconfHook(kIAm);
+    PelorixHookProc hook = ApilUnconfHook(PLX_UNCONF_I_AM);
     if (hook == nullptr)
         return 1;
     IAmRecord r{};
     ApilFillHookHead(&r.head, info);
     r.info.DeviceNumber = ApilObjectInstanceOfId(device_id + 1);
-    r.info.MaxAPDU = small_value(max_apdu, kUnsigned);
-    r.info.Segmentation = small_value(segmentation, kEnumerated);
-    r.info.VendorID = small_value(vendor, kUnsigned);
+    r.info.MaxAPDU = small_value(max_apdu, PLX_TAG_UNSIGNED);
+    r.info.Segmentation = small_value(segmentation, PLX_TAG_ENUMERATED);
+    r.info.VendorID = small_value(vendor, PLX_TAG_UNSIGNED);
     return hook(0, &r.head.requester, &r.head.own, &r.info);
 }
 
 uint32_t ApilCallIHaveHook(const TSM_INFO& info, const uint8_t* device_id, const uint8_t* object_id,
                            const uint8_t* name, uint32_t name_length) {
-    PelorixHookProc hook = ApilUnconfHook(kIHave);
+    PelorixHookProc hook = ApilUnconfHook(PLX_UNCONF_I_HAVE);
     if (hook == nullptr)
         return 1;
     const uint32_t size = apil::size_string(name, name_length);

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kCodeInconsistentParameters = 7;
-
 // The file object, then opening [0] (stream) or [1] (records) and the
 // signed start position or record.
 bool read_file_head(IO_READER& r, PELORIX_OBJECT_ID* file, DWORD* access, int32_t* start) {
@@ -77,7 +75,7 @@ uint32_t ApilHandleAtomicReadFile(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     uint32_t count = 0;
     if (!read_file_head(r, &read.FileID, &access, &start) || !read_count(r, &count) ||
         !read_end(r, access))
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     read.AccessType = access;
     read.StartPos = start;
     read.OctetCount = count;
@@ -93,14 +91,14 @@ uint32_t ApilHandleAtomicWriteFile(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     WriteData data;
     if (!read_file_head(r, &write.FileID, &access, &start) ||
         (access == PELORIX_ACCESS_RECORD && !read_count(r, &count)))
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     while (!ApilNextIs(r, access, 7))
         if (!data.take(r))
-            return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+            return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     if (!read_end(r, access))
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     if (data.strings.size() != count)
-        return ApilAnswerError(b, kApilClassServices, kCodeInconsistentParameters);
+        return ApilAnswerError(b, PLX_ERR_CLASS_SERVICES, PLX_ERR_INCONSISTENT_PARAMETERS);
     write.AccessType = access;
     write.StartPos = start;
     PELORIX_OCTET_STRING* strings = data.lay_out();

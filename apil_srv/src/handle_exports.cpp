@@ -109,7 +109,7 @@ PLX_EXPORT PELORIX_HDEVICE PelorixDeviceInstNumToHandle(DWORD instance) {
     if (instance > PELORIX_MAX_INSTANCE)
         return nullptr;
     uint8_t id[4];
-    ApilPackObjectId(kApilObjectTypeDevice, instance, id);
+    ApilPackObjectId(PLX_OBJ_DEVICE, instance, id);
     ApilDataLock lock;
     return ApilFindDeviceById(id);
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kReadProperty = 12;
-constexpr uint8_t kWriteProperty = 15;
 constexpr uint32_t kObjectIdOctets = 5;
 
 // What a request by handle needs of the tables, read under the data mutex:
@@ -55,14 +53,16 @@ APIL_RV decode_under_lock(const uint8_t* data, uint32_t length, ApilAsyncRequest
                                      static_cast<PELORIX_PROPERTY_CONTENTS*>(call.result));
 }
 
-const ApilServiceOps kReadByHandle = {kReadProperty, 0, true, decode_under_lock, nullptr, nullptr};
-const ApilServiceOps kWriteByHandle = {kWriteProperty, kApilPlainAnswer, false,
-                                       nullptr,        nullptr,          nullptr};
+const ApilServiceOps kReadByHandle = {PLX_CONF_READ_PROPERTY, 0,       true,
+                                      decode_under_lock,      nullptr, nullptr};
+const ApilServiceOps kWriteByHandle = {
+    PLX_CONF_WRITE_PROPERTY, kApilPlainAnswer, false, nullptr, nullptr, nullptr};
 
 // Properties the local device's objects keep to themselves: identifier,
 // type, priority-array and status-flags.
 bool refused_locally(uint32_t property) {
-    return property == 75 || property == 79 || property == 87 || property == 111;
+    return property == PLX_PROP_OBJECT_IDENTIFIER || property == PLX_PROP_OBJECT_TYPE ||
+           property == PLX_PROP_PRIORITY_ARRAY || property == PLX_PROP_STATUS_FLAGS;
 }
 
 } // namespace
@@ -125,7 +125,7 @@ PLX_EXPORT PELORIX_STATUS PelorixReadObjectList(PELORIX_HDEVICE device, PELORIX_
         return PELORIX_STATUS_OUT_OF_MEMORY;
     PELORIX_PROPERTY_CONTENTS list{0, ids, room, 0};
     const PELORIX_STATUS status =
-        PelorixReadProperty(device_object, kApilPropObjectList, -1, &list, error);
+        PelorixReadProperty(device_object, PLX_PROP_OBJECT_LIST, -1, &list, error);
     if (status == PELORIX_STATUS_OK) {
         *count = list.ElementsNum;
         const WORD kept = list.ElementsNum < capacity ? list.ElementsNum : capacity;

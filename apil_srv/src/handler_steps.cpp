@@ -105,7 +105,7 @@ void ApilRelocateHookRecord(PELORIX_REINIT_DEV_INFO& to, const PELORIX_REINIT_DE
 uint32_t ApilAddressedDevice(const ApilDataLock& lock, const TSM_INFO* info, TL_BUFFER* b,
                              ApilDeviceRecord** device) {
     if (!lock.held())
-        return ApilAnswerReason(b, HIGH_REQ_ABORT_SRV, kApilAbortPreempted);
+        return ApilAnswerReason(b, HIGH_REQ_ABORT_SRV, PLX_ABORT_PREEMPTED_BY_HIGHER_PRIORITY_TASK);
     *device = ApilFindDeviceByAddress(&info->own_addr);
     return *device != nullptr ? kApilGoOn : APIL_IND_RELEASE;
 }
@@ -119,20 +119,18 @@ uint32_t ApilUnservedByLibrary(const TSM_INFO* info, TL_BUFFER* b,
                                               : ApilAddressedDevice(lock, info, b, &device);
     return answer != kApilGoOn
                ? answer
-               : ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectUnrecognizedService);
+               : ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_UNRECOGNIZED_SERVICE);
 }
 
 uint8_t ApilFindRequestedObject(ApilDeviceRecord* device, const PELORIX_OBJECT_ID& id,
                                 ApilObjectRecord** object) {
-    constexpr uint8_t kUnknownObject = 31;
-    constexpr uint8_t kUnsupportedObjectType = 36;
     *object = nullptr;
     if (id.Type >= APIL_OBJECT_TYPES)
-        return kUnsupportedObjectType;
+        return PLX_ERR_UNSUPPORTED_OBJECT_TYPE;
     uint8_t packed[4];
     ApilPackObjectId(id.Type, id.InstNum, packed);
     *object = ApilFindObjectById(device, packed);
-    return *object != nullptr ? 0 : kUnknownObject;
+    return *object != nullptr ? 0 : PLX_ERR_UNKNOWN_OBJECT;
 }
 
 uint32_t ApilAddressedObject(const ApilDataLock& lock, const TSM_INFO* info,
@@ -141,7 +139,7 @@ uint32_t ApilAddressedObject(const ApilDataLock& lock, const TSM_INFO* info,
     if (const uint32_t answer = ApilAddressedDevice(lock, info, b, &device); answer != kApilGoOn)
         return answer;
     const uint8_t code = ApilFindRequestedObject(device, id, object);
-    return code == 0 ? kApilGoOn : ApilAnswerError(b, kApilClassObject, code);
+    return code == 0 ? kApilGoOn : ApilAnswerError(b, PLX_ERR_CLASS_OBJECT, code);
 }
 
 bool ApilEnsureAnswerRoom(uint32_t tsm, TSM_INFO* info, TL_BUFFER* b) {
@@ -162,23 +160,22 @@ bool ApilEnsureAnswerRoom(uint32_t tsm, TSM_INFO* info, TL_BUFFER* b) {
 
 uint32_t ApilAnswerTooLong(const TSM_INFO* info, TL_BUFFER* b) {
     return ApilAnswerReason(b, HIGH_REQ_ABORT_SRV,
-                            info->needs_segmentation != 0 ? kApilAbortBufferOverflow
-                                                          : kApilAbortNoSegmentation);
+                            info->needs_segmentation != 0 ? PLX_ABORT_BUFFER_OVERFLOW
+                                                          : PLX_ABORT_SEGMENTATION_NOT_SUPPORTED);
 }
 
 bool ApilReadPropertyHead(IO_READER& r, PELORIX_OBJECT_ID* object, uint32_t* property,
                           int32_t* index, TL_BUFFER* b, uint32_t* answer) {
     constexpr uint32_t kLargestIndex = 0x7FFFFFFF;
-    constexpr uint8_t kInvalidArrayIndex = 42;
     uint32_t value = 0;
     bool indexed = false;
     if (!ApilReadContextObjectId(r, 0, object) || !ApilReadContextUnsigned(r, 1, property) ||
         ((indexed = ApilNextIs(r, 2)) && !ApilReadContextUnsigned(r, 2, &value))) {
-        *answer = ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        *answer = ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
         return false;
     }
     if (value > kLargestIndex) {
-        *answer = ApilAnswerError(b, kApilClassProperty, kInvalidArrayIndex);
+        *answer = ApilAnswerError(b, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_ARRAY_INDEX);
         return false;
     }
     *index = indexed ? static_cast<int32_t>(value) : -1;
@@ -186,9 +183,7 @@ bool ApilReadPropertyHead(IO_READER& r, PELORIX_OBJECT_ID* object, uint32_t* pro
 }
 
 bool ApilIsTrendLogBuffer(const PELORIX_OBJECT_ID& object, uint32_t property) {
-    constexpr uint32_t kTrendLog = 20;
-    constexpr uint32_t kLogBuffer = 131;
-    return object.Type == kTrendLog && property == kLogBuffer;
+    return object.Type == PLX_OBJ_TREND_LOG && property == PLX_PROP_LOG_BUFFER;
 }
 
 bool ApilReadEnclosedValue(IO_READER& r, uint32_t tag, ApilEnclosedValue* v) {

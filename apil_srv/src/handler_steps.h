@@ -16,26 +16,6 @@
 #include "indication_dispatch.h"
 #include "plxtools.h"
 
-// Reasons, classes and codes of the answers.
-inline constexpr uint8_t kApilRejectOther = 0;
-inline constexpr uint8_t kApilRejectInvalidTag = 4;
-inline constexpr uint8_t kApilRejectMissingParameter = 5;
-inline constexpr uint8_t kApilRejectOutOfRange = 6;
-inline constexpr uint8_t kApilRejectTooManyArguments = 7;
-inline constexpr uint8_t kApilRejectUndefinedEnumeration = 8;
-inline constexpr uint8_t kApilRejectUnrecognizedService = 9;
-inline constexpr uint8_t kApilAbortOther = 0;
-inline constexpr uint8_t kApilAbortBufferOverflow = 1;
-inline constexpr uint8_t kApilAbortPreempted = 3;
-inline constexpr uint8_t kApilAbortNoSegmentation = 4;
-inline constexpr uint8_t kApilClassDevice = 0;
-inline constexpr uint8_t kApilClassObject = 1;
-inline constexpr uint8_t kApilClassProperty = 2;
-inline constexpr uint8_t kApilClassResources = 3;
-inline constexpr uint8_t kApilClassSecurity = 4;
-inline constexpr uint8_t kApilClassServices = 5;
-inline constexpr uint8_t kApilCodeOther = 0;
-
 // The answer in the request's buffer: Error class/code, or one reason octet
 // for Reject and Abort (code is the answer's message code).
 uint32_t ApilAnswerError(TL_BUFFER* b, uint8_t cls, uint8_t code);
@@ -93,7 +73,7 @@ uint32_t ApilOfferedWith(uint32_t tsm, TSM_INFO* info, const Info& params, TL_BU
 #pragma pack(pop)
     auto* record = static_cast<Record*>(OSAAlloc(sizeof(Record) + extra));
     if (record == nullptr)
-        return ApilAnswerError(b, kApilClassResources, kApilCodeOther);
+        return ApilAnswerError(b, PLX_ERR_CLASS_RESOURCES, PLX_ERR_OTHER);
     std::memset(record, 0, sizeof(Record) + extra);
     record->info = params;
     ApilRelocateHookRecord(record->info, params);
@@ -131,20 +111,19 @@ template <typename Info>
 uint32_t ApilOfferedWithValue(uint32_t tsm, TSM_INFO* info, const Info& params,
                               const ApilEnclosedValue& v, uint32_t tag,
                               PELORIX_PROPERTY_CONTENTS* Info::*field, TL_BUFFER* b) {
-    constexpr uint8_t kUnsupportedObjectType = 36;
     if (ApilConfHook(info->service_choice) == nullptr)
         return kApilGoOn;
     if (params.ObjectID.Type >= APIL_OBJECT_TYPES)
-        return ApilAnswerError(b, kApilClassObject, kUnsupportedObjectType);
+        return ApilAnswerError(b, PLX_ERR_CLASS_OBJECT, PLX_ERR_UNSUPPORTED_OBJECT_TYPE);
     const apil::ValueOwner owner{params.ObjectID.Type, params.PropID, params.Index};
     uint32_t used = 0, body = 0;
     if (apil::measure_contained(owner, v.at, v.avail, tag, &used, &body) != APIL_RV_OK)
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectUndefinedEnumeration);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_UNDEFINED_ENUMERATION);
     auto fill = [&](Info& record, uint8_t* storage, TL_BUFFER* out) {
         auto* value = reinterpret_cast<PELORIX_PROPERTY_CONTENTS*>(storage);
         ApilCursor area{storage + sizeof *value, body};
         if (apil::decode_contained(owner, v.at, v.avail, tag, value, &area) != APIL_RV_OK)
-            return ApilAnswerReason(out, HIGH_REQ_REJECT, kApilRejectOther);
+            return ApilAnswerReason(out, HIGH_REQ_REJECT, PLX_REJECT_OTHER);
         std::memcpy(&(record.*field), &value, sizeof value);
         return kApilGoOn;
     };

@@ -13,7 +13,7 @@
 namespace {
 
 uint32_t rejected(TL_BUFFER* b) {
-    return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+    return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
 }
 
 template <typename Info>

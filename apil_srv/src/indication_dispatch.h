@@ -7,6 +7,7 @@
 
 #include "plxapicore.h"
 #include "plxcommon.h"
+#include "plxenums.h"
 
 // Message codes a confirmed handler returns besides 0x0E02 to 0x0E05 (the
 // answer is in the request buffer): release without answer, or held by the
@@ -21,8 +22,8 @@ enum : uint32_t {
 using ApilConfHandler = uint32_t (*)(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 using ApilUnconfHandler = void (*)(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 
-inline constexpr uint32_t kApilConfChoices = 30;
-inline constexpr uint32_t kApilUnconfChoices = 10;
+inline constexpr uint32_t kApilConfChoices = PLX_CONF_CHOICES;
+inline constexpr uint32_t kApilUnconfChoices = PLX_UNCONF_CHOICES;
 
 // The link's receive-thread handlers.
 void ApilConfIndicationCallback(uint32_t tsm, APIL_RV result);

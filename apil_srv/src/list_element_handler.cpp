@@ -31,7 +31,7 @@ bool read_list(const TL_BUFFER& in, ListRequest& l, TL_BUFFER* b, uint32_t* answ
         return false;
     }
     if (!ApilReadEnclosedValue(r, kElementsTag, &l.elements) || r.avail != 0) {
-        *answer = ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        *answer = ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
         return false;
     }
     return true;
@@ -43,7 +43,7 @@ uint32_t change(ApilObjectRecord* object, const ListRequest& l, bool add, TL_BUF
     uint16_t failed = 0;
     APIL_RV rv = ApilCheckArrayIndex(object, l.info.PropID, -1, area);
     if (rv == APIL_RV_OK && !ApilIsPropertyWritable(object, l.info.PropID))
-        rv = ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_WRITE_ACCESS_DENIED);
+        rv = ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_WRITE_ACCESS_DENIED);
     if (rv == APIL_RV_OK)
         rv = add ? ApilAddListElements(object, l.info.PropID, l.info.Index, l.elements.value,
                                        l.elements.length, area, &failed)
@@ -54,7 +54,7 @@ uint32_t change(ApilObjectRecord* object, const ListRequest& l, bool add, TL_BUF
         return HIGH_REQ_CONF_SERV_RESPONSE;
     }
     if (rv != APIL_RV_BACNET_ERROR)
-        return ApilAnswerElementError(b, kApilClassServices, kApilCodeOther, failed);
+        return ApilAnswerElementError(b, PLX_ERR_CLASS_SERVICES, PLX_ERR_OTHER, failed);
     return ApilAnswerElementError(b, area[1], area[3], failed);
 }
 

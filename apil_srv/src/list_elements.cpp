@@ -30,26 +30,26 @@ APIL_RV find_list(ApilObjectRecord* object, uint32_t property, int32_t index, Li
                   uint8_t* area) {
     ApilPropertyInfo info;
     if (!ApilGetPropertyInfo(object, property, &info))
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_UNKNOWN_PROPERTY);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_UNKNOWN_PROPERTY);
     const bool array = (info.descriptor_flags & APIL_DESC_ARRAY) != 0;
     const bool list = (info.descriptor_flags & APIL_DESC_LIST) != 0;
     const bool variable = (info.descriptor_flags & APIL_DESC_VARIABLE) != 0;
     if (list && !array && variable) {
         if (index != -1)
-            return ApilDbError(area, APIL_EC_SERVICES, APIL_ERR_PROPERTY_IS_NOT_AN_ARRAY);
+            return ApilDbError(area, PLX_ERR_CLASS_SERVICES, PLX_ERR_PROPERTY_IS_NOT_AN_ARRAY);
         *out = {info.value, info.storage_size - kLengthHead, false};
         return APIL_RV_OK;
     }
     if (list && array && variable) {
         if (index == -1)
-            return ApilDbError(area, APIL_EC_SERVICES, APIL_ERR_MISSING_REQUIRED_PARAMETER);
+            return ApilDbError(area, PLX_ERR_CLASS_SERVICES, PLX_ERR_MISSING_REQUIRED_PARAMETER);
         if (index < 1 || static_cast<uint32_t>(index) > info.array_capacity)
-            return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_ARRAY_INDEX);
+            return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_ARRAY_INDEX);
         uint8_t* place = info.value + kArrayHead + (index - 1) * info.storage_size;
         *out = {place, info.storage_size - kLengthHead - kFraming, true};
         return APIL_RV_OK;
     }
-    return ApilDbError(area, APIL_EC_SERVICES, APIL_ERR_PROPERTY_IS_NOT_A_LIST);
+    return ApilDbError(area, PLX_ERR_CLASS_SERVICES, PLX_ERR_PROPERTY_IS_NOT_A_LIST);
 }
 
 // The items of the stored list; a framed element without its tags is empty.
@@ -106,7 +106,7 @@ APIL_RV change_list(ApilObjectRecord* object, uint32_t property, int32_t index,
                     Change change) {
     *failed = 0;
     if (elements == nullptr || length == 0)
-        return ApilDbError(area, APIL_EC_SERVICES, APIL_ERR_MISSING_REQUIRED_PARAMETER);
+        return ApilDbError(area, PLX_ERR_CLASS_SERVICES, PLX_ERR_MISSING_REQUIRED_PARAMETER);
     ListPlace list;
     if (APIL_RV rv = find_list(object, property, index, &list, area))
         return rv;
@@ -118,10 +118,11 @@ APIL_RV change_list(ApilObjectRecord* object, uint32_t property, int32_t index,
         PRS_LIST_ITEM item = list_item(type, property, index, elements + at, length - at, area);
         APIL_RV rv = TestListItem(&item);
         if (rv == APIL_RV_OK && (item.Consumed == 0 || item.Consumed > length - at))
-            rv = ApilDbError(area, APIL_EC_SERVICES, APIL_ERR_OTHER);
+            rv = ApilDbError(area, PLX_ERR_CLASS_SERVICES, PLX_ERR_OTHER);
         if (rv != APIL_RV_OK) {
             *failed = number;
-            return rv == PRS_INTERNAL ? ApilDbError(area, APIL_EC_SERVICES, APIL_ERR_OTHER) : rv;
+            return rv == PRS_INTERNAL ? ApilDbError(area, PLX_ERR_CLASS_SERVICES, PLX_ERR_OTHER)
+                                      : rv;
         }
         const uint8_t* octets = elements + at;
         const uint32_t n = item.Consumed;
@@ -131,13 +132,14 @@ APIL_RV change_list(ApilObjectRecord* object, uint32_t property, int32_t index,
         if (change == Change::Remove) {
             if (found < 0) {
                 *failed = number;
-                return ApilDbError(area, APIL_EC_SERVICES, APIL_ERR_OTHER);
+                return ApilDbError(area, PLX_ERR_CLASS_SERVICES, PLX_ERR_OTHER);
             }
             items.erase(items.begin() + found, items.begin() + found + n);
         } else if (found < 0) {
             if (items.size() + n > list.room) {
                 *failed = number;
-                return ApilDbError(area, APIL_EC_RESOURCES, APIL_ERR_NO_SPACE_TO_ADD_LIST_ELEMENT);
+                return ApilDbError(area, PLX_ERR_CLASS_RESOURCES,
+                                   PLX_ERR_NO_SPACE_TO_ADD_LIST_ELEMENT);
             }
             items.insert(items.end(), octets, octets + n);
         }

@@ -11,17 +11,13 @@
 
 namespace {
 
-constexpr uint8_t kAddListElement = 8;
-constexpr uint8_t kRemoveListElement = 9;
-constexpr uint8_t kCreateObject = 10;
-constexpr uint8_t kReadPropertyConditional = 13;
-constexpr uint8_t kWritePropertyMultiple = 16;
 constexpr uint32_t kListElementAnswer = 10;
 constexpr uint32_t kLargeAnswer = 20;
 
 // Properties a list operation never changes.
 bool list_property_ok(uint32_t property) {
-    return property != 75 && property != 79 && property != 87 && property != 111;
+    return property != PLX_PROP_OBJECT_IDENTIFIER && property != PLX_PROP_OBJECT_TYPE &&
+           property != PLX_PROP_PRIORITY_ARRAY && property != PLX_PROP_STATUS_FLAGS;
 }
 
 // Values of these datatypes are one element each.
@@ -64,10 +60,10 @@ void notify_list(const ApilAsyncRequest& call, DWORD handle, const PELORIX_ADDRE
         handle, responder, own, status, call.error, static_cast<WORD>(call.capacity));
 }
 
-const ApilServiceOps kAddListElementOps = {kAddListElement, kListElementAnswer, false,
-                                           nullptr,         list_error,         notify_list};
+const ApilServiceOps kAddListElementOps = {
+    PLX_CONF_ADD_LIST_ELEMENT, kListElementAnswer, false, nullptr, list_error, notify_list};
 const ApilServiceOps kRemoveListElementOps = {
-    kRemoveListElement, kListElementAnswer, false, nullptr, list_error, notify_list};
+    PLX_CONF_REMOVE_LIST_ELEMENT, kListElementAnswer, false, nullptr, list_error, notify_list};
 
 PELORIX_STATUS issue_list(const ApilServiceOps& ops, const PELORIX_ADDRESS* source,
                           const PELORIX_ADDRESS* destination, const PELORIX_ARLE_HOOK_INFO* request,
@@ -104,8 +100,8 @@ void notify_create(const ApilAsyncRequest& call, DWORD handle, const PELORIX_ADD
         static_cast<DWORD*>(call.extra));
 }
 
-const ApilServiceOps kCreateObjectOps = {kCreateObject,  kLargeAnswer, false,
-                                         decode_created, create_error, notify_create};
+const ApilServiceOps kCreateObjectOps = {PLX_CONF_CREATE_OBJECT, kLargeAnswer, false,
+                                         decode_created,         create_error, notify_create};
 
 bool create_request_ok(const PELORIX_CREATE_OBJ_INFO* r) {
     if (r == nullptr || r->Spec.Type > 1)
@@ -149,7 +145,7 @@ void notify_wpm(const ApilAsyncRequest& call, DWORD handle, const PELORIX_ADDRES
 }
 
 const ApilServiceOps kWPMOps = {
-    kWritePropertyMultiple, kLargeAnswer, false, nullptr, wpm_error, notify_wpm};
+    PLX_CONF_WRITE_PROPERTY_MULTIPLE, kLargeAnswer, false, nullptr, wpm_error, notify_wpm};
 
 bool wpm_request_ok(const PELORIX_WPM_HOOK_INFO* r) {
     if (r == nullptr || r->Count == 0 || r->List == nullptr)
@@ -171,8 +167,8 @@ APIL_RV decode_rpc(const uint8_t* data, uint32_t length, ApilAsyncRequest& call)
     return ApilDecodeReadPropCondAck(data, length, static_cast<PELORIX_RPC_RESULT*>(call.result));
 }
 
-const ApilServiceOps kRPCOps = {kReadPropertyConditional, 0, true, decode_rpc, nullptr,
-                                ApilNotifyResult};
+const ApilServiceOps kRPCOps = {
+    PLX_CONF_READ_PROPERTY_CONDITIONAL, 0, true, decode_rpc, nullptr, ApilNotifyResult};
 
 bool rpc_request_ok(const PELORIX_RPC_INFO* r) {
     if (r == nullptr || r->SelectionLogic > 2 ||

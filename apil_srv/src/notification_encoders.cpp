@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr DWORD kAckNotification = 2;
 constexpr int32_t kNoText = -1;
 
 APIL_RV room(bool fitted) {
@@ -21,7 +20,7 @@ APIL_RV put_text(ApilWriter& w, uint32_t number, uint32_t set, const void* text)
 // What follows the notify type when the conditional part is given: an
 // acknowledgement notification carries only the new state.
 APIL_RV put_conditional(ApilWriter& w, DWORD notify_type, const PELORIX_EN_COND& c) {
-    const bool full = notify_type != kAckNotification;
+    const bool full = notify_type != PLX_NOTIFY_ACK_NOTIFICATION;
     if (full && (!ApilPutContextBoolean(w, 9, c.AckRequired != 0) ||
                  !ApilPutContextEnumerated(w, 10, c.FromState)))
         return APIL_RV_TOO_SMALL;

@@ -9,9 +9,6 @@
 namespace {
 
 constexpr uint8_t kEnumeratedTag = 0x91;
-constexpr uint8_t kRejectInvalidTag = 4;
-constexpr uint8_t kRejectUndefinedEnumeration = 8;
-constexpr uint8_t kRejectUnrecognizedService = 9;
 
 uint32_t reject(TL_BUFFER* request, uint8_t reason) {
     request->data[0] = reason;
@@ -30,15 +27,15 @@ uint32_t error(TL_BUFFER* request, uint8_t cls, uint8_t code) {
 uint32_t refuse(TL_BUFFER* request, ApilNotificationOutcome outcome) {
     switch (outcome) {
     case ApilNotificationOutcome::UnsupportedObjectType:
-        return error(request, 1, 36);
+        return error(request, PLX_ERR_CLASS_OBJECT, PLX_ERR_UNSUPPORTED_OBJECT_TYPE);
     case ApilNotificationOutcome::InconsistentParameters:
-        return error(request, 5, 7);
+        return error(request, PLX_ERR_CLASS_SERVICES, PLX_ERR_INCONSISTENT_PARAMETERS);
     case ApilNotificationOutcome::UndefinedEnumeration:
-        return reject(request, kRejectUndefinedEnumeration);
+        return reject(request, PLX_REJECT_UNDEFINED_ENUMERATION);
     case ApilNotificationOutcome::NoMemory:
         return error(request, 3, 0);
     default:
-        return reject(request, kRejectInvalidTag);
+        return reject(request, PLX_REJECT_INVALID_TAG);
     }
 }
 
@@ -77,7 +74,7 @@ uint32_t ApilConfirmedNotification(const ApilNotificationKind& kind, uint32_t ts
     PelorixHookProc hook = ApilConfHook(info->service_choice);
     if (hook == nullptr) {
         OSAFree(record);
-        return reject(request, kRejectUnrecognizedService);
+        return reject(request, PLX_REJECT_UNRECOGNIZED_SERVICE);
     }
     if (!subscriber_here(kind.process_id(record), false)) {
         OSAFree(record);
@@ -89,7 +86,7 @@ uint32_t ApilConfirmedNotification(const ApilNotificationKind& kind, uint32_t ts
     if (ApilEndHook(tsm, result) == 0)
         return APIL_IND_HELD;
     OSAFree(record);
-    return reject(request, kRejectUnrecognizedService);
+    return reject(request, PLX_REJECT_UNRECOGNIZED_SERVICE);
 }
 
 void ApilUnconfirmedNotification(const ApilNotificationKind& kind, TL_BUFFER* request,
@@ -108,9 +105,9 @@ void ApilUnconfirmedNotification(const ApilNotificationKind& kind, TL_BUFFER* re
 
 ApilConfHandler ApilCoreConfHandler(uint8_t choice) {
     switch (choice) {
-    case 1:
+    case PLX_CONF_COV_NOTIFICATION:
         return cov_confirmed;
-    case 2:
+    case PLX_CONF_EVENT_NOTIFICATION:
         return event_confirmed;
     default:
         return nullptr;
@@ -119,9 +116,9 @@ ApilConfHandler ApilCoreConfHandler(uint8_t choice) {
 
 ApilUnconfHandler ApilCoreUnconfHandler(uint8_t choice) {
     switch (choice) {
-    case 2:
+    case PLX_UNCONF_COV_NOTIFICATION:
         return cov_unconfirmed;
-    case 3:
+    case PLX_UNCONF_EVENT_NOTIFICATION:
         return event_unconfirmed;
     default:
         return nullptr;

@@ -18,7 +18,6 @@ using namespace apil;
 using namespace apil::notification;
 using NP = PELORIX_NOTIFICATION_PARAMETER;
 
-constexpr uint32_t kChoiceComplex = 6;
 constexpr uint32_t kParameterList = 2;
 constexpr uint32_t kMaxListCount = 0xFFFF;
 
@@ -142,8 +141,8 @@ APIL_RV complex_event(uint32_t object_type, const uint8_t* in, uint32_t avail, u
                       NP& record, Storage& s) {
     uint8_t* first = nullptr;
     WORD count = 0;
-    const APIL_RV rv = list_elements(object_type, in, avail, kChoiceComplex, property_value, s,
-                                     used, &first, &count);
+    const APIL_RV rv = list_elements(object_type, in, avail, PLX_EVENT_TYPE_COMPLEX_EVENT_TYPE,
+                                     property_value, s, used, &first, &count);
     record.Complex.ComplexValues = reinterpret_cast<PELORIX_PROPERTY_VALUE*>(first);
     record.Complex.ComplexValueCount = count;
     return rv;

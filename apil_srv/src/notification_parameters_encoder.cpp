@@ -19,10 +19,6 @@ using namespace notification;
 constexpr uint32_t kRecord = sizeof(PELORIX_NOTIFICATION_PARAMETER);
 constexpr uint32_t kBehindTag = sizeof(DWORD);
 
-constexpr uint32_t kCommandFailure = 3;
-constexpr uint32_t kComplex = 6;
-constexpr uint32_t kExtended = 9;
-
 template <typename T> T field_at(const uint8_t* record, size_t offset) {
     T value;
     std::memcpy(&value, record + offset, sizeof value);
@@ -106,9 +102,9 @@ APIL_RV encode_form(uint32_t choice, const uint8_t* record, Output& o) {
     if (!kFixedForms[choice].empty())
         return encode_fields(kFixedForms[choice], record, kRecord, o);
     switch (choice) {
-    case kCommandFailure:
+    case PLX_EVENT_TYPE_COMMAND_FAILURE:
         return encode_command_failure(record, o);
-    case kExtended:
+    case PLX_EVENT_TYPE_EXTENDED:
         return encode_extended(record, o);
     default:
         return encode_complex(record, o);
@@ -126,7 +122,7 @@ APIL_RV ApilEncodeNotificationParameters(ApilSource* src, uint8_t* out, uint32_t
     if (out == nullptr || capacity < 2)
         return APIL_RV_TOO_SMALL;
     const auto choice = field_at<DWORD>(src->next, 0);
-    const uint32_t tag = choice < kChoices ? choice : kComplex;
+    const uint32_t tag = choice < kChoices ? choice : uint32_t{PLX_EVENT_TYPE_COMPLEX_EVENT_TYPE};
     Output o(out, capacity);
     if (!o.opening(tag))
         return APIL_RV_TOO_SMALL;

@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kUnconfCOV = 2;
-constexpr uint8_t kUnconfEvent = 3;
-constexpr uint8_t kUnconfText = 5;
-constexpr DWORD kAckNotification = 2;
 constexpr int32_t kNoText = -1;
 constexpr DWORD kNumericClass = 0;
 constexpr DWORD kTextClass = 1;
@@ -25,9 +21,9 @@ constexpr ApilServiceOps plain(uint8_t choice) {
     return ApilServiceOps{choice, kApilPlainAnswer, false, nullptr, nullptr, ApilNotifyPlain};
 }
 
-const ApilServiceOps kConfCOV = plain(1);
-const ApilServiceOps kConfEvent = plain(2);
-const ApilServiceOps kConfText = plain(19);
+const ApilServiceOps kConfCOV = plain(PLX_CONF_COV_NOTIFICATION);
+const ApilServiceOps kConfEvent = plain(PLX_CONF_EVENT_NOTIFICATION);
+const ApilServiceOps kConfText = plain(PLX_CONF_TEXT_MESSAGE);
 
 bool cov_ok(const PELORIX_COV_NOTIF* n) {
     return n != nullptr && n->Values != nullptr && n->ValuesCount != 0;
@@ -40,9 +36,10 @@ bool optional_text_ok(int32_t set, const void* text) {
 // The conditional part goes with alarms and events, and its parameters are
 // those of the event type.
 bool event_parts_ok(const PELORIX_EN_MANDATORY* m, const PELORIX_EN_COND* c) {
-    if (m == nullptr || m->NotifyType > kAckNotification)
+    if (m == nullptr || m->NotifyType > PLX_NOTIFY_ACK_NOTIFICATION)
         return false;
-    return m->NotifyType == kAckNotification || (c != nullptr && c->Values.Tag == m->EventType);
+    return m->NotifyType == PLX_NOTIFY_ACK_NOTIFICATION ||
+           (c != nullptr && c->Values.Tag == m->EventType);
 }
 
 bool event_ok(const PELORIX_EVENT_INFO* e) {
@@ -159,9 +156,10 @@ PELORIX_STATUS event_from_handles(PELORIX_HDEVICE device, PELORIX_HOBJECT object
 }
 
 const HandleSend kConfCOVSend{&kConfCOV, 0, ApilEncodeCOVNotification};
-const HandleSend kUnconfCOVSend{nullptr, kUnconfCOV, ApilEncodeCOVNotification};
+const HandleSend kUnconfCOVSend{nullptr, PLX_UNCONF_COV_NOTIFICATION, ApilEncodeCOVNotification};
 const HandleSend kConfEventSend{&kConfEvent, 0, ApilEncodeEventNotification};
-const HandleSend kUnconfEventSend{nullptr, kUnconfEvent, ApilEncodeEventNotification};
+const HandleSend kUnconfEventSend{nullptr, PLX_UNCONF_EVENT_NOTIFICATION,
+                                  ApilEncodeEventNotification};
 
 } // namespace
 
@@ -233,7 +231,7 @@ PLX_EXPORT PELORIX_STATUS PelorixUnconfCOVNotificationEx(const PELORIX_ADDRESS* 
                                                          const PELORIX_ADDRESS* destination,
                                                          const PELORIX_COV_NOTIF* request,
                                                          const PELORIX_APDU_PROP* apdu) {
-    return send_unconfirmed(source, destination, cov_ok(request), kUnconfCOV,
+    return send_unconfirmed(source, destination, cov_ok(request), PLX_UNCONF_COV_NOTIFICATION,
                             ApilEncodeCOVNotification, request, apdu);
 }
 
@@ -241,7 +239,7 @@ PLX_EXPORT PELORIX_STATUS PelorixUnconfEventNotificationEx(const PELORIX_ADDRESS
                                                            const PELORIX_ADDRESS* destination,
                                                            const PELORIX_EVENT_INFO* request,
                                                            const PELORIX_APDU_PROP* apdu) {
-    return send_unconfirmed(source, destination, event_ok(request), kUnconfEvent,
+    return send_unconfirmed(source, destination, event_ok(request), PLX_UNCONF_EVENT_NOTIFICATION,
                             ApilEncodeEventNotification, request, apdu);
 }
 
@@ -249,7 +247,7 @@ PLX_EXPORT PELORIX_STATUS PelorixUnconfTextMessageEx(const PELORIX_ADDRESS* sour
                                                      const PELORIX_ADDRESS* destination,
                                                      const PELORIX_MSG_INFO* request,
                                                      const PELORIX_APDU_PROP* apdu) {
-    return send_unconfirmed(source, destination, message_ok(request), kUnconfText,
+    return send_unconfirmed(source, destination, message_ok(request), PLX_UNCONF_TEXT_MESSAGE,
                             ApilEncodeTextMessage, request, apdu);
 }
 

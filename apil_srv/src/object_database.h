@@ -18,32 +18,6 @@ constexpr APIL_RV APIL_RV_TABLE_FULL = -65;           // no free object record (
 constexpr APIL_RV APIL_RV_PROPERTY_UNSUPPORTED = -77; // not a property of the type (4)
 constexpr APIL_RV APIL_RV_VALUE_NO_SPACE = -92;       // value larger than its storage (54)
 
-// Error classes and codes the database answers with.
-enum : uint8_t {
-    APIL_EC_DEVICE = 0,
-    APIL_EC_OBJECT = 1,
-    APIL_EC_PROPERTY = 2,
-    APIL_EC_RESOURCES = 3,
-    APIL_EC_SERVICES = 5,
-};
-enum : uint8_t {
-    APIL_ERR_OTHER = 0,
-    APIL_ERR_DEVICE_BUSY = 3,
-    APIL_ERR_INVALID_DATA_TYPE = 9,
-    APIL_ERR_MISSING_REQUIRED_PARAMETER = 16,
-    APIL_ERR_NO_SPACE_TO_ADD_LIST_ELEMENT = 19,
-    APIL_ERR_NO_SPACE_TO_WRITE_PROPERTY = 20,
-    APIL_ERR_PROPERTY_IS_NOT_A_LIST = 22,
-    APIL_ERR_OPERATIONAL_PROBLEM = 25,
-    APIL_ERR_UNKNOWN_OBJECT = 31,
-    APIL_ERR_UNKNOWN_PROPERTY = 32,
-    APIL_ERR_UNSUPPORTED_OBJECT_TYPE = 36,
-    APIL_ERR_VALUE_OUT_OF_RANGE = 37,
-    APIL_ERR_WRITE_ACCESS_DENIED = 40,
-    APIL_ERR_INVALID_ARRAY_INDEX = 42,
-    APIL_ERR_PROPERTY_IS_NOT_AN_ARRAY = 50,
-};
-
 // Fills octets 1 and 3 of the area and returns -71.
 APIL_RV ApilDbError(uint8_t* area, uint8_t error_class, uint8_t code);
 

@@ -13,9 +13,6 @@ namespace {
 
 constexpr uint32_t kIdSize = 5;
 constexpr uint32_t kArrayHead = sizeof(uint16_t);
-constexpr uint32_t kPropPresentValue = 85;
-constexpr uint32_t kPropPriorityArray = 87;
-constexpr uint32_t kPropRelinquishDefault = 104;
 
 bool lists(const PELORIX_PROPERTY_DESC* list, uint32_t count, uint32_t property) {
     for (uint32_t i = 0; i < count; ++i)
@@ -42,7 +39,7 @@ PELORIX_STATUS build_record(ApilDeviceRecord* device, const uint8_t id[4],
     uint32_t slots = 1;
     uint64_t storage = kIdSize;
     for (uint32_t i = 0; i < count; ++i) {
-        if (list[i].PropID == kApilPropObjectIdentifier)
+        if (list[i].PropID == PLX_PROP_OBJECT_IDENTIFIER)
             continue;
         const uint32_t size =
             ApilPropertyStorageSize(type, list[i].PropID, device->object_capacity);
@@ -59,15 +56,15 @@ PELORIX_STATUS build_record(ApilDeviceRecord* device, const uint8_t id[4],
     auto* slot = reinterpret_cast<ApilPropertySlot*>(block);
     uint8_t* value = block + slots * sizeof(ApilPropertySlot);
     const uint32_t fixed = APIL_SLOT_IN_USE | APIL_SLOT_REQUIRED;
-    slot[0] = {kApilPropObjectIdentifier, fixed | APIL_SLOT_VALUE_PRESENT, kIdSize, value};
+    slot[0] = {PLX_PROP_OBJECT_IDENTIFIER, fixed | APIL_SLOT_VALUE_PRESENT, kIdSize, value};
     value[0] = kApilObjectIdTag;
     std::memcpy(value + 1, id, 4);
     value += kIdSize;
-    const bool commandable =
-        lists(list, count, kPropPriorityArray) && lists(list, count, kPropRelinquishDefault);
+    const bool commandable = lists(list, count, PLX_PROP_PRIORITY_ARRAY) &&
+                             lists(list, count, PLX_PROP_RELINQUISH_DEFAULT);
     for (uint32_t i = 0, s = 1; i < count; ++i) {
         const PELORIX_PROPERTY_DESC& d = list[i];
-        if (d.PropID == kApilPropObjectIdentifier)
+        if (d.PropID == PLX_PROP_OBJECT_IDENTIFIER)
             continue;
         uint32_t flags = fixed;
         if (d.Access == 1)
@@ -76,7 +73,7 @@ PELORIX_STATUS build_record(ApilDeviceRecord* device, const uint8_t id[4],
             flags |= APIL_SLOT_READ_CALLBACK;
         if (d.WriteCallback)
             flags |= APIL_SLOT_WRITE_CALLBACK;
-        if (d.PropID == kPropPresentValue && commandable)
+        if (d.PropID == PLX_PROP_PRESENT_VALUE && commandable)
             flags |= APIL_SLOT_COMMANDABLE;
         const uint32_t size = ApilPropertyStorageSize(type, d.PropID, device->object_capacity);
         slot[s++] = {d.PropID, flags, size, value};
@@ -95,7 +92,8 @@ PELORIX_STATUS build_record(ApilDeviceRecord* device, const uint8_t id[4],
 PELORIX_STATUS list_object(ApilDeviceRecord* device, const uint8_t id[4]) {
     ApilObjectRecord* device_object = ApilGetDeviceObject(device);
     ApilPropertyInfo info;
-    if (device_object == nullptr || !ApilGetPropertyInfo(device_object, kApilPropObjectList, &info))
+    if (device_object == nullptr ||
+        !ApilGetPropertyInfo(device_object, PLX_PROP_OBJECT_LIST, &info))
         return PELORIX_STATUS_INVALID_PARAMETER;
     uint16_t count = 0;
     std::memcpy(&count, info.value, sizeof count);
@@ -112,7 +110,8 @@ PELORIX_STATUS list_object(ApilDeviceRecord* device, const uint8_t id[4]) {
 void unlist_object(ApilDeviceRecord* device, const uint8_t id[4]) {
     ApilObjectRecord* device_object = ApilGetDeviceObject(device);
     ApilPropertyInfo info;
-    if (device_object == nullptr || !ApilGetPropertyInfo(device_object, kApilPropObjectList, &info))
+    if (device_object == nullptr ||
+        !ApilGetPropertyInfo(device_object, PLX_PROP_OBJECT_LIST, &info))
         return;
     uint16_t count = 0;
     std::memcpy(&count, info.value, sizeof count);
@@ -168,7 +167,7 @@ PLX_EXPORT PELORIX_STATUS PelorixConstructObject(PELORIX_HDEVICE handle,
         return s;
     PELORIX_STATUS s = PELORIX_STATUS_OK;
     for (uint32_t i = 0; s == PELORIX_STATUS_OK && i < count; ++i)
-        if (list[i].PropID != kApilPropObjectIdentifier)
+        if (list[i].PropID != PLX_PROP_OBJECT_IDENTIFIER)
             s = PelorixStorePropertyInstance(object, list[i].PropID, -1, &list[i].Value);
     if (s == PELORIX_STATUS_OK)
         s = list_object(device, packed);

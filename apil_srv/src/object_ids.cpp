@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr uint32_t kLastStandardType = 24;
 constexpr uint32_t kTypeCount = 1024;
 
 } // namespace
@@ -31,7 +30,7 @@ void ApilUnpackObjectId(const uint8_t in[4], PELORIX_OBJECT_ID* out) {
 }
 
 bool ApilIsObjectTypeSupported(uint32_t type) {
-    return type <= kLastStandardType;
+    return type <= PLX_OBJ_LAST_STANDARD;
 }
 
 bool ApilIsObjectTypeAccepted(uint32_t type) {

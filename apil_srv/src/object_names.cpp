@@ -24,10 +24,10 @@ uint32_t header_size(uint32_t content) {
 
 bool same_name(ApilObjectRecord& object, const uint8_t* name, uint32_t length, uint8_t* scratch) {
     if (!ApilIsObjectValid(&object) || object.property_count < 2 ||
-        object.properties[1].property != kApilPropObjectName)
+        object.properties[1].property != PLX_PROP_OBJECT_NAME)
         return false;
     uint32_t stored = 0;
-    return ApilRetrievePropertyValue(&object, kApilPropObjectName, -1, scratch, length, &stored,
+    return ApilRetrievePropertyValue(&object, PLX_PROP_OBJECT_NAME, -1, scratch, length, &stored,
                                      nullptr) == APIL_RV_OK &&
            stored == length && std::memcmp(scratch, name, length) == 0;
 }

@@ -7,22 +7,6 @@
 
 namespace {
 
-enum : uint8_t {
-    kNull = 0,
-    kBoolean = 1,
-    kUnsigned = 2,
-    kSigned = 3,
-    kReal = 4,
-    kDouble = 5,
-    kOctetString = 6,
-    kCharString = 7,
-    kBitString = 8,
-    kEnumerated = 9,
-    kDate = 10,
-    kTime = 11,
-    kObjectId = 12,
-};
-
 constexpr uint8_t kUnspecified = 0xFF;
 
 // Header of an application tag: the content length and where it starts.
@@ -136,25 +120,25 @@ bool time_ok(const uint8_t* c, uint32_t n) {
 
 bool content_ok(uint8_t tag, const uint8_t* c, uint32_t n, int32_t charset) {
     switch (tag) {
-    case kUnsigned:
-    case kEnumerated:
+    case PLX_TAG_UNSIGNED:
+    case PLX_TAG_ENUMERATED:
         return unsigned_ok(c, n);
-    case kSigned:
+    case PLX_TAG_SIGNED:
         return signed_ok(c, n);
-    case kReal:
-    case kObjectId:
+    case PLX_TAG_REAL:
+    case PLX_TAG_OBJECT_IDENTIFIER:
         return n == 4;
-    case kDouble:
+    case PLX_TAG_DOUBLE:
         return n == 8;
-    case kOctetString:
+    case PLX_TAG_OCTET_STRING:
         return true;
-    case kCharString:
+    case PLX_TAG_CHARACTER_STRING:
         return text_ok(c, n, charset);
-    case kBitString:
+    case PLX_TAG_BIT_STRING:
         return bits_ok(c, n);
-    case kDate:
+    case PLX_TAG_DATE:
         return date_ok(c, n);
-    case kTime:
+    case PLX_TAG_TIME:
         return time_ok(c, n);
     default:
         return false;
@@ -167,11 +151,11 @@ int32_t ApilCheckPrimitive(const uint8_t* value, uint32_t length, int32_t tag, i
     if (value == nullptr || length == 0 || (value[0] & 0x08) != 0)
         return -1;
     const uint8_t number = value[0] >> 4;
-    if (number > kObjectId || (tag != kApilAnyTag && number != tag))
+    if (number > PLX_TAG_OBJECT_IDENTIFIER || (tag != kApilAnyTag && number != tag))
         return -1;
-    if (number == kNull)
+    if (number == PLX_TAG_NULL)
         return value[0] == 0x00 ? 1 : -1;
-    if (number == kBoolean)
+    if (number == PLX_TAG_BOOLEAN)
         return (value[0] & 0x07) <= 1 ? 1 : -1;
     uint32_t content = 0, header = 0;
     if (!read_header(value, length, content, header) || content > length - header)

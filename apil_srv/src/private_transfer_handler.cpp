@@ -23,9 +23,9 @@ uint32_t identity_length(const TL_BUFFER& b) {
 // had: resources/other in [0], then the request's vendor [1] and service
 // number [2], each tag octet keeping its length bits.
 uint32_t answer_no_memory(const std::vector<uint8_t>& identity, TL_BUFFER* b) {
-    const uint8_t pair[] = {0x0E, 0x91, kApilClassResources, 0x91, kApilCodeOther, 0x0F};
+    const uint8_t pair[] = {0x0E, 0x91, PLX_ERR_CLASS_RESOURCES, 0x91, PLX_ERR_OTHER, 0x0F};
     if (identity.empty() || b->capacity < sizeof pair + identity.size())
-        return ApilAnswerError(b, kApilClassResources, kApilCodeOther);
+        return ApilAnswerError(b, PLX_ERR_CLASS_RESOURCES, PLX_ERR_OTHER);
     std::memcpy(b->data, pair, sizeof pair);
     uint8_t* vendor_tag = b->data + sizeof pair;
     std::memcpy(vendor_tag, identity.data(), identity.size());
@@ -44,7 +44,7 @@ uint32_t ApilHandlePrivateTransfer(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     PELORIX_PT_INFO transfer{};
     std::vector<uint8_t> storage;
     if (ApilReadReceivedTransfer(*b, &transfer, storage) != APIL_RV_OK)
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     const std::vector<uint8_t> identity(b->data, b->data + identity_length(*b));
     const uint32_t answer =
         ApilOffered(tsm, info, transfer, b, {storage.data(), transfer.ParametersLength});

@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kPropEventState = 36;
-constexpr uint32_t kPropOutOfService = 81;
-constexpr uint32_t kPropReliability = 103;
-constexpr uint32_t kPropStatusFlags = 111;
-constexpr uint32_t kPropPresentValue = 85;
 constexpr uint8_t kInAlarm = 0x80;
 constexpr uint8_t kFault = 0x40;
 constexpr uint8_t kOutOfService = 0x10;
@@ -34,15 +29,15 @@ using HeapBlock = std::unique_ptr<uint8_t, HeapDelete>;
 APIL_RV callback_error(int result, uint8_t* area) {
     switch (result) {
     case PELORIX_CB_DEVICE_BUSY:
-        return ApilDbError(area, APIL_EC_DEVICE, APIL_ERR_DEVICE_BUSY);
+        return ApilDbError(area, PLX_ERR_CLASS_DEVICE, PLX_ERR_DEVICE_BUSY);
     case PELORIX_CB_OPERATIONAL_PROBLEM:
-        return ApilDbError(area, APIL_EC_DEVICE, APIL_ERR_OPERATIONAL_PROBLEM);
+        return ApilDbError(area, PLX_ERR_CLASS_DEVICE, PLX_ERR_OPERATIONAL_PROBLEM);
     case PELORIX_CB_VALUE_OUT_OF_RANGE:
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_VALUE_OUT_OF_RANGE);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_VALUE_OUT_OF_RANGE);
     case PELORIX_CB_NO_SPACE:
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_NO_SPACE_TO_WRITE_PROPERTY);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_NO_SPACE_TO_WRITE_PROPERTY);
     default:
-        return ApilDbError(area, APIL_EC_DEVICE, APIL_ERR_OTHER);
+        return ApilDbError(area, PLX_ERR_CLASS_DEVICE, PLX_ERR_OTHER);
     }
 }
 
@@ -77,7 +72,7 @@ APIL_RV ask_read_callback(ApilObjectRecord* object, uint32_t property, int32_t i
     if (result != PELORIX_CB_DONE)
         return callback_error(result, area);
     if (ApilEncodeValue(&contents, out, capacity, length) != APIL_RV_OK) {
-        ApilDbError(area, APIL_EC_DEVICE, APIL_ERR_OTHER);
+        ApilDbError(area, PLX_ERR_CLASS_DEVICE, PLX_ERR_OTHER);
         return APIL_RV_CALLBACK_ENCODING;
     }
     return APIL_RV_OK;
@@ -90,10 +85,10 @@ bool same(const uint8_t* value, uint32_t length, std::initializer_list<uint8_t> 
 // The status-flags bit that follows the property, and whether it is now set.
 bool status_bit(uint32_t property, const uint8_t* value, uint32_t length, uint8_t* bit) {
     switch (property) {
-    case kPropEventState:
+    case PLX_PROP_EVENT_STATE:
         *bit = kInAlarm;
         return !same(value, length, {0x91, 0x00});
-    case kPropOutOfService:
+    case PLX_PROP_OUT_OF_SERVICE:
         *bit = kOutOfService;
         return same(value, length, {kTrue});
     default:
@@ -111,13 +106,13 @@ PelorixPropertyProc& ApilPropertyCallback(uint32_t kind) {
 
 void ApilFollowStatusFlags(ApilObjectRecord* object, uint32_t property, const uint8_t* value,
                            uint32_t length) {
-    if (property != kPropEventState && property != kPropOutOfService &&
-        property != kPropReliability)
+    if (property != PLX_PROP_EVENT_STATE && property != PLX_PROP_OUT_OF_SERVICE &&
+        property != PLX_PROP_RELIABILITY)
         return;
     uint8_t flags[3];
     uint32_t n = 0;
-    if (ApilRetrievePropertyValue(object, kPropStatusFlags, -1, flags, sizeof flags, &n, nullptr) !=
-            APIL_RV_OK ||
+    if (ApilRetrievePropertyValue(object, PLX_PROP_STATUS_FLAGS, -1, flags, sizeof flags, &n,
+                                  nullptr) != APIL_RV_OK ||
         n != 3 || flags[0] != 0x82)
         return;
     uint8_t bit = 0;
@@ -125,7 +120,7 @@ void ApilFollowStatusFlags(ApilObjectRecord* object, uint32_t property, const ui
         flags[2] |= bit;
     else
         flags[2] &= static_cast<uint8_t>(~bit);
-    ApilStoreEncodedValue(object, kPropStatusFlags, -1, flags, sizeof flags, nullptr);
+    ApilStoreEncodedValue(object, PLX_PROP_STATUS_FLAGS, -1, flags, sizeof flags, nullptr);
 }
 
 APIL_RV ApilReadForRequest(ApilObjectRecord* object, uint32_t property, int32_t index, uint8_t* out,
@@ -133,7 +128,7 @@ APIL_RV ApilReadForRequest(ApilObjectRecord* object, uint32_t property, int32_t 
     APIL_RV rv = ask_read_callback(object, property, index, out, capacity, length, area);
     if (rv == APIL_RV_OK) {
         if (ApilStoreEncodedValue(object, property, index, out, *length, nullptr) != APIL_RV_OK)
-            return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_OTHER);
+            return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_OTHER);
         if (index == -1)
             ApilFollowStatusFlags(object, property, out, *length);
     } else if (rv != APIL_RV_NOT_HANDLED) {
@@ -153,7 +148,7 @@ APIL_RV ApilReadInternal(ApilObjectRecord* object, uint32_t property, int32_t in
 APIL_RV ApilWriteThroughCallback(ApilObjectRecord* object, uint32_t property, int32_t index,
                                  const uint8_t* value, uint32_t length, uint8_t* area) {
     if (index == 0)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_ARRAY_INDEX);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_ARRAY_INDEX);
     PelorixPropertyProc proc = attached(object, property, PELORIX_CALLBACK_WRITE);
     if (proc != nullptr) {
         const uint32_t type = ApilObjectType(object);
@@ -162,7 +157,7 @@ APIL_RV ApilWriteThroughCallback(ApilObjectRecord* object, uint32_t property, in
         if (result == PRS_ERROR || result == PRS_REJECTED)
             return result;
         if (result != PRS_PASSED || check.Consumed != length)
-            return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_DATA_TYPE);
+            return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_DATA_TYPE);
         const uint32_t size = TlGetBlockMax();
         HeapBlock buffer(static_cast<uint8_t*>(OSAAlloc(size)));
         if (!buffer)
@@ -171,7 +166,7 @@ APIL_RV ApilWriteThroughCallback(ApilObjectRecord* object, uint32_t property, in
         contents.Buffer = buffer.get();
         contents.BufferSize = size;
         if (ApilDecodeValue(type, property, index, value, length, &contents) != APIL_RV_OK)
-            return ApilDbError(area, APIL_EC_DEVICE, APIL_ERR_OTHER);
+            return ApilDbError(area, PLX_ERR_CLASS_DEVICE, PLX_ERR_OTHER);
         const int answer = proc(object, property, index, &contents);
         if (answer == PELORIX_CB_NO_VALUE_NOW)
             return APIL_RV_NO_VALUE_NOW;
@@ -185,12 +180,14 @@ bool ApilIsPropertyWritable(ApilObjectRecord* object, uint32_t property) {
     if (ApilGetPropertySlotFlag(object, property))
         return true;
     const uint32_t type = ApilObjectType(object);
-    if (property != kPropPresentValue || (type != 0 && type != 3 && type != 13))
+    if (property != PLX_PROP_PRESENT_VALUE ||
+        (type != PLX_OBJ_ANALOG_INPUT && type != PLX_OBJ_BINARY_INPUT &&
+         type != PLX_OBJ_MULTISTATE_INPUT))
         return false;
     uint8_t value[8];
     uint32_t n = 0;
-    return ApilReadInternal(object, kPropOutOfService, -1, value, sizeof value, &n, nullptr) ==
-               APIL_RV_OK &&
+    return ApilReadInternal(object, PLX_PROP_OUT_OF_SERVICE, -1, value, sizeof value, &n,
+                            nullptr) == APIL_RV_OK &&
            same(value, n, {kTrue});
 }
 
@@ -198,15 +195,15 @@ APIL_RV ApilCheckArrayIndex(ApilObjectRecord* object, uint32_t property, int32_t
                             uint8_t* area) {
     ApilPropertyInfo info;
     if (!ApilGetPropertyInfo(object, property, &info))
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_UNKNOWN_PROPERTY);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_UNKNOWN_PROPERTY);
     if (index == -1)
         return APIL_RV_OK;
     if ((info.descriptor_flags & APIL_DESC_ARRAY) == 0)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_PROPERTY_IS_NOT_AN_ARRAY);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_PROPERTY_IS_NOT_AN_ARRAY);
     uint16_t count = 0;
     std::memcpy(&count, info.value, sizeof count);
     if (index < 0 || index > count)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_ARRAY_INDEX);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_ARRAY_INDEX);
     return APIL_RV_OK;
 }
 

@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr uint8_t kReadProperty = 12;
-constexpr uint8_t kReadPropertyMultiple = 14;
-
 bool buffer_consistent(const PELORIX_PROPERTY_CONTENTS& c) {
     return (c.Buffer == nullptr) == (c.BufferSize == 0);
 }
@@ -27,8 +24,8 @@ void notify_read_property(const ApilAsyncRequest& call, DWORD handle,
         static_cast<PELORIX_PROPERTY_CONTENTS*>(call.result), call.error);
 }
 
-const ApilServiceOps kReadPropertyOps = {kReadProperty,        0,       true,
-                                         decode_read_property, nullptr, notify_read_property};
+const ApilServiceOps kReadPropertyOps = {PLX_CONF_READ_PROPERTY, 0,       true,
+                                         decode_read_property,   nullptr, notify_read_property};
 
 APIL_RV decode_rpm(const uint8_t* data, uint32_t length, ApilAsyncRequest& call) {
     return ApilDecodeRPMAck(data, length, static_cast<const PELORIX_RPM_HOOK_INFO*>(call.request),
@@ -42,7 +39,8 @@ void notify_rpm(const ApilAsyncRequest& call, DWORD handle, const PELORIX_ADDRES
         call.capacity, call.error);
 }
 
-const ApilServiceOps kRPMOps = {kReadPropertyMultiple, 0, true, decode_rpm, nullptr, notify_rpm};
+const ApilServiceOps kRPMOps = {
+    PLX_CONF_READ_PROPERTY_MULTIPLE, 0, true, decode_rpm, nullptr, notify_rpm};
 
 bool rpm_request_ok(const PELORIX_RPM_HOOK_INFO* r) {
     if (r == nullptr || r->Count == 0 || r->List == nullptr)

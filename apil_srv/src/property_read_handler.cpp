@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kCodeReadAccessDenied = 27;
-
 // The value (from the read callback, else the database) behind the
 // request's own object, property and index octets, inside [3]. A callback
 // that has no value now leaves the request unanswered.
@@ -31,7 +29,7 @@ uint32_t answer_value(ApilObjectRecord* object, const PELORIX_READ_INFO& read, u
     if (rv == APIL_RV_BACNET_ERROR)
         return ApilAnswerError(b, area[1], area[3]);
     if (rv != APIL_RV_OK)
-        return ApilAnswerError(b, kApilClassResources, kApilCodeOther);
+        return ApilAnswerError(b, PLX_ERR_CLASS_RESOURCES, PLX_ERR_OTHER);
     b->data[head] = 0x3E;
     b->data[head + 1 + length] = 0x3F;
     b->length = head + 2 + length;
@@ -47,7 +45,7 @@ uint32_t ApilHandleReadProperty(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     if (!ApilReadPropertyHead(r, &read.ObjectID, &read.PropID, &read.Index, b, &answer))
         return answer;
     if (r.avail != 0)
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     if (answer = ApilOffered(tsm, info, read, b); answer != kApilGoOn)
         return answer;
     ApilDataLock lock(static_cast<int32_t>(ApilCore().object_db_timeout));
@@ -55,9 +53,9 @@ uint32_t ApilHandleReadProperty(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     if (answer = ApilAddressedObject(lock, info, read.ObjectID, b, &object); answer != kApilGoOn)
         return answer;
     if (ApilIsTrendLogBuffer(read.ObjectID, read.PropID))
-        return ApilAnswerError(b, kApilClassProperty, kCodeReadAccessDenied);
+        return ApilAnswerError(b, PLX_ERR_CLASS_PROPERTY, PLX_ERR_READ_ACCESS_DENIED);
     const uint32_t head = b->length;
     if (!ApilEnsureAnswerRoom(tsm, info, b))
-        return ApilAnswerError(b, kApilClassResources, kApilCodeOther);
+        return ApilAnswerError(b, PLX_ERR_CLASS_RESOURCES, PLX_ERR_OTHER);
     return answer_value(object, read, head, info, b);
 }

@@ -11,10 +11,6 @@ namespace {
 constexpr uint32_t kArrayHead = sizeof(uint16_t);
 constexpr uint32_t kLengthHead = sizeof(uint32_t);
 constexpr uint32_t kObjectIdElement = 5;
-constexpr uint8_t kClassProperty = 2;
-constexpr uint8_t kUnknownProperty = 32;
-constexpr uint8_t kInvalidArrayIndex = 42;
-constexpr uint8_t kNotAnArray = 50;
 
 bool variable(const ApilPropertyInfo& info) {
     return (info.descriptor_flags & APIL_DESC_VARIABLE) != 0;
@@ -40,7 +36,7 @@ uint32_t element_extent(const ApilPropertyInfo& info, const uint8_t* place, uint
 
 APIL_RV property_error(uint8_t* area, uint8_t code) {
     if (area != nullptr) {
-        area[1] = kClassProperty;
+        area[1] = PLX_ERR_CLASS_PROPERTY;
         area[3] = code;
     }
     return APIL_RV_BACNET_ERROR;
@@ -87,7 +83,7 @@ APIL_RV retrieve_array(const ApilPropertyInfo& info, int32_t index, uint8_t* out
     if (index == 0)
         return retrieve_count(count, out, capacity, length);
     if (index > count)
-        return property_error(error, kInvalidArrayIndex);
+        return property_error(error, PLX_ERR_INVALID_ARRAY_INDEX);
     const uint32_t first = index == -1 ? 0 : static_cast<uint32_t>(index - 1);
     const uint32_t last = index == -1 ? count : first + 1;
     APIL_RV rv = APIL_RV_OK;
@@ -108,7 +104,7 @@ ApilPropertySlot* slot_in_use(ApilObjectRecord* object, uint32_t property) {
 
 // Octets of one element place.
 uint32_t place_size(const ApilPropertyDescriptor& d) {
-    if (d.property == kApilPropObjectList)
+    if (d.property == PLX_PROP_OBJECT_LIST)
         return kObjectIdElement;
     return d.elementSize + ((d.flags & APIL_DESC_VARIABLE) ? kLengthHead : 0);
 }
@@ -118,7 +114,7 @@ uint32_t place_size(const ApilPropertyDescriptor& d) {
 uint32_t ApilDescriptorStorageSize(const ApilPropertyDescriptor& d, uint16_t object_capacity) {
     if ((d.flags & APIL_DESC_ARRAY) == 0)
         return place_size(d);
-    const uint32_t places = d.property == kApilPropObjectList ? object_capacity : d.limit;
+    const uint32_t places = d.property == PLX_PROP_OBJECT_LIST ? object_capacity : d.limit;
     return place_size(d) * places + kArrayHead;
 }
 
@@ -146,7 +142,7 @@ bool ApilGetPropertyInfo(ApilObjectRecord* object, uint32_t property, ApilProper
     info->property = property;
     info->descriptor_flags = d->flags;
     info->storage_size = array ? place_size(*d) : slot->storage_size;
-    info->array_capacity = property == kApilPropObjectList ? device->object_capacity : d->limit;
+    info->array_capacity = property == PLX_PROP_OBJECT_LIST ? device->object_capacity : d->limit;
     info->datatype = d->datatype;
     info->slot_flags = slot->flags;
     info->value = slot->value;
@@ -178,11 +174,11 @@ APIL_RV ApilRetrievePropertyValue(ApilObjectRecord* object, uint32_t property, i
     ApilPropertyInfo info;
     *length = 0;
     if (!ApilGetPropertyInfo(object, property, &info) || info.value == nullptr)
-        return property_error(error, kUnknownProperty);
+        return property_error(error, PLX_ERR_UNKNOWN_PROPERTY);
     if (is_array(info))
         return retrieve_array(info, index, out, capacity, length, error);
     if (index != -1)
-        return property_error(error, kNotAnArray);
+        return property_error(error, PLX_ERR_PROPERTY_IS_NOT_AN_ARRAY);
     const uint8_t* octets = nullptr;
     uint32_t n = element_extent(info, info.value, info.storage_size, &octets);
     return copy_out(octets, n, out, capacity, 0, length);

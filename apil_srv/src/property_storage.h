@@ -23,8 +23,6 @@ struct ApilPropertyInfo {
     uint8_t* value;
 };
 
-inline constexpr uint32_t kApilPropObjectList = 76;
-
 // With the data mutex held; false when the object, its device, the slot in
 // use or the property's descriptor is missing.
 bool ApilGetPropertyInfo(ApilObjectRecord* object, uint32_t property, ApilPropertyInfo* info);

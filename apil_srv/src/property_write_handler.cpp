@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kCodeWriteAccessDenied = 40;
 constexpr uint32_t kValueTag = 3;
 
 struct WriteRequest {
@@ -30,7 +29,7 @@ bool read_write(const TL_BUFFER& in, WriteRequest& w, TL_BUFFER* b, uint32_t* an
     if (!ApilReadEnclosedValue(r, kValueTag, &w.value) ||
         ((prioritised = ApilNextIs(r, 4)) && !ApilReadContextUnsigned(r, 4, &priority)) ||
         r.avail != 0) {
-        *answer = ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        *answer = ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
         return false;
     }
     w.info.Priority =
@@ -51,7 +50,7 @@ uint32_t answer_write(APIL_RV rv, const uint8_t* area, TL_BUFFER* b) {
     case PRS_REJECTED:
         return ApilAnswerReason(b, HIGH_REQ_REJECT, area[0]);
     default:
-        return ApilAnswerError(b, kApilClassServices, kApilCodeOther);
+        return ApilAnswerError(b, PLX_ERR_CLASS_SERVICES, PLX_ERR_OTHER);
     }
 }
 
@@ -71,7 +70,7 @@ uint32_t ApilHandleWriteProperty(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     if (answer = ApilAddressedObject(lock, info, w.info.ObjectID, b, &object); answer != kApilGoOn)
         return answer;
     if (ApilIsTrendLogBuffer(w.info.ObjectID, w.info.PropID))
-        return ApilAnswerError(b, kApilClassProperty, kCodeWriteAccessDenied);
+        return ApilAnswerError(b, PLX_ERR_CLASS_PROPERTY, PLX_ERR_WRITE_ACCESS_DENIED);
     uint8_t area[4] = {};
     const APIL_RV rv = ApilWriteProperty(object, w.info.PropID, w.info.Index, w.info.Priority,
                                          w.value.value, w.value.length, true, area);

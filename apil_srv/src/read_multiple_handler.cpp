@@ -16,9 +16,7 @@
 
 namespace {
 
-constexpr uint8_t kCodeUnknownProperty = 32;
 constexpr uint32_t kAll = 8, kOptional = 80, kRequired = 105;
-constexpr uint8_t kReadProperty = 12;
 constexpr uint32_t kErrorRoom = 12; // two Enumerated values of up to 5 octets and more
 
 struct Reference {
@@ -137,7 +135,7 @@ bool answered_value(const PELORIX_READ_INFO& read, const TL_BUFFER& a, const uin
 // One property read by the device itself, its value or error appended.
 void read_one(const TSM_INFO& info, const PELORIX_READ_INFO& read, Answer& out) {
     TL_BUFFER a{};
-    const APIL_RV rv = ApilAskItself(info, kReadProperty, &read, &a);
+    const APIL_RV rv = ApilAskItself(info, PLX_CONF_READ_PROPERTY, &read, &a);
     const uint8_t* value = nullptr;
     uint32_t length = 0;
     PELORIX_ERROR_TYPE error{};
@@ -152,8 +150,8 @@ void read_one(const TSM_INFO& info, const PELORIX_READ_INFO& read, Answer& out) 
     } else if (rv == APIL_RV_NO_CONFIRMATION || rv == APIL_RV_SEGMENT_TIMEOUT) {
         out.timed_out = true;
     } else {
-        out.error(rv == APIL_RV_NO_MEMORY ? kApilClassResources : kApilClassServices,
-                  kApilCodeOther);
+        out.error(rv == APIL_RV_NO_MEMORY ? PLX_ERR_CLASS_RESOURCES : PLX_ERR_CLASS_SERVICES,
+                  PLX_ERR_OTHER);
     }
     TlBufferFree(&a);
 }
@@ -169,13 +167,13 @@ void read_references(const TSM_INFO& info, const Specification& s, const Lookup&
         if (properties.empty()) {
             out.put(ApilPutContextUnsigned(out.w, 2, ref.property) &&
                     ApilPutOptionalIndex(out.w, 3, ref.index));
-            out.error(kApilClassProperty, kCodeUnknownProperty);
+            out.error(PLX_ERR_CLASS_PROPERTY, PLX_ERR_UNKNOWN_PROPERTY);
         }
         for (uint32_t property : properties) {
             out.put(ApilPutContextUnsigned(out.w, 2, property) &&
                     ApilPutOptionalIndex(out.w, 3, ref.index));
             if (found.code != 0)
-                out.error(kApilClassObject, found.code);
+                out.error(PLX_ERR_CLASS_OBJECT, found.code);
             else
                 read_one(info, PELORIX_READ_INFO{s.object, property, ref.index}, out);
             if (out.timed_out)
@@ -188,7 +186,7 @@ void read_references(const TSM_INFO& info, const Specification& s, const Lookup&
 // or that of the one object named when it is missing.
 uint32_t finish(const Answer& out, bool single_missing, const TSM_INFO* info, TL_BUFFER* b) {
     if (out.timed_out)
-        return ApilAnswerReason(b, HIGH_REQ_ABORT_SRV, kApilAbortOther);
+        return ApilAnswerReason(b, HIGH_REQ_ABORT_SRV, PLX_ABORT_OTHER);
     if (!out.room)
         return ApilAnswerTooLong(info, b);
     if (out.values > 0) {
@@ -200,7 +198,7 @@ uint32_t finish(const Answer& out, bool single_missing, const TSM_INFO* info, TL
         b->length = static_cast<uint32_t>(out.last_error.size());
         return HIGH_REQ_ERROR;
     }
-    return ApilAnswerError(b, kApilClassServices, kApilCodeOther);
+    return ApilAnswerError(b, PLX_ERR_CLASS_SERVICES, PLX_ERR_OTHER);
 }
 
 } // namespace
@@ -208,15 +206,15 @@ uint32_t finish(const Answer& out, bool single_missing, const TSM_INFO* info, TL
 uint32_t ApilHandleReadPropertyMultiple(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     std::vector<Specification> specs;
     if (!ApilReadAccessSpecifications(*b, specs, read_reference))
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     if (specs.empty())
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectMissingParameter);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_MISSING_REQUIRED_PARAMETER);
     if (const uint32_t answer = offer(tsm, info, specs, b); answer != kApilGoOn)
         return answer;
     if (std::any_of(specs.begin(), specs.end(), [](const auto& s) { return s.items.empty(); }))
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectMissingParameter);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_MISSING_REQUIRED_PARAMETER);
     if (!ApilEnsureAnswerRoom(tsm, info, b))
-        return ApilAnswerError(b, kApilClassResources, kApilCodeOther);
+        return ApilAnswerError(b, PLX_ERR_CLASS_RESOURCES, PLX_ERR_OTHER);
     const uint32_t capacity = b->capacity, max_data = info->max_data;
     Answer out(ApilMakeWriter(b->data, std::min(capacity, max_data)));
     bool single_missing = false;

@@ -10,7 +10,7 @@ uint32_t ApilHandleReinitialize(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
         return ApilUnservedByLibrary(info, b);
     PELORIX_REINIT_DEV_INFO reinit{};
     IO_READER r{b->data, b->length};
-    uint8_t why = kApilRejectInvalidTag;
+    uint8_t why = PLX_REJECT_INVALID_TAG;
     if (!ApilReadContextUnsigned(r, 0, &reinit.Type) ||
         !ApilReadPassword(r, reinit.Password, sizeof reinit.Password, &reinit.PasswordType, &why))
         return ApilAnswerReason(b, HIGH_REQ_REJECT, why);

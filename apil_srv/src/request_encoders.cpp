@@ -20,11 +20,10 @@ struct EncoderRow {
     TooLong too_long;
 };
 
-constexpr uint32_t kServiceChoices = 30;
 // The requests whose length is bounded get a small buffer of their own.
 constexpr uint32_t kBoundedRequest = 50;
 
-const EncoderRow ApilReqEncoderTable[kServiceChoices] = {
+const EncoderRow ApilReqEncoderTable[PLX_CONF_CHOICES] = {
     {ApilEncodeAcknowledgeAlarm, 0, TooLong::BySegmentation},   // 0 AcknowledgeAlarm
     {ApilEncodeCOVNotification, 0, TooLong::BySegmentation},    // 1 ConfirmedCOVNotification
     {ApilEncodeEventNotification, 0, TooLong::BySegmentation},  // 2 ConfirmedEventNotification
@@ -87,7 +86,7 @@ APIL_RV ApilEncodeNoParameters(ApilWriter&, const void*) {
 }
 
 bool ApilHasRequestEncoder(uint8_t choice) {
-    return choice < kServiceChoices && ApilReqEncoderTable[choice].encode != nullptr;
+    return choice < PLX_CONF_CHOICES && ApilReqEncoderTable[choice].encode != nullptr;
 }
 
 APIL_RV ApilEncodeRequest(uint8_t choice, uint32_t tsm, const void* request, TSM_INFO* info) {

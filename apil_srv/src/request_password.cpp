@@ -13,7 +13,7 @@ bool ApilReadPassword(IO_READER& r, uint8_t* area, uint32_t size, uint32_t* set,
     uint32_t used = 0, charset = 0;
     const APIL_RV rv = ApilDecodeStringOfAnySet(r.next, r.avail, &used, &charset, &cursor);
     if (rv != APIL_RV_OK || used != r.avail) {
-        *why = rv == APIL_RV_TOO_SMALL ? kApilRejectOutOfRange : kApilRejectInvalidTag;
+        *why = rv == APIL_RV_TOO_SMALL ? PLX_REJECT_PARAMETER_OUT_OF_RANGE : PLX_REJECT_INVALID_TAG;
         return false;
     }
     *set = charset;

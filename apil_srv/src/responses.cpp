@@ -20,29 +20,29 @@ constexpr uint32_t kAnswerBuffer = 50;
 
 uint8_t ApilResponseKinds(uint8_t choice) {
     switch (choice) {
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-    case 12:
-    case 13:
-    case 14:
-    case 21:
-    case 23:
-    case 24:
-    case 26:
-    case 29:
+    case PLX_CONF_GET_ALARM_SUMMARY:
+    case PLX_CONF_GET_ENROLLMENT_SUMMARY:
+    case PLX_CONF_ATOMIC_READ_FILE:
+    case PLX_CONF_ATOMIC_WRITE_FILE:
+    case PLX_CONF_READ_PROPERTY:
+    case PLX_CONF_READ_PROPERTY_CONDITIONAL:
+    case PLX_CONF_READ_PROPERTY_MULTIPLE:
+    case PLX_CONF_VT_OPEN:
+    case PLX_CONF_VT_DATA:
+    case PLX_CONF_AUTHENTICATE:
+    case PLX_CONF_READ_RANGE:
+    case PLX_CONF_GET_EVENT_INFORMATION:
         return kComplexAck | kError;
-    case 8:
-    case 9:
-    case 16:
-    case 22:
+    case PLX_CONF_ADD_LIST_ELEMENT:
+    case PLX_CONF_REMOVE_LIST_ELEMENT:
+    case PLX_CONF_WRITE_PROPERTY_MULTIPLE:
+    case PLX_CONF_VT_CLOSE:
         return kSimpleAck | kOwnError;
-    case 10:
-    case 18:
+    case PLX_CONF_CREATE_OBJECT:
+    case PLX_CONF_PRIVATE_TRANSFER:
         return kComplexAck | kOwnError;
     default:
-        return choice <= 29 ? kSimpleAck | kError : 0;
+        return choice < PLX_CONF_CHOICES ? kSimpleAck | kError : 0;
     }
 }
 
@@ -115,10 +115,10 @@ APIL_RV encode_error(ApilWriter& w, uint8_t choice, uint32_t cls, uint32_t code,
         return rv;
     bool added;
     switch (choice) {
-    case 16:
+    case PLX_CONF_WRITE_PROPERTY_MULTIPLE:
         added = put_first_write(w, request);
         break;
-    case 18:
+    case PLX_CONF_PRIVATE_TRANSFER:
         added = put_transfer_ids(w, request);
         break;
     default: // the first failed element is not known

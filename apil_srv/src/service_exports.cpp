@@ -16,12 +16,12 @@ constexpr ApilServiceOps plain(uint8_t choice, uint32_t area = kApilPlainAnswer)
     return ApilServiceOps{choice, area, false, nullptr, nullptr, ApilNotifyPlain};
 }
 
-const ApilServiceOps kSubscribeCOV = plain(5);
-const ApilServiceOps kDeleteObject = plain(11, kLargeAnswer);
-const ApilServiceOps kWriteProperty = plain(15);
-const ApilServiceOps kDCC = plain(17);
-const ApilServiceOps kReinitialize = plain(20);
-const ApilServiceOps kSubscribeCOVProperty = plain(28);
+const ApilServiceOps kSubscribeCOV = plain(PLX_CONF_SUBSCRIBE_COV);
+const ApilServiceOps kDeleteObject = plain(PLX_CONF_DELETE_OBJECT, kLargeAnswer);
+const ApilServiceOps kWriteProperty = plain(PLX_CONF_WRITE_PROPERTY);
+const ApilServiceOps kDCC = plain(PLX_CONF_DEVICE_COMMUNICATION_CONTROL);
+const ApilServiceOps kReinitialize = plain(PLX_CONF_REINITIALIZE_DEVICE);
+const ApilServiceOps kSubscribeCOVProperty = plain(PLX_CONF_SUBSCRIBE_COV_PROPERTY);
 
 PELORIX_STATUS issue(const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* destination, bool ok,
                      const void* request, const ApilServiceOps& ops, PelorixConfirmProc callback,
@@ -89,7 +89,7 @@ PLX_EXPORT PELORIX_STATUS PelorixReinitializeDeviceEx(const PELORIX_ADDRESS* sou
                                                       PelorixConfirmProc callback,
                                                       const PELORIX_APDU_PROP* apdu, DWORD* handle,
                                                       PELORIX_ERROR* error) {
-    const bool ok = request != nullptr && request->Type <= 6 &&
+    const bool ok = request != nullptr && request->Type <= PLX_REINIT_ABORTRESTORE &&
                     password_ok(request->PasswordType, request->Password);
     return issue(source, destination, ok, request, kReinitialize, callback, apdu, handle, error);
 }

@@ -8,23 +8,6 @@
 
 namespace {
 
-enum : uint8_t {
-    kAlarmSummary = 3,
-    kEnrollmentSummary = 4,
-    kReadFile = 6,
-    kWriteFile = 7,
-    kAddListElement = 8,
-    kRemoveListElement = 9,
-    kCreateObject = 10,
-    kReadProperty = 12,
-    kReadPropertyConditional = 13,
-    kReadPropertyMultiple = 14,
-    kWritePropertyMultiple = 16,
-    kPrivateTransfer = 18,
-    kReadRange = 26,
-    kEventInformation = 29,
-};
-
 constexpr uint32_t kErrorFormBuffer = 50;
 constexpr DWORD kStreamAccess = 0;
 constexpr DWORD kRecordAccess = 1;
@@ -312,41 +295,42 @@ PLX_EXPORT PELORIX_STATUS PelorixReadPropResponse(DWORD handle, const PELORIX_RE
     if (request == nullptr || value == nullptr || request->Index < -1)
         return missing();
     const ReadAnswer a{request, value};
-    return acknowledge<ReadAnswer, write_read>(handle, ApilChoiceBit(kReadProperty), &a);
+    return acknowledge<ReadAnswer, write_read>(handle, ApilChoiceBit(PLX_CONF_READ_PROPERTY), &a);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixReadPropConResponse(DWORD handle,
                                                      const PELORIX_RPM_RESULT_LIST* list,
                                                      DWORD count) {
     const ResultLists r{list, count};
-    return acknowledge<ResultLists, write_results>(handle, ApilChoiceBit(kReadPropertyConditional),
-                                                   &r);
+    return acknowledge<ResultLists, write_results>(
+        handle, ApilChoiceBit(PLX_CONF_READ_PROPERTY_CONDITIONAL), &r);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixReadPropMultipleResponse(DWORD handle,
                                                           const PELORIX_RPM_RESULT_LIST* list,
                                                           DWORD count) {
     const ResultLists r{list, count};
-    return acknowledge<ResultLists, write_results>(handle, ApilChoiceBit(kReadPropertyMultiple),
-                                                   &r);
+    return acknowledge<ResultLists, write_results>(
+        handle, ApilChoiceBit(PLX_CONF_READ_PROPERTY_MULTIPLE), &r);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixReadRangeResponse(DWORD handle,
                                                    const PELORIX_READ_RANGE_RAW_RESULT* result) {
     return acknowledge<PELORIX_READ_RANGE_RAW_RESULT, write_range>(
-        handle, ApilChoiceBit(kReadRange) | ApilChoiceBit(kReadPropertyMultiple), result);
+        handle, ApilChoiceBit(PLX_CONF_READ_RANGE) | ApilChoiceBit(PLX_CONF_READ_PROPERTY_MULTIPLE),
+        result);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixReadFileResponse(DWORD handle,
                                                   const PELORIX_READ_FILE_RESULT* result) {
-    return acknowledge<PELORIX_READ_FILE_RESULT, write_read_file>(handle, ApilChoiceBit(kReadFile),
-                                                                  result);
+    return acknowledge<PELORIX_READ_FILE_RESULT, write_read_file>(
+        handle, ApilChoiceBit(PLX_CONF_ATOMIC_READ_FILE), result);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixWriteFileResponse(DWORD handle,
                                                    const PELORIX_WRITE_FILE_RESULT* result) {
     return acknowledge<PELORIX_WRITE_FILE_RESULT, write_write_file>(
-        handle, ApilChoiceBit(kWriteFile), result);
+        handle, ApilChoiceBit(PLX_CONF_ATOMIC_WRITE_FILE), result);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixAlarmSummResponse(DWORD handle, const PELORIX_ALARM_SUMMARY* list,
@@ -354,7 +338,7 @@ PLX_EXPORT PELORIX_STATUS PelorixAlarmSummResponse(DWORD handle, const PELORIX_A
     const Summaries<PELORIX_ALARM_SUMMARY> s{list, count};
     return acknowledge<Summaries<PELORIX_ALARM_SUMMARY>,
                        write_summaries<PELORIX_ALARM_SUMMARY, put_alarm>>(
-        handle, ApilChoiceBit(kAlarmSummary), &s);
+        handle, ApilChoiceBit(PLX_CONF_GET_ALARM_SUMMARY), &s);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixEnrollmentSummResponse(DWORD handle,
@@ -363,38 +347,39 @@ PLX_EXPORT PELORIX_STATUS PelorixEnrollmentSummResponse(DWORD handle,
     const Summaries<PELORIX_ENRL_SUMMARY> s{list, count};
     return acknowledge<Summaries<PELORIX_ENRL_SUMMARY>,
                        write_summaries<PELORIX_ENRL_SUMMARY, put_enrollment>>(
-        handle, ApilChoiceBit(kEnrollmentSummary), &s);
+        handle, ApilChoiceBit(PLX_CONF_GET_ENROLLMENT_SUMMARY), &s);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixEventInfoResponse(DWORD handle,
                                                    const PELORIX_EVENT_INFO_ACK* result) {
     return acknowledge<PELORIX_EVENT_INFO_ACK, write_event_information>(
-        handle, ApilChoiceBit(kEventInformation), result);
+        handle, ApilChoiceBit(PLX_CONF_GET_EVENT_INFORMATION), result);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixCreateObjectResponse(DWORD handle, const PELORIX_OBJECT_ID* id) {
-    return acknowledge<PELORIX_OBJECT_ID, write_object_id>(handle, ApilChoiceBit(kCreateObject),
-                                                           id);
+    return acknowledge<PELORIX_OBJECT_ID, write_object_id>(
+        handle, ApilChoiceBit(PLX_CONF_CREATE_OBJECT), id);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixPrivateTransferResponse(DWORD handle,
                                                          const PELORIX_PT_INFO* result) {
-    return acknowledge<PELORIX_PT_INFO, write_transfer>(handle, ApilChoiceBit(kPrivateTransfer),
-                                                        result);
+    return acknowledge<PELORIX_PT_INFO, write_transfer>(
+        handle, ApilChoiceBit(PLX_CONF_PRIVATE_TRANSFER), result);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixCreateObjectError(DWORD handle, DWORD error_class,
                                                    DWORD error_code, DWORD first_failed) {
     const ErrorForm e{error_class, error_code, first_failed, nullptr};
-    return error_form<write_element_error>(handle, ApilChoiceBit(kCreateObject), e, 0);
+    return error_form<write_element_error>(handle, ApilChoiceBit(PLX_CONF_CREATE_OBJECT), e, 0);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixChangeListError(DWORD handle, DWORD error_class, DWORD error_code,
                                                  DWORD first_failed) {
     const ErrorForm e{error_class, error_code, first_failed, nullptr};
-    return error_form<write_element_error>(
-        handle, ApilChoiceBit(kAddListElement) | ApilChoiceBit(kRemoveListElement), e,
-        kErrorFormBuffer);
+    return error_form<write_element_error>(handle,
+                                           ApilChoiceBit(PLX_CONF_ADD_LIST_ELEMENT) |
+                                               ApilChoiceBit(PLX_CONF_REMOVE_LIST_ELEMENT),
+                                           e, kErrorFormBuffer);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixPrivateTransferError(DWORD handle, DWORD error_class,
@@ -403,7 +388,7 @@ PLX_EXPORT PELORIX_STATUS PelorixPrivateTransferError(DWORD handle, DWORD error_
     if (transfer == nullptr)
         return missing();
     const ErrorForm e{error_class, error_code, 0, transfer};
-    return error_form<write_transfer_error>(handle, ApilChoiceBit(kPrivateTransfer), e, 0);
+    return error_form<write_transfer_error>(handle, ApilChoiceBit(PLX_CONF_PRIVATE_TRANSFER), e, 0);
 }
 
 PLX_EXPORT PELORIX_STATUS PelorixWritePropMultipleError(DWORD handle, DWORD error_class,
@@ -412,9 +397,10 @@ PLX_EXPORT PELORIX_STATUS PelorixWritePropMultipleError(DWORD handle, DWORD erro
     if (failed == nullptr)
         return missing();
     const ErrorForm e{error_class, error_code, 0, failed};
-    return error_form<write_write_error>(
-        handle, ApilChoiceBit(kWritePropertyMultiple) | ApilChoiceBit(kReadPropertyMultiple), e,
-        kErrorFormBuffer);
+    return error_form<write_write_error>(handle,
+                                         ApilChoiceBit(PLX_CONF_WRITE_PROPERTY_MULTIPLE) |
+                                             ApilChoiceBit(PLX_CONF_READ_PROPERTY_MULTIPLE),
+                                         e, kErrorFormBuffer);
 }
 
 } // extern "C"

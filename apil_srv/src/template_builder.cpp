@@ -45,13 +45,13 @@ uint32_t slot_flags(uint8_t f) {
 
 // Octets of one stored element place of an array descriptor.
 uint32_t place_size(const ApilPropertyDescriptor& d) {
-    if (d.property == kApilPropObjectList)
+    if (d.property == PLX_PROP_OBJECT_LIST)
         return kIdSize;
     return d.elementSize + ((d.flags & APIL_DESC_VARIABLE) ? kLengthHead : 0);
 }
 
 uint32_t capacity_of(const ApilPropertyDescriptor& d, uint16_t object_capacity) {
-    return d.property == kApilPropObjectList ? object_capacity : d.limit;
+    return d.property == PLX_PROP_OBJECT_LIST ? object_capacity : d.limit;
 }
 
 // An array value of the template into its storage. The count must fit the
@@ -99,7 +99,7 @@ APIL_RV copy_array(const ApilPropertyDescriptor& d, uint16_t object_capacity,
 APIL_RV check_object_list(const uint8_t* storage) {
     uint16_t count = 0;
     std::memcpy(&count, storage, sizeof count);
-    if (count == 0 || ApilObjectTypeOfId(storage + kArrayHead + 1) == kApilObjectTypeDevice)
+    if (count == 0 || ApilObjectTypeOfId(storage + kArrayHead + 1) == PLX_OBJ_DEVICE)
         return APIL_RV_OK;
     return refuse("APIL: First item of array 'object-list' shall be (device,...)");
 }
@@ -114,11 +114,11 @@ ApilObjectRecord* free_record(ApilDeviceRecord* device) {
 APIL_RV build_object(ApilDeviceRecord* device, const TEMPLATE_OBJECT& tpl) {
     const TEMPLATE_PROPERTY* props = tpl.property;
     const uint32_t n = tpl.numberOfProperties;
-    if (n < 1 || props == nullptr || props[0].propertyID != kApilPropObjectIdentifier ||
+    if (n < 1 || props == nullptr || props[0].propertyID != PLX_PROP_OBJECT_IDENTIFIER ||
         !holds_id(props[0]))
         return refuse("APIL: First property description shall be 'object-identifier' "
                       "description");
-    if (n < 2 || props[1].propertyID != kApilPropObjectName)
+    if (n < 2 || props[1].propertyID != PLX_PROP_OBJECT_NAME)
         return refuse("APIL: Second property description shall be 'object-name' description");
     const uint32_t type = ApilObjectTypeOfId(props[0].value + 1);
     if (!ApilIsObjectTypeSupported(type))
@@ -154,7 +154,7 @@ APIL_RV build_object(ApilDeviceRecord* device, const TEMPLATE_OBJECT& tpl) {
             rv = copy_array(*d, device->object_capacity, p, storage);
         else if (p.valueSize != 0)
             std::memcpy(storage, p.value, p.valueSize);
-        if (rv == APIL_RV_OK && p.propertyID == kApilPropObjectList)
+        if (rv == APIL_RV_OK && p.propertyID == PLX_PROP_OBJECT_LIST)
             rv = check_object_list(storage);
         if (rv != APIL_RV_OK) {
             OSAFree(block);
@@ -175,7 +175,7 @@ APIL_RV build_object(ApilDeviceRecord* device, const TEMPLATE_OBJECT& tpl) {
 // first element of its object-list.
 void set_device_instance(ApilDeviceRecord* device, ApilObjectRecord* device_object) {
     std::memcpy(device_object->properties[0].value + 1, device->id, 4);
-    ApilPropertySlot* list = ApilFindPropertySlot(device_object, kApilPropObjectList);
+    ApilPropertySlot* list = ApilFindPropertySlot(device_object, PLX_PROP_OBJECT_LIST);
     uint16_t count = 0;
     if (list != nullptr)
         std::memcpy(&count, list->value, sizeof count);
@@ -213,14 +213,14 @@ APIL_RV ApilBuildTemplateDevice(ApilDeviceRecord* device, const TEMPLATE_DEVICE*
     device->address = *address;
     device->address.remote = 0;
     device->address.net = 0;
-    ApilPackObjectId(kApilObjectTypeDevice, instance, device->id);
+    ApilPackObjectId(PLX_OBJ_DEVICE, instance, device->id);
     device->object_capacity = capacity;
     device->objects = objects;
     const TEMPLATE_OBJECT* list = tpl->object;
     APIL_RV rv = APIL_RV_OK;
     if (list == nullptr || tpl->maxOfNumberOfObjects == 0 || list[0].numberOfProperties == 0 ||
         list[0].property == nullptr || !holds_id(list[0].property[0]) ||
-        ApilObjectTypeOfId(list[0].property[0].value + 1) != kApilObjectTypeDevice)
+        ApilObjectTypeOfId(list[0].property[0].value + 1) != PLX_OBJ_DEVICE)
         rv = refuse("APIL: First object description shall be object device description");
     for (uint32_t i = 0; rv == APIL_RV_OK && i < tpl->maxOfNumberOfObjects; ++i)
         rv = build_object(device, list[i]);

@@ -10,6 +10,6 @@ uint32_t ApilHandleTextMessage(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     PELORIX_MSG_INFO message{};
     std::vector<uint8_t> storage;
     if (!ApilReadTextMessage(*b, message, storage))
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     return ApilHookOnly(tsm, info, message, b, storage);
 }

@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kAtomicReadFile = 6;
-constexpr uint8_t kAtomicWriteFile = 7;
-constexpr uint8_t kConfirmedPrivateTransfer = 18;
-constexpr uint8_t kReadRange = 26;
-
 APIL_RV decode_read_file(const uint8_t* data, uint32_t length, ApilAsyncRequest& call) {
     const auto* request = static_cast<const PELORIX_READ_FILE_INFO*>(call.request);
     return ApilDecodeReadFileAck(data, length, request->AccessType,
@@ -41,14 +36,14 @@ PELORIX_STATUS transfer_error(APIL_RV rv, const uint8_t* data, uint32_t length,
     return ApilServiceErrorOutcome(rv, data, length, call, transfer_error_tail);
 }
 
-const ApilServiceOps kReadFileOps = {kAtomicReadFile,  0,       true,
-                                     decode_read_file, nullptr, ApilNotifyResult};
-const ApilServiceOps kWriteFileOps = {kAtomicWriteFile,  0,       true,
-                                      decode_write_file, nullptr, ApilNotifyResult};
-const ApilServiceOps kReadRangeOps = {kReadRange,        0,       true,
-                                      decode_read_range, nullptr, ApilNotifyResult};
+const ApilServiceOps kReadFileOps = {PLX_CONF_ATOMIC_READ_FILE, 0,       true,
+                                     decode_read_file,          nullptr, ApilNotifyResult};
+const ApilServiceOps kWriteFileOps = {PLX_CONF_ATOMIC_WRITE_FILE, 0,       true,
+                                      decode_write_file,          nullptr, ApilNotifyResult};
+const ApilServiceOps kReadRangeOps = {PLX_CONF_READ_RANGE, 0,       true,
+                                      decode_read_range,   nullptr, ApilNotifyResult};
 const ApilServiceOps kTransferOps = {
-    kConfirmedPrivateTransfer, 0, false, decode_transfer, transfer_error, ApilNotifyResult};
+    PLX_CONF_PRIVATE_TRANSFER, 0, false, decode_transfer, transfer_error, ApilNotifyResult};
 
 // A count above 0 needs the place its data goes to.
 bool read_file_ok(const PELORIX_READ_FILE_INFO* r, const PELORIX_READ_FILE_RESULT* result) {

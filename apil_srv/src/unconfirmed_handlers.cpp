@@ -138,7 +138,7 @@ bool read_who_has(const TL_BUFFER& request, WhoHas& w) {
 bool same_name(ApilObjectRecord* object, const WhoHas& w) {
     uint8_t stored[1476];
     uint32_t length = 0, content = 0;
-    if (ApilRetrievePropertyValue(object, kApilPropObjectName, -1, stored, sizeof stored, &length,
+    if (ApilRetrievePropertyValue(object, PLX_PROP_OBJECT_NAME, -1, stored, sizeof stored, &length,
                                   nullptr) != APIL_RV_OK)
         return false;
     const uint32_t header = ApilTagHeaderLength(stored, length, &content);

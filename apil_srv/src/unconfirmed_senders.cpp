@@ -10,12 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kUnconfPrivateTransfer = 4;
-constexpr uint8_t kTimeSynchronization = 6;
-constexpr uint8_t kWhoHas = 7;
-constexpr uint8_t kWhoIs = 8;
-constexpr uint8_t kUTCTimeSynchronization = 9;
-
 struct Range {
     int32_t low;
     int32_t high;
@@ -98,35 +92,36 @@ APIL_RV ApilSendUnconfirmed(const NADDRESS* source, const NADDRESS* destination,
 APIL_RV ApilSendWhoIs(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
                       int32_t low, int32_t high, const PELORIX_APDU_PROP* apdu) {
     const Range range{low, high};
-    return ApilSendUnconfirmed(source, destination, priority, kWhoIs, apdu, write_who_is, &range);
+    return ApilSendUnconfirmed(source, destination, priority, PLX_UNCONF_WHO_IS, apdu, write_who_is,
+                               &range);
 }
 
 APIL_RV ApilSendWhoHas(const NADDRESS* source, const NADDRESS* destination, uint8_t priority,
                        int32_t low, int32_t high, const PELORIX_WHO_HAS_PARAM* param,
                        const PELORIX_APDU_PROP* apdu) {
     const WhoHas who_has{{low, high}, param};
-    return ApilSendUnconfirmed(source, destination, priority, kWhoHas, apdu, write_who_has,
-                               &who_has);
+    return ApilSendUnconfirmed(source, destination, priority, PLX_UNCONF_WHO_HAS, apdu,
+                               write_who_has, &who_has);
 }
 
 APIL_RV ApilSendTimeSynchronization(const NADDRESS* source, const NADDRESS* destination,
                                     uint8_t priority, const PELORIX_DATE_TIME* date_time,
                                     const PELORIX_APDU_PROP* apdu) {
-    return ApilSendUnconfirmed(source, destination, priority, kTimeSynchronization, apdu,
+    return ApilSendUnconfirmed(source, destination, priority, PLX_UNCONF_TIME_SYNCHRONIZATION, apdu,
                                write_date_time, date_time);
 }
 
 APIL_RV ApilSendUTCTimeSynchronization(const NADDRESS* source, const NADDRESS* destination,
                                        uint8_t priority, const PELORIX_DATE_TIME* date_time,
                                        const PELORIX_APDU_PROP* apdu) {
-    return ApilSendUnconfirmed(source, destination, priority, kUTCTimeSynchronization, apdu,
-                               write_date_time, date_time);
+    return ApilSendUnconfirmed(source, destination, priority, PLX_UNCONF_UTC_TIME_SYNCHRONIZATION,
+                               apdu, write_date_time, date_time);
 }
 
 APIL_RV ApilSendUnconfPrivateTransfer(const NADDRESS* source, const NADDRESS* destination,
                                       uint8_t priority, const PELORIX_PT_INFO* info,
                                       const PELORIX_APDU_PROP* apdu) {
-    return ApilSendUnconfirmed(source, destination, priority, kUnconfPrivateTransfer, apdu,
+    return ApilSendUnconfirmed(source, destination, priority, PLX_UNCONF_PRIVATE_TRANSFER, apdu,
                                write_private_transfer, info);
 }
 

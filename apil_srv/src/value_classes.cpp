@@ -10,13 +10,8 @@
 
 namespace {
 
-constexpr uint32_t kLastStandardType = 24;
-constexpr uint32_t kLastReservedType = 127;
 constexpr uint32_t kTypeLimit = 1024;
-constexpr uint32_t kLastStandardProperty = 192;
-constexpr uint32_t kFirstProprietaryProperty = 512;
 constexpr uint32_t kPropertyLimit = 4194303;
-constexpr uint8_t kCharStringTag = 7;
 
 // The raw form: the length, a pointer to the octets, then the octets.
 constexpr uint32_t kRawHead = sizeof(uint32_t) + sizeof(void*);
@@ -38,7 +33,8 @@ bool primitive_run(const uint8_t* value, uint32_t length, uint8_t* tag, uint32_t
     if (first < 0)
         return false;
     *tag = value[0] >> 4;
-    const int32_t charset = *tag == kCharStringTag ? charset_of(value, length) : kApilAnyTag;
+    const int32_t charset =
+        *tag == PLX_TAG_CHARACTER_STRING ? charset_of(value, length) : kApilAnyTag;
     uint32_t at = 0, n = 0;
     while (at < length) {
         int32_t used = ApilCheckPrimitive(value + at, length - at, *tag, charset);
@@ -54,9 +50,9 @@ bool primitive_run(const uint8_t* value, uint32_t length, uint8_t* tag, uint32_t
 ApilValueClass raw_class(uint32_t type, uint32_t property, PELORIX_DATA_TYPE* datatype) {
     if (property >= kPropertyLimit || type >= kTypeLimit)
         return APIL_VALUE_REFUSED;
-    if (type <= kLastStandardType && property <= kLastStandardProperty)
+    if (type <= PLX_OBJ_LAST_STANDARD && property <= PLX_PROP_LAST_STANDARD)
         *datatype = PELORIX_DT_RAW_FORM_202;
-    else if (property >= kFirstProprietaryProperty || type > kLastReservedType)
+    else if (property >= PLX_PROP_FIRST_PROPRIETARY || type >= PLX_OBJ_FIRST_PROPRIETARY)
         *datatype = PELORIX_DT_RAW_ASN1;
     else
         *datatype = PELORIX_DT_RAW_FORM_200;

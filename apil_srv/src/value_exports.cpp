@@ -23,15 +23,15 @@ PELORIX_STATUS recode_store(APIL_RV rv, const uint8_t* area) {
     if (rv != APIL_RV_BACNET_ERROR)
         return RVRecode(rv);
     switch (area[3]) {
-    case APIL_ERR_OTHER:
-    case APIL_ERR_UNKNOWN_PROPERTY:
-    case APIL_ERR_INVALID_ARRAY_INDEX:
+    case PLX_ERR_OTHER:
+    case PLX_ERR_UNKNOWN_PROPERTY:
+    case PLX_ERR_INVALID_ARRAY_INDEX:
         return PELORIX_STATUS_INVALID_PARAMETER;
-    case APIL_ERR_INVALID_DATA_TYPE:
+    case PLX_ERR_INVALID_DATA_TYPE:
         return PELORIX_STATUS_INVALID_DATA_TYPE;
-    case APIL_ERR_NO_SPACE_TO_WRITE_PROPERTY:
+    case PLX_ERR_NO_SPACE_TO_WRITE_PROPERTY:
         return PELORIX_STATUS_VALUE_OUT_OF_SPACE;
-    case APIL_ERR_VALUE_OUT_OF_RANGE:
+    case PLX_ERR_VALUE_OUT_OF_RANGE:
         return PELORIX_STATUS_VALUE_OUT_OF_RANGE;
     default:
         return RVRecode(rv);

@@ -38,7 +38,7 @@ APIL_RV check_element(const ApilPropertyInfo& info, int32_t index, const uint8_t
     v.NullAllowed = (info.slot_flags & APIL_SLOT_COMMANDABLE) != 0;
     const int32_t result = TestPropertyValue(&v);
     if (result == PRS_NO_STANDARD_DESCRIPTOR || result == PRS_NO_PROPRIETARY_DESCRIPTOR)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_UNKNOWN_PROPERTY);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_UNKNOWN_PROPERTY);
     if (result != PRS_PASSED)
         return result == PRS_INTERNAL ? APIL_RV_UNEXPECTED : result;
     *consumed = v.Consumed;
@@ -70,18 +70,18 @@ void set_count(const ApilPropertyInfo& info, uint16_t count) {
 
 APIL_RV no_room(ApilObjectRecord* object, const ApilPropertyInfo& info, uint8_t* area) {
     ApilClearValuePresent(object, info.property);
-    return ApilDbError(area, APIL_EC_RESOURCES, APIL_ERR_NO_SPACE_TO_WRITE_PROPERTY);
+    return ApilDbError(area, PLX_ERR_CLASS_RESOURCES, PLX_ERR_NO_SPACE_TO_WRITE_PROPERTY);
 }
 
 APIL_RV store_single(ApilObjectRecord* object, const ApilPropertyInfo& info, int32_t index,
                      const uint8_t* value, uint32_t length, uint8_t* area) {
     if (index != -1)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_PROPERTY_IS_NOT_AN_ARRAY);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_PROPERTY_IS_NOT_AN_ARRAY);
     uint32_t consumed = 0;
     if (APIL_RV rv = check_element(info, -1, value, length, &consumed, area))
         return rv;
     if (consumed != length)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_DATA_TYPE);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_DATA_TYPE);
     if (length > element_room(info))
         return no_room(object, info, area);
     put_element(info, info.value, value, length);
@@ -99,13 +99,13 @@ APIL_RV store_array(ApilObjectRecord* object, const ApilPropertyInfo& info, cons
         if (APIL_RV rv = check_element(info, 1, value + at, length - at, &n, area))
             return rv;
         if (n == 0 || n > length - at)
-            return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_DATA_TYPE);
+            return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_DATA_TYPE);
         if (n > element_room(info))
             return no_room(object, info, area);
         at += n;
     }
     if (count > info.array_capacity || (fixed && count != info.array_capacity))
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_DATA_TYPE);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_DATA_TYPE);
     for (uint32_t at = 0, i = 0; i < count; ++i) {
         uint32_t n = 0;
         check_element(info, 1, value + at, length - at, &n, nullptr);
@@ -122,9 +122,9 @@ APIL_RV store_count(const ApilPropertyInfo& info, const uint8_t* value, uint32_t
     uint32_t count = 0, consumed = 0;
     if (length == 0 || (value[0] & 0xF8) != 0x20 ||
         ApilDecodeUnsigned32(value, length, &consumed, &count) != APIL_RV_OK || consumed != length)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_DATA_TYPE);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_DATA_TYPE);
     if (count > info.array_capacity)
-        return ApilDbError(area, APIL_EC_RESOURCES, APIL_ERR_NO_SPACE_TO_WRITE_PROPERTY);
+        return ApilDbError(area, PLX_ERR_CLASS_RESOURCES, PLX_ERR_NO_SPACE_TO_WRITE_PROPERTY);
     set_count(info, static_cast<uint16_t>(count));
     return APIL_RV_OK;
 }
@@ -151,15 +151,15 @@ APIL_RV store_element(ApilObjectRecord* object, const ApilPropertyInfo& info, in
                       const uint8_t* value, uint32_t length, uint8_t* area) {
     const uint16_t count = stored_count(info);
     if (static_cast<uint32_t>(index) > count)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_ARRAY_INDEX);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_ARRAY_INDEX);
     uint32_t consumed = 0;
     if (APIL_RV rv = check_element(info, index, value, length, &consumed, area))
         return rv;
     if (consumed != length)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_DATA_TYPE);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_DATA_TYPE);
     if (info.datatype == PELORIX_DT_STRING && index > 1 &&
         string_set(value, length) != first_string_set(info))
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_DATA_TYPE);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_DATA_TYPE);
     if (length > element_room(info))
         return no_room(object, info, area);
     put_element(info, element_place(info, static_cast<uint32_t>(index - 1)), value, length);
@@ -186,7 +186,7 @@ APIL_RV ApilStoreEncodedValue(ApilObjectRecord* object, uint32_t property, int32
                               const uint8_t* value, uint32_t length, uint8_t* area) {
     ApilPropertyInfo info;
     if (!ApilGetPropertyInfo(object, property, &info) || info.value == nullptr)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_UNKNOWN_PROPERTY);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_UNKNOWN_PROPERTY);
     if (value == nullptr && length != 0)
         return APIL_RV_INVALID_ARGUMENT;
     if ((info.descriptor_flags & APIL_DESC_ARRAY) == 0)
@@ -196,6 +196,6 @@ APIL_RV ApilStoreEncodedValue(ApilObjectRecord* object, uint32_t property, int32
     if (index == 0)
         return store_count(info, value, length, area);
     if (index < 0)
-        return ApilDbError(area, APIL_EC_PROPERTY, APIL_ERR_INVALID_ARRAY_INDEX);
+        return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_ARRAY_INDEX);
     return store_element(object, info, index, value, length, area);
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint8_t kWriteProperty = 15;
 constexpr uint32_t kValueTag = 2;
 
 struct Write {
@@ -69,7 +68,7 @@ uint32_t offer(uint32_t tsm, TSM_INFO* info, const std::vector<Specification>& s
             uint32_t used = 0, body = 0;
             if (apil::measure_contained(owner_of(s, w), w.value.at, w.value.avail, kValueTag, &used,
                                         &body) != APIL_RV_OK)
-                return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectUndefinedEnumeration);
+                return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_UNDEFINED_ENUMERATION);
             bodies += body;
             ++items;
         }
@@ -87,7 +86,7 @@ uint32_t offer(uint32_t tsm, TSM_INFO* info, const std::vector<Specification>& s
                 *item = PELORIX_WPM_ITEM{w.property, w.index, {}, w.priority};
                 if (apil::decode_contained(owner_of(specs[i], w), w.value.at, w.value.avail,
                                            kValueTag, &item->Value, &area) != APIL_RV_OK)
-                    return ApilAnswerReason(out, HIGH_REQ_REJECT, kApilRejectOther);
+                    return ApilAnswerReason(out, HIGH_REQ_REJECT, PLX_REJECT_OTHER);
                 ++item;
             }
         }
@@ -97,7 +96,7 @@ uint32_t offer(uint32_t tsm, TSM_INFO* info, const std::vector<Specification>& s
     const PELORIX_WPM_HOOK_INFO params{static_cast<DWORD>(specs.size()), nullptr};
     const uint32_t answer =
         ApilOfferedWith(tsm, info, params, b, lists_size + items_size + bodies, fill);
-    return answer == HIGH_REQ_ERROR ? ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectOther)
+    return answer == HIGH_REQ_ERROR ? ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_OTHER)
                                     : answer;
 }
 
@@ -106,7 +105,7 @@ uint32_t offer(uint32_t tsm, TSM_INFO* info, const std::vector<Specification>& s
 uint32_t failed_write(const Specification& s, const Write& w, const uint8_t* error, uint32_t length,
                       uint32_t tsm, TSM_INFO* info, TL_BUFFER* b) {
     if (!ApilEnsureAnswerRoom(tsm, info, b))
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectOther);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_OTHER);
     ApilWriter out = ApilMakeWriter(b->data, b->capacity);
     const bool ok = ApilPutOpening(out, 0) && ApilPutOctets(out, error, length) &&
                     ApilPutClosing(out, 0) && ApilPutOpening(out, 1) &&
@@ -127,7 +126,7 @@ Outcome write_one(const TSM_INFO& info, const Specification& s, const Write& w,
     const ApilWriteRequest request{s.object,      w.property,     w.index,
                                    w.value.value, w.value.length, w.priority};
     TL_BUFFER a{};
-    const APIL_RV rv = ApilAskItself(info, kWriteProperty, &request, &a);
+    const APIL_RV rv = ApilAskItself(info, PLX_CONF_WRITE_PROPERTY, &request, &a);
     PELORIX_ERROR_TYPE pair{};
     uint32_t used = 0;
     Outcome outcome = Outcome::Failed;
@@ -147,18 +146,18 @@ Outcome write_one(const TSM_INFO& info, const Specification& s, const Write& w,
 uint32_t ApilHandleWritePropertyMultiple(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
     std::vector<Specification> specs;
     if (!ApilReadAccessSpecifications(*b, specs, read_write))
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectInvalidTag);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     if (std::all_of(specs.begin(), specs.end(), [](const auto& s) { return s.items.empty(); }))
-        return ApilAnswerReason(b, HIGH_REQ_REJECT, kApilRejectMissingParameter);
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_MISSING_REQUIRED_PARAMETER);
     if (const uint32_t answer = offer(tsm, info, specs, b); answer != kApilGoOn)
         return answer;
     bool first = true;
     for (const Specification& s : specs) {
         for (const Write& w : s.items) {
-            std::vector<uint8_t> error{0x91, kApilClassServices, 0x91, kApilCodeOther};
+            std::vector<uint8_t> error{0x91, PLX_ERR_CLASS_SERVICES, 0x91, PLX_ERR_OTHER};
             const Outcome outcome = write_one(*info, s, w, error);
             if (outcome == Outcome::TimedOut && first)
-                return ApilAnswerReason(b, HIGH_REQ_ABORT_SRV, kApilAbortOther);
+                return ApilAnswerReason(b, HIGH_REQ_ABORT_SRV, PLX_ABORT_OTHER);
             if (outcome != Outcome::Done)
                 return failed_write(s, w, error.data(), static_cast<uint32_t>(error.size()), tsm,
                                     info, b);

@@ -8,15 +8,13 @@
 
 namespace {
 
-constexpr uint32_t kNoSegmentation = 3;
-
 PELORIX_STATUS too_long() {
     PELORIX_APDU_PROP p{};
     p.Mask = APDU_PROP_BIT_SEGMENTATION;
     if (!TlGetAPDUProperties(&p))
         return PELORIX_STATUS_NOT_INITIALIZED;
-    return p.Segmentation == kNoSegmentation ? PELORIX_STATUS_SEGMENTATION_NOT_SUPPORTED
-                                             : PELORIX_STATUS_REQUEST_TOO_LONG;
+    return p.Segmentation == PLX_SEGMENTATION_NONE ? PELORIX_STATUS_SEGMENTATION_NOT_SUPPORTED
+                                                   : PELORIX_STATUS_REQUEST_TOO_LONG;
 }
 
 PELORIX_STATUS status_of(APIL_RV rv) {

@@ -48,15 +48,15 @@ protected:
         std::memcpy(dev.tag, kApilDeviceTag, 4);
         dev.flags = APIL_DEV_IN_USE | static_cast<uint32_t>(kind) << APIL_DEV_KIND_SHIFT;
         dev.address = peer_.address();
-        ApilPackObjectId(kApilObjectTypeDevice, kDeviceInstance, dev.id);
+        ApilPackObjectId(PLX_OBJ_DEVICE, kDeviceInstance, dev.id);
         Objects& o = objects_[d];
         dev.object_capacity = 2;
         dev.objects = o.records.data();
         for (size_t i = 0; i < 2; ++i) {
             o.ids[i][0] = 0xC4;
-            ApilPackObjectId(i == 0 ? kApilObjectTypeDevice : 0, i == 0 ? kDeviceInstance : 1,
+            ApilPackObjectId(i == 0 ? PLX_OBJ_DEVICE : 0, i == 0 ? kDeviceInstance : 1,
                              o.ids[i].data() + 1);
-            o.slots[i] = {kApilPropObjectIdentifier, APIL_SLOT_IN_USE, 5, o.ids[i].data()};
+            o.slots[i] = {PLX_PROP_OBJECT_IDENTIFIER, APIL_SLOT_IN_USE, 5, o.ids[i].data()};
             std::memcpy(o.records[i].tag, kApilObjectTag, 4);
             o.records[i].flags = 1;
             o.records[i].device = &dev;
@@ -167,7 +167,7 @@ TEST_F(HandleRequests, TheObjectListKeepsWhatFitsAndCountsAll) {
     const auto [status, count, ids] = reading.get();
     EXPECT_EQ(status, PELORIX_STATUS_OK);
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(+ids[0].Type, kApilObjectTypeDevice);
+    EXPECT_EQ(+ids[0].Type, PLX_OBJ_DEVICE);
     EXPECT_EQ(+ids[0].InstNum, kDeviceInstance);
     EXPECT_EQ(+ids[1].Type, 0u);
     EXPECT_EQ(+ids[1].InstNum, 1u);

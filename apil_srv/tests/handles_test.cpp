@@ -29,7 +29,7 @@ struct TestObject {
 // character string of set 0, behind its u32 length where the descriptor
 // says the values vary in length.
 uint32_t store_name(uint32_t type, const char* name, uint8_t* place) {
-    const ApilPropertyDescriptor* d = ApilFindPropertyDescriptor(type, kApilPropObjectName);
+    const ApilPropertyDescriptor* d = ApilFindPropertyDescriptor(type, PLX_PROP_OBJECT_NAME);
     const uint32_t head = d != nullptr && (d->flags & APIL_DESC_VARIABLE) ? 4 : 0;
     const auto n = static_cast<uint32_t>(std::strlen(name));
     const uint32_t length = n + 3;
@@ -80,10 +80,10 @@ protected:
         TestObject& t = values_[d][i];
         t.id_value[0] = 0xC4;
         ApilPackObjectId(type, instance, t.id_value.data() + 1);
-        t.slots[0] = {kApilPropObjectIdentifier, APIL_SLOT_IN_USE, 5, t.id_value.data()};
+        t.slots[0] = {PLX_PROP_OBJECT_IDENTIFIER, APIL_SLOT_IN_USE, 5, t.id_value.data()};
         const std::string name = "D" + std::to_string(d) + "-O" + std::to_string(i);
         const uint32_t size = store_name(type, name.c_str(), t.name_value.data());
-        t.slots[1] = {kApilPropObjectName, APIL_SLOT_IN_USE | APIL_SLOT_VALUE_PRESENT, size,
+        t.slots[1] = {PLX_PROP_OBJECT_NAME, APIL_SLOT_IN_USE | APIL_SLOT_VALUE_PRESENT, size,
                       t.name_value.data()};
         ApilObjectRecord& o = objects_[d][i];
         std::memcpy(o.tag, kApilObjectTag, 4);

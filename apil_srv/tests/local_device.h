@@ -26,17 +26,17 @@ public:
         std::memcpy(device_.tag, kApilDeviceTag, 4);
         device_.flags = APIL_DEV_IN_USE;
         device_.address = own;
-        ApilPackObjectId(kApilObjectTypeDevice, instance, device_.id);
+        ApilPackObjectId(PLX_OBJ_DEVICE, instance, device_.id);
         device_.object_capacity = kObjects;
         device_.objects = objects_.data();
-        add_object(0, kApilObjectTypeDevice, instance);
-        set(0, kApilPropObjectName, {0x75, 0x04, 0x00, 'd', 'e', 'v'});
+        add_object(0, PLX_OBJ_DEVICE, instance);
+        set(0, PLX_PROP_OBJECT_NAME, {0x75, 0x04, 0x00, 'd', 'e', 'v'});
         set(0, 62, {0x22, 0x05, 0xC4});
         set(0, 107, {0x91, 0x03});
         set(0, 120, {0x21, 0x2A});
         for (uint32_t i = 1; i < kObjects; ++i) {
             add_object(i, 0, i);
-            set(i, kApilPropObjectName, {0x75, 0x05, 0x00, 'A', 'I', '-', uint8_t('0' + i)});
+            set(i, PLX_PROP_OBJECT_NAME, {0x75, 0x05, 0x00, 'A', 'I', '-', uint8_t('0' + i)});
         }
         ApilCoreState& core = ApilCore();
         core.devices = &device_;
@@ -78,7 +78,7 @@ private:
         std::vector<uint8_t>& id = storage_[i][0];
         id.assign(5, 0xC4);
         ApilPackObjectId(type, instance, id.data() + 1);
-        slots_[i][0] = {kApilPropObjectIdentifier, APIL_SLOT_IN_USE | APIL_SLOT_VALUE_PRESENT, 5,
+        slots_[i][0] = {PLX_PROP_OBJECT_IDENTIFIER, APIL_SLOT_IN_USE | APIL_SLOT_VALUE_PRESENT, 5,
                         id.data()};
         ApilObjectRecord& o = objects_[i];
         std::memcpy(o.tag, kApilObjectTag, 4);

@@ -1,11 +1,13 @@
 // The object types the compiler knows, the properties of each with the type of
 // its value, and the members of the constructed datatypes (ANSI/ASHRAE 135
-// clauses 12 and 21). Property lists keep the order in which the standard
-// lists each object's properties; look-ups search in table order.
+// clauses 12 and 21). Which properties an object type has, and in which
+// order, comes from the property rows every library shares; this file adds
+// how the compiler types each value. Look-ups search in table order.
 #include "descriptor_tables.h"
 
 #include <algorithm>
 
+#include "plxenums.h"
 #include "type_codes.h"
 
 namespace devtplc {
@@ -95,756 +97,268 @@ COMPOSITE(kReadAccessSpecification, {0, kObjectId}, {1, ListOf(kSequence, kPrope
 
 } // namespace datatype
 
-// One descriptor per property identifier; where object types type a property
-// differently, one per variant, named after the first object type using it.
-constexpr PropertyDescriptor kAckedTransitions{0, {0x8000, 3}};
-constexpr PropertyDescriptor kAckRequired{1, {0x8000, 3}};
-constexpr PropertyDescriptor kActionInCommand{2, {0x0C08, 40, nullptr, &datatype::kActionList}};
-constexpr PropertyDescriptor kActionInLoop{2, {0x9000, 1, &kActionNames}};
-constexpr PropertyDescriptor kActionText{3, {0x0C70, 40}};
-constexpr PropertyDescriptor kActiveText{4, {0x7000, 0}};
-constexpr PropertyDescriptor kAlarmValue{6, {0x9000, 1, &kBinaryPVNames}};
-constexpr PropertyDescriptor kAlarmValuesInMultistateInput{7, {0x2820, 10}};
-constexpr PropertyDescriptor kAlarmValuesInLifeSafetyPoint{7,
-                                                           {0x2890, 500, &kLifeSafetyStateNames}};
-constexpr PropertyDescriptor kAllWritesSuccessful{9, {0x1000, 0}};
-constexpr PropertyDescriptor kApduSegmentTimeout{10, {0x2000, 4}};
-constexpr PropertyDescriptor kApduTimeout{11, {0x2000, 4}};
-constexpr PropertyDescriptor kApplicationSoftwareVersion{12, {0x7000, 0}};
-constexpr PropertyDescriptor kArchive{13, {0x1000, 0}};
-constexpr PropertyDescriptor kBias{14, {0x4000, 4}};
-constexpr PropertyDescriptor kChangeOfStateCount{15, {0x2000, 4}};
-constexpr PropertyDescriptor kChangeOfStateTime{16, {0x0800, 0, nullptr, &datatype::kDateTime}};
-constexpr PropertyDescriptor kNotificationClass{17, {0x2000, 4}};
-constexpr PropertyDescriptor kControlledVariableReference{
-    19, {0x0800, 0, nullptr, &datatype::kObjectPropertyReference}};
-constexpr PropertyDescriptor kControlledVariableUnits{20, {0x9000, 2, &kEngineeringUnitsNames}};
-constexpr PropertyDescriptor kControlledVariableValue{21, {0x4000, 4}};
-constexpr PropertyDescriptor kCovIncrement{22, {0x4000, 4}};
-constexpr PropertyDescriptor kDateList{23, {0x2818, 0, nullptr, &datatype::kCalendarEntry}};
-constexpr PropertyDescriptor kDaylightSavingsStatus{24, {0x1000, 0}};
-constexpr PropertyDescriptor kDeadband{25, {0x4000, 4}};
-constexpr PropertyDescriptor kDerivativeConstant{26, {0x4000, 4}};
-constexpr PropertyDescriptor kDerivativeConstantUnits{27, {0x9000, 2, &kEngineeringUnitsNames}};
-constexpr PropertyDescriptor kDescription{28, {0x7000, 0}};
-constexpr PropertyDescriptor kDescriptionOfHalt{29, {0x7000, 0}};
-constexpr PropertyDescriptor kDeviceAddressBinding{30, {0x2808, 10}};
-constexpr PropertyDescriptor kDeviceType{31, {0x7000, 0}};
-constexpr PropertyDescriptor kEffectivePeriod{32, {0x0800, 0, nullptr, &datatype::kDateRange}};
-constexpr PropertyDescriptor kElapsedActiveTime{33, {0x2000, 4}};
-constexpr PropertyDescriptor kErrorLimit{34, {0x4000, 4}};
-constexpr PropertyDescriptor kEventEnable{35, {0x8000, 3}};
-constexpr PropertyDescriptor kEventState{36, {0x9000, 2, &kEventStateNames}};
-constexpr PropertyDescriptor kEventType{37, {0x9000, 2, &kEventTypeNames}};
-constexpr PropertyDescriptor kExceptionSchedule{38,
-                                                {0x0C08, 40, nullptr, &datatype::kSpecialEvent}};
-constexpr PropertyDescriptor kFaultValuesInMultistateInput{39, {0x2820, 10}};
-constexpr PropertyDescriptor kFaultValuesInLifeSafetyPoint{39,
-                                                           {0x2890, 500, &kLifeSafetyStateNames}};
-constexpr PropertyDescriptor kFeedbackValueInBinaryOutput{40, {0x9000, 1, &kBinaryPVNames}};
-constexpr PropertyDescriptor kFeedbackValueInMultistateOutput{40, {0x2000, 4}};
-constexpr PropertyDescriptor kFileAccessMethod{41, {0x9000, 1, &kFileAccessMethodNames}};
-constexpr PropertyDescriptor kFileSize{42, {0x2000, 4}};
-constexpr PropertyDescriptor kFileType{43, {0x7000, 0}};
-constexpr PropertyDescriptor kFirmwareRevision{44, {0x7000, 0}};
-constexpr PropertyDescriptor kHighLimitInAnalogInput{45, {0x4000, 4}};
-constexpr PropertyDescriptor kHighLimitInAccumulator{45, {0x2000, 4}};
-constexpr PropertyDescriptor kInactiveText{46, {0x7000, 0}};
-constexpr PropertyDescriptor kInProcess{47, {0x1000, 0}};
-constexpr PropertyDescriptor kInstanceOf{48, {0x7000, 0}};
-constexpr PropertyDescriptor kIntegralConstant{49, {0x4000, 4}};
-constexpr PropertyDescriptor kIntegralConstantUnits{50, {0x9000, 2, &kEngineeringUnitsNames}};
-constexpr PropertyDescriptor kIssueConfirmedNotifications{51, {0x1000, 0}};
-constexpr PropertyDescriptor kLimitEnable{52, {0x8000, 2}};
-constexpr PropertyDescriptor kListOfGroupMembers{
-    53, {0x2808, 10, nullptr, &datatype::kReadAccessSpecification}};
-constexpr PropertyDescriptor kListOfObjectPropertyReferences{
-    54, {0x2808, 10, nullptr, &datatype::kDeviceObjectPropertyReference}};
-constexpr PropertyDescriptor kLocalDate{56, {0xA000, 0}};
-constexpr PropertyDescriptor kLocalTime{57, {0xB000, 0}};
-constexpr PropertyDescriptor kLocation{58, {0x7000, 0}};
-constexpr PropertyDescriptor kLowLimitInAnalogInput{59, {0x4000, 4}};
-constexpr PropertyDescriptor kLowLimitInAccumulator{59, {0x2000, 4}};
-constexpr PropertyDescriptor kManipulatedVariableReference{
-    60, {0x0800, 0, nullptr, &datatype::kObjectPropertyReference}};
-constexpr PropertyDescriptor kMaximumOutput{61, {0x4000, 4}};
-constexpr PropertyDescriptor kMaxApduLengthAccepted{62, {0x2000, 4}};
-constexpr PropertyDescriptor kMaxPresValueInAnalogInput{65, {0x4000, 4}};
-constexpr PropertyDescriptor kMaxPresValueInAccumulator{65, {0x2000, 4}};
-constexpr PropertyDescriptor kMinimumOffTime{66, {0x2000, 4}};
-constexpr PropertyDescriptor kMinimumOnTime{67, {0x2000, 4}};
-constexpr PropertyDescriptor kMinimumOutput{68, {0x4000, 4}};
-constexpr PropertyDescriptor kMinPresValue{69, {0x4000, 4}};
-constexpr PropertyDescriptor kModelName{70, {0x7000, 0}};
-constexpr PropertyDescriptor kModificationDate{71, {0x0800, 0, nullptr, &datatype::kDateTime}};
-constexpr PropertyDescriptor kNotifyType{72, {0x9000, 1, &kNotifyTypeNames}};
-constexpr PropertyDescriptor kNumberOfApduRetries{73, {0x2000, 4}};
-constexpr PropertyDescriptor kNumberOfStates{74, {0x2000, 4}};
-constexpr PropertyDescriptor kObjectIdentifier{75, {0xC001, 4}};
-constexpr PropertyDescriptor kObjectList{76, {0x0CC0, 16}};
-constexpr PropertyDescriptor kObjectName{77, {0x7000, 0}};
-constexpr PropertyDescriptor kObjectPropertyReference{
-    78, {0x0800, 0, nullptr, &datatype::kDeviceObjectPropertyReference}};
-constexpr PropertyDescriptor kObjectType{79, {0x9000, 1, &kObjectTypeNames}};
-constexpr PropertyDescriptor kOutOfService{81, {0x1000, 0}};
-constexpr PropertyDescriptor kOutputUnits{82, {0x9000, 2, &kEngineeringUnitsNames}};
-constexpr PropertyDescriptor kEventParameters{83, {0x5800, 0}};
-constexpr PropertyDescriptor kPolarity{84, {0x9000, 1, &kPolarityNames}};
-constexpr PropertyDescriptor kPresentValueInAnalogInput{85, {0x4000, 4}};
-constexpr PropertyDescriptor kPresentValueInBinaryInput{85, {0x9000, 1, &kBinaryPVNames}};
-constexpr PropertyDescriptor kPresentValueInCalendar{85, {0x1000, 0}};
-constexpr PropertyDescriptor kPresentValueInCommand{85, {0x2000, 4}};
-constexpr PropertyDescriptor kPresentValueInGroup{
-    85, {0x2808, 0, nullptr, &datatype::kReadAccessResult}};
-constexpr PropertyDescriptor kPresentValueInLifeSafetyPoint{85,
-                                                            {0x9000, 2, &kLifeSafetyStateNames}};
-constexpr PropertyDescriptor kPriorityInNotificationClass{86, {0x0C20, 3}};
-constexpr PropertyDescriptor kPriorityInEventEnrollment{86, {0x2000, 4}};
-constexpr PropertyDescriptor kPriorityArrayInAnalogOutput{87, {0x0C42, 16}};
-constexpr PropertyDescriptor kPriorityArrayInBinaryOutput{87, {0x0C92, 16, &kBinaryPVNames}};
-constexpr PropertyDescriptor kPriorityArrayInMultistateOutput{87, {0x0C22, 16}};
-constexpr PropertyDescriptor kPriorityForWriting{88, {0x2000, 1}};
-constexpr PropertyDescriptor kProcessIdentifier{89, {0x2000, 4}};
-constexpr PropertyDescriptor kProgramChange{90, {0x9000, 1, &kProgramRequestNames}};
-constexpr PropertyDescriptor kProgramLocation{91, {0x7000, 0}};
-constexpr PropertyDescriptor kProgramState{92, {0x9000, 1, &kProgramStateNames}};
-constexpr PropertyDescriptor kProportionalConstant{93, {0x4000, 4}};
-constexpr PropertyDescriptor kProportionalConstantUnits{94, {0x9000, 2, &kEngineeringUnitsNames}};
-constexpr PropertyDescriptor kProtocolConformanceClass{95, {0x2000, 1}};
-constexpr PropertyDescriptor kProtocolObjectTypesSupported{96, {0x8001, 25}};
-constexpr PropertyDescriptor kProtocolServicesSupported{97, {0x8001, 40}};
-constexpr PropertyDescriptor kProtocolVersion{98, {0x2000, 4}};
-constexpr PropertyDescriptor kReadOnly{99, {0x1000, 0}};
-constexpr PropertyDescriptor kReasonForHalt{100, {0x9000, 1, &kProgramErrorNames}};
-constexpr PropertyDescriptor kRecipient{101, {0xF200, 0, nullptr, &datatype::kRecipient}};
-constexpr PropertyDescriptor kRecipientList{102, {0x2808, 0, nullptr, &datatype::kDestination}};
-constexpr PropertyDescriptor kReliability{103, {0x9000, 2, &kReliabilityNames}};
-constexpr PropertyDescriptor kRelinquishDefaultInAnalogOutput{104, {0x4000, 4}};
-constexpr PropertyDescriptor kRelinquishDefaultInBinaryOutput{104, {0x9000, 1, &kBinaryPVNames}};
-constexpr PropertyDescriptor kRelinquishDefaultInMultistateOutput{104, {0x2000, 4}};
-constexpr PropertyDescriptor kResolution{106, {0x4000, 4}};
-constexpr PropertyDescriptor kSegmentationSupported{107, {0x9000, 1, &kSegmentationNames}};
-constexpr PropertyDescriptor kSetpoint{108, {0x4000, 4}};
-constexpr PropertyDescriptor kSetpointReference{
-    109, {0x0800, 0, nullptr, &datatype::kSetpointReference}};
-constexpr PropertyDescriptor kStateText{110, {0x0C70, 40}};
-constexpr PropertyDescriptor kStatusFlags{111, {0x8000, 4}};
-constexpr PropertyDescriptor kSystemStatus{112, {0x9000, 2, &kDeviceStatusNames}};
-constexpr PropertyDescriptor kTimeDelay{113, {0x2000, 4}};
-constexpr PropertyDescriptor kTimeOfActiveTimeReset{114,
-                                                    {0x0800, 0, nullptr, &datatype::kDateTime}};
-constexpr PropertyDescriptor kTimeOfStateCountReset{115,
-                                                    {0x0800, 0, nullptr, &datatype::kDateTime}};
-constexpr PropertyDescriptor kTimeSynchronizationRecipients{
-    116, {0x2818, 0, nullptr, &datatype::kRecipient}};
-constexpr PropertyDescriptor kUnits{117, {0x9000, 2, &kEngineeringUnitsNames}};
-constexpr PropertyDescriptor kUpdateInterval{118, {0x2000, 4}};
-constexpr PropertyDescriptor kUtcOffset{119, {0x3000, 4}};
-constexpr PropertyDescriptor kVendorIdentifier{120, {0x2000, 2}};
-constexpr PropertyDescriptor kVendorName{121, {0x7000, 0}};
-constexpr PropertyDescriptor kWeeklySchedule{123, {0x0C08, 7, nullptr, &datatype::kDailySchedule}};
-constexpr PropertyDescriptor kAttemptedSamples{124, {0x2000, 4}};
-constexpr PropertyDescriptor kAverageValue{125, {0x4000, 4}};
-constexpr PropertyDescriptor kBufferSize{126, {0x2000, 4}};
-constexpr PropertyDescriptor kClientCovIncrement{127, {0x0100, 0}};
-constexpr PropertyDescriptor kCovResubscriptionInterval{128, {0x2000, 4}};
-constexpr PropertyDescriptor kCurrentNotifyTime{129, {0x0800, 0, nullptr, &datatype::kDateTime}};
-constexpr PropertyDescriptor kEventTimeStamps{130, {0x0C18, 3, nullptr, &datatype::kTimeStamp}};
-constexpr PropertyDescriptor kLogBuffer{131, {0x2808, 100}};
-constexpr PropertyDescriptor kLogDeviceObjectProperty{
-    132, {0x0800, 0, nullptr, &datatype::kDeviceObjectPropertyReference}};
-constexpr PropertyDescriptor kLogEnable{133, {0x1000, 0}};
-constexpr PropertyDescriptor kLogInterval{134, {0x2000, 4}};
-constexpr PropertyDescriptor kMaximumValue{135, {0x4000, 4}};
-constexpr PropertyDescriptor kMinimumValue{136, {0x4000, 4}};
-constexpr PropertyDescriptor kNotificationThreshold{137, {0x2000, 4}};
-constexpr PropertyDescriptor kPreviousNotifyTime{138, {0x0800, 0, nullptr, &datatype::kDateTime}};
-constexpr PropertyDescriptor kProtocolRevision{139, {0x2000, 4}};
-constexpr PropertyDescriptor kRecordsSinceNotification{140, {0x2000, 4}};
-constexpr PropertyDescriptor kRecordCount{141, {0x2000, 4}};
-constexpr PropertyDescriptor kStartTime{142, {0x0800, 0, nullptr, &datatype::kDateTime}};
-constexpr PropertyDescriptor kStopTime{143, {0x0800, 0, nullptr, &datatype::kDateTime}};
-constexpr PropertyDescriptor kStopWhenFull{144, {0x1000, 0}};
-constexpr PropertyDescriptor kTotalRecordCount{145, {0x2000, 4}};
-constexpr PropertyDescriptor kValidSamples{146, {0x2000, 4}};
-constexpr PropertyDescriptor kWindowInterval{147, {0x2000, 4}};
-constexpr PropertyDescriptor kWindowSamples{148, {0x2000, 4}};
-constexpr PropertyDescriptor kMaximumValueTimestamp{149,
-                                                    {0x0800, 0, nullptr, &datatype::kDateTime}};
-constexpr PropertyDescriptor kMinimumValueTimestamp{150,
-                                                    {0x0800, 0, nullptr, &datatype::kDateTime}};
-constexpr PropertyDescriptor kVarianceValue{151, {0x4000, 4}};
-constexpr PropertyDescriptor kActiveCovSubscriptions{
-    152, {0x2808, 0, nullptr, &datatype::kCOVSubscription}};
-constexpr PropertyDescriptor kBackupFailureTimeout{153, {0x2000, 2}};
-constexpr PropertyDescriptor kConfigurationFiles{154, {0x0CC0, 16}};
-constexpr PropertyDescriptor kDatabaseRevision{155, {0x2000, 4}};
-constexpr PropertyDescriptor kDirectReading{156, {0x4000, 4}};
-constexpr PropertyDescriptor kLastRestoreTime{157, {0x1800, 0, nullptr, &datatype::kTimeStamp}};
-constexpr PropertyDescriptor kMaintenanceRequiredInLifeSafetyPoint{158,
-                                                                   {0x9000, 2, &kMaintenanceNames}};
-constexpr PropertyDescriptor kMaintenanceRequiredInLifeSafetyZone{158, {0x1000, 0}};
-constexpr PropertyDescriptor kMemberOf{159,
-                                       {0x2808, 500, nullptr, &datatype::kDeviceObjectReference}};
-constexpr PropertyDescriptor kMode{160, {0x9000, 2, &kLifeSafetyModeNames}};
-constexpr PropertyDescriptor kOperationExpected{161, {0x9000, 2, &kLifeSafetyOperationNames}};
-constexpr PropertyDescriptor kSetting{162, {0x2000, 1}};
-constexpr PropertyDescriptor kSilenced{163, {0x9000, 2, &kSilencedStateNames}};
-constexpr PropertyDescriptor kTrackingValue{164, {0x9000, 2, &kLifeSafetyStateNames}};
-constexpr PropertyDescriptor kZoneMembers{
-    165, {0x2808, 500, nullptr, &datatype::kDeviceObjectReference}};
-constexpr PropertyDescriptor kLifeSafetyAlarmValues{166, {0x2890, 500, &kLifeSafetyStateNames}};
-constexpr PropertyDescriptor kMaxSegmentsAccepted{167, {0x2000, 4}};
-constexpr PropertyDescriptor kProfileName{168, {0x7000, 0}};
-constexpr PropertyDescriptor kAutoSlaveDiscovery{169, {0x2810, 0}};
-constexpr PropertyDescriptor kManualSlaveAddressBinding{170, {0x2808, 10}};
-constexpr PropertyDescriptor kSlaveAddressBinding{171, {0x2808, 10}};
-constexpr PropertyDescriptor kSlaveProxyEnable{172, {0x2810, 0}};
-constexpr PropertyDescriptor kLastNotifyRecord{173, {0x2000, 4}};
-constexpr PropertyDescriptor kScheduleDefault{174, {0x4000, 4}};
-constexpr PropertyDescriptor kAdjustValue{176, {0x4000, 4}};
-constexpr PropertyDescriptor kCount{177, {0x2000, 4}};
-constexpr PropertyDescriptor kCountBeforeChange{178, {0x2000, 4}};
-constexpr PropertyDescriptor kCountChangeTime{179, {0x0800, 0, nullptr, &datatype::kDateTime}};
-constexpr PropertyDescriptor kCovPeriod{180, {0x2000, 4}};
-constexpr PropertyDescriptor kInputReference{
-    181, {0x0800, 0, nullptr, &datatype::kObjectPropertyReference}};
-constexpr PropertyDescriptor kLimitMonitoringInterval{182, {0x2000, 4}};
-constexpr PropertyDescriptor kLoggingObject{183, {0xC001, 4}};
-constexpr PropertyDescriptor kLoggingRecord{184,
-                                            {0x0800, 0, nullptr, &datatype::kAccumulatorRecord}};
-constexpr PropertyDescriptor kPrescale{185, {0x0800, 0, nullptr, &datatype::kPrescale}};
-constexpr PropertyDescriptor kPulseRate{186, {0x2000, 4}};
-constexpr PropertyDescriptor kScale{187, {0x1800, 0, nullptr, &datatype::kScale}};
-constexpr PropertyDescriptor kScaleFactor{188, {0x4000, 4}};
-constexpr PropertyDescriptor kUpdateTime{189, {0x0800, 0, nullptr, &datatype::kDateTime}};
-constexpr PropertyDescriptor kValueBeforeChange{190, {0x2000, 4}};
-constexpr PropertyDescriptor kValueSet{191, {0x2000, 4}};
-constexpr PropertyDescriptor kValueChangeTime{192, {0x0800, 0, nullptr, &datatype::kDateTime}};
+// devtplc's typing of each property the rows name: one descriptor per
+// property identifier, in the form most object types use.
+constexpr PropertyDescriptor kDescriptors[] = {
+    {PLX_PROP_ACKED_TRANSITIONS, {0x8000, 3}},
+    {PLX_PROP_ACK_REQUIRED, {0x8000, 3}},
+    {PLX_PROP_ACTION, {0x0C08, 40, nullptr, &datatype::kActionList}},
+    {PLX_PROP_ACTION_TEXT, {0x0C70, 40}},
+    {PLX_PROP_ACTIVE_TEXT, {0x7000, 0}},
+    {PLX_PROP_ALARM_VALUE, {0x9000, 1, &kBinaryPVNames}},
+    {PLX_PROP_ALARM_VALUES, {0x2820, 10}},
+    {PLX_PROP_ALL_WRITES_SUCCESSFUL, {0x1000, 0}},
+    {PLX_PROP_APDU_SEGMENT_TIMEOUT, {0x2000, 4}},
+    {PLX_PROP_APDU_TIMEOUT, {0x2000, 4}},
+    {PLX_PROP_APPLICATION_SOFTWARE_VERSION, {0x7000, 0}},
+    {PLX_PROP_ARCHIVE, {0x1000, 0}},
+    {PLX_PROP_BIAS, {0x4000, 4}},
+    {PLX_PROP_CHANGE_OF_STATE_COUNT, {0x2000, 4}},
+    {PLX_PROP_CHANGE_OF_STATE_TIME, {0x0800, 0, nullptr, &datatype::kDateTime}},
+    {PLX_PROP_NOTIFICATION_CLASS, {0x2000, 4}},
+    {PLX_PROP_CONTROLLED_VARIABLE_REFERENCE,
+     {0x0800, 0, nullptr, &datatype::kObjectPropertyReference}},
+    {PLX_PROP_CONTROLLED_VARIABLE_UNITS, {0x9000, 2, &kEngineeringUnitsNames}},
+    {PLX_PROP_CONTROLLED_VARIABLE_VALUE, {0x4000, 4}},
+    {PLX_PROP_COV_INCREMENT, {0x4000, 4}},
+    {PLX_PROP_DATE_LIST, {0x2818, 0, nullptr, &datatype::kCalendarEntry}},
+    {PLX_PROP_DAYLIGHT_SAVINGS_STATUS, {0x1000, 0}},
+    {PLX_PROP_DEADBAND, {0x4000, 4}},
+    {PLX_PROP_DERIVATIVE_CONSTANT, {0x4000, 4}},
+    {PLX_PROP_DERIVATIVE_CONSTANT_UNITS, {0x9000, 2, &kEngineeringUnitsNames}},
+    {PLX_PROP_DESCRIPTION, {0x7000, 0}},
+    {PLX_PROP_DESCRIPTION_OF_HALT, {0x7000, 0}},
+    {PLX_PROP_DEVICE_ADDRESS_BINDING, {0x2808, 10}},
+    {PLX_PROP_DEVICE_TYPE, {0x7000, 0}},
+    {PLX_PROP_EFFECTIVE_PERIOD, {0x0800, 0, nullptr, &datatype::kDateRange}},
+    {PLX_PROP_ELAPSED_ACTIVE_TIME, {0x2000, 4}},
+    {PLX_PROP_ERROR_LIMIT, {0x4000, 4}},
+    {PLX_PROP_EVENT_ENABLE, {0x8000, 3}},
+    {PLX_PROP_EVENT_STATE, {0x9000, 2, &kEventStateNames}},
+    {PLX_PROP_EVENT_TYPE, {0x9000, 2, &kEventTypeNames}},
+    {PLX_PROP_EXCEPTION_SCHEDULE, {0x0C08, 40, nullptr, &datatype::kSpecialEvent}},
+    {PLX_PROP_FAULT_VALUES, {0x2820, 10}},
+    {PLX_PROP_FEEDBACK_VALUE, {0x9000, 1, &kBinaryPVNames}},
+    {PLX_PROP_FILE_ACCESS_METHOD, {0x9000, 1, &kFileAccessMethodNames}},
+    {PLX_PROP_FILE_SIZE, {0x2000, 4}},
+    {PLX_PROP_FILE_TYPE, {0x7000, 0}},
+    {PLX_PROP_FIRMWARE_REVISION, {0x7000, 0}},
+    {PLX_PROP_HIGH_LIMIT, {0x4000, 4}},
+    {PLX_PROP_INACTIVE_TEXT, {0x7000, 0}},
+    {PLX_PROP_IN_PROCESS, {0x1000, 0}},
+    {PLX_PROP_INSTANCE_OF, {0x7000, 0}},
+    {PLX_PROP_INTEGRAL_CONSTANT, {0x4000, 4}},
+    {PLX_PROP_INTEGRAL_CONSTANT_UNITS, {0x9000, 2, &kEngineeringUnitsNames}},
+    {PLX_PROP_ISSUE_CONFIRMED_NOTIFICATIONS, {0x1000, 0}},
+    {PLX_PROP_LIMIT_ENABLE, {0x8000, 2}},
+    {PLX_PROP_LIST_OF_GROUP_MEMBERS, {0x2808, 10, nullptr, &datatype::kReadAccessSpecification}},
+    {PLX_PROP_LIST_OF_OBJECT_PROPERTY_REFERENCES,
+     {0x2808, 10, nullptr, &datatype::kDeviceObjectPropertyReference}},
+    {PLX_PROP_LOCAL_DATE, {0xA000, 0}},
+    {PLX_PROP_LOCAL_TIME, {0xB000, 0}},
+    {PLX_PROP_LOCATION, {0x7000, 0}},
+    {PLX_PROP_LOW_LIMIT, {0x4000, 4}},
+    {PLX_PROP_MANIPULATED_VARIABLE_REFERENCE,
+     {0x0800, 0, nullptr, &datatype::kObjectPropertyReference}},
+    {PLX_PROP_MAXIMUM_OUTPUT, {0x4000, 4}},
+    {PLX_PROP_MAX_APDU_LENGTH_ACCEPTED, {0x2000, 4}},
+    {PLX_PROP_MAX_PRES_VALUE, {0x4000, 4}},
+    {PLX_PROP_MINIMUM_OFF_TIME, {0x2000, 4}},
+    {PLX_PROP_MINIMUM_ON_TIME, {0x2000, 4}},
+    {PLX_PROP_MINIMUM_OUTPUT, {0x4000, 4}},
+    {PLX_PROP_MIN_PRES_VALUE, {0x4000, 4}},
+    {PLX_PROP_MODEL_NAME, {0x7000, 0}},
+    {PLX_PROP_MODIFICATION_DATE, {0x0800, 0, nullptr, &datatype::kDateTime}},
+    {PLX_PROP_NOTIFY_TYPE, {0x9000, 1, &kNotifyTypeNames}},
+    {PLX_PROP_NUMBER_OF_APDU_RETRIES, {0x2000, 4}},
+    {PLX_PROP_NUMBER_OF_STATES, {0x2000, 4}},
+    {PLX_PROP_OBJECT_IDENTIFIER, {0xC001, 4}},
+    {PLX_PROP_OBJECT_LIST, {0x0CC0, 16}},
+    {PLX_PROP_OBJECT_NAME, {0x7000, 0}},
+    {PLX_PROP_OBJECT_PROPERTY_REFERENCE,
+     {0x0800, 0, nullptr, &datatype::kDeviceObjectPropertyReference}},
+    {PLX_PROP_OBJECT_TYPE, {0x9000, 1, &kObjectTypeNames}},
+    {PLX_PROP_OUT_OF_SERVICE, {0x1000, 0}},
+    {PLX_PROP_OUTPUT_UNITS, {0x9000, 2, &kEngineeringUnitsNames}},
+    {PLX_PROP_EVENT_PARAMETERS, {0x5800, 0}},
+    {PLX_PROP_POLARITY, {0x9000, 1, &kPolarityNames}},
+    {PLX_PROP_PRESENT_VALUE, {0x4000, 4}},
+    {PLX_PROP_PRIORITY, {0x2000, 4}},
+    {PLX_PROP_PRIORITY_ARRAY, {0x0C42, 16}},
+    {PLX_PROP_PRIORITY_FOR_WRITING, {0x2000, 1}},
+    {PLX_PROP_PROCESS_IDENTIFIER, {0x2000, 4}},
+    {PLX_PROP_PROGRAM_CHANGE, {0x9000, 1, &kProgramRequestNames}},
+    {PLX_PROP_PROGRAM_LOCATION, {0x7000, 0}},
+    {PLX_PROP_PROGRAM_STATE, {0x9000, 1, &kProgramStateNames}},
+    {PLX_PROP_PROPORTIONAL_CONSTANT, {0x4000, 4}},
+    {PLX_PROP_PROPORTIONAL_CONSTANT_UNITS, {0x9000, 2, &kEngineeringUnitsNames}},
+    {PLX_PROP_PROTOCOL_CONFORMANCE_CLASS, {0x2000, 1}},
+    {PLX_PROP_PROTOCOL_OBJECT_TYPES_SUPPORTED, {0x8001, 25}},
+    {PLX_PROP_PROTOCOL_SERVICES_SUPPORTED, {0x8001, 40}},
+    {PLX_PROP_PROTOCOL_VERSION, {0x2000, 4}},
+    {PLX_PROP_READ_ONLY, {0x1000, 0}},
+    {PLX_PROP_REASON_FOR_HALT, {0x9000, 1, &kProgramErrorNames}},
+    {PLX_PROP_RECIPIENT, {0xF200, 0, nullptr, &datatype::kRecipient}},
+    {PLX_PROP_RECIPIENT_LIST, {0x2808, 0, nullptr, &datatype::kDestination}},
+    {PLX_PROP_RELIABILITY, {0x9000, 2, &kReliabilityNames}},
+    {PLX_PROP_RELINQUISH_DEFAULT, {0x4000, 4}},
+    {PLX_PROP_RESOLUTION, {0x4000, 4}},
+    {PLX_PROP_SEGMENTATION_SUPPORTED, {0x9000, 1, &kSegmentationNames}},
+    {PLX_PROP_SETPOINT, {0x4000, 4}},
+    {PLX_PROP_SETPOINT_REFERENCE, {0x0800, 0, nullptr, &datatype::kSetpointReference}},
+    {PLX_PROP_STATE_TEXT, {0x0C70, 40}},
+    {PLX_PROP_STATUS_FLAGS, {0x8000, 4}},
+    {PLX_PROP_SYSTEM_STATUS, {0x9000, 2, &kDeviceStatusNames}},
+    {PLX_PROP_TIME_DELAY, {0x2000, 4}},
+    {PLX_PROP_TIME_OF_ACTIVE_TIME_RESET, {0x0800, 0, nullptr, &datatype::kDateTime}},
+    {PLX_PROP_TIME_OF_STATE_COUNT_RESET, {0x0800, 0, nullptr, &datatype::kDateTime}},
+    {PLX_PROP_TIME_SYNCHRONIZATION_RECIPIENTS, {0x2818, 0, nullptr, &datatype::kRecipient}},
+    {PLX_PROP_UNITS, {0x9000, 2, &kEngineeringUnitsNames}},
+    {PLX_PROP_UPDATE_INTERVAL, {0x2000, 4}},
+    {PLX_PROP_UTC_OFFSET, {0x3000, 4}},
+    {PLX_PROP_VENDOR_IDENTIFIER, {0x2000, 2}},
+    {PLX_PROP_VENDOR_NAME, {0x7000, 0}},
+    {PLX_PROP_WEEKLY_SCHEDULE, {0x0C08, 7, nullptr, &datatype::kDailySchedule}},
+    {PLX_PROP_ATTEMPTED_SAMPLES, {0x2000, 4}},
+    {PLX_PROP_AVERAGE_VALUE, {0x4000, 4}},
+    {PLX_PROP_BUFFER_SIZE, {0x2000, 4}},
+    {PLX_PROP_CLIENT_COV_INCREMENT, {0x0100, 0}},
+    {PLX_PROP_COV_RESUBSCRIPTION_INTERVAL, {0x2000, 4}},
+    {PLX_PROP_CURRENT_NOTIFY_TIME, {0x0800, 0, nullptr, &datatype::kDateTime}},
+    {PLX_PROP_EVENT_TIME_STAMPS, {0x0C18, 3, nullptr, &datatype::kTimeStamp}},
+    {PLX_PROP_LOG_BUFFER, {0x2808, 100}},
+    {PLX_PROP_LOG_DEVICE_OBJECT_PROPERTY,
+     {0x0800, 0, nullptr, &datatype::kDeviceObjectPropertyReference}},
+    {PLX_PROP_LOG_ENABLE, {0x1000, 0}},
+    {PLX_PROP_LOG_INTERVAL, {0x2000, 4}},
+    {PLX_PROP_MAXIMUM_VALUE, {0x4000, 4}},
+    {PLX_PROP_MINIMUM_VALUE, {0x4000, 4}},
+    {PLX_PROP_NOTIFICATION_THRESHOLD, {0x2000, 4}},
+    {PLX_PROP_PREVIOUS_NOTIFY_TIME, {0x0800, 0, nullptr, &datatype::kDateTime}},
+    {PLX_PROP_PROTOCOL_REVISION, {0x2000, 4}},
+    {PLX_PROP_RECORDS_SINCE_NOTIFICATION, {0x2000, 4}},
+    {PLX_PROP_RECORD_COUNT, {0x2000, 4}},
+    {PLX_PROP_START_TIME, {0x0800, 0, nullptr, &datatype::kDateTime}},
+    {PLX_PROP_STOP_TIME, {0x0800, 0, nullptr, &datatype::kDateTime}},
+    {PLX_PROP_STOP_WHEN_FULL, {0x1000, 0}},
+    {PLX_PROP_TOTAL_RECORD_COUNT, {0x2000, 4}},
+    {PLX_PROP_VALID_SAMPLES, {0x2000, 4}},
+    {PLX_PROP_WINDOW_INTERVAL, {0x2000, 4}},
+    {PLX_PROP_WINDOW_SAMPLES, {0x2000, 4}},
+    {PLX_PROP_MAXIMUM_VALUE_TIMESTAMP, {0x0800, 0, nullptr, &datatype::kDateTime}},
+    {PLX_PROP_MINIMUM_VALUE_TIMESTAMP, {0x0800, 0, nullptr, &datatype::kDateTime}},
+    {PLX_PROP_VARIANCE_VALUE, {0x4000, 4}},
+    {PLX_PROP_ACTIVE_COV_SUBSCRIPTIONS, {0x2808, 0, nullptr, &datatype::kCOVSubscription}},
+    {PLX_PROP_BACKUP_FAILURE_TIMEOUT, {0x2000, 2}},
+    {PLX_PROP_CONFIGURATION_FILES, {0x0CC0, 16}},
+    {PLX_PROP_DATABASE_REVISION, {0x2000, 4}},
+    {PLX_PROP_DIRECT_READING, {0x4000, 4}},
+    {PLX_PROP_LAST_RESTORE_TIME, {0x1800, 0, nullptr, &datatype::kTimeStamp}},
+    {PLX_PROP_MAINTENANCE_REQUIRED, {0x9000, 2, &kMaintenanceNames}},
+    {PLX_PROP_MEMBER_OF, {0x2808, 500, nullptr, &datatype::kDeviceObjectReference}},
+    {PLX_PROP_MODE, {0x9000, 2, &kLifeSafetyModeNames}},
+    {PLX_PROP_OPERATION_EXPECTED, {0x9000, 2, &kLifeSafetyOperationNames}},
+    {PLX_PROP_SETTING, {0x2000, 1}},
+    {PLX_PROP_SILENCED, {0x9000, 2, &kSilencedStateNames}},
+    {PLX_PROP_TRACKING_VALUE, {0x9000, 2, &kLifeSafetyStateNames}},
+    {PLX_PROP_ZONE_MEMBERS, {0x2808, 500, nullptr, &datatype::kDeviceObjectReference}},
+    {PLX_PROP_LIFE_SAFETY_ALARM_VALUES, {0x2890, 500, &kLifeSafetyStateNames}},
+    {PLX_PROP_MAX_SEGMENTS_ACCEPTED, {0x2000, 4}},
+    {PLX_PROP_PROFILE_NAME, {0x7000, 0}},
+    {PLX_PROP_AUTO_SLAVE_DISCOVERY, {0x2810, 0}},
+    {PLX_PROP_MANUAL_SLAVE_ADDRESS_BINDING, {0x2808, 10}},
+    {PLX_PROP_SLAVE_ADDRESS_BINDING, {0x2808, 10}},
+    {PLX_PROP_SLAVE_PROXY_ENABLE, {0x2810, 0}},
+    {PLX_PROP_LAST_NOTIFY_RECORD, {0x2000, 4}},
+    {PLX_PROP_SCHEDULE_DEFAULT, {0x4000, 4}},
+    {PLX_PROP_ADJUST_VALUE, {0x4000, 4}},
+    {PLX_PROP_COUNT, {0x2000, 4}},
+    {PLX_PROP_COUNT_BEFORE_CHANGE, {0x2000, 4}},
+    {PLX_PROP_COUNT_CHANGE_TIME, {0x0800, 0, nullptr, &datatype::kDateTime}},
+    {PLX_PROP_COV_PERIOD, {0x2000, 4}},
+    {PLX_PROP_INPUT_REFERENCE, {0x0800, 0, nullptr, &datatype::kObjectPropertyReference}},
+    {PLX_PROP_LIMIT_MONITORING_INTERVAL, {0x2000, 4}},
+    {PLX_PROP_LOGGING_OBJECT, {0xC001, 4}},
+    {PLX_PROP_LOGGING_RECORD, {0x0800, 0, nullptr, &datatype::kAccumulatorRecord}},
+    {PLX_PROP_PRESCALE, {0x0800, 0, nullptr, &datatype::kPrescale}},
+    {PLX_PROP_PULSE_RATE, {0x2000, 4}},
+    {PLX_PROP_SCALE, {0x1800, 0, nullptr, &datatype::kScale}},
+    {PLX_PROP_SCALE_FACTOR, {0x4000, 4}},
+    {PLX_PROP_UPDATE_TIME, {0x0800, 0, nullptr, &datatype::kDateTime}},
+    {PLX_PROP_VALUE_BEFORE_CHANGE, {0x2000, 4}},
+    {PLX_PROP_VALUE_SET, {0x2000, 4}},
+    {PLX_PROP_VALUE_CHANGE_TIME, {0x0800, 0, nullptr, &datatype::kDateTime}},
+};
 
-constexpr PropertyDescriptor kAnalogInputProperties[] = {kObjectIdentifier,
-                                                         kObjectName,
-                                                         kObjectType,
-                                                         kPresentValueInAnalogInput,
-                                                         kDescription,
-                                                         kDeviceType,
-                                                         kStatusFlags,
-                                                         kEventState,
-                                                         kReliability,
-                                                         kOutOfService,
-                                                         kUpdateInterval,
-                                                         kUnits,
-                                                         kMinPresValue,
-                                                         kMaxPresValueInAnalogInput,
-                                                         kResolution,
-                                                         kCovIncrement,
-                                                         kTimeDelay,
-                                                         kNotificationClass,
-                                                         kHighLimitInAnalogInput,
-                                                         kLowLimitInAnalogInput,
-                                                         kDeadband,
-                                                         kLimitEnable,
-                                                         kEventEnable,
-                                                         kAckedTransitions,
-                                                         kNotifyType,
-                                                         kEventTimeStamps,
-                                                         kProfileName};
-constexpr PropertyDescriptor kAnalogOutputProperties[] = {kObjectIdentifier,
-                                                          kObjectName,
-                                                          kObjectType,
-                                                          kPresentValueInAnalogInput,
-                                                          kDescription,
-                                                          kDeviceType,
-                                                          kStatusFlags,
-                                                          kEventState,
-                                                          kReliability,
-                                                          kOutOfService,
-                                                          kUnits,
-                                                          kMinPresValue,
-                                                          kMaxPresValueInAnalogInput,
-                                                          kResolution,
-                                                          kPriorityArrayInAnalogOutput,
-                                                          kRelinquishDefaultInAnalogOutput,
-                                                          kCovIncrement,
-                                                          kTimeDelay,
-                                                          kNotificationClass,
-                                                          kHighLimitInAnalogInput,
-                                                          kLowLimitInAnalogInput,
-                                                          kDeadband,
-                                                          kLimitEnable,
-                                                          kEventEnable,
-                                                          kAckedTransitions,
-                                                          kNotifyType,
-                                                          kEventTimeStamps,
-                                                          kProfileName};
-constexpr PropertyDescriptor kAnalogValueProperties[] = {kObjectIdentifier,
-                                                         kObjectName,
-                                                         kObjectType,
-                                                         kPresentValueInAnalogInput,
-                                                         kDescription,
-                                                         kStatusFlags,
-                                                         kEventState,
-                                                         kReliability,
-                                                         kOutOfService,
-                                                         kUnits,
-                                                         kPriorityArrayInAnalogOutput,
-                                                         kRelinquishDefaultInAnalogOutput,
-                                                         kCovIncrement,
-                                                         kTimeDelay,
-                                                         kNotificationClass,
-                                                         kHighLimitInAnalogInput,
-                                                         kLowLimitInAnalogInput,
-                                                         kDeadband,
-                                                         kLimitEnable,
-                                                         kEventEnable,
-                                                         kAckedTransitions,
-                                                         kNotifyType,
-                                                         kEventTimeStamps,
-                                                         kProfileName};
-constexpr PropertyDescriptor kBinaryInputProperties[] = {
-    kObjectIdentifier,   kObjectName,
-    kObjectType,         kPresentValueInBinaryInput,
-    kDescription,        kDeviceType,
-    kStatusFlags,        kEventState,
-    kReliability,        kOutOfService,
-    kPolarity,           kInactiveText,
-    kActiveText,         kChangeOfStateTime,
-    kChangeOfStateCount, kTimeOfStateCountReset,
-    kElapsedActiveTime,  kTimeOfActiveTimeReset,
-    kTimeDelay,          kNotificationClass,
-    kAlarmValue,         kEventEnable,
-    kAckedTransitions,   kNotifyType,
-    kEventTimeStamps,    kProfileName};
-constexpr PropertyDescriptor kBinaryOutputProperties[] = {kObjectIdentifier,
-                                                          kObjectName,
-                                                          kObjectType,
-                                                          kPresentValueInBinaryInput,
-                                                          kDescription,
-                                                          kDeviceType,
-                                                          kStatusFlags,
-                                                          kEventState,
-                                                          kReliability,
-                                                          kOutOfService,
-                                                          kPolarity,
-                                                          kInactiveText,
-                                                          kActiveText,
-                                                          kChangeOfStateTime,
-                                                          kChangeOfStateCount,
-                                                          kTimeOfStateCountReset,
-                                                          kElapsedActiveTime,
-                                                          kTimeOfActiveTimeReset,
-                                                          kMinimumOffTime,
-                                                          kMinimumOnTime,
-                                                          kPriorityArrayInBinaryOutput,
-                                                          kRelinquishDefaultInBinaryOutput,
-                                                          kTimeDelay,
-                                                          kNotificationClass,
-                                                          kFeedbackValueInBinaryOutput,
-                                                          kEventEnable,
-                                                          kAckedTransitions,
-                                                          kNotifyType,
-                                                          kEventTimeStamps,
-                                                          kProfileName};
-constexpr PropertyDescriptor kBinaryValueProperties[] = {kObjectIdentifier,
-                                                         kObjectName,
-                                                         kObjectType,
-                                                         kPresentValueInBinaryInput,
-                                                         kDescription,
-                                                         kStatusFlags,
-                                                         kEventState,
-                                                         kReliability,
-                                                         kOutOfService,
-                                                         kInactiveText,
-                                                         kActiveText,
-                                                         kChangeOfStateTime,
-                                                         kChangeOfStateCount,
-                                                         kTimeOfStateCountReset,
-                                                         kElapsedActiveTime,
-                                                         kTimeOfActiveTimeReset,
-                                                         kMinimumOffTime,
-                                                         kMinimumOnTime,
-                                                         kPriorityArrayInBinaryOutput,
-                                                         kRelinquishDefaultInBinaryOutput,
-                                                         kTimeDelay,
-                                                         kNotificationClass,
-                                                         kAlarmValue,
-                                                         kEventEnable,
-                                                         kAckedTransitions,
-                                                         kNotifyType,
-                                                         kEventTimeStamps,
-                                                         kProfileName};
-constexpr PropertyDescriptor kCalendarProperties[] = {
-    kObjectIdentifier,       kObjectName, kObjectType, kDescription,
-    kPresentValueInCalendar, kDateList,   kProfileName};
-constexpr PropertyDescriptor kCommandProperties[] = {
-    kObjectIdentifier, kObjectName,          kObjectType,      kDescription, kPresentValueInCommand,
-    kInProcess,        kAllWritesSuccessful, kActionInCommand, kActionText,  kProfileName};
-constexpr PropertyDescriptor kDeviceProperties[] = {kObjectIdentifier,
-                                                    kObjectName,
-                                                    kObjectType,
-                                                    kSystemStatus,
-                                                    kVendorName,
-                                                    kVendorIdentifier,
-                                                    kModelName,
-                                                    kFirmwareRevision,
-                                                    kApplicationSoftwareVersion,
-                                                    kLocation,
-                                                    kDescription,
-                                                    kProtocolVersion,
-                                                    kProtocolRevision,
-                                                    kProtocolConformanceClass,
-                                                    kProtocolServicesSupported,
-                                                    kProtocolObjectTypesSupported,
-                                                    kObjectList,
-                                                    kMaxApduLengthAccepted,
-                                                    kSegmentationSupported,
-                                                    kLocalTime,
-                                                    kLocalDate,
-                                                    kUtcOffset,
-                                                    kDaylightSavingsStatus,
-                                                    kApduSegmentTimeout,
-                                                    kApduTimeout,
-                                                    kNumberOfApduRetries,
-                                                    kTimeSynchronizationRecipients,
-                                                    kDeviceAddressBinding,
-                                                    kActiveCovSubscriptions,
-                                                    kBackupFailureTimeout,
-                                                    kConfigurationFiles,
-                                                    kDatabaseRevision,
-                                                    kLastRestoreTime,
-                                                    kMaxSegmentsAccepted,
-                                                    kAutoSlaveDiscovery,
-                                                    kSlaveProxyEnable,
-                                                    kManualSlaveAddressBinding,
-                                                    kSlaveAddressBinding,
-                                                    kProfileName};
-constexpr PropertyDescriptor kGroupProperties[] = {
-    kObjectIdentifier,   kObjectName,          kObjectType, kDescription,
-    kListOfGroupMembers, kPresentValueInGroup, kProfileName};
-constexpr PropertyDescriptor kLoopProperties[] = {kObjectIdentifier,
-                                                  kObjectName,
-                                                  kObjectType,
-                                                  kPresentValueInAnalogInput,
-                                                  kDescription,
-                                                  kStatusFlags,
-                                                  kEventState,
-                                                  kReliability,
-                                                  kOutOfService,
-                                                  kUpdateInterval,
-                                                  kOutputUnits,
-                                                  kManipulatedVariableReference,
-                                                  kControlledVariableReference,
-                                                  kControlledVariableValue,
-                                                  kControlledVariableUnits,
-                                                  kSetpointReference,
-                                                  kSetpoint,
-                                                  kActionInLoop,
-                                                  kProportionalConstant,
-                                                  kProportionalConstantUnits,
-                                                  kIntegralConstant,
-                                                  kIntegralConstantUnits,
-                                                  kDerivativeConstant,
-                                                  kDerivativeConstantUnits,
-                                                  kBias,
-                                                  kMaximumOutput,
-                                                  kMinimumOutput,
-                                                  kPriorityForWriting,
-                                                  kCovIncrement,
-                                                  kTimeDelay,
-                                                  kNotificationClass,
-                                                  kErrorLimit,
-                                                  kEventEnable,
-                                                  kAckedTransitions,
-                                                  kNotifyType,
-                                                  kEventTimeStamps,
-                                                  kProfileName};
-constexpr PropertyDescriptor kMultistateInputProperties[] = {kObjectIdentifier,
-                                                             kObjectName,
-                                                             kObjectType,
-                                                             kPresentValueInCommand,
-                                                             kDescription,
-                                                             kDeviceType,
-                                                             kStatusFlags,
-                                                             kEventState,
-                                                             kReliability,
-                                                             kOutOfService,
-                                                             kNumberOfStates,
-                                                             kStateText,
-                                                             kTimeDelay,
-                                                             kNotificationClass,
-                                                             kAlarmValuesInMultistateInput,
-                                                             kFaultValuesInMultistateInput,
-                                                             kEventEnable,
-                                                             kAckedTransitions,
-                                                             kNotifyType,
-                                                             kEventTimeStamps,
-                                                             kProfileName};
-constexpr PropertyDescriptor kMultistateOutputProperties[] = {kObjectIdentifier,
-                                                              kObjectName,
-                                                              kObjectType,
-                                                              kPresentValueInCommand,
-                                                              kDescription,
-                                                              kDeviceType,
-                                                              kStatusFlags,
-                                                              kEventState,
-                                                              kReliability,
-                                                              kOutOfService,
-                                                              kNumberOfStates,
-                                                              kStateText,
-                                                              kPriorityArrayInMultistateOutput,
-                                                              kRelinquishDefaultInMultistateOutput,
-                                                              kTimeDelay,
-                                                              kNotificationClass,
-                                                              kFeedbackValueInMultistateOutput,
-                                                              kEventEnable,
-                                                              kAckedTransitions,
-                                                              kNotifyType,
-                                                              kEventTimeStamps,
-                                                              kProfileName};
-constexpr PropertyDescriptor kMultistateValueProperties[] = {kObjectIdentifier,
-                                                             kObjectName,
-                                                             kObjectType,
-                                                             kPresentValueInCommand,
-                                                             kDescription,
-                                                             kStatusFlags,
-                                                             kEventState,
-                                                             kReliability,
-                                                             kOutOfService,
-                                                             kNumberOfStates,
-                                                             kStateText,
-                                                             kPriorityArrayInMultistateOutput,
-                                                             kRelinquishDefaultInMultistateOutput,
-                                                             kTimeDelay,
-                                                             kNotificationClass,
-                                                             kAlarmValuesInMultistateInput,
-                                                             kFaultValuesInMultistateInput,
-                                                             kEventEnable,
-                                                             kAckedTransitions,
-                                                             kNotifyType,
-                                                             kEventTimeStamps,
-                                                             kProfileName};
-constexpr PropertyDescriptor kNotificationClassProperties[] = {
-    kObjectIdentifier, kObjectName,        kObjectType,
-    kDescription,      kNotificationClass, kPriorityInNotificationClass,
-    kAckRequired,      kRecipientList,     kProfileName};
-constexpr PropertyDescriptor kProgramProperties[] = {
-    kObjectIdentifier, kObjectName,        kObjectType,      kProgramState, kProgramChange,
-    kReasonForHalt,    kDescriptionOfHalt, kProgramLocation, kDescription,  kInstanceOf,
-    kStatusFlags,      kReliability,       kOutOfService,    kProfileName};
-constexpr PropertyDescriptor kScheduleProperties[] = {kObjectIdentifier,
-                                                      kObjectName,
-                                                      kObjectType,
-                                                      kPresentValueInAnalogInput,
-                                                      kDescription,
-                                                      kEffectivePeriod,
-                                                      kWeeklySchedule,
-                                                      kExceptionSchedule,
-                                                      kListOfObjectPropertyReferences,
-                                                      kPriorityForWriting,
-                                                      kScheduleDefault,
-                                                      kStatusFlags,
-                                                      kReliability,
-                                                      kOutOfService,
-                                                      kProfileName};
-constexpr PropertyDescriptor kEventEnrollmentProperties[] = {kObjectIdentifier,
-                                                             kObjectName,
-                                                             kObjectType,
-                                                             kDescription,
-                                                             kEventType,
-                                                             kNotifyType,
-                                                             kEventParameters,
-                                                             kObjectPropertyReference,
-                                                             kEventState,
-                                                             kEventEnable,
-                                                             kAckedTransitions,
-                                                             kNotificationClass,
-                                                             kRecipient,
-                                                             kProcessIdentifier,
-                                                             kPriorityInEventEnrollment,
-                                                             kIssueConfirmedNotifications,
-                                                             kEventTimeStamps,
-                                                             kProfileName};
-constexpr PropertyDescriptor kFileProperties[] = {
-    kObjectIdentifier, kObjectName, kObjectType, kDescription,      kFileType,    kFileSize,
-    kModificationDate, kArchive,    kReadOnly,   kFileAccessMethod, kRecordCount, kProfileName};
-constexpr PropertyDescriptor kTrendLogProperties[] = {kObjectIdentifier,
-                                                      kObjectName,
-                                                      kObjectType,
-                                                      kDescription,
-                                                      kLogEnable,
-                                                      kStartTime,
-                                                      kStopTime,
-                                                      kLogDeviceObjectProperty,
-                                                      kLogInterval,
-                                                      kCovResubscriptionInterval,
-                                                      kClientCovIncrement,
-                                                      kStopWhenFull,
-                                                      kBufferSize,
-                                                      kLogBuffer,
-                                                      kRecordCount,
-                                                      kTotalRecordCount,
-                                                      kNotificationThreshold,
-                                                      kRecordsSinceNotification,
-                                                      kPreviousNotifyTime,
-                                                      kCurrentNotifyTime,
-                                                      kLastNotifyRecord,
-                                                      kEventState,
-                                                      kNotificationClass,
-                                                      kEventEnable,
-                                                      kAckedTransitions,
-                                                      kNotifyType,
-                                                      kEventTimeStamps,
-                                                      kProfileName};
-constexpr PropertyDescriptor kAveragingProperties[] = {
-    kObjectIdentifier,        kObjectName,     kObjectType,       kMinimumValue,
-    kMinimumValueTimestamp,   kAverageValue,   kVarianceValue,    kMaximumValue,
-    kMaximumValueTimestamp,   kDescription,    kAttemptedSamples, kValidSamples,
-    kObjectPropertyReference, kWindowInterval, kWindowSamples,    kProfileName};
-constexpr PropertyDescriptor kLifeSafetyPointProperties[] = {kObjectIdentifier,
-                                                             kObjectName,
-                                                             kObjectType,
-                                                             kPresentValueInLifeSafetyPoint,
-                                                             kTrackingValue,
-                                                             kDescription,
-                                                             kDeviceType,
-                                                             kStatusFlags,
-                                                             kEventState,
-                                                             kReliability,
-                                                             kOutOfService,
-                                                             kMode,
-                                                             kTimeDelay,
-                                                             kNotificationClass,
-                                                             kLifeSafetyAlarmValues,
-                                                             kAlarmValuesInLifeSafetyPoint,
-                                                             kFaultValuesInLifeSafetyPoint,
-                                                             kEventEnable,
-                                                             kAckedTransitions,
-                                                             kNotifyType,
-                                                             kEventTimeStamps,
-                                                             kSilenced,
-                                                             kOperationExpected,
-                                                             kMaintenanceRequiredInLifeSafetyPoint,
-                                                             kSetting,
-                                                             kDirectReading,
-                                                             kUnits,
-                                                             kMemberOf,
-                                                             kProfileName};
-constexpr PropertyDescriptor kLifeSafetyZoneProperties[] = {kObjectIdentifier,
-                                                            kObjectName,
-                                                            kObjectType,
-                                                            kPresentValueInLifeSafetyPoint,
-                                                            kTrackingValue,
-                                                            kDescription,
-                                                            kDeviceType,
-                                                            kStatusFlags,
-                                                            kEventState,
-                                                            kReliability,
-                                                            kOutOfService,
-                                                            kMode,
-                                                            kTimeDelay,
-                                                            kNotificationClass,
-                                                            kLifeSafetyAlarmValues,
-                                                            kAlarmValuesInLifeSafetyPoint,
-                                                            kFaultValuesInLifeSafetyPoint,
-                                                            kEventEnable,
-                                                            kAckedTransitions,
-                                                            kNotifyType,
-                                                            kEventTimeStamps,
-                                                            kSilenced,
-                                                            kOperationExpected,
-                                                            kMaintenanceRequiredInLifeSafetyZone,
-                                                            kZoneMembers,
-                                                            kMemberOf,
-                                                            kProfileName};
-constexpr PropertyDescriptor kAccumulatorProperties[] = {kObjectIdentifier,
-                                                         kObjectName,
-                                                         kObjectType,
-                                                         kPresentValueInCommand,
-                                                         kDescription,
-                                                         kDeviceType,
-                                                         kStatusFlags,
-                                                         kEventState,
-                                                         kReliability,
-                                                         kOutOfService,
-                                                         kScale,
-                                                         kUnits,
-                                                         kPrescale,
-                                                         kMaxPresValueInAccumulator,
-                                                         kValueChangeTime,
-                                                         kValueBeforeChange,
-                                                         kValueSet,
-                                                         kLoggingRecord,
-                                                         kLoggingObject,
-                                                         kPulseRate,
-                                                         kHighLimitInAccumulator,
-                                                         kLowLimitInAccumulator,
-                                                         kLimitMonitoringInterval,
-                                                         kEventType,
-                                                         kNotificationClass,
-                                                         kTimeDelay,
-                                                         kLimitEnable,
-                                                         kEventEnable,
-                                                         kAckedTransitions,
-                                                         kNotifyType,
-                                                         kEventTimeStamps,
-                                                         kProfileName};
-constexpr PropertyDescriptor kPulseConverterProperties[] = {kObjectIdentifier,
-                                                            kObjectName,
-                                                            kObjectType,
-                                                            kDescription,
-                                                            kPresentValueInAnalogInput,
-                                                            kInputReference,
-                                                            kStatusFlags,
-                                                            kEventState,
-                                                            kReliability,
-                                                            kOutOfService,
-                                                            kUnits,
-                                                            kScaleFactor,
-                                                            kAdjustValue,
-                                                            kCount,
-                                                            kUpdateTime,
-                                                            kCountChangeTime,
-                                                            kCountBeforeChange,
-                                                            kCovIncrement,
-                                                            kCovPeriod,
-                                                            kNotificationClass,
-                                                            kTimeDelay,
-                                                            kHighLimitInAnalogInput,
-                                                            kLowLimitInAnalogInput,
-                                                            kDeadband,
-                                                            kLimitEnable,
-                                                            kEventEnable,
-                                                            kAckedTransitions,
-                                                            kNotifyType,
-                                                            kEventTimeStamps,
-                                                            kProfileName};
-// The object types in the order the compiler searches them.
+// The forms some object types give a property in place of the one above.
+struct TypedOtherwise {
+    uint32_t objectType;
+    PropertyDescriptor descriptor;
+};
+constexpr TypedOtherwise kTypedOtherwise[] = {
+    {PLX_OBJ_LOOP, {PLX_PROP_ACTION, {0x9000, 1, &kActionNames}}},
+    {PLX_OBJ_LIFE_SAFETY_POINT, {PLX_PROP_ALARM_VALUES, {0x2890, 500, &kLifeSafetyStateNames}}},
+    {PLX_OBJ_LIFE_SAFETY_ZONE, {PLX_PROP_ALARM_VALUES, {0x2890, 500, &kLifeSafetyStateNames}}},
+    {PLX_OBJ_LIFE_SAFETY_POINT, {PLX_PROP_FAULT_VALUES, {0x2890, 500, &kLifeSafetyStateNames}}},
+    {PLX_OBJ_LIFE_SAFETY_ZONE, {PLX_PROP_FAULT_VALUES, {0x2890, 500, &kLifeSafetyStateNames}}},
+    {PLX_OBJ_MULTISTATE_OUTPUT, {PLX_PROP_FEEDBACK_VALUE, {0x2000, 4}}},
+    {PLX_OBJ_ACCUMULATOR, {PLX_PROP_HIGH_LIMIT, {0x2000, 4}}},
+    {PLX_OBJ_ACCUMULATOR, {PLX_PROP_LOW_LIMIT, {0x2000, 4}}},
+    {PLX_OBJ_ACCUMULATOR, {PLX_PROP_MAX_PRES_VALUE, {0x2000, 4}}},
+    {PLX_OBJ_BINARY_INPUT, {PLX_PROP_PRESENT_VALUE, {0x9000, 1, &kBinaryPVNames}}},
+    {PLX_OBJ_BINARY_OUTPUT, {PLX_PROP_PRESENT_VALUE, {0x9000, 1, &kBinaryPVNames}}},
+    {PLX_OBJ_BINARY_VALUE, {PLX_PROP_PRESENT_VALUE, {0x9000, 1, &kBinaryPVNames}}},
+    {PLX_OBJ_CALENDAR, {PLX_PROP_PRESENT_VALUE, {0x1000, 0}}},
+    {PLX_OBJ_COMMAND, {PLX_PROP_PRESENT_VALUE, {0x2000, 4}}},
+    {PLX_OBJ_GROUP, {PLX_PROP_PRESENT_VALUE, {0x2808, 0, nullptr, &datatype::kReadAccessResult}}},
+    {PLX_OBJ_MULTISTATE_INPUT, {PLX_PROP_PRESENT_VALUE, {0x2000, 4}}},
+    {PLX_OBJ_MULTISTATE_OUTPUT, {PLX_PROP_PRESENT_VALUE, {0x2000, 4}}},
+    {PLX_OBJ_MULTISTATE_VALUE, {PLX_PROP_PRESENT_VALUE, {0x2000, 4}}},
+    {PLX_OBJ_LIFE_SAFETY_POINT, {PLX_PROP_PRESENT_VALUE, {0x9000, 2, &kLifeSafetyStateNames}}},
+    {PLX_OBJ_LIFE_SAFETY_ZONE, {PLX_PROP_PRESENT_VALUE, {0x9000, 2, &kLifeSafetyStateNames}}},
+    {PLX_OBJ_ACCUMULATOR, {PLX_PROP_PRESENT_VALUE, {0x2000, 4}}},
+    {PLX_OBJ_NOTIFICATION_CLASS, {PLX_PROP_PRIORITY, {0x0C20, 3}}},
+    {PLX_OBJ_BINARY_OUTPUT, {PLX_PROP_PRIORITY_ARRAY, {0x0C92, 16, &kBinaryPVNames}}},
+    {PLX_OBJ_BINARY_VALUE, {PLX_PROP_PRIORITY_ARRAY, {0x0C92, 16, &kBinaryPVNames}}},
+    {PLX_OBJ_MULTISTATE_OUTPUT, {PLX_PROP_PRIORITY_ARRAY, {0x0C22, 16}}},
+    {PLX_OBJ_MULTISTATE_VALUE, {PLX_PROP_PRIORITY_ARRAY, {0x0C22, 16}}},
+    {PLX_OBJ_BINARY_OUTPUT, {PLX_PROP_RELINQUISH_DEFAULT, {0x9000, 1, &kBinaryPVNames}}},
+    {PLX_OBJ_BINARY_VALUE, {PLX_PROP_RELINQUISH_DEFAULT, {0x9000, 1, &kBinaryPVNames}}},
+    {PLX_OBJ_MULTISTATE_OUTPUT, {PLX_PROP_RELINQUISH_DEFAULT, {0x2000, 4}}},
+    {PLX_OBJ_MULTISTATE_VALUE, {PLX_PROP_RELINQUISH_DEFAULT, {0x2000, 4}}},
+    {PLX_OBJ_LIFE_SAFETY_ZONE, {PLX_PROP_MAINTENANCE_REQUIRED, {0x1000, 0}}},
+};
+
+// The descriptor of a property of an object type. A property the tables
+// above do not name takes the primitive datatype of its row; one of another
+// datatype must be typed above before the rows can name it.
+constexpr PropertyDescriptor DescriptorFor(uint32_t objectType, uint32_t property,
+                                           int32_t datatype) {
+    for (const TypedOtherwise& t : kTypedOtherwise)
+        if (t.objectType == objectType && t.descriptor.id == property)
+            return t.descriptor;
+    for (const PropertyDescriptor& d : kDescriptors)
+        if (d.id == property)
+            return d;
+    if (datatype < 0 || datatype > 0xFF)
+        throw "a property of a constructed datatype needs its descriptor in kDescriptors";
+    return {property, {static_cast<uint16_t>(datatype << 8)}};
+}
+
+// The properties of each object type, one per row of the property rows and
+// in their order: the rows say which properties a type has, the tables above
+// how their values are typed.
+// clang-format off
+#define PLX_OBJECT_BEGIN(t) constexpr PropertyDescriptor kPropertiesOfType##t[] = {
+#define PLX_PROPERTY_ROW(t, p, o, f, s, l, d, ct, cs, cl) DescriptorFor(t, p, d),
+#define PLX_OBJECT_END(t) };
+// clang-format on
+#include "plx_property_rows.def"
+
+// The object types in the order of the rows.
 constexpr ObjectTypeEntry kObjectTypes[] = {
-    {0, kAnalogInputProperties},        // analog-input
-    {1, kAnalogOutputProperties},       // analog-output
-    {2, kAnalogValueProperties},        // analog-value
-    {3, kBinaryInputProperties},        // binary-input
-    {4, kBinaryOutputProperties},       // binary-output
-    {5, kBinaryValueProperties},        // binary-value
-    {6, kCalendarProperties},           // calendar
-    {7, kCommandProperties},            // command
-    {8, kDeviceProperties},             // device
-    {11, kGroupProperties},             // group
-    {12, kLoopProperties},              // loop
-    {13, kMultistateInputProperties},   // multistate-input
-    {14, kMultistateOutputProperties},  // multistate-output
-    {19, kMultistateValueProperties},   // multistate-value
-    {15, kNotificationClassProperties}, // notification-class
-    {16, kProgramProperties},           // program
-    {17, kScheduleProperties},          // schedule
-    {9, kEventEnrollmentProperties},    // event-enrollment
-    {10, kFileProperties},              // file
-    {20, kTrendLogProperties},          // trend-log
-    {18, kAveragingProperties},         // averaging
-    {21, kLifeSafetyPointProperties},   // life-safety-point
-    {22, kLifeSafetyZoneProperties},    // life-safety-zone
-    {23, kAccumulatorProperties},       // accumulator
-    {24, kPulseConverterProperties},    // pulse-converter
+#define PLX_OBJECT_BEGIN(t) {t, kPropertiesOfType##t},
+#include "plx_property_rows.def"
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "plxenums.h"
 #include "real_number.h"
 #include "type_codes.h"
 
@@ -17,7 +18,6 @@ using Octets = std::vector<uint8_t>;
 constexpr uint32_t kMaxInstance = 4194303;
 constexpr size_t kMaxCharacters = 100;
 constexpr uint32_t kMaxBits = 80;
-constexpr uint32_t kDateList = 23;
 constexpr uint8_t kUnspecified = 0xFF;
 
 // A value's octets behind its tag, with the zeros of a fixed area after them.
@@ -234,7 +234,7 @@ private:
         if (type_.param == 0 || (type_.param >= 256 && type_.param != 0xFFFFFFFF))
             return t_.Fail("Unknown error");
         if (s == "?") {
-            if (type_.param == 3 && run_.property == kDateList)
+            if (type_.param == 3 && run_.property == PLX_PROP_DATE_LIST)
                 v.octets = {kUnspecified, kUnspecified, kUnspecified};
             return true;
         }

@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "descriptor_tables.h"
+#include "plxenums.h"
 #include "run_state.h"
 #include "template_writer.h"
 #include "token_reader.h"
@@ -15,21 +16,6 @@ namespace devtplc {
 
 namespace {
 
-namespace property {
-constexpr uint32_t kObjectIdentifier = 75;
-constexpr uint32_t kObjectList = 76;
-constexpr uint32_t kObjectName = 77;
-constexpr uint32_t kObjectType = 79;
-constexpr uint32_t kPresentValue = 85;
-constexpr uint32_t kPriority = 86;
-constexpr uint32_t kPriorityArray = 87;
-constexpr uint32_t kProtocolServicesSupported = 97;
-constexpr uint32_t kRelinquishDefault = 104;
-constexpr uint32_t kWeeklySchedule = 123;
-constexpr uint32_t kEventTimeStamps = 130;
-} // namespace property
-
-constexpr uint32_t kDevice = 8;
 constexpr size_t kMaxObjects = 65535;
 // The bits of protocol-services-supported the server keeps.
 constexpr uint32_t kStoredServiceBits = 40;
@@ -41,17 +27,17 @@ constexpr uint8_t kCommandable = 0x04;
 // The present-value class of an object type: inputs 0x08, outputs 0x10, values 0x18.
 uint8_t PresentValueClass(uint32_t objectType) {
     switch (objectType) {
-    case 0:
-    case 3:
-    case 13:
+    case PLX_OBJ_ANALOG_INPUT:
+    case PLX_OBJ_BINARY_INPUT:
+    case PLX_OBJ_MULTISTATE_INPUT:
         return 0x08;
-    case 1:
-    case 4:
-    case 14:
+    case PLX_OBJ_ANALOG_OUTPUT:
+    case PLX_OBJ_BINARY_OUTPUT:
+    case PLX_OBJ_MULTISTATE_OUTPUT:
         return 0x10;
-    case 2:
-    case 5:
-    case 19:
+    case PLX_OBJ_ANALOG_VALUE:
+    case PLX_OBJ_BINARY_VALUE:
+    case PLX_OBJ_MULTISTATE_VALUE:
         return 0x18;
     default:
         return 0;
@@ -62,12 +48,12 @@ uint8_t PresentValueClass(uint32_t objectType) {
 // it; 0 for a free length.
 uint32_t FixedElementCount(uint32_t id) {
     switch (id) {
-    case property::kPriorityArray:
+    case PLX_PROP_PRIORITY_ARRAY:
         return 16;
-    case property::kPriority:
-    case property::kEventTimeStamps:
+    case PLX_PROP_PRIORITY:
+    case PLX_PROP_EVENT_TIME_STAMPS:
         return 3;
-    case property::kWeeklySchedule:
+    case PLX_PROP_WEEKLY_SCHEDULE:
         return 7;
     default:
         return 0;
@@ -135,9 +121,9 @@ private:
             return t_.Fail("Second property description must be 'object-name'");
         bool relinquishDefault = false;
         for (auto& row : rows_) {
-            if (row.id == property::kPresentValue)
+            if (row.id == PLX_PROP_PRESENT_VALUE)
                 row.flags |= objectFlags_;
-            relinquishDefault |= row.id == property::kRelinquishDefault;
+            relinquishDefault |= row.id == PLX_PROP_RELINQUISH_DEFAULT;
         }
         if ((objectFlags_ & kCommandable) != 0 && !relinquishDefault)
             t_.Warn("Property 'priority-array' without 'relinquish-default'");
@@ -159,13 +145,13 @@ private:
             return t_.Fail(": Expected");
         if (!t_.Next())
             return false;
-        if (rows_.empty() && *id != property::kObjectIdentifier)
+        if (rows_.empty() && *id != PLX_PROP_OBJECT_IDENTIFIER)
             return t_.Fail("First property in an object description must be 'object-identifier'");
-        if (rows_.size() == 1 && *id != property::kObjectName)
+        if (rows_.size() == 1 && *id != PLX_PROP_OBJECT_NAME)
             return t_.Fail("Second property description must be 'object-name'");
         // The object type is known once the identifier is read; every type has one.
         const PropertyDescriptor* descriptor =
-            FindPropertyDescriptor(rows_.empty() ? kDevice : objectType_, *id);
+            FindPropertyDescriptor(rows_.empty() ? uint32_t{PLX_OBJ_DEVICE} : objectType_, *id);
         if (descriptor == nullptr)
             return t_.Fail(
                 Format("Property '%s' is not supported now in this object", text.c_str()));
@@ -186,24 +172,24 @@ private:
     bool Examine(const PropertyDescriptor& descriptor, const Fragment& value) {
         const bool device = propertyCounts_.empty();
         switch (descriptor.id) {
-        case property::kObjectIdentifier:
+        case PLX_PROP_OBJECT_IDENTIFIER:
             objectType_ = ObjectTypeOf(value);
-            if (device && objectType_ != kDevice)
+            if (device && objectType_ != PLX_OBJ_DEVICE)
                 return t_.Fail("First object description must be 'device' object");
             break;
-        case property::kObjectType:
+        case PLX_PROP_OBJECT_TYPE:
             objectFlags_ |= PresentValueClass(value.octets.back());
             break;
-        case property::kPriorityArray:
+        case PLX_PROP_PRIORITY_ARRAY:
             objectFlags_ |= kCommandable;
             break;
-        case property::kObjectList:
+        case PLX_PROP_OBJECT_LIST:
             // The count, then the first element's tag octet and identifier.
-            if (device && value.size() >= 7 && ObjectTypeAt(value.octets, 3) != kDevice)
+            if (device && value.size() >= 7 && ObjectTypeAt(value.octets, 3) != PLX_OBJ_DEVICE)
                 return t_.Fail(
                     "First item of the 'object-list' property must be 'device' object identifier");
             break;
-        case property::kProtocolServicesSupported:
+        case PLX_PROP_PROTOCOL_SERVICES_SUPPORTED:
             if (BitCount(value) > kStoredServiceBits)
                 t_.Warn(Format("Property '%s' has more than %u bits", run_.propertyText.c_str(),
                                kStoredServiceBits));
@@ -238,7 +224,7 @@ private:
     ValueEncoder encoder_;
     std::vector<PropertyRow> rows_;
     std::vector<uint32_t> propertyCounts_;
-    uint32_t objectType_ = kDevice;
+    uint32_t objectType_ = PLX_OBJ_DEVICE;
     uint8_t objectFlags_ = 0;
 };
 

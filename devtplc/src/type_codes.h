@@ -3,23 +3,25 @@
 
 #include <cstdint>
 
+#include "plxenums.h"
+
 namespace devtplc {
 
 // Application tags (ANSI/ASHRAE 135 clause 20.2.1.4) in bits 12-15.
 enum class Tag : uint8_t {
-    Null = 0,
-    Boolean = 1,
-    Unsigned = 2,
-    Integer = 3,
-    Real = 4,
-    Double = 5,
-    OctetString = 6,
-    CharacterString = 7,
-    BitString = 8,
-    Enumerated = 9,
-    Date = 10,
-    Time = 11,
-    ObjectIdentifier = 12,
+    Null = PLX_TAG_NULL,
+    Boolean = PLX_TAG_BOOLEAN,
+    Unsigned = PLX_TAG_UNSIGNED,
+    Integer = PLX_TAG_SIGNED,
+    Real = PLX_TAG_REAL,
+    Double = PLX_TAG_DOUBLE,
+    OctetString = PLX_TAG_OCTET_STRING,
+    CharacterString = PLX_TAG_CHARACTER_STRING,
+    BitString = PLX_TAG_BIT_STRING,
+    Enumerated = PLX_TAG_ENUMERATED,
+    Date = PLX_TAG_DATE,
+    Time = PLX_TAG_TIME,
+    ObjectIdentifier = PLX_TAG_OBJECT_IDENTIFIER,
     Placeholder = 13,
 };
 

@@ -1,13 +1,13 @@
 #include "value_encoder.h"
 
 #include "console.h"
+#include "plxenums.h"
 #include "type_codes.h"
 
 namespace devtplc {
 
 namespace {
 
-constexpr uint32_t kObjectList = 76;
 constexpr uint32_t kMaxObjectListLength = 65535;
 constexpr uint32_t kMaxContextTag = 14;
 
@@ -270,7 +270,7 @@ bool ValueEncoder::Array(const ValueContext& ctx, Fragment& out) {
 
 bool ValueEncoder::ArrayElements(const ValueContext& ctx, Fragment& content, uint32_t& count) {
     const ValueType element{ElementOf(ctx.type.code), 0, ctx.type.names, ctx.type.members};
-    const bool objectList = ctx.where.declare && run_.property == kObjectList;
+    const bool objectList = ctx.where.declare && run_.property == PLX_PROP_OBJECT_LIST;
     const uint32_t most = objectList ? kMaxObjectListLength : ctx.type.param;
     return Braced([&] {
         if (++count > most)

@@ -3,22 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "descriptor_tables.h"
+#include "plxenums.h"
 #include "type_codes.h"
 
 namespace devtplc {
 namespace {
 
-constexpr uint32_t kPresentValue = 85;
-constexpr uint32_t kPriorityArray = 87;
+constexpr uint32_t kPresentValue = PLX_PROP_PRESENT_VALUE;
+constexpr uint32_t kPriorityArray = PLX_PROP_PRIORITY_ARRAY;
 
 TEST(DescriptorTables, ListEachObjectTypeWithItsProperties) {
     // Object type -> number of properties, in table order.
     const std::pair<uint32_t, size_t> expected[] = {
         {0, 27},  {1, 28},  {2, 24},  {3, 26},  {4, 30},  {5, 28},  {6, 7},   {7, 10},  {8, 39},
-        {11, 7},  {12, 37}, {13, 21}, {14, 22}, {19, 22}, {15, 9},  {16, 14}, {17, 15}, {9, 18},
-        {10, 12}, {20, 28}, {18, 16}, {21, 29}, {22, 27}, {23, 32}, {24, 30},
+        {9, 18},  {10, 12}, {11, 7},  {12, 37}, {13, 21}, {14, 22}, {15, 9},  {16, 14}, {17, 15},
+        {18, 16}, {19, 22}, {20, 28}, {21, 29}, {22, 27}, {23, 32}, {24, 30},
     };
     const auto types = ObjectTypes();
     ASSERT_EQ(types.size(), std::size(expected));
@@ -91,6 +93,44 @@ TEST(DescriptorTables, EveryConstructedValueHasItsMembers) {
             }
         }
     }
+}
+
+// The shared property rows as this test reads them itself.
+struct Row {
+    uint32_t type;
+    uint32_t property;
+    uint32_t flags;
+    int32_t datatype;
+};
+
+std::vector<Row> PropertyRows() {
+    return {
+#define PLX_PROPERTY_ROW(t, p, o, f, s, l, d, ct, cs, cl) {t, p, f, d},
+#include "plx_property_rows.def"
+    };
+}
+
+// The compiler's tables and the shared property rows agree on every row: the
+// same object types in the same order, each with the same properties in the
+// same order, and a value the rows store as one primitive carries the rows'
+// application tag.
+TEST(DescriptorTables, AgreeWithThePropertyRowsOnEveryRow) {
+    constexpr uint32_t kArrayOrList = 3; // flag bits of the rows
+    const std::vector<Row> rows = PropertyRows();
+    size_t at = 0;
+    for (const ObjectTypeEntry& entry : ObjectTypes()) {
+        for (const PropertyDescriptor& p : entry.properties) {
+            ASSERT_LT(at, rows.size());
+            const Row& row = rows[at++];
+            EXPECT_EQ(entry.type, row.type) << "row " << at;
+            EXPECT_EQ(p.id, row.property) << "row " << at;
+            if (row.datatype >= 0 && row.datatype <= 0xFF && (row.flags & kArrayOrList) == 0) {
+                EXPECT_EQ(static_cast<int32_t>(TagOf(p.type.code)), row.datatype >> 4)
+                    << row.type << "/" << row.property;
+            }
+        }
+    }
+    EXPECT_EQ(at, rows.size());
 }
 
 TEST(DescriptorTables, FindChoiceMembersByTag) {

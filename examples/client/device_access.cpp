@@ -13,7 +13,6 @@ namespace browse {
 
 namespace {
 
-constexpr DWORD kObjectIdentifier = 75;
 // Room for the longest value the browser shows: an object-list of a few
 // thousand identifiers, or a long text.
 constexpr size_t kValueRoom = 64 * 1024;
@@ -97,7 +96,7 @@ PELORIX_HDEVICE Discover(DWORD instance, std::chrono::milliseconds limit) {
 
 PELORIX_HOBJECT ObjectImage(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& id,
                             DWORD property) {
-    PELORIX_PROP_LIST_ITEM identifier{kObjectIdentifier, PELORIX_READ_FROM_IMAGE};
+    PELORIX_PROP_LIST_ITEM identifier{PLX_PROP_OBJECT_IDENTIFIER, PELORIX_READ_FROM_IMAGE};
     PELORIX_HOBJECT object = nullptr;
     const PELORIX_STATUS s = PelorixCreateObjectImage(device, &id, &identifier, 1, &object);
     if (s != PELORIX_STATUS_OK && s != PELORIX_STATUS_ALREADY_EXISTS)

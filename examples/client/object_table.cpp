@@ -13,7 +13,6 @@ namespace browse {
 
 namespace {
 
-constexpr DWORD kObjectList = 76, kObjectName = 77, kPresentValue = 85;
 constexpr WORD kMostObjects = 4096;
 
 std::string padded(std::string text, size_t width) {
@@ -46,8 +45,8 @@ bool PrintObjectTable(PELORIX_HDEVICE device, std::FILE* out) {
     for (const PELORIX_OBJECT_ID& id : ids) {
         const std::string object = ObjectTypeName(id.Type) + " " + std::to_string(id.InstNum);
         std::fprintf(out, "%s | %s | %s\n", padded(object, 26).c_str(),
-                     padded(property_text(device, id, kObjectName), 32).c_str(),
-                     property_text(device, id, kPresentValue).c_str());
+                     padded(property_text(device, id, PLX_PROP_OBJECT_NAME), 32).c_str(),
+                     property_text(device, id, PLX_PROP_PRESENT_VALUE).c_str());
     }
     return true;
 }

@@ -10,9 +10,6 @@ namespace sample {
 namespace {
 
 // BACnet error classes and codes of the answers below.
-constexpr DWORD kClassObject = 1, kClassResources = 3;
-constexpr DWORD kUnknownObject = 31, kOptionalFunctionalityNotSupported = 45;
-constexpr DWORD kNoSpaceToAddListElement = 19;
 
 CovSubscriptions* gTable = nullptr; // set once before the hook is installed
 
@@ -25,13 +22,15 @@ PELORIX_STATUS answer_subscription(DWORD handle, const SubscriptionKey& key,
                                    const PELORIX_COV_CONTEXT& request) {
     const PELORIX_HOBJECT object = local_object(key.object);
     if (object == nullptr)
-        return PelorixSrvcError(handle, kClassObject, kUnknownObject);
+        return PelorixSrvcError(handle, PLX_ERR_CLASS_OBJECT, PLX_ERR_UNKNOWN_OBJECT);
     if (CovDatatype(key.object.Type) == PELORIX_DT_NULL)
-        return PelorixSrvcError(handle, kClassObject, kOptionalFunctionalityNotSupported);
+        return PelorixSrvcError(handle, PLX_ERR_CLASS_OBJECT,
+                                PLX_ERR_OPTIONAL_FUNCTIONALITY_NOT_SUPPORTED);
     const auto outcome =
         gTable->Subscribe(key, request.NotifType != 0, request.Lifetime, Clock::now());
     if (outcome == CovSubscriptions::Outcome::Full)
-        return PelorixSrvcError(handle, kClassResources, kNoSpaceToAddListElement);
+        return PelorixSrvcError(handle, PLX_ERR_CLASS_RESOURCES,
+                                PLX_ERR_NO_SPACE_TO_ADD_LIST_ELEMENT);
     return PelorixSrvcResponse(handle);
 }
 

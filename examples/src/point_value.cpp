@@ -7,8 +7,6 @@ namespace sample {
 
 namespace {
 
-constexpr DWORD kPresentValue = 85, kStatusFlags = 111;
-
 PELORIX_PROPERTY_CONTENTS present_value_contents(PointValue& v) {
     if (v.datatype == PELORIX_DT_REAL)
         return {PELORIX_DT_REAL, &v.real, sizeof v.real, 1};
@@ -29,17 +27,17 @@ bool PointValue::operator==(const PointValue& other) const {
 
 uint32_t CovDatatype(uint32_t object_type) {
     switch (object_type) {
-    case 0: // analog-input
-    case 1: // analog-output
-    case 2: // analog-value
+    case PLX_OBJ_ANALOG_INPUT:
+    case PLX_OBJ_ANALOG_OUTPUT:
+    case PLX_OBJ_ANALOG_VALUE:
         return PELORIX_DT_REAL;
-    case 3: // binary-input
-    case 4: // binary-output
-    case 5: // binary-value
+    case PLX_OBJ_BINARY_INPUT:
+    case PLX_OBJ_BINARY_OUTPUT:
+    case PLX_OBJ_BINARY_VALUE:
         return PELORIX_DT_ENUMERATED;
-    case 13: // multi-state-input
-    case 14: // multi-state-output
-    case 19: // multi-state-value
+    case PLX_OBJ_MULTISTATE_INPUT:
+    case PLX_OBJ_MULTISTATE_OUTPUT:
+    case PLX_OBJ_MULTISTATE_VALUE:
         return PELORIX_DT_UNSIGNED;
     default:
         return PELORIX_DT_NULL;
@@ -56,16 +54,18 @@ bool ReadPointValue(PELORIX_HOBJECT object, PointValue* out) {
         return false;
     PELORIX_PROPERTY_CONTENTS pv = present_value_contents(v);
     PELORIX_PROPERTY_CONTENTS flags = flags_contents(v);
-    if (PelorixRetrievePropertyInstance(object, kPresentValue, -1, &pv) != PELORIX_STATUS_OK ||
-        PelorixRetrievePropertyInstance(object, kStatusFlags, -1, &flags) != PELORIX_STATUS_OK)
+    if (PelorixRetrievePropertyInstance(object, PLX_PROP_PRESENT_VALUE, -1, &pv) !=
+            PELORIX_STATUS_OK ||
+        PelorixRetrievePropertyInstance(object, PLX_PROP_STATUS_FLAGS, -1, &flags) !=
+            PELORIX_STATUS_OK)
         return false;
     *out = v;
     return true;
 }
 
 std::array<PELORIX_PROPERTY_VALUE, 2> NotificationValues(PointValue& value) {
-    return {PELORIX_PROPERTY_VALUE{kPresentValue, -1, present_value_contents(value), -1},
-            PELORIX_PROPERTY_VALUE{kStatusFlags, -1, flags_contents(value), -1}};
+    return {PELORIX_PROPERTY_VALUE{PLX_PROP_PRESENT_VALUE, -1, present_value_contents(value), -1},
+            PELORIX_PROPERTY_VALUE{PLX_PROP_STATUS_FLAGS, -1, flags_contents(value), -1}};
 }
 
 } // namespace sample

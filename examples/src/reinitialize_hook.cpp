@@ -12,10 +12,6 @@ namespace sample {
 
 namespace {
 
-constexpr DWORD kClassSecurity = 4, kPasswordFailure = 26;
-constexpr DWORD kColdstart = 0, kWarmstart = 1;
-constexpr DWORD kClassServices = 5, kOptionalFunctionalityNotSupported = 45;
-
 std::string gDigest; // set once before the hook is installed; empty refuses all
 
 // A password in a character set whose octets are the text: ANSI X3.4 or
@@ -33,12 +29,13 @@ bool password_accepted(const PELORIX_REINIT_DEV_INFO& request) {
 PELORIX_STATUS answer(DWORD handle, const PELORIX_REINIT_DEV_INFO& request) {
     if (!password_accepted(request)) {
         OSALogLimited(OSA_LOG_WARNING, "Sample: ReinitializeDevice refused: wrong password");
-        return PelorixSrvcError(handle, kClassSecurity, kPasswordFailure);
+        return PelorixSrvcError(handle, PLX_ERR_CLASS_SECURITY, PLX_ERR_PASSWORD_FAILURE);
     }
-    if (request.Type != kColdstart && request.Type != kWarmstart)
-        return PelorixSrvcError(handle, kClassServices, kOptionalFunctionalityNotSupported);
+    if (request.Type != PLX_REINIT_COLDSTART && request.Type != PLX_REINIT_WARMSTART)
+        return PelorixSrvcError(handle, PLX_ERR_CLASS_SERVICES,
+                                PLX_ERR_OPTIONAL_FUNCTIONALITY_NOT_SUPPORTED);
     OSALogMessage(OSA_LOG_INFO, "Sample: ReinitializeDevice %s accepted; the process keeps running",
-                  request.Type == kColdstart ? "coldstart" : "warmstart");
+                  request.Type == PLX_REINIT_COLDSTART ? "coldstart" : "warmstart");
     return PelorixSrvcResponse(handle);
 }
 

@@ -8,7 +8,6 @@ namespace sample {
 
 namespace {
 
-constexpr DWORD kAnalogInput = 0, kPresentValue = 85;
 constexpr uint64_t kStepsPerSwing = 7; // 19.0 up to 22.5 in half degrees
 
 } // namespace
@@ -33,12 +32,12 @@ double Simulation::ValueAt(uint32_t input, uint64_t steps) {
 void Simulation::step() {
     const PELORIX_HDEVICE device = PelorixGetLocalDeviceHandle();
     for (uint32_t i = 1; i <= inputs_; ++i) {
-        const PELORIX_OBJECT_ID id{kAnalogInput, i};
+        const PELORIX_OBJECT_ID id{PLX_OBJ_ANALOG_INPUT, i};
         const PELORIX_HOBJECT input = PelorixObjectIDToHandle(device, &id);
         double value = ValueAt(i, steps_);
         const PELORIX_PROPERTY_CONTENTS c{PELORIX_DT_REAL, &value, sizeof value, 1};
-        if (input == nullptr ||
-            PelorixStorePropertyInstance(input, kPresentValue, -1, &c) != PELORIX_STATUS_OK)
+        if (input == nullptr || PelorixStorePropertyInstance(input, PLX_PROP_PRESENT_VALUE, -1,
+                                                             &c) != PELORIX_STATUS_OK)
             OSALogLimited(OSA_LOG_WARNING, "Sample: simulated analog input %u cannot be set", i);
     }
 }

@@ -96,8 +96,8 @@ PLX_EXPORT PELORIX_STATUS PelorixIoctlRemoteExec(PELORIX_IOREQ handle,
                                                  const PELORIX_ADDRESS* destination,
                                                  const PELORIX_APDU_PROP* props);
 
-/* Installs the access filter (NULL removes it): 0, or 1 when the API
- * library's receive threads do not run. */
+/* Installs the access filter (NULL removes it): PELORIX_STATUS_OK, or
+ * PELORIX_STATUS_ERROR when the API library's receive threads do not run. */
 PLX_EXPORT PELORIX_STATUS PelorixSetIoctlAccessFilter(PelorixIoctlAccessFilter filter);
 
 PLX_END_C

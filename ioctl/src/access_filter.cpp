@@ -5,12 +5,11 @@
 #include <cstring>
 
 #include "ioreq.h"
+#include "plxenums.h"
 
 namespace {
 
 using ioctl::Taken;
-
-constexpr uint8_t kAbortNoResources = 3; // out of resources (clause 20.1.9)
 
 void release(uint32_t srv_tsm) {
     TlTransmit(srv_tsm, HIGH_REQ_SRV_RELEASE, nullptr);
@@ -45,7 +44,7 @@ void answer_result(uint32_t srv_tsm, uint32_t result) {
                        ioctl::put_closing(b);
     if (!built || !TlResetSrvTsmData(srv_tsm, &b)) {
         TlBufferFree(&b);
-        send_reason(srv_tsm, HIGH_REQ_ABORT_SRV, kAbortNoResources);
+        send_reason(srv_tsm, HIGH_REQ_ABORT_SRV, PLX_ABORT_PREEMPTED_BY_HIGHER_PRIORITY_TASK);
         return;
     }
     send(srv_tsm, HIGH_REQ_CONF_SERV_RESPONSE, b);
@@ -65,7 +64,7 @@ void execute_locally(uint32_t srv_tsm) {
         answer.length = 1; // the service's reject reason
         send(srv_tsm, HIGH_REQ_REJECT, answer);
     } else if (rv == APIL_RV_NO_RESOURCES) {
-        send_reason(srv_tsm, HIGH_REQ_ABORT_SRV, kAbortNoResources);
+        send_reason(srv_tsm, HIGH_REQ_ABORT_SRV, PLX_ABORT_PREEMPTED_BY_HIGHER_PRIORITY_TASK);
     } else {
         release(srv_tsm);
     }
@@ -141,7 +140,7 @@ uint32_t access_filter(uint32_t srv_tsm, TL_BUFFER* request, TSM_INFO* info, voi
     if (DecodeNetworkAddress(&info->peer_addr, &source))
         handle = incoming_object(*request, static_cast<uint32_t>(r.next - request->data));
     if (handle == 0) {
-        send_reason(srv_tsm, HIGH_REQ_ABORT_SRV, kAbortNoResources);
+        send_reason(srv_tsm, HIGH_REQ_ABORT_SRV, PLX_ABORT_PREEMPTED_BY_HIGHER_PRIORITY_TASK);
         return 0;
     }
     auto filter = reinterpret_cast<PelorixIoctlAccessFilter>(app_filter);

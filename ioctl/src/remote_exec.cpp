@@ -2,6 +2,7 @@
 // ConfirmedPrivateTransfer, and its ComplexACK brings the answer block back.
 #include "remote_exec.h"
 #include "ioreq.h"
+#include "plxenums.h"
 #include "plxparser.h"
 
 namespace {
@@ -9,7 +10,6 @@ namespace {
 using ioctl::IoReq;
 using ioctl::Taken;
 
-constexpr uint8_t kPrivateTransfer = 18;
 constexpr uint32_t kTermAck = 0;
 constexpr uint32_t kTermError = 1;
 constexpr uint32_t kTermInvalidAnswer = 12;
@@ -19,10 +19,10 @@ constexpr int32_t kNoLimit = 0x7FFFFFFF;
 // the checker.
 uint32_t checked_term_code(const TSM_INFO& info, const TL_BUFFER& answer) {
     if (info.term_code == kTermAck &&
-        TestConfServACK(kPrivateTransfer, answer.data, answer.length) != PRS_PASSED)
+        TestConfServACK(PLX_CONF_PRIVATE_TRANSFER, answer.data, answer.length) != PRS_PASSED)
         return kTermInvalidAnswer;
     if (info.term_code == kTermError &&
-        TestError(kPrivateTransfer, answer.data, answer.length) != PRS_PASSED)
+        TestError(PLX_CONF_PRIVATE_TRANSFER, answer.data, answer.length) != PRS_PASSED)
         return kTermInvalidAnswer;
     return info.term_code;
 }
@@ -58,8 +58,9 @@ struct Route {
 
 APIL_RV open_transaction(const Taken& t, const Route& route, const PELORIX_APDU_PROP* props,
                          bool async, uint32_t* tsm) {
-    return TSMClientOpen(route.own_given ? &route.own : nullptr, &route.peer, 0, kPrivateTransfer,
-                         props, t->handle, async ? TRUE : FALSE, TSM_ASTATE_IOCTL, tsm, nullptr);
+    return TSMClientOpen(route.own_given ? &route.own : nullptr, &route.peer, 0,
+                         PLX_CONF_PRIVATE_TRANSFER, props, t->handle, async ? TRUE : FALSE,
+                         TSM_ASTATE_IOCTL, tsm, nullptr);
 }
 
 PELORIX_STATUS send_async(Taken& t, const Route& route, const PELORIX_APDU_PROP* props) {
@@ -132,7 +133,7 @@ extern "C" PLX_EXPORT PELORIX_STATUS PelorixIoctlRemoteExec(PELORIX_IOREQ handle
     if (!t || t->state != IOREQ_STATE_BUILT || !ioctl::put_closing(t->request))
         return PELORIX_STATUS_INVALID_PARAMETER;
     t->destination = *destination;
-    t->service_choice = kPrivateTransfer;
+    t->service_choice = PLX_CONF_PRIVATE_TRANSFER;
     t->state = IOREQ_STATE_EXECUTING | IOREQ_STATE_CLONE;
     return t->routine != nullptr ? send_async(t, route, props) : send_and_wait(t, route, props);
 }

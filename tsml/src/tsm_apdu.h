@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "plxenums.h"
 #include "tsml_net.h"
 #include "tsml_pipelink.h"
 #include "util_pdu.h"
@@ -22,21 +23,6 @@ enum : uint8_t {
     APDU_ABORT = 7,
 };
 
-// Reasons of the Aborts and Rejects the transaction machines send.
-enum : uint8_t {
-    ABORT_OTHER = 0,
-    ABORT_BUFFER_OVERFLOW = 1,
-    ABORT_INVALID_APDU_IN_STATE = 2,
-    ABORT_PREEMPTED = 3,
-    ABORT_SEGMENTATION_NOT_SUPPORTED = 4,
-    REJECT_BUFFER_OVERFLOW = 1,
-    REJECT_UNRECOGNIZED_SERVICE = 9,
-};
-
-// The services whose answers pass communication control value 1.
-constexpr uint8_t kServiceDeviceCommunicationControl = 17;
-constexpr uint8_t kServiceReinitializeDevice = 20;
-constexpr uint8_t kServiceIAm = 0; // unconfirmed
 constexpr uint32_t kMaxWindowSize = 127;
 // The longest APDU the maximum-length code can announce.
 constexpr uint32_t kLargestCodedApdu = 1476;

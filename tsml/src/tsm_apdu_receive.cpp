@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kDccDisabled = 1;
 constexpr uint32_t kUnconfirmedHead = 2;
 
 bool window_ok(uint8_t window) {
@@ -27,7 +26,7 @@ void log_too_long() {
 }
 
 bool dcc_disabled(const APDU_EVENT& e) {
-    return ApduDccValue(e.path.port, e.path.own) == kDccDisabled;
+    return ApduDccValue(e.path.port, e.path.own) == PLX_DCC_DISABLE;
 }
 
 void reject(const APDU_EVENT& e, uint8_t reason) {
@@ -47,26 +46,26 @@ const uint8_t* data_of(const APDU_EVENT& e, uint32_t* length) {
 // the PDU).
 bool confirmed(APDU_EVENT* e) {
     const APDU_HEAD& h = e->head;
-    const bool answers_dcc = h.service_choice == kServiceDeviceCommunicationControl ||
-                             h.service_choice == kServiceReinitializeDevice;
+    const bool answers_dcc = h.service_choice == PLX_CONF_DEVICE_COMMUNICATION_CONTROL ||
+                             h.service_choice == PLX_CONF_REINITIALIZE_DEVICE;
     if (NAddressIsBroadcast(&e->path.own) || (dcc_disabled(*e) && !answers_dcc))
         return false;
     if (h.segmented && !window_ok(h.window)) {
         log_window(h.window);
-        TsmAbortUnmatched(*e, true, ABORT_OTHER);
+        TsmAbortUnmatched(*e, true, PLX_ABORT_OTHER);
         return false;
     }
     uint32_t length = 0;
     const uint8_t* data = data_of(*e, &length);
     TSML_USER* user = TsmlChooseUser(e->path.port, true, h.service_choice, data, length, 0);
     if (user == nullptr) {
-        reject(*e, REJECT_UNRECOGNIZED_SERVICE);
+        reject(*e, PLX_REJECT_UNRECOGNIZED_SERVICE);
     } else if (PDUGetOverflowFlag(e->pdu) != 0) {
         log_too_long();
-        reject(*e, REJECT_BUFFER_OVERFLOW);
+        reject(*e, PLX_REJECT_BUFFER_OVERFLOW);
     } else if (DecodeMaxResp(h.max_apdu_code) == 0) {
         OSALogMessage(OSA_LOG_ERROR, "TSML: Received APDU has invalid maximum-APDU-size-accepted");
-        TsmAbortUnmatched(*e, true, ABORT_OTHER);
+        TsmAbortUnmatched(*e, true, PLX_ABORT_OTHER);
     } else {
         TsmServerRequest(user, e);
         return true;
@@ -101,7 +100,7 @@ bool acknowledgement(APDU_EVENT* e) {
     if (segment && !window_ok(h.window)) {
         log_window(h.window);
         // The Abort comes from the side the SegmentACK was sent to.
-        TsmAbortUnmatched(*e, h.type == APDU_SEGMENT_ACK && !h.server, ABORT_OTHER);
+        TsmAbortUnmatched(*e, h.type == APDU_SEGMENT_ACK && !h.server, PLX_ABORT_OTHER);
         return false;
     }
     if (h.type == APDU_SEGMENT_ACK && !h.server)

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kDccDisabled = 1;
-constexpr uint32_t kDccInitiationDisabled = 2;
-
 bool is_answer_type(uint8_t type) {
     return type == APDU_SIMPLE_ACK || type == APDU_ERROR || type == APDU_REJECT ||
            type == APDU_ABORT;
@@ -34,12 +31,12 @@ bool dcc_allows(const APDU_PATH& path, const APDU_HEAD& head, int32_t answered) 
     if (value == 0)
         return true;
     if (head.type == APDU_CONFIRMED_REQUEST)
-        return value == kDccInitiationDisabled && to_itself(path);
-    if (value == kDccInitiationDisabled)
-        return head.type != APDU_UNCONFIRMED_REQUEST || head.service_choice == kServiceIAm;
-    return value != kDccDisabled ||
-           (is_answer_type(head.type) && (answered == kServiceDeviceCommunicationControl ||
-                                          answered == kServiceReinitializeDevice));
+        return value == PLX_DCC_DISABLE_INITIATION && to_itself(path);
+    if (value == PLX_DCC_DISABLE_INITIATION)
+        return head.type != APDU_UNCONFIRMED_REQUEST || head.service_choice == PLX_UNCONF_I_AM;
+    return value != PLX_DCC_DISABLE ||
+           (is_answer_type(head.type) && (answered == PLX_CONF_DEVICE_COMMUNICATION_CONTROL ||
+                                          answered == PLX_CONF_REINITIALIZE_DEVICE));
 }
 
 bool expects_reply(const APDU_HEAD& head) {

@@ -63,10 +63,10 @@ void next_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
     uint16_t sent = 0;
     switch (TsmTakeSegment(tsm, e.head, e.pdu, &sent)) {
     case SegmentStep::NoRoom:
-        ClientAbortEnd(tsm, ABORT_BUFFER_OVERFLOW, TERM_SEGMENT_OVERFLOW);
+        ClientAbortEnd(tsm, PLX_ABORT_BUFFER_OVERFLOW, TERM_SEGMENT_OVERFLOW);
         return;
     case SegmentStep::NoMemory:
-        ClientAbortEnd(tsm, ABORT_PREEMPTED, TERM_NO_RESOURCES);
+        ClientAbortEnd(tsm, PLX_ABORT_PREEMPTED_BY_HIGHER_PRIORITY_TASK, TERM_NO_RESOURCES);
         return;
     case SegmentStep::Last:
         TsmStopTimer(tsm);
@@ -82,7 +82,8 @@ void next_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
 }
 
 bool receives_segments(const TSML_TSM* tsm) {
-    return tsm->params.segmentation == 0 || tsm->params.segmentation == 2;
+    return tsm->params.segmentation == PLX_SEGMENTATION_SEGMENTED_BOTH ||
+           tsm->params.segmentation == PLX_SEGMENTATION_SEGMENTED_RECEIVE;
 }
 
 void in_segmented_request(TSML_TSM* tsm, const APDU_EVENT& e) {
@@ -94,23 +95,23 @@ void in_segmented_request(TSML_TSM* tsm, const APDU_EVENT& e) {
     } else if (e.head.type == APDU_ABORT) {
         finish(tsm, e);
     } else if (!tsm->all_sent) {
-        ClientAbortEnd(tsm, ABORT_INVALID_APDU_IN_STATE, TERM_UNEXPECTED_APDU);
+        ClientAbortEnd(tsm, PLX_ABORT_INVALID_APDU_IN_THIS_STATE, TERM_UNEXPECTED_APDU);
     } else if (!segmented_ack(e.head)) {
         finish(tsm, e);
     } else if (e.head.sequence == 0 && receives_segments(tsm)) {
         start_receiving(tsm, e);
     } else {
-        ClientAbortEnd(tsm, ABORT_INVALID_APDU_IN_STATE, TERM_UNEXPECTED_APDU);
+        ClientAbortEnd(tsm, PLX_ABORT_INVALID_APDU_IN_THIS_STATE, TERM_UNEXPECTED_APDU);
     }
 }
 
 void segmented_in_await(TSML_TSM* tsm, const APDU_EVENT& e) {
     if (ApduDataLength(e.pdu) + kSegmentHead > tsm->params.max_apdu)
-        ClientAbortEnd(tsm, ABORT_BUFFER_OVERFLOW, TERM_TOO_LONG);
+        ClientAbortEnd(tsm, PLX_ABORT_BUFFER_OVERFLOW, TERM_TOO_LONG);
     else if (!receives_segments(tsm))
-        ClientAbortEnd(tsm, ABORT_SEGMENTATION_NOT_SUPPORTED, TERM_SEGMENTATION_REFUSED);
+        ClientAbortEnd(tsm, PLX_ABORT_SEGMENTATION_NOT_SUPPORTED, TERM_SEGMENTATION_REFUSED);
     else if (e.head.sequence != 0)
-        ClientAbortEnd(tsm, ABORT_INVALID_APDU_IN_STATE, TERM_UNEXPECTED_APDU);
+        ClientAbortEnd(tsm, PLX_ABORT_INVALID_APDU_IN_THIS_STATE, TERM_UNEXPECTED_APDU);
     else
         start_receiving(tsm, e);
 }
@@ -122,7 +123,7 @@ void in_await(TSML_TSM* tsm, const APDU_EVENT& e) {
         segmented_in_await(tsm, e);
     else if (e.head.type == APDU_COMPLEX_ACK &&
              ApduDataLength(e.pdu) + kComplexAckHead > tsm->params.max_apdu)
-        ClientAbortEnd(tsm, ABORT_BUFFER_OVERFLOW, TERM_TOO_LONG);
+        ClientAbortEnd(tsm, PLX_ABORT_BUFFER_OVERFLOW, TERM_TOO_LONG);
     else
         finish(tsm, e);
 }
@@ -133,12 +134,12 @@ void in_segmented_confirmation(TSML_TSM* tsm, const APDU_EVENT& e) {
     else if (e.head.type == APDU_ABORT)
         finish(tsm, e);
     else
-        ClientAbortEnd(tsm, ABORT_INVALID_APDU_IN_STATE, TERM_UNEXPECTED_APDU);
+        ClientAbortEnd(tsm, PLX_ABORT_INVALID_APDU_IN_THIS_STATE, TERM_UNEXPECTED_APDU);
 }
 
 void in_idle(const TSML_TSM* tsm, const APDU_EVENT& e) {
     if (segmented_ack(e.head) || e.head.type == APDU_SEGMENT_ACK)
-        TsmAbortUnmatched(e, false, ABORT_INVALID_APDU_IN_STATE);
+        TsmAbortUnmatched(e, false, PLX_ABORT_INVALID_APDU_IN_THIS_STATE);
     else if (e.head.type == APDU_ERROR)
         OSALogMessage(OSA_LOG_ERROR, "TSML: Invalid TSM state = %" PRIu32, tsm->state);
 }
@@ -173,7 +174,7 @@ void TsmClientAnswer(APDU_EVENT* event) {
                       "TSML: Received unexpected Ack PDU (request TSM not found), invokeID=%u",
                       static_cast<unsigned>(event->head.invoke_id));
         if (segmented_ack(event->head) || event->head.type == APDU_SEGMENT_ACK)
-            TsmAbortUnmatched(*event, false, ABORT_INVALID_APDU_IN_STATE);
+            TsmAbortUnmatched(*event, false, PLX_ABORT_INVALID_APDU_IN_THIS_STATE);
     }
     PDUDereference(event->pdu);
 }

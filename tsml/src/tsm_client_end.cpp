@@ -28,6 +28,6 @@ void ClientAbortEnd(TSML_TSM* tsm, uint8_t reason, uint16_t code) {
 }
 
 void ClientSendFailed(TSML_TSM* tsm, uint16_t status) {
-    ClientAbortEnd(tsm, ABORT_OTHER,
+    ClientAbortEnd(tsm, PLX_ABORT_OTHER,
                    status == TSML_STATUS_NO_RESOURCES ? TERM_NO_RESOURCES : TERM_SEND_REFUSED);
 }

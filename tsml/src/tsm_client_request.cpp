@@ -73,7 +73,8 @@ uint16_t start(TSML_TSM* tsm) {
         tsm->state = TSM_AWAIT;
         return status;
     }
-    if (tsm->params.segmentation > 1)
+    if (tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_BOTH &&
+        tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_TRANSMIT)
         return TSML_STATUS_NO_SEGMENTATION;
     tsm->retry_count = 0;
     return ClientStartSegments(tsm);

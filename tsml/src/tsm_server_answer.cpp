@@ -12,15 +12,20 @@ namespace {
 constexpr uint32_t kComplexAckHead = 5; // the longest: a segment
 constexpr uint32_t kErrorHead = 3;
 constexpr uint32_t kMinErrorData = 4;
-constexpr uint8_t kFirstUnknownService = 30;
 
 // The confirmed services answered with a SimpleACK when the positive answer
 // carries no data.
 bool simple_ack_service(uint8_t choice) {
     static constexpr uint32_t kSimpleAck =
-        1u << 0 | 1u << 1 | 1u << 2 | 1u << 5 | 1u << 8 | 1u << 9 | 1u << 11 | 1u << 15 | 1u << 16 |
-        1u << 17 | 1u << 19 | 1u << 20 | 1u << 22 | 1u << 25 | 1u << 27 | 1u << 28;
-    if (choice >= kFirstUnknownService) {
+        1u << PLX_CONF_ACKNOWLEDGE_ALARM | 1u << PLX_CONF_COV_NOTIFICATION |
+        1u << PLX_CONF_EVENT_NOTIFICATION | 1u << PLX_CONF_SUBSCRIBE_COV |
+        1u << PLX_CONF_ADD_LIST_ELEMENT | 1u << PLX_CONF_REMOVE_LIST_ELEMENT |
+        1u << PLX_CONF_DELETE_OBJECT | 1u << PLX_CONF_WRITE_PROPERTY |
+        1u << PLX_CONF_WRITE_PROPERTY_MULTIPLE | 1u << PLX_CONF_DEVICE_COMMUNICATION_CONTROL |
+        1u << PLX_CONF_TEXT_MESSAGE | 1u << PLX_CONF_REINITIALIZE_DEVICE | 1u << PLX_CONF_VT_CLOSE |
+        1u << PLX_CONF_REQUEST_KEY | 1u << PLX_CONF_LIFE_SAFETY_OPERATION |
+        1u << PLX_CONF_SUBSCRIBE_COV_PROPERTY;
+    if (choice >= PLX_CONF_CHOICES) {
         OSALogMessage(OSA_LOG_ERROR, "TSML: Unknown service choice in srv TSM = %u",
                       static_cast<unsigned>(choice));
         return true;
@@ -74,13 +79,14 @@ APDU_HEAD simple_head(const TSML_TSM* tsm, uint8_t type, uint8_t third) {
 uint16_t segmented_response(TSML_TSM* tsm, void** msg, uint32_t length) {
     const uint32_t seg_size = tsm->response_limit - kComplexAckHead;
     const uint32_t limit = tsm->peer_max_segments;
-    if ((tsm->params.segmentation != 0 && tsm->params.segmentation != 1) ||
+    if ((tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_BOTH &&
+         tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_TRANSMIT) ||
         tsm->peer_accepts_segments == 0) {
-        TsmSendAbort(tsm, ABORT_SEGMENTATION_NOT_SUPPORTED);
+        TsmSendAbort(tsm, PLX_ABORT_SEGMENTATION_NOT_SUPPORTED);
         return sent(tsm, 0);
     }
     if (limit != 0 && limit != UINT32_MAX && StoreSegmentCount(length, seg_size) > limit) {
-        TsmSendAbort(tsm, ABORT_BUFFER_OVERFLOW);
+        TsmSendAbort(tsm, PLX_ABORT_BUFFER_OVERFLOW);
         return sent(tsm, 0);
     }
     void* kept = TsmTakeMessage(msg);

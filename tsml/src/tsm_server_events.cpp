@@ -24,15 +24,15 @@ void segment_ack(TSML_TSM* tsm, const APDU_EVENT& e) {
             ServerFree(tsm);
         break;
     case TSM_AWAIT:
-        TsmSendAbort(tsm, ABORT_INVALID_APDU_IN_STATE);
-        ServerAbortToApp(tsm, ABORT_INVALID_APDU_IN_STATE);
+        TsmSendAbort(tsm, PLX_ABORT_INVALID_APDU_IN_THIS_STATE);
+        ServerAbortToApp(tsm, PLX_ABORT_INVALID_APDU_IN_THIS_STATE);
         break;
     case TSM_SEGMENTED_REQUEST:
-        TsmSendAbort(tsm, ABORT_INVALID_APDU_IN_STATE);
+        TsmSendAbort(tsm, PLX_ABORT_INVALID_APDU_IN_THIS_STATE);
         ServerFree(tsm);
         break;
     default:
-        TsmAbortUnmatched(e, true, ABORT_INVALID_APDU_IN_STATE);
+        TsmAbortUnmatched(e, true, PLX_ABORT_INVALID_APDU_IN_THIS_STATE);
         break;
     }
 }
@@ -83,8 +83,8 @@ void TsmServerTimeout(TSML_TSM* tsm) {
     case TSM_AWAIT:
         TsmLogTimeout("Await response", tsm);
         TsmCount(tsm, CNT_SRV_AWAIT_TIMEOUTS);
-        TsmSendAbort(tsm, ABORT_OTHER);
-        ServerAbortToApp(tsm, ABORT_OTHER);
+        TsmSendAbort(tsm, PLX_ABORT_OTHER);
+        ServerAbortToApp(tsm, PLX_ABORT_OTHER);
         break;
     case TSM_SEGMENTED_ANSWER:
         segmented_response_timeout(tsm);

@@ -128,7 +128,7 @@ void ServerDeliver(TSML_TSM* tsm, uint16_t code, void* msg) {
     std::memcpy(static_cast<TSML_MSG_HEADER*>(msg)->params, &p, sizeof p);
     if (!TsmWriteToUser(tsm, msg)) {
         if (confirmed)
-            TsmSendAbort(tsm, ABORT_PREEMPTED);
+            TsmSendAbort(tsm, PLX_ABORT_PREEMPTED_BY_HIGHER_PRIORITY_TASK);
         ServerFree(tsm);
         return;
     }

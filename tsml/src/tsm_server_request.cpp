@@ -42,11 +42,12 @@ void deliver_whole(TSML_TSM* tsm, PDU_HANDLE pdu) {
 
 void start_segments(TSML_TSM* tsm, const APDU_EVENT& e) {
     if (e.head.sequence != 0) {
-        abort_and_free(tsm, ABORT_INVALID_APDU_IN_STATE);
-    } else if (tsm->params.segmentation != 0 && tsm->params.segmentation != 2) {
-        abort_and_free(tsm, ABORT_SEGMENTATION_NOT_SUPPORTED);
+        abort_and_free(tsm, PLX_ABORT_INVALID_APDU_IN_THIS_STATE);
+    } else if (tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_BOTH &&
+               tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_RECEIVE) {
+        abort_and_free(tsm, PLX_ABORT_SEGMENTATION_NOT_SUPPORTED);
     } else if (TsmStartReassembly(tsm, e.head, e.pdu, kSegmentHead) != 0) {
-        abort_and_free(tsm, ABORT_PREEMPTED);
+        abort_and_free(tsm, PLX_ABORT_PREEMPTED_BY_HIGHER_PRIORITY_TASK);
     } else {
         TsmStartTimer(tsm, TsmSegmentWaitMs(tsm));
         tsm->state = TSM_SEGMENTED_REQUEST;
@@ -57,7 +58,7 @@ void new_transaction(TSML_TSM* tsm, const APDU_EVENT& e) {
     take_request(tsm, e);
     const uint32_t head = e.head.segmented ? kSegmentHead : kRequestHead;
     if (ApduDataLength(e.pdu) + head > tsm->params.max_apdu)
-        abort_and_free(tsm, ABORT_BUFFER_OVERFLOW);
+        abort_and_free(tsm, PLX_ABORT_BUFFER_OVERFLOW);
     else if (!e.head.segmented)
         deliver_whole(tsm, e.pdu);
     else
@@ -68,16 +69,16 @@ void new_transaction(TSML_TSM* tsm, const APDU_EVENT& e) {
 // transaction ends as when its last segment does not fit.
 void next_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
     if (!e.head.segmented) {
-        abort_and_free(tsm, ABORT_INVALID_APDU_IN_STATE);
+        abort_and_free(tsm, PLX_ABORT_INVALID_APDU_IN_THIS_STATE);
         return;
     }
     uint16_t sent = 0;
     switch (TsmTakeSegment(tsm, e.head, e.pdu, &sent)) {
     case SegmentStep::NoRoom:
-        abort_and_free(tsm, ABORT_BUFFER_OVERFLOW);
+        abort_and_free(tsm, PLX_ABORT_BUFFER_OVERFLOW);
         return;
     case SegmentStep::NoMemory:
-        abort_and_free(tsm, ABORT_PREEMPTED);
+        abort_and_free(tsm, PLX_ABORT_PREEMPTED_BY_HIGHER_PRIORITY_TASK);
         return;
     case SegmentStep::Last: {
         TsmStopTimer(tsm);
@@ -102,7 +103,7 @@ void running_transaction(TSML_TSM* tsm, const APDU_EVENT& e) {
             TsmSendSegmentAck(tsm, false, tsm->last_seq);
         break;
     default:
-        abort_and_free(tsm, ABORT_OTHER);
+        abort_and_free(tsm, PLX_ABORT_OTHER);
         break;
     }
 }
@@ -124,7 +125,7 @@ void TsmServerRequest(TSML_USER* user, APDU_EVENT* event) {
     } else {
         OSALogMessage(OSA_LOG_ERROR, "TSML: Cannot allocate server TSM userID=%" PRIu32,
                       user->user_id);
-        TsmAbortUnmatched(*event, true, ABORT_PREEMPTED);
+        TsmAbortUnmatched(*event, true, PLX_ABORT_PREEMPTED_BY_HIGHER_PRIORITY_TASK);
     }
     PDUDereference(event->pdu);
 }

@@ -6,14 +6,16 @@
 
 namespace {
 
-constexpr uint8_t kLastConfirmedWithBit = 29;
-constexpr uint8_t kLastUnconfirmedWithBit = 9;
+constexpr uint8_t kLastConfirmedWithBit = PLX_CONF_GET_EVENT_INFORMATION;
+constexpr uint8_t kLastUnconfirmedWithBit = PLX_UNCONF_UTC_TIME_SYNCHRONIZATION;
 constexpr int32_t kFirstUnconfirmedBit = 26;
 constexpr uint32_t kMaxPidOctets = 4;
 
 // The notifications whose receiver is chosen by process identifier.
 bool is_notification(bool confirmed, uint8_t choice) {
-    return confirmed ? (choice == 1 || choice == 2) : (choice == 2 || choice == 3);
+    return confirmed
+               ? (choice == PLX_CONF_COV_NOTIFICATION || choice == PLX_CONF_EVENT_NOTIFICATION)
+               : (choice == PLX_UNCONF_COV_NOTIFICATION || choice == PLX_UNCONF_EVENT_NOTIFICATION);
 }
 
 } // namespace
@@ -23,7 +25,7 @@ int32_t TsmlServiceBit(bool confirmed, uint8_t choice) {
         static constexpr int32_t kHighBits[] = {35, 37, 38, 39}; // choices 26 to 29
         if (choice > kLastConfirmedWithBit)
             return -1;
-        return choice < 26 ? choice : kHighBits[choice - 26];
+        return choice < PLX_CONF_READ_RANGE ? choice : kHighBits[choice - PLX_CONF_READ_RANGE];
     }
     if (choice > kLastUnconfirmedWithBit)
         return -1;
@@ -59,7 +61,7 @@ TSML_USER* TsmlChooseUser(const NL_PORT* port, bool confirmed, uint8_t choice, c
             continue;
         if (!scan_on || TsmlUserListsPid(u, pid))
             return u;
-        if (chosen == nullptr || UserServes(u, kServiceBitReadProperty))
+        if (chosen == nullptr || UserServes(u, PLX_CONF_READ_PROPERTY))
             chosen = u;
     }
     return chosen;

@@ -12,8 +12,6 @@
 namespace {
 
 constexpr uint32_t kDccValues = 3;
-constexpr uint32_t kDccDisable = 1;
-constexpr uint32_t kDccDisableInitiation = 2;
 constexpr size_t kFirstDeviceRoom = 16;
 
 struct DccDevice {
@@ -124,8 +122,9 @@ void TsmlDccRemovePort(const NL_PORT* port) {
 uint16_t TsmlDccSetPortValue(const TSML_USER* user, uint16_t value) {
     if (value >= kDccValues)
         return TSML_STATUS_INVALID;
-    uint32_t stored =
-        value == kDccDisableInitiation && !UserFollowsStrictLink(user) ? kDccDisable : value;
+    uint32_t stored = value == PLX_DCC_DISABLE_INITIATION && !UserFollowsStrictLink(user)
+                          ? uint32_t{PLX_DCC_DISABLE}
+                          : value;
     if (stored == 0) {
         remove_port(user->port);
         return TSML_STATUS_OK;

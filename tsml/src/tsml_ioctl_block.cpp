@@ -12,9 +12,6 @@
 namespace {
 
 constexpr uint32_t kGrowthStep = 2048;
-constexpr uint8_t kRejectInvalidDataType = 3;
-constexpr uint8_t kRejectInvalidTag = 4;
-constexpr uint8_t kRejectMissingParameter = 5;
 constexpr uint8_t kNoAnswerMemory = 3;
 
 BOOLEAN answer_write(IO_WRITER* writer, const uint8_t* octets, uint32_t count) {
@@ -61,7 +58,7 @@ bool enter_parameters(IO_READER* r, uint8_t* reject) {
         if (!IoGetTag(&at, &tag, &length) || tag != IO_CONTEXT_TAG(context))
             break;
         if (!skip_content(&at, length)) {
-            *reject = kRejectInvalidTag;
+            *reject = PLX_REJECT_INVALID_TAG;
             return false;
         }
         *r = at;
@@ -69,11 +66,11 @@ bool enter_parameters(IO_READER* r, uint8_t* reject) {
     uint16_t tag;
     uint32_t length;
     if (r->avail == 0) {
-        *reject = kRejectMissingParameter;
+        *reject = PLX_REJECT_MISSING_REQUIRED_PARAMETER;
         return false;
     }
     if (!IoGetTag(r, &tag, &length) || tag != IO_OPENING_TAG(2)) {
-        *reject = kRejectInvalidDataType;
+        *reject = PLX_REJECT_INVALID_PARAMETER_DATA_TYPE;
         return false;
     }
     return true;
@@ -87,17 +84,17 @@ bool count_values(IO_READER r, uint32_t* count, uint8_t* reject) {
         uint16_t tag;
         uint32_t length;
         if (!IoGetTag(&r, &tag, &length)) {
-            *reject = kRejectInvalidTag;
+            *reject = PLX_REJECT_INVALID_TAG;
             return false;
         }
         if (tag == IO_CLOSING_TAG(2))
             return true;
         if (is_context(tag)) {
-            *reject = kRejectInvalidDataType;
+            *reject = PLX_REJECT_INVALID_PARAMETER_DATA_TYPE;
             return false;
         }
         if (!skip_content(&r, length)) {
-            *reject = kRejectInvalidTag;
+            *reject = PLX_REJECT_INVALID_TAG;
             return false;
         }
         *count += 1;

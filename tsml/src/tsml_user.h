@@ -21,9 +21,6 @@ struct TSML_DEFAULTS {
 // Traffic counters of a user, in the order management code 12 reports them.
 constexpr uint32_t kUserCounters = 21;
 
-constexpr uint32_t kServiceBitReadProperty = 12;
-constexpr uint32_t kServiceBitDeviceCommunicationControl = 17;
-
 struct TSML_USER {
     uint32_t user_id;
     NL_PORT* port; // null until the port is opened

@@ -22,7 +22,7 @@ void TsmlCloseUser(uint32_t user_id) {
     if (user == nullptr)
         return;
     OSALogMessage(OSA_LOG_INFO, "TSML(Low): Close, userID=%" PRIu32, user_id);
-    if (UserServes(user, kServiceBitDeviceCommunicationControl))
+    if (UserServes(user, PLX_CONF_DEVICE_COMMUNICATION_CONTROL))
         TsmlDccRemovePort(user->port);
     TsmlUserFree(TsmlTakeUser(user_id));
 }

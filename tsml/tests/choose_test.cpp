@@ -115,7 +115,7 @@ TEST_F(Choice, ConfirmedNotificationGoesToTheListedIdentifier) {
 
 TEST_F(Choice, ReadPropertyServerTakesUnlistedNotifications) {
     add(0, port_a(), {kConfirmedCov}, {});
-    TSML_USER* server = add(3, port_a(), {kConfirmedCov, kServiceBitReadProperty}, {});
+    TSML_USER* server = add(3, port_a(), {kConfirmedCov, PLX_CONF_READ_PROPERTY}, {});
     TSML_USER* listed = add(5, port_a(), {kConfirmedCov}, {4});
     EXPECT_EQ(choose(true, kConfirmedCov, notification(1)), server);
     EXPECT_EQ(choose(true, kConfirmedCov, notification(4)), listed);
@@ -133,7 +133,7 @@ TEST_F(Choice, UnconfirmedNotificationsFromAStartIndex) {
 }
 
 TEST_F(Choice, OtherServicesGoToTheirOnlyServer) {
-    TSML_USER* rp = add(2, port_a(), {kServiceBitReadProperty}, {});
+    TSML_USER* rp = add(2, port_a(), {PLX_CONF_READ_PROPERTY}, {});
     EXPECT_EQ(choose(true, 12, {}), rp);
     EXPECT_EQ(choose(true, 15, {}), nullptr);
     EXPECT_EQ(choose(true, 40, {}), nullptr);

@@ -110,7 +110,7 @@ protected:
         user_->port = the_port();
         user_->own_addr = station(1);
         user_->port_max_apdu = user_->max_apdu = 1476;
-        user_->services[kServiceBitReadProperty / 8] |= 0x80u >> (kServiceBitReadProperty % 8);
+        user_->services[PLX_CONF_READ_PROPERTY / 8] |= 0x80u >> (PLX_CONF_READ_PROPERTY % 8);
         user_->version_major = TSML_LIBRARY_VERSION_MAJOR;
         user_->version_minor = TSML_LIBRARY_VERSION_MINOR;
         user_->defaults = TSML_DEFAULTS{3000, 2, 0, 4, 16, 1000};
@@ -349,7 +349,7 @@ TEST_F(Machines, ServerWaitsForItsApplicationThenAborts) {
     advance(2999);
     EXPECT_TRUE(g_to_peer.empty());
     advance(1);
-    EXPECT_EQ(to_peer(), (Bytes{0x71, 0x21, ABORT_OTHER}));
+    EXPECT_EQ(to_peer(), (Bytes{0x71, 0x21, PLX_ABORT_OTHER}));
     const Message abort = to_app();
     EXPECT_EQ(abort.head.code, LOW_REQ_ABORT);
     EXPECT_EQ(abort.head.tsm_index, indication.head.tsm_index);

@@ -4,11 +4,11 @@
  *
  * Threads: every function here runs on the protocol worker (DlInit and
  * DlClose on the thread that starts and stops the service, before and after
- * the worker runs), except DlGetCounter and DlCountDrop, which any thread may
- * call. The frame's receive queue is the only way data links hand work to the
- * worker: they queue with the message operations and call the wake-up
- * function; the worker then calls DlReceiveFrom until it answers
- * DL_ST_QUEUE_EMPTY. */
+ * the worker runs), except DlGetCounter, DlCountDrop and DlWaitMessageFreed,
+ * which any thread may call. The frame's receive queue is the only way data
+ * links hand work to the worker: they queue with the message operations and
+ * call the wake-up function; the worker then calls DlReceiveFrom until it
+ * answers DL_ST_QUEUE_EMPTY. */
 #ifndef DL_FRAME_H
 #define DL_FRAME_H
 
@@ -135,6 +135,11 @@ enum {
 PLX_EXPORT uint32_t DlGetCounter(uint32_t counter);
 /* Adds one; for the built-in data links. */
 PLX_EXPORT void DlCountDrop(uint32_t counter);
+/* Waits at most ms milliseconds until a received message or event is freed
+ * after the calling thread's last failed AllocMsg or PostEvent; returns at once
+ * when one was freed since. TRUE when one was freed. For the built-in data
+ * links' threads, which keep a frame or an event waiting while none is free. */
+PLX_EXPORT BOOLEAN DlWaitMessageFreed(uint32_t ms);
 
 PLX_END_C
 

@@ -17,6 +17,9 @@ namespace bip {
 namespace {
 
 constexpr auto kNoMessagePause = std::chrono::milliseconds(10);
+// A wait for a free message ends at the latest after this, so a command
+// never waits long behind it.
+constexpr uint32_t kNoMessageWaitMs = 10;
 constexpr uint32_t kSocketsPerPort = 4;
 
 struct RxPort {
@@ -184,7 +187,8 @@ void receive_one(const RxPort& port, int fd, bool global) {
     SubDlEntry* entry = state().entry;
     DL_MSG* msg = entry->AllocMsg(entry, 0);
     if (msg == nullptr) {
-        std::this_thread::sleep_for(kNoMessagePause);
+        // The datagram stays in the socket until a message is free.
+        DlWaitMessageFreed(kNoMessageWaitMs);
         return;
     }
     msg->port = port.dlPort;

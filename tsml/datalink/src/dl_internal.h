@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "dl_frame.h"
 #include "plxtools.h"
@@ -42,6 +44,11 @@ struct Frame {
     UTIL_POOL_AND_LIST transmit{}; // messages handed to Send
     UTIL_POOL_AND_LIST ports{};    // DL_PORT records; its list holds the open ports
     std::atomic<uint32_t> dataInUse{0};
+    // Raised by every received message or event given back to its pool, so
+    // a data link's thread can wait for one (DlWaitMessageFreed).
+    std::mutex freedLock;
+    std::condition_variable freedSignal;
+    std::atomic<uint64_t> freedCount{0}; // changed only with freedLock held
     // One log line per run of failures (see message_log_*).
     std::atomic<bool> pduFailLogged{false};
     std::atomic<bool> msgFailLogged{false};

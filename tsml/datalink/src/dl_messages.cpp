@@ -1,6 +1,7 @@
 // Messages of the frame: the pools they come from, the locked receive queue,
 // the up-calls AllocMsg and PostEvent, and the operations of received
 // messages and of messages to send.
+#include <chrono>
 #include <cstring>
 
 #include "dl_internal.h"
@@ -23,17 +24,25 @@ bool message_log_due() {
     return !frame().msgFailLogged.exchange(true);
 }
 
+// The count of freed received items this thread saw before its last failed
+// take: DlWaitMessageFreed waits for the count to move past it, so a message
+// freed between the failure and the wait is not missed.
+thread_local uint64_t seenBeforeFailure = 0;
+
 // A received-message item, within the receive-queue size for data.
 MsgPrefix* take_item(bool data) {
     Frame& f = frame();
+    const uint64_t seen = f.freedCount.load();
     if (data && f.dataInUse.fetch_add(1) >= f.rcvQueueSize) {
         f.dataInUse.fetch_sub(1);
+        seenBeforeFailure = seen;
         return nullptr;
     }
     auto* prefix = static_cast<MsgPrefix*>(PoolAndListMtAlloc(&f.received, nullptr));
     if (prefix == nullptr) {
         if (data)
             f.dataInUse.fetch_sub(1);
+        seenBeforeFailure = seen;
         return nullptr;
     }
     f.msgFailLogged.store(false);
@@ -256,6 +265,8 @@ DL_MSG* alloc_received(SubDlEntry* entry, uint32_t extra, bool logFailure) {
         if (logFailure)
             log_pdu_failure(entry->name);
         release_message(handle_of(p));
+        // Only a message freed after this one may bring a PDU back.
+        seenBeforeFailure = frame().freedCount.load();
         return nullptr;
     }
     frame().pduFailLogged.store(false);
@@ -291,6 +302,11 @@ void release_message(DL_MSG* msg) {
     if (p->pool == kReceivedData)
         f.dataInUse.fetch_sub(1);
     PoolAndListMtFree(&f.received, p);
+    {
+        std::lock_guard lock(f.freedLock);
+        f.freedCount.fetch_add(1);
+    }
+    f.freedSignal.notify_all();
 }
 
 uint32_t purge_queue(DL_PORT* port) {
@@ -322,3 +338,13 @@ DL_POST_EVENT_FUNC post_event_upcall() {
 }
 
 } // namespace dl
+
+extern "C" PLX_EXPORT BOOLEAN DlWaitMessageFreed(uint32_t ms) {
+    dl::Frame& f = dl::frame();
+    std::unique_lock lock(f.freedLock);
+    const uint64_t seen = dl::seenBeforeFailure;
+    return f.freedSignal.wait_for(lock, std::chrono::milliseconds(ms),
+                                  [&f, seen] { return f.freedCount != seen; })
+               ? TRUE
+               : FALSE;
+}

@@ -4,9 +4,7 @@
 #include <poll.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "dl_frame.h"
 #include "eth_port.h"
@@ -69,7 +67,7 @@ void receive_thread(void* arg) {
                 continue;
             // The frame stays in the socket until a message is free.
             if (receive_one(eth, i) == Outcome::kNoMessage)
-                std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMs));
+                DlWaitMessageFreed(kWaitMs);
         }
     }
 }

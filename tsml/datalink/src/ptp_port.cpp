@@ -5,17 +5,19 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "comm_port.h"
+#include "dl_frame.h"
 #include "dl_status.h"
 #include "util_config.h"
 
 namespace ptp {
 namespace {
 
-constexpr uint32_t kPostRetryMs = 10;
+// Bounds each wait for room, so a closing port is noticed promptly.
+constexpr uint32_t kRoomWaitMs = 100;
+constexpr uint32_t kStopPostMs = 1000;
 
 } // namespace
 
@@ -123,8 +125,7 @@ void Port::stop_thread(OSA_HANDLE& thread, Machine m, uint32_t event) {
     if (thread == OSA_INVALID_HANDLE)
         return;
     // The queue may be full for a moment; the event is what ends the thread.
-    for (int i = 0; i < 100 && !queue(m).push(event); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPostRetryMs));
+    queue(m).push(event, kStopPostMs);
     if (OSAWaitForThread(thread, kThreadStopMs) != OSA_WAIT_OK)
         OSALogMessage(OSA_LOG_ERROR, "PTP: a machine of port %s did not end", dlPort_->Label);
     OSATerminateThread(thread);
@@ -136,7 +137,11 @@ void Port::stop_thread(OSA_HANDLE& thread, Machine m, uint32_t event) {
 // its own event.
 void Port::close() {
     closing_ = true;
-    stopReceive_ = true;
+    {
+        std::lock_guard lock(bufferLock_);
+        stopReceive_ = true;
+    }
+    bufferFreed_.notify_all();
     if (comm_ != nullptr)
         CommCancel(comm_);
     if (receiveThread_ != OSA_INVALID_HANDLE) {
@@ -163,6 +168,14 @@ uint32_t Port::send(DL_MSG* msg) {
     return DL_OK;
 }
 
+void Port::release_frame() {
+    {
+        std::lock_guard lock(bufferLock_);
+        buffers_[lastDone_].free = true;
+    }
+    bufferFreed_.notify_one();
+}
+
 bool Port::wait_event(Machine m, uint32_t ms, uint32_t* event) {
     return queue(m).pop(ms, event);
 }
@@ -175,7 +188,7 @@ void Port::post(Machine m, uint32_t event) {
 
 void Port::post_dl(uint32_t code, uint32_t value) {
     while (!entry_->PostEvent(dlPort_, code, value) && !closing_)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPostRetryMs));
+        DlWaitMessageFreed(kRoomWaitMs);
 }
 
 bool Port::send_frame(uint8_t type, const uint8_t* data, uint16_t length) {

@@ -22,6 +22,8 @@ constexpr uint32_t kThreadStopMs = 3000;
 class EventQueue {
 public:
     bool push(uint32_t event);
+    // Waits at most ms milliseconds for room when the queue is full.
+    bool push(uint32_t event, uint32_t ms);
     bool pop(uint32_t ms, uint32_t* event);
     // A queued connect or disconnect request, for the cancelling rule of
     // PtpConnect and PtpDisconnect: 1 the same one is queued, 0 the opposite
@@ -31,6 +33,7 @@ public:
 private:
     std::mutex lock_;
     std::condition_variable cv_;
+    std::condition_variable room_;
     std::deque<uint32_t> events_;
 };
 
@@ -74,7 +77,7 @@ public:
     void post(Machine m, uint32_t event) override;
     void post_dl(uint32_t code, uint32_t value) override;
     const RxFrame& frame() override { return buffers_[lastDone_].frame; }
-    void release_frame() override { buffers_[lastDone_].free = true; }
+    void release_frame() override;
     bool send_frame(uint8_t type, const uint8_t* data, uint16_t length) override;
     bool send_trigger() override;
     bool dial() override;
@@ -118,6 +121,9 @@ private:
     DL_MSG* held_ = nullptr;
 
     RxBuffer buffers_[2];
+    // Signals the receive thread that a buffer was freed or the port closes.
+    std::mutex bufferLock_;
+    std::condition_variable bufferFreed_;
     uint32_t filling_ = 0;
     uint32_t lastDone_ = 1;
 

@@ -18,12 +18,27 @@ bool EventQueue::push(uint32_t event) {
     return true;
 }
 
+bool EventQueue::push(uint32_t event, uint32_t ms) {
+    {
+        std::unique_lock lock(lock_);
+        if (!room_.wait_for(lock, std::chrono::milliseconds(ms),
+                            [this] { return events_.size() < kQueueItems; }))
+            return false;
+        events_.push_back(event);
+    }
+    cv_.notify_one();
+    return true;
+}
+
 bool EventQueue::pop(uint32_t ms, uint32_t* event) {
-    std::unique_lock lock(lock_);
-    if (!cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !events_.empty(); }))
-        return false;
-    *event = events_.front();
-    events_.pop_front();
+    {
+        std::unique_lock lock(lock_);
+        if (!cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !events_.empty(); }))
+            return false;
+        *event = events_.front();
+        events_.pop_front();
+    }
+    room_.notify_one();
     return true;
 }
 
@@ -35,6 +50,7 @@ uint32_t EventQueue::post_request(uint32_t event, uint32_t opposite) {
                 return DL_ST_ALREADY;
             if (*it == opposite) {
                 events_.erase(it);
+                room_.notify_one();
                 return DL_OK;
             }
         }

@@ -1,16 +1,12 @@
 // The receive thread of a point-to-point port: reads the line octet by
 // octet, watches for the trigger while the port is disconnected, receives
 // frames otherwise and hands each completed frame to its machine.
-#include <chrono>
-#include <thread>
-
 #include "comm_port.h"
 #include "ptp_port.h"
 
 namespace ptp {
 namespace {
 
-constexpr uint32_t kBufferWaitMs = 20;
 // Types at and above the first event code would be taken for events; no
 // clause 10 frame has such a type.
 constexpr uint32_t kFirstEvent = kEvTrigger;
@@ -20,8 +16,10 @@ constexpr uint32_t kFirstEvent = kEvTrigger;
 void Port::complete_frame(bool good) {
     const uint32_t done = filling_;
     const uint32_t other = 1 - done;
-    while (!buffers_[other].free && !stopReceive_)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kBufferWaitMs));
+    {
+        std::unique_lock lock(bufferLock_);
+        bufferFreed_.wait(lock, [&] { return buffers_[other].free || stopReceive_; });
+    }
     if (stopReceive_)
         return;
     buffers_[other].free = false;

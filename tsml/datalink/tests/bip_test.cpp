@@ -196,6 +196,25 @@ TEST_F(Bip, DatagramLongerThanTheRoomIsDeliveredWithOverflowMark) {
     PDUDereference(r.record.data.pdu);
 }
 
+// With the receive queue full a datagram waits in its socket; once the
+// network layer takes a message, the port reads it and nothing is lost.
+TEST_F(Bip, ReceiveResumesWhenAMessageIsFreed) {
+    ASSERT_EQ(start("", 2), DL_OK);
+    ASSERT_NE(bind("127.0.0.2", 0), nullptr);
+    Peer peer(ipv4("127.0.0.9", udp_port()));
+    const uint32_t full = DlGetCounter(DL_CNT_RCV_QUEUE_FULL);
+    for (const char* text : {"one", "two", "three"})
+        ASSERT_TRUE(peer.send(bvll(10, text), at("127.0.0.2")));
+    ASSERT_TRUE(plxtest::wait_until([full] { return DlGetCounter(DL_CNT_RCV_QUEUE_FULL) > full; },
+                                    std::chrono::seconds(5)));
+    for (const char* text : {"one", "two", "three"}) {
+        Received r;
+        ASSERT_TRUE(receive(&r)) << text;
+        EXPECT_EQ(data_of(r.record.data.pdu), text);
+        PDUDereference(r.record.data.pdu);
+    }
+}
+
 // The unicast socket is not shared: a second port on the same address and
 // UDP port fails after its retries.
 TEST_F(Bip, BindFailuresGive769) {

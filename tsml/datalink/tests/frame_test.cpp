@@ -1,7 +1,9 @@
 // The data-link frame with the loadable loopback data link: loading and
 // refusing libraries, binding, frames both ways, events, the receive queue's
 // limits, unbinding, parameters and management requests.
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "dl_test_env.h"
 #include "loopdl.h"
@@ -150,6 +152,45 @@ TEST_F(Frame, FullReceiveQueueRefusesFramesButNotEvents) {
     EXPECT_EQ(all[5].record.event.code, DL_EV_PTP_DISCONNECT_IND);
     EXPECT_EQ(all[5].port, b);
     EXPECT_NE(log().find("LOOP : can't alloc RcvMsg"), std::string::npos);
+}
+
+// A data link that found no free message waits on the frame's signal: the
+// wait ends when the network layer takes a message, not at its limit, and a
+// message freed before the wait began ends it at once.
+TEST_F(Frame, WaitForAFreeMessageEndsWhenOneIsFreed) {
+    using std::chrono::milliseconds;
+    using Clock = std::chrono::steady_clock;
+    ASSERT_EQ(start(loop_store(), 2), DL_OK);
+    DL_PORT* a = bind_loop(1, 0);
+    ASSERT_NE(bind_loop(2, 1, "other"), nullptr);
+    const DL_ADDRESS toB = mac_address(2);
+    // The loop link delivers on the sending thread; the third frame finds the
+    // queue full.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(DlSend(a, &toB, npdu("frame"), 0, 0), DL_OK);
+
+    Clock::time_point start = Clock::now();
+    EXPECT_FALSE(DlWaitMessageFreed(200));
+    EXPECT_GE(Clock::now() - start, milliseconds(190));
+
+    static constexpr auto kTakeAfter = milliseconds(150);
+    start = Clock::now();
+    std::thread networkLayer([] {
+        std::this_thread::sleep_for(kTakeAfter); // the link is waiting by then
+        Received r;
+        ASSERT_EQ(DlReceiveFrom(&r.port, &r.kind, &r.record), DL_OK);
+        PDUDereference(r.record.data.pdu);
+    });
+    EXPECT_TRUE(DlWaitMessageFreed(20000));
+    const auto waited = Clock::now() - start;
+    networkLayer.join();
+    EXPECT_GE(waited, kTakeAfter - milliseconds(10));
+    EXPECT_LT(waited, milliseconds(10000));
+    // Freed since this thread's last failure: no wait at all.
+    start = Clock::now();
+    EXPECT_TRUE(DlWaitMessageFreed(20000));
+    EXPECT_LT(Clock::now() - start, milliseconds(10000));
+    EXPECT_EQ(drain().size(), 1u);
 }
 
 TEST_F(Frame, ParametersOfAPort) {
