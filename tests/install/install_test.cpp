@@ -20,8 +20,9 @@ namespace {
 
 const char* const kLibraries[] = {"plxsystem",  "plxtools",  "plxparser", "plxaccess", "plxcommon",
                                   "plxcontrol", "plxserver", "plxclient", "plxgateway"};
-const char* const kHeaderFolders[] = {"osa",   "utils",    "parser",   "access",   "apil_all",
-                                      "ioctl", "apil_srv", "apil_cli", "apil_gtw", "tsml"};
+const char* const kHeaderFolders[] = {"osa",      "utils",    "parser",    "access",
+                                      "apil_all", "ioctl",    "apil_core", "apil_srv",
+                                      "apil_cli", "apil_gtw", "tsml"};
 
 class Install : public ::testing::Test {
 protected:
