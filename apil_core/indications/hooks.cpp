@@ -1,6 +1,8 @@
 // The application's hooks: which incoming service each kind names, the hook
 // tables, and the steps around the call of a confirmed request's hook.
+#include <array>
 #include <cstring>
+#include <iterator>
 
 #include "core_state.h"
 #include "indication_dispatch.h"
@@ -14,16 +16,73 @@ struct HookSlot {
     uint8_t choice;
 };
 
-// By PELORIX_HOOK_KIND.
-constexpr HookSlot kHookSlots[] = {
-    {false, 8}, {false, 7}, {true, 12}, {true, 15}, {false, 6}, {true, 8},  {true, 9},
-    {true, 20}, {false, 0}, {false, 1}, {true, 5},  {true, 1},  {false, 2}, {true, 2},
-    {false, 3}, {true, 0},  {true, 3},  {true, 4},  {true, 14}, {true, 16}, {true, 17},
-    {true, 26}, {true, 6},  {true, 7},  {true, 18}, {false, 4}, {true, 19}, {false, 5},
-    {true, 10}, {true, 11}, {false, 9}, {true, 13}, {true, 28}, {true, 29}, {true, 27},
+struct HookRow {
+    PELORIX_HOOK_KIND kind;
+    HookSlot slot;
 };
-constexpr uint32_t kHookKinds = sizeof kHookSlots / sizeof kHookSlots[0];
-static_assert(kHookKinds == 35);
+
+// The incoming service of each hook kind: confirmed or not, and its service
+// choice.
+constexpr HookRow kHookRows[] = {
+    {PELORIX_HOOK_WHO_IS, {false, 8}},
+    {PELORIX_HOOK_WHO_HAS, {false, 7}},
+    {PELORIX_HOOK_READ_PROPERTY, {true, 12}},
+    {PELORIX_HOOK_WRITE_PROPERTY, {true, 15}},
+    {PELORIX_HOOK_TIME_SYNCHRONIZATION, {false, 6}},
+    {PELORIX_HOOK_ADD_LIST_ELEMENT, {true, 8}},
+    {PELORIX_HOOK_REMOVE_LIST_ELEMENT, {true, 9}},
+    {PELORIX_HOOK_REINITIALIZE_DEVICE, {true, 20}},
+    {PELORIX_HOOK_I_AM, {false, 0}},
+    {PELORIX_HOOK_I_HAVE, {false, 1}},
+    {PELORIX_HOOK_SUBSCRIBE_COV, {true, 5}},
+    {PELORIX_HOOK_CONF_COV_NOTIFICATION, {true, 1}},
+    {PELORIX_HOOK_UNCONF_COV_NOTIFICATION, {false, 2}},
+    {PELORIX_HOOK_CONF_EVENT_NOTIFICATION, {true, 2}},
+    {PELORIX_HOOK_UNCONF_EVENT_NOTIFICATION, {false, 3}},
+    {PELORIX_HOOK_ACKNOWLEDGE_ALARM, {true, 0}},
+    {PELORIX_HOOK_GET_ALARM_SUMMARY, {true, 3}},
+    {PELORIX_HOOK_GET_ENROLLMENT_SUMMARY, {true, 4}},
+    {PELORIX_HOOK_READ_PROPERTY_MULTIPLE, {true, 14}},
+    {PELORIX_HOOK_WRITE_PROPERTY_MULTIPLE, {true, 16}},
+    {PELORIX_HOOK_DEVICE_COMM_CONTROL, {true, 17}},
+    {PELORIX_HOOK_READ_RANGE, {true, 26}},
+    {PELORIX_HOOK_ATOMIC_READ_FILE, {true, 6}},
+    {PELORIX_HOOK_ATOMIC_WRITE_FILE, {true, 7}},
+    {PELORIX_HOOK_CONF_PRIVATE_TRANSFER, {true, 18}},
+    {PELORIX_HOOK_UNCONF_PRIVATE_TRANSFER, {false, 4}},
+    {PELORIX_HOOK_CONF_TEXT_MESSAGE, {true, 19}},
+    {PELORIX_HOOK_UNCONF_TEXT_MESSAGE, {false, 5}},
+    {PELORIX_HOOK_CREATE_OBJECT, {true, 10}},
+    {PELORIX_HOOK_DELETE_OBJECT, {true, 11}},
+    {PELORIX_HOOK_UTC_TIME_SYNCHRONIZATION, {false, 9}},
+    {PELORIX_HOOK_READ_PROPERTY_CONDITIONAL, {true, 13}},
+    {PELORIX_HOOK_SUBSCRIBE_COV_PROPERTY, {true, 28}},
+    {PELORIX_HOOK_GET_EVENT_INFORMATION, {true, 29}},
+    {PELORIX_HOOK_LIFE_SAFETY_OPERATION, {true, 27}},
+};
+constexpr uint32_t kHookKinds = std::size(kHookRows);
+static_assert(kHookKinds == PELORIX_HOOK_LIFE_SAFETY_OPERATION + 1, "a row for every hook kind");
+
+// True when every kind below kHookKinds has exactly one row.
+constexpr bool each_kind_once() {
+    std::array<bool, kHookKinds> named{};
+    for (const HookRow& row : kHookRows) {
+        if (row.kind >= kHookKinds || named[row.kind])
+            return false;
+        named[row.kind] = true;
+    }
+    return true;
+}
+static_assert(each_kind_once(), "each hook kind has one row");
+
+// The rows by kind, for the look-up of PelorixSetHook.
+constexpr std::array<HookSlot, kHookKinds> slots_by_kind() {
+    std::array<HookSlot, kHookKinds> slots{};
+    for (const HookRow& row : kHookRows)
+        slots[row.kind] = row.slot;
+    return slots;
+}
+constexpr std::array<HookSlot, kHookKinds> kHookSlots = slots_by_kind();
 
 // Application states of a server transaction.
 enum : uint32_t { kTaken = 1, kHeld = 2, kAnswering = 3, kReleased = 4 };
