@@ -36,6 +36,8 @@ foreach(entry IN LISTS PLX_INSTALLED_LIBRARIES)
                 DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelorix)
     endif()
 endforeach()
+# The public headers of the API core, which the three API libraries carry.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/apil_core/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelorix)
 # The pipe-link records the link library's header includes.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/tsml/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelorix)
 

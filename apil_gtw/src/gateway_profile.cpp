@@ -2,14 +2,7 @@
 // serves requests with the handlers of local devices, each request by the
 // virtual device it is addressed to, and keeps communication control per
 // device in the service.
-#include "core_state.h"
 #include "server_handlers.h"
-#include "settings.h"
 
-const ApilLibraryProfile ApilLibrary = {"Gtw\\",
-                                        ApilSetServicesSupported,
-                                        false,
-                                        kApilLocalDeviceConfHandlers,
-                                        kApilLocalDeviceUnconfHandlers,
-                                        TlSetDCCValueGtw,
-                                        true};
+constinit const ApilLibraryProfile ApilLibrary =
+    ApilLocalDeviceProfile("Gtw\\", TlSetDCCValueGtw, true);

@@ -1,7 +1,7 @@
 // State that one thread owns while it runs: the protocol worker owns the
 // transaction and network layers. Code that touches such state checks that it
-// runs on the owner; in debug builds a touch from another thread stops the
-// program at once. Before an owner claims the state (start) and after it
+// runs on the owner; in every build but Release a touch from another thread
+// stops the program at once. Before an owner claims the state (start) and after it
 // released it (end), any single thread may touch it.
 #pragma once
 

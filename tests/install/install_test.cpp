@@ -21,9 +21,9 @@ namespace {
 const char* const kLibraries[] = {"plxsystem",  "plxtools",   "plxparser", "plxaccess",
                                   "plxcommon",  "plxcontrol", "plxserver", "plxclient",
                                   "plxgateway", "plxconfig"};
-const char* const kHeaderFolders[] = {"osa",      "utils", "parser",         "access",
-                                      "apil_all", "ioctl", "apil_srv",       "apil_cli",
-                                      "apil_gtw", "tsml",  "setup/plxconfig"};
+const char* const kHeaderFolders[] = {"osa",      "utils",    "parser",    "access",
+                                      "apil_all", "ioctl",    "apil_core", "apil_srv",
+                                      "apil_cli", "apil_gtw", "tsml",      "setup/plxconfig"};
 
 class Install : public ::testing::Test {
 protected:

@@ -18,7 +18,7 @@ constexpr uint32_t kTsmlPduSize = 1600;
 
 // Touched only on the protocol worker while the main loop runs (stop and
 // fatal excepted: any thread may set them), and by the thread that starts or
-// ends the layer before and after; `worker` checks it in debug builds.
+// ends the layer before and after; `worker` checks it (every build but Release).
 struct TSML_LAYER {
     PlxThreadOwner worker;
     SRV_PIPE* pipe = nullptr;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <thread>
 
 #include "osa.h"
 #include "pipe_app.h"
@@ -16,6 +17,7 @@
 #include "tsm_machine.h"
 #include "tsml_layer.h"
 #include "tsml_net.h"
+#include "tsml_tsm.h"
 #include "tsml_user_end.h"
 #include "util_tick.h"
 
@@ -410,6 +412,20 @@ TEST_F(Machines, ServerSegmentedResponseRetriesThenGivesUp) {
     EXPECT_TRUE(g_to_peer.empty());
     EXPECT_EQ(counter(CNT_SRV_RESPONSE_RETRIES), 2u);
     EXPECT_EQ(counter(CNT_SRV_RESPONSE_FINAL), 1u);
+}
+
+// A worker-only call from a thread other than the one that owns the layer is
+// stopped at once by the ownership check, before it touches any state.
+TEST(WorkerOwnership, CallFromAnotherThreadStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::thread worker([] { g_tsml.worker.claim(); });
+            worker.join();
+            void* msg = nullptr;
+            TsmRequest(nullptr, HIGH_REQ_ABORT_CLI, &msg);
+        },
+        "mine_or_free");
 }
 
 } // namespace

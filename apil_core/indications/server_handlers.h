@@ -2,10 +2,29 @@
 // devices (server and gateway), by service choice.
 #pragma once
 
+#include "core_state.h"
 #include "indication_dispatch.h"
+#include "settings.h"
 
 extern const ApilUnconfHandler kApilLocalDeviceUnconfHandlers[kApilUnconfChoices];
 extern const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices];
+
+// The profile of a library that holds local devices: it registers the
+// services of the core's settings and serves requests with the handlers
+// above; its registry group, where an accepted DeviceCommunicationControl
+// puts its value and whether requests leave from the device the caller names
+// are its own.
+constexpr ApilLibraryProfile ApilLocalDeviceProfile(const char* group,
+                                                    APIL_RV (*set_dcc)(const NADDRESS*, uint32_t),
+                                                    bool sends_from_source) {
+    return {group,
+            ApilSetServicesSupported,
+            false,
+            kApilLocalDeviceConfHandlers,
+            kApilLocalDeviceUnconfHandlers,
+            set_dcc,
+            sends_from_source};
+}
 
 // Confirmed services answered by the library itself (after their hooks).
 uint32_t ApilHandleAddListElement(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
