@@ -15,10 +15,11 @@
 
 #include "device_access.h"
 #include "object_table.h"
+#include "plx_standard_options.h"
 
 namespace {
 
-enum ExitCode { kDone = 0, kFailed = 1, kUsage = 2, kRefused = 3 };
+enum ExitCode { kDone = 0, kFailed = 1, kUsageExit = 2, kRefused = 3 };
 
 // Property identifiers have 22 bits, as instance numbers do.
 constexpr DWORD kMostProperty = 0x3FFFFF;
@@ -26,13 +27,12 @@ constexpr std::chrono::seconds kDiscoveryLimit{10};
 // Room for the sample server's 300 objects and some.
 constexpr WORD kImageObjects = 1024;
 
-void usage() {
-    std::fprintf(stderr, "usage: plxbrowse list DEVICE\n"
-                         "       plxbrowse read DEVICE TYPE INSTANCE PROPERTY [INDEX]\n"
-                         "       plxbrowse write DEVICE TYPE INSTANCE PROPERTY VALUE [PRIORITY]\n"
-                         "VALUE: null, real:X, unsigned:N, enumerated:N, signed:N, "
-                         "boolean:true|false or string:TEXT\n");
-}
+constexpr char kUsage[] = "usage: plxbrowse list DEVICE\n"
+                          "       plxbrowse read DEVICE TYPE INSTANCE PROPERTY [INDEX]\n"
+                          "       plxbrowse write DEVICE TYPE INSTANCE PROPERTY VALUE [PRIORITY]\n"
+                          "       plxbrowse --help | --version\n"
+                          "VALUE: null, real:X, unsigned:N, enumerated:N, signed:N, "
+                          "boolean:true|false or string:TEXT\n";
 
 // A whole number of the command line within [0, most].
 std::optional<DWORD> number(const std::string& text, DWORD most) {
@@ -126,10 +126,13 @@ int run(const Request& r) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered =
+            plxcli::AnswerStandardOptions(argc, argv, {"plxbrowse", kUsage}, kUsageExit))
+        return *answered;
     const auto request = parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!request) {
-        usage();
-        return kUsage;
+        std::fputs(kUsage, stderr);
+        return kUsageExit;
     }
     CliInit init{};
     PelorixInitCliInit(&init, 4, 2);
