@@ -14,22 +14,15 @@ namespace browse {
 namespace {
 
 constexpr DWORD kObjectIdentifier = 75;
+constexpr DWORD kLastTypeOfLibrary = 24;
+constexpr BYTE kAbortBufferOverflow = 1, kAbortSegmentationNotSupported = 4;
 // Room for the longest value the browser shows: an object-list of a few
 // thousand identifiers, or a long text.
 constexpr size_t kValueRoom = 64 * 1024;
 
-Outcome failure(PELORIX_STATUS status, const PELORIX_ERROR& error) {
-    if (status != PELORIX_STATUS_BACNET_ERROR)
-        return {Outcome::Kind::Failed, "failed status=" + std::to_string(status)};
-    switch (error.FailureType) {
-    case PELORIX_FAILURE_ERROR:
-        return {Outcome::Kind::Refused, "error class=" + std::to_string(error.ErrorClass) +
-                                            " code=" + std::to_string(error.ErrorCode)};
-    case PELORIX_FAILURE_REJECT:
-        return {Outcome::Kind::Refused, "reject reason=" + std::to_string(error.RejectReason)};
-    default:
-        return {Outcome::Kind::Refused, "abort reason=" + std::to_string(error.AbortReason)};
-    }
+bool is_refusal(PELORIX_STATUS status) {
+    return status == PELORIX_STATUS_BACNET_ERROR || status == PELORIX_STATUS_BACNET_REJECT ||
+           status == PELORIX_STATUS_BACNET_ABORT;
 }
 
 // A typed value for WriteProperty, its record held in `record`.
@@ -77,6 +70,20 @@ bool parse_value(const std::string& text, std::vector<BYTE>& record,
 
 } // namespace
 
+Outcome FailureOf(PELORIX_STATUS status, const PELORIX_ERROR& error) {
+    if (!is_refusal(status))
+        return {Outcome::Kind::Failed, "failed status=" + std::to_string(status)};
+    switch (error.FailureType) {
+    case PELORIX_FAILURE_ERROR:
+        return {Outcome::Kind::Refused, "error class=" + std::to_string(error.ErrorClass) +
+                                            " code=" + std::to_string(error.ErrorCode)};
+    case PELORIX_FAILURE_REJECT:
+        return {Outcome::Kind::Refused, "reject reason=" + std::to_string(error.RejectReason)};
+    default:
+        return {Outcome::Kind::Refused, "abort reason=" + std::to_string(error.AbortReason)};
+    }
+}
+
 PELORIX_HDEVICE Discover(DWORD instance, std::chrono::milliseconds limit) {
     PELORIX_ADDRESS everyone{};
     everyone.Remote = 1;
@@ -95,8 +102,14 @@ PELORIX_HDEVICE Discover(DWORD instance, std::chrono::milliseconds limit) {
     return nullptr;
 }
 
+bool IsTypeWithinLibrary(DWORD type) {
+    return type <= kLastTypeOfLibrary;
+}
+
 PELORIX_HOBJECT ObjectImage(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& id,
                             DWORD property) {
+    if (!IsTypeWithinLibrary(id.Type))
+        return nullptr;
     PELORIX_PROP_LIST_ITEM identifier{kObjectIdentifier, PELORIX_READ_FROM_IMAGE};
     PELORIX_HOBJECT object = nullptr;
     const PELORIX_STATUS s = PelorixCreateObjectImage(device, &id, &identifier, 1, &object);
@@ -111,11 +124,27 @@ PELORIX_HOBJECT ObjectImage(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& id,
 Outcome ReadValue(PELORIX_HOBJECT object, DWORD property, int32_t index) {
     std::vector<double> room(kValueRoom / sizeof(double)); // aligned for every record
     PELORIX_PROPERTY_CONTENTS value{PELORIX_DT_NULL, room.data(), kValueRoom, 0};
-    PELORIX_ERROR error{};
-    const PELORIX_STATUS s = PelorixReadProperty(object, property, index, &value, &error);
-    if (s != PELORIX_STATUS_OK)
-        return failure(s, error);
+    const Outcome read = ReadContents(object, property, index, &value);
+    if (read.kind != Outcome::Kind::Done)
+        return read;
     return {Outcome::Kind::Done, ValueText(value)};
+}
+
+Outcome ReadContents(PELORIX_HOBJECT object, DWORD property, int32_t index,
+                     PELORIX_PROPERTY_CONTENTS* value) {
+    PELORIX_ERROR error{};
+    const PELORIX_STATUS s = PelorixReadProperty(object, property, index, value, &error);
+    if (s != PELORIX_STATUS_OK)
+        return FailureOf(s, error);
+    return {Outcome::Kind::Done, ""};
+}
+
+bool IsTooLongForDevice(PELORIX_STATUS status, const PELORIX_ERROR& error) {
+    if (status == PELORIX_STATUS_BACNET_REJECT)
+        return true;
+    return status == PELORIX_STATUS_BACNET_ABORT &&
+           (error.AbortReason == kAbortBufferOverflow ||
+            error.AbortReason == kAbortSegmentationNotSupported);
 }
 
 Outcome WriteValue(PELORIX_HOBJECT object, DWORD property, int32_t priority,
@@ -127,7 +156,7 @@ Outcome WriteValue(PELORIX_HOBJECT object, DWORD property, int32_t priority,
     PELORIX_ERROR error{};
     const PELORIX_STATUS s = PelorixWriteProperty(object, property, -1, priority, &value, &error);
     if (s != PELORIX_STATUS_OK)
-        return failure(s, error);
+        return FailureOf(s, error);
     return {Outcome::Kind::Done, ""};
 }
 

@@ -86,6 +86,7 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
     return r;
 }
 
+// The exit code of an outcome, after its text.
 int finish(const browse::Outcome& outcome, const char* done) {
     std::printf("%s\n", outcome.kind == browse::Outcome::Kind::Done ? done : outcome.text.c_str());
     switch (outcome.kind) {
@@ -105,10 +106,8 @@ int run(const Request& r) {
         return kFailed;
     }
     if (r.command == "list") {
-        if (browse::PrintObjectTable(device, stdout))
-            return kDone;
-        std::printf("failed the object-list of device %u could not be read\n", r.device);
-        return kFailed;
+        const browse::Outcome listed = browse::PrintObjectTable(device, r.device, stdout);
+        return listed.kind == browse::Outcome::Kind::Done ? kDone : finish(listed, "");
     }
     const PELORIX_HOBJECT object = browse::ObjectImage(device, r.object, r.property);
     if (object == nullptr) {
@@ -132,6 +131,12 @@ int main(int argc, char** argv) {
     const auto request = parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!request) {
         std::fputs(kUsage, stderr);
+        return kUsageExit;
+    }
+    if (request->command != "list" && !browse::IsTypeWithinLibrary(request->object.Type)) {
+        std::printf("failed object type %u is beyond the client library, which handles the "
+                    "standard types 0 to 24; nothing was sent\n",
+                    static_cast<unsigned>(request->object.Type));
         return kUsageExit;
     }
     CliInit init{};
