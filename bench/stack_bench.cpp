@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "plx_process.h"
+#include "plx_standard_options.h"
 #include "service_node.h"
 
 namespace {
@@ -323,9 +324,23 @@ int measure_all() {
 
 } // namespace
 
+namespace {
+
+constexpr int kWrongArguments = 2;
+
+constexpr char kUsage[] = "usage: bench_stack [MEASURE SECONDS]\n"
+                          "       bench_stack --help | --version\n"
+                          "Every measure, or one of udp, link1, link16, read1, read16, routed1,\n"
+                          "routed16, cov once for the seconds given.\n";
+
+} // namespace
+
 // bench_stack [measure seconds]: every measure, or one of udp, link1,
 // link16, read1, read16, routed1, routed16, cov once for the seconds given.
 int main(int argc, char** argv) {
+    if (const auto answered =
+            plxcli::AnswerStandardOptions(argc, argv, {"bench_stack", kUsage}, kWrongArguments))
+        return *answered;
     if (std::getenv(kInside) != nullptr)
         return argc == 3 ? measure_one(argv[1], std::atof(argv[2])) : measure_all();
     if (!run("unshare -rn true >/dev/null 2>&1")) {

@@ -1,6 +1,8 @@
 // WriteProperty for local devices: the application's hook sees the value
 // decoded; without one the database takes the write with the property's
 // access right, commanding through the priority array.
+#include <algorithm>
+
 #include "answer_reader.h"
 #include "handler_steps.h"
 #include "object_database.h"
@@ -17,10 +19,9 @@ struct WriteRequest {
     ApilEnclosedValue value;
 };
 
-// [0] object, [1] property, [2] index, [3] value, [4] priority (-1 none;
-// one beyond an octet stands as 0, which no commandable property takes).
+// [0] object, [1] property, [2] index, [3] value, [4] priority (-1 none). A
+// priority outside 1..16 is a parameter out of range, whatever the property.
 bool read_write(const TL_BUFFER& in, WriteRequest& w, TL_BUFFER* b, uint32_t* answer) {
-    constexpr uint32_t kLargestPriority = 0xFF;
     IO_READER r{in.data, in.length};
     if (!ApilReadPropertyHead(r, &w.info.ObjectID, &w.info.PropID, &w.info.Index, b, answer))
         return false;
@@ -32,8 +33,11 @@ bool read_write(const TL_BUFFER& in, WriteRequest& w, TL_BUFFER* b, uint32_t* an
         *answer = ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
         return false;
     }
-    w.info.Priority =
-        !prioritised ? -1 : static_cast<int32_t>(priority <= kLargestPriority ? priority : 0);
+    if (prioritised && !ApilIsWritePriority(static_cast<int32_t>(std::min(priority, 0xFFu)))) {
+        *answer = ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_PARAMETER_OUT_OF_RANGE);
+        return false;
+    }
+    w.info.Priority = !prioritised ? -1 : static_cast<int32_t>(priority);
     return true;
 }
 

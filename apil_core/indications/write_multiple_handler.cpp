@@ -9,6 +9,7 @@
 #include "apil_codec.h"
 #include "codec_contained.h"
 #include "handler_steps.h"
+#include "object_database.h"
 #include "request_encoders.h"
 #include "request_writer.h"
 #include "self_requests.h"
@@ -27,20 +28,28 @@ struct Write {
 
 using Specification = ApilAccessSpecification<Write>;
 
-// [3] priority. One outside 1..16 goes on as 255, which a commandable
-// property refuses as it would the priority itself (0 cannot be sent: it
-// would mean none).
+// A priority outside 1..16 stands as this one, which the request is
+// rejected for once it has been read whole.
+constexpr int32_t kOutOfRange = 0;
+
+// [3] priority.
 bool read_priority(IO_READER& r, int32_t* priority) {
-    constexpr uint32_t kLowest = 16;
-    constexpr int32_t kRefused = 255;
     uint32_t value = 0;
     *priority = -1;
     if (!ApilNextIs(r, 3))
         return true;
     if (!ApilReadContextUnsigned(r, 3, &value))
         return false;
-    *priority = value >= 1 && value <= kLowest ? static_cast<int32_t>(value) : kRefused;
+    const auto number = static_cast<int32_t>(std::min(value, 0xFFu));
+    *priority = ApilIsWritePriority(number) ? number : kOutOfRange;
     return true;
+}
+
+bool priority_out_of_range(const std::vector<Specification>& specs) {
+    return std::any_of(specs.begin(), specs.end(), [](const Specification& s) {
+        return std::any_of(s.items.begin(), s.items.end(),
+                           [](const Write& w) { return w.priority == kOutOfRange; });
+    });
 }
 
 // [0] property, [1] index, [2] value, [3] priority of a property value.
@@ -149,6 +158,8 @@ uint32_t ApilHandleWritePropertyMultiple(uint32_t tsm, TL_BUFFER* b, TSM_INFO* i
         return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     if (std::all_of(specs.begin(), specs.end(), [](const auto& s) { return s.items.empty(); }))
         return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_MISSING_REQUIRED_PARAMETER);
+    if (priority_out_of_range(specs))
+        return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_PARAMETER_OUT_OF_RANGE);
     if (const uint32_t answer = offer(tsm, info, specs, b); answer != kApilGoOn)
         return answer;
     bool first = true;

@@ -108,7 +108,7 @@ PLX_EXPORT int PelorixWriteCommandableValue(PELORIX_HOBJECT handle, DWORD proper
     APIL_HOLD_LIBRARY(PELORIX_DB_BAD_ARGUMENTS);
     if (handle == nullptr || value == nullptr || value->ElementsNum != 1)
         return PELORIX_DB_BAD_ARGUMENTS;
-    if (priority != -1 && (priority < 1 || priority > 16))
+    if (priority != -1 && !ApilIsWritePriority(priority))
         return bacnet_error(PLX_ERR_CLASS_SERVICES, PLX_ERR_OTHER, error_class, error_code);
     uint8_t encoded[kCommandRoom];
     uint32_t length = 0;
@@ -140,8 +140,8 @@ PLX_EXPORT BOOLEAN PelorixIsWritePriorityValid(PELORIX_HOBJECT handle, DWORD pro
     ApilDataLock lock;
     ApilObjectRecord* object = ApilObjectOfHandle(handle, "PelorixIsWritePriorityValid");
     ApilPropertySlot* slot = object ? ApilFindPropertySlot(object, property) : nullptr;
-    return slot != nullptr && (slot->flags & APIL_SLOT_COMMANDABLE) != 0 && priority >= 1 &&
-           priority <= 16;
+    return slot != nullptr && (slot->flags & APIL_SLOT_COMMANDABLE) != 0 &&
+           ApilIsWritePriority(priority);
 }
 
 PLX_EXPORT int PelorixAddElement(PELORIX_HOBJECT handle, DWORD property, int32_t index,

@@ -62,12 +62,16 @@ APIL_RV ApilEffectiveValue(ApilObjectRecord* object, uint32_t priority_array,
     return ApilReadInternal(object, relinquish_default, -1, out, capacity, length, area);
 }
 
+bool ApilIsWritePriority(int32_t priority) {
+    return priority >= 1 && priority <= kLowestPriority;
+}
+
 APIL_RV ApilCommandValue(ApilObjectRecord* object, uint32_t property, int32_t index,
                          uint32_t priority_array, uint32_t relinquish_default, int32_t priority,
                          const uint8_t* value, uint32_t length, uint8_t* area) {
     if (priority == -1)
         priority = kLowestPriority;
-    if (priority < 1 || priority > kLowestPriority)
+    if (!ApilIsWritePriority(priority))
         return ApilDbError(area, PLX_ERR_CLASS_SERVICES, PLX_ERR_OTHER);
     uint8_t old[kValueRoom];
     uint32_t old_length = 0;

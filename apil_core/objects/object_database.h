@@ -43,7 +43,20 @@ APIL_RV ApilReadForRequest(ApilObjectRecord* object, uint32_t property, int32_t 
 APIL_RV ApilReadInternal(ApilObjectRecord* object, uint32_t property, int32_t index, uint8_t* out,
                          uint32_t capacity, uint32_t* length, uint8_t* area);
 
-// Through an attached write callback into the store (not for index 0).
+// value-out-of-range (-71) for a value the object cannot hold: a binary
+// point's state other than 0 or 1, a multi-state point's outside 1 to its
+// Number_Of_States, an analog point's outside its Min_Pres_Value and
+// Max_Pres_Value, written to present-value, relinquish-default or the
+// priority-array; else 0. Every write through the callback path checks it.
+APIL_RV ApilCheckValueRange(ApilObjectRecord* object, uint32_t property, int32_t index,
+                            const uint8_t* value, uint32_t length, uint8_t* area);
+
+// Whether a priority of a write request is one a priority-array has (1 to
+// 16). A request with another is refused before it reaches the database.
+bool ApilIsWritePriority(int32_t priority);
+
+// Through an attached write callback into the store (not for index 0); the
+// value's range checked first.
 APIL_RV ApilWriteThroughCallback(ApilObjectRecord* object, uint32_t property, int32_t index,
                                  const uint8_t* value, uint32_t length, uint8_t* area);
 

@@ -149,6 +149,8 @@ APIL_RV ApilWriteThroughCallback(ApilObjectRecord* object, uint32_t property, in
                                  const uint8_t* value, uint32_t length, uint8_t* area) {
     if (index == 0)
         return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_ARRAY_INDEX);
+    if (APIL_RV rv = ApilCheckValueRange(object, property, index, value, length, area))
+        return rv;
     PelorixPropertyProc proc = attached(object, property, PELORIX_CALLBACK_WRITE);
     if (proc != nullptr) {
         const uint32_t type = ApilObjectType(object);

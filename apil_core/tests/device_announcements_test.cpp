@@ -52,6 +52,7 @@ protected:
                               "ip addr add 10.1.0.1/24 brd + dev veth0 && "
                               "ip link set veth0 up && ip link set veth1 up"),
                   0);
+        ASSERT_TRUE(dltest::await_pair_up());
         subnet_ = std::make_unique<dltest::Peer>(dltest::ipv4("10.1.0.255", kUdp), true);
         CoreService::SetUp();
         local_.install(1234);

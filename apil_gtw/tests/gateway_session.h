@@ -53,6 +53,7 @@ protected:
                               "ip addr add 10.1.0.9/24 dev veth0 && "
                               "ip link set veth0 up && ip link set veth1 up"),
                   0);
+        ASSERT_TRUE(dltest::await_pair_up());
         tsmltest::LoopbackPort bip;
         inet_pton(AF_INET, kServiceIp, bip.ip);
         bip.udp = kUdp;

@@ -349,6 +349,29 @@ TEST_F(DataServices, CommandingThroughThePriorityArray) {
         EXPECT_EQ(ask(c.request), Hex(c.answer)) << c.request << "\n" << log();
 }
 
+// A value the point cannot hold is out of range and changes nothing: a
+// multi-state value's state outside 1..Number_Of_States (3), a binary
+// value's state other than 0 and 1. A priority outside 1..16 is a parameter
+// out of range, whatever the property.
+TEST_F(DataServices, WritesStayWithinWhatThePointHolds) {
+    expect_all({
+        {"00 05 01 0F 0C 04 C0 00 05 19 55 3E 21 00 3F", "50 01 0F 91 02 91 25"},
+        {"00 05 02 0F 0C 04 C0 00 05 19 55 3E 21 04 3F", "50 02 0F 91 02 91 25"},
+        {"00 05 03 0C 0C 04 C0 00 05 19 55", "30 03 0C 0C 04 C0 00 05 19 55 3E 21 01 3F"},
+        {"00 05 04 0F 0C 04 C0 00 05 19 55 3E 21 03 3F", "20 04 0F"},
+        {"00 05 05 0C 0C 04 C0 00 05 19 55", "30 05 0C 0C 04 C0 00 05 19 55 3E 21 03 3F"},
+        {"00 05 06 0F 0C 01 40 00 04 19 55 3E 91 02 3F", "50 06 0F 91 02 91 25"},
+        {"00 05 07 0C 0C 01 40 00 04 19 55", "30 07 0C 0C 01 40 00 04 19 55 3E 91 00 3F"},
+        {"00 05 08 0F 0C 01 40 00 04 19 55 3E 91 01 3F", "20 08 0F"},
+        // a value of another datatype is still the datatype's error
+        {"00 05 09 0F 0C 01 40 00 04 19 55 3E 21 07 3F", "50 09 0F 91 02 91 09"},
+        {"00 05 0A 0F 0C 00 40 00 02 19 55 3E 44 41 AC 00 00 3F 49 00", "60 0A 06"},
+        {"00 05 0B 0F 0C 00 40 00 02 19 55 3E 44 41 AC 00 00 3F 49 11", "60 0B 06"},
+        {"00 05 0C 0F 0C 00 80 00 03 19 55 3E 44 41 AC 00 00 3F 4A 01 00", "60 0C 06"},
+        {"00 05 0D 0C 0C 00 40 00 02 19 57 29 08", "30 0D 0C 0C 00 40 00 02 19 57 29 08 3E 00 3F"},
+    });
+}
+
 TEST_F(DataServices, ACommandTheWriteCallbackRefusesChangesNothing) {
     ASSERT_EQ(PelorixSetCallback(PELORIX_CALLBACK_WRITE, write_callback), PELORIX_STATUS_OK);
     ASSERT_EQ(
@@ -565,11 +588,12 @@ TEST_F(DataServices, WritePropertyMultipleWritesInOrderUntilOneFails) {
          "50 04 10 0E 91 02 91 2A 0F 1E 0C 04 C0 00 05 19 6E 29 05 1F"},
         {"00 05 05 0C 0C 00 40 00 02 19 57 29 08",
          "30 05 0C 0C 00 40 00 02 19 57 29 08 3E 44 42 5C 00 00 3F"},
-        // priority 0 commands nothing; a property that is not commanded
-        // takes no notice of it
-        {"00 05 06 10 0C 00 40 00 02 1E 09 55 2E 44 41 20 00 00 2F 39 00 1F",
-         "50 06 10 0E 91 05 91 00 0F 1E 0C 00 40 00 02 19 55 1F"},
-        {"00 05 07 10 0C 00 80 00 03 1E 09 55 2E 44 41 F8 00 00 2F 39 00 1F", "20 07 10"},
+        // a priority outside 1..16 rejects the whole request before any
+        // write, commanded property or not
+        {"00 05 06 10 0C 00 40 00 02 1E 09 55 2E 44 41 20 00 00 2F 39 00 1F", "60 06 06"},
+        {"00 05 07 10 0C 00 80 00 03 1E 09 55 2E 44 41 20 00 00 2F 39 08 1F "
+         "0C 00 80 00 03 1E 09 55 2E 44 41 20 00 00 2F 39 11 1F",
+         "60 07 06"},
     });
     EXPECT_EQ(srvtest::read_real(value_, kPresentValue), 31.0);
 }

@@ -287,6 +287,44 @@ TEST_F(ObjectDatabase, ARefusedCommandChangesNothing) {
     EXPECT_EQ(+slot(9).Value.Real, 30.0);
 }
 
+// An analog point with Min_Pres_Value and Max_Pres_Value takes commands
+// within them only, and a refused one changes nothing; an export names the
+// same error as the network.
+TEST_F(ObjectDatabase, AnalogCommandsStayWithinTheLimitsOfThePoint) {
+    constexpr uint32_t kMaxPresValue = 65, kMinPresValue = 69;
+    double pv = 20, rd = 20, least = 10, most = 30;
+    PELORIX_PRI_ARRAY_ITEM slots[16] = {};
+    const std::vector<PELORIX_PROPERTY_DESC> props = {
+        {kPresentValue, 1, 0, 0, real_contents(pv)},
+        {kPriorityArray, 0, 0, 0, {PELORIX_DT_PRI_ARRAY, slots, sizeof slots, 16}},
+        {kRelinquishDefault, 0, 0, 0, real_contents(rd)},
+        {kMinPresValue, 0, 0, 0, real_contents(least)},
+        {kMaxPresValue, 0, 0, 0, real_contents(most)},
+    };
+    PELORIX_OBJECT_ID id{kAnalogOutput, 43};
+    PELORIX_HOBJECT limited = nullptr;
+    ASSERT_EQ(PelorixConstructObject(PelorixGetLocalDeviceHandle(), &id, props.data(),
+                                     DWORD(props.size()), &limited),
+              PELORIX_STATUS_OK);
+    output_ = limited;
+    struct Case {
+        double value;
+        int result;
+    };
+    for (const Case c : {Case{30.5, PELORIX_DB_BACNET_ERROR}, Case{9.75, PELORIX_DB_BACNET_ERROR},
+                         Case{30, PELORIX_DB_DONE}, Case{10, PELORIX_DB_DONE}}) {
+        DWORD cls = 99, code = 99;
+        EXPECT_EQ(command(c.value, 8, &cls, &code), c.result) << c.value;
+        if (c.result == PELORIX_DB_BACNET_ERROR) {
+            EXPECT_EQ(cls, 2u) << c.value;
+            EXPECT_EQ(code, 37u) << c.value;
+        }
+    }
+    EXPECT_EQ(read_real(limited, kPresentValue), 10.0) << "the last command that was taken";
+    EXPECT_EQ(+slot(8).Value.Real, 10.0);
+    EXPECT_TRUE(PelorixDestroyObject(limited));
+}
+
 // One recipient of a notification class: every day, all day, to device n.
 std::vector<uint8_t> recipient(uint8_t device) {
     return {0x82, 0x01, 0xFE, 0xB4, 0x00, 0x00,   0x00, 0x00, 0xB4, 0x17, 0x3B, 0x3B,

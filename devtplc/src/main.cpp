@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "console.h"
+#include "plx_standard_options.h"
 #include "template_compiler.h"
 #include "template_writer.h"
 #include "token_pass.h"
@@ -22,6 +23,9 @@ constexpr int kCreated = 0;
 constexpr int kWrongArguments = 1;
 constexpr int kNoTemporaryFile = 2;
 constexpr int kFailed = 3;
+
+constexpr char kUsage[] = "usage: devtplc <input.tpi> <output.c> <deviceTemplateName>\n"
+                          "       devtplc --help | --version\n";
 
 // An unnamed file in $TMPDIR (else /tmp) for the tokens; it disappears when
 // closed, whatever way the program ends.
@@ -43,6 +47,9 @@ std::FILE* TokenFile() {
 
 int main(int argc, char** argv) {
     using namespace devtplc;
+    if (const auto answered =
+            plxcli::AnswerStandardOptions(argc, argv, {"devtplc", kUsage}, kWrongArguments))
+        return *answered;
     Say(Format("DEVTPLC v%u.%u.%02u for Linux.\n", kVersionMajor, kVersionMinor, kVersionBuild));
     if (argc != 4) {
         Say("\nUsage:  DEVTPLC <input.tpi> <output.c> <deviceTemplateName>         \n");

@@ -17,18 +17,9 @@ namespace {
 // thousand identifiers, or a long text.
 constexpr size_t kValueRoom = 64 * 1024;
 
-Outcome failure(PELORIX_STATUS status, const PELORIX_ERROR& error) {
-    if (status != PELORIX_STATUS_BACNET_ERROR)
-        return {Outcome::Kind::Failed, "failed status=" + std::to_string(status)};
-    switch (error.FailureType) {
-    case PELORIX_FAILURE_ERROR:
-        return {Outcome::Kind::Refused, "error class=" + std::to_string(error.ErrorClass) +
-                                            " code=" + std::to_string(error.ErrorCode)};
-    case PELORIX_FAILURE_REJECT:
-        return {Outcome::Kind::Refused, "reject reason=" + std::to_string(error.RejectReason)};
-    default:
-        return {Outcome::Kind::Refused, "abort reason=" + std::to_string(error.AbortReason)};
-    }
+bool is_refusal(PELORIX_STATUS status) {
+    return status == PELORIX_STATUS_BACNET_ERROR || status == PELORIX_STATUS_BACNET_REJECT ||
+           status == PELORIX_STATUS_BACNET_ABORT;
 }
 
 // A typed value for WriteProperty, its record held in `record`.
@@ -76,6 +67,20 @@ bool parse_value(const std::string& text, std::vector<BYTE>& record,
 
 } // namespace
 
+Outcome FailureOf(PELORIX_STATUS status, const PELORIX_ERROR& error) {
+    if (!is_refusal(status))
+        return {Outcome::Kind::Failed, "failed status=" + std::to_string(status)};
+    switch (error.FailureType) {
+    case PELORIX_FAILURE_ERROR:
+        return {Outcome::Kind::Refused, "error class=" + std::to_string(error.ErrorClass) +
+                                            " code=" + std::to_string(error.ErrorCode)};
+    case PELORIX_FAILURE_REJECT:
+        return {Outcome::Kind::Refused, "reject reason=" + std::to_string(error.RejectReason)};
+    default:
+        return {Outcome::Kind::Refused, "abort reason=" + std::to_string(error.AbortReason)};
+    }
+}
+
 PELORIX_HDEVICE Discover(DWORD instance, std::chrono::milliseconds limit) {
     PELORIX_ADDRESS everyone{};
     everyone.Remote = 1;
@@ -94,8 +99,14 @@ PELORIX_HDEVICE Discover(DWORD instance, std::chrono::milliseconds limit) {
     return nullptr;
 }
 
+bool IsTypeWithinLibrary(DWORD type) {
+    return type <= PLX_OBJ_LAST_STANDARD;
+}
+
 PELORIX_HOBJECT ObjectImage(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& id,
                             DWORD property) {
+    if (!IsTypeWithinLibrary(id.Type))
+        return nullptr;
     PELORIX_PROP_LIST_ITEM identifier{PLX_PROP_OBJECT_IDENTIFIER, PELORIX_READ_FROM_IMAGE};
     PELORIX_HOBJECT object = nullptr;
     const PELORIX_STATUS s = PelorixCreateObjectImage(device, &id, &identifier, 1, &object);
@@ -110,11 +121,27 @@ PELORIX_HOBJECT ObjectImage(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& id,
 Outcome ReadValue(PELORIX_HOBJECT object, DWORD property, int32_t index) {
     std::vector<double> room(kValueRoom / sizeof(double)); // aligned for every record
     PELORIX_PROPERTY_CONTENTS value{PELORIX_DT_NULL, room.data(), kValueRoom, 0};
-    PELORIX_ERROR error{};
-    const PELORIX_STATUS s = PelorixReadProperty(object, property, index, &value, &error);
-    if (s != PELORIX_STATUS_OK)
-        return failure(s, error);
+    const Outcome read = ReadContents(object, property, index, &value);
+    if (read.kind != Outcome::Kind::Done)
+        return read;
     return {Outcome::Kind::Done, ValueText(value)};
+}
+
+Outcome ReadContents(PELORIX_HOBJECT object, DWORD property, int32_t index,
+                     PELORIX_PROPERTY_CONTENTS* value) {
+    PELORIX_ERROR error{};
+    const PELORIX_STATUS s = PelorixReadProperty(object, property, index, value, &error);
+    if (s != PELORIX_STATUS_OK)
+        return FailureOf(s, error);
+    return {Outcome::Kind::Done, ""};
+}
+
+bool IsTooLongForDevice(PELORIX_STATUS status, const PELORIX_ERROR& error) {
+    if (status == PELORIX_STATUS_BACNET_REJECT)
+        return true;
+    return status == PELORIX_STATUS_BACNET_ABORT &&
+           (error.AbortReason == PLX_ABORT_BUFFER_OVERFLOW ||
+            error.AbortReason == PLX_ABORT_SEGMENTATION_NOT_SUPPORTED);
 }
 
 Outcome WriteValue(PELORIX_HOBJECT object, DWORD property, int32_t priority,
@@ -126,7 +153,7 @@ Outcome WriteValue(PELORIX_HOBJECT object, DWORD property, int32_t priority,
     PELORIX_ERROR error{};
     const PELORIX_STATUS s = PelorixWriteProperty(object, property, -1, priority, &value, &error);
     if (s != PELORIX_STATUS_OK)
-        return failure(s, error);
+        return FailureOf(s, error);
     return {Outcome::Kind::Done, ""};
 }
 

@@ -13,8 +13,13 @@ namespace browse {
 // made an image of it; nullptr when none came within the limit.
 PELORIX_HDEVICE Discover(DWORD instance, std::chrono::milliseconds limit);
 
+// Whether the client library can hold an image of an object of the type:
+// it knows the properties of the standard object types 0 to 24 only.
+bool IsTypeWithinLibrary(DWORD type);
+
 // The image of one object of the device, on which the property is read from
-// the device each time; nullptr when the library has no room for it.
+// the device each time; nullptr when the library has no room for it or does
+// not know the object's type.
 PELORIX_HOBJECT ObjectImage(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& id, DWORD property);
 
 // The outcome of one request. Its text is the value read ("" for a write);
@@ -27,7 +32,19 @@ struct Outcome {
     std::string text;
 };
 
+// The outcome of a request the library did not complete with its status.
+Outcome FailureOf(PELORIX_STATUS status, const PELORIX_ERROR& error);
+
 Outcome ReadValue(PELORIX_HOBJECT object, DWORD property, int32_t index);
+
+// Reads into the caller's contents; the outcome's text is "" when done.
+Outcome ReadContents(PELORIX_HOBJECT object, DWORD property, int32_t index,
+                     PELORIX_PROPERTY_CONTENTS* value);
+
+// Whether a refusal says the answer was too long for the device to send
+// whole: an abort for segmentation-not-supported or buffer-overflow, or a
+// reject. A client then asks for the elements of an array one by one.
+bool IsTooLongForDevice(PELORIX_STATUS status, const PELORIX_ERROR& error);
 
 // `value` is "null", or TYPE:TEXT with TYPE one of real, unsigned,
 // enumerated, signed, boolean or string.

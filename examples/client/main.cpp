@@ -15,10 +15,11 @@
 
 #include "device_access.h"
 #include "object_table.h"
+#include "plx_standard_options.h"
 
 namespace {
 
-enum ExitCode { kDone = 0, kFailed = 1, kUsage = 2, kRefused = 3 };
+enum ExitCode { kDone = 0, kFailed = 1, kUsageExit = 2, kRefused = 3 };
 
 // Property identifiers have 22 bits, as instance numbers do.
 constexpr DWORD kMostProperty = 0x3FFFFF;
@@ -26,13 +27,12 @@ constexpr std::chrono::seconds kDiscoveryLimit{10};
 // Room for the sample server's 300 objects and some.
 constexpr WORD kImageObjects = 1024;
 
-void usage() {
-    std::fprintf(stderr, "usage: plxbrowse list DEVICE\n"
-                         "       plxbrowse read DEVICE TYPE INSTANCE PROPERTY [INDEX]\n"
-                         "       plxbrowse write DEVICE TYPE INSTANCE PROPERTY VALUE [PRIORITY]\n"
-                         "VALUE: null, real:X, unsigned:N, enumerated:N, signed:N, "
-                         "boolean:true|false or string:TEXT\n");
-}
+constexpr char kUsage[] = "usage: plxbrowse list DEVICE\n"
+                          "       plxbrowse read DEVICE TYPE INSTANCE PROPERTY [INDEX]\n"
+                          "       plxbrowse write DEVICE TYPE INSTANCE PROPERTY VALUE [PRIORITY]\n"
+                          "       plxbrowse --help | --version\n"
+                          "VALUE: null, real:X, unsigned:N, enumerated:N, signed:N, "
+                          "boolean:true|false or string:TEXT\n";
 
 // A whole number of the command line within [0, most].
 std::optional<DWORD> number(const std::string& text, DWORD most) {
@@ -86,6 +86,7 @@ std::optional<Request> parse(const std::vector<std::string>& args) {
     return r;
 }
 
+// The exit code of an outcome, after its text.
 int finish(const browse::Outcome& outcome, const char* done) {
     std::printf("%s\n", outcome.kind == browse::Outcome::Kind::Done ? done : outcome.text.c_str());
     switch (outcome.kind) {
@@ -105,10 +106,8 @@ int run(const Request& r) {
         return kFailed;
     }
     if (r.command == "list") {
-        if (browse::PrintObjectTable(device, stdout))
-            return kDone;
-        std::printf("failed the object-list of device %u could not be read\n", r.device);
-        return kFailed;
+        const browse::Outcome listed = browse::PrintObjectTable(device, r.device, stdout);
+        return listed.kind == browse::Outcome::Kind::Done ? kDone : finish(listed, "");
     }
     const PELORIX_HOBJECT object = browse::ObjectImage(device, r.object, r.property);
     if (object == nullptr) {
@@ -126,10 +125,19 @@ int run(const Request& r) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered =
+            plxcli::AnswerStandardOptions(argc, argv, {"plxbrowse", kUsage}, kUsageExit))
+        return *answered;
     const auto request = parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!request) {
-        usage();
-        return kUsage;
+        std::fputs(kUsage, stderr);
+        return kUsageExit;
+    }
+    if (request->command != "list" && !browse::IsTypeWithinLibrary(request->object.Type)) {
+        std::printf("failed object type %u is beyond the client library, which handles the "
+                    "standard types 0 to 24; nothing was sent\n",
+                    static_cast<unsigned>(request->object.Type));
+        return kUsageExit;
     }
     CliInit init{};
     PelorixInitCliInit(&init, 4, 2);

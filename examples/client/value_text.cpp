@@ -1,6 +1,7 @@
 // Property values as text.
 #include "value_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,8 @@ size_t element_size(PELORIX_DATA_TYPE type) {
         return sizeof(PELORIX_BIT_STRING);
     case PELORIX_DT_OBJECT_ID:
         return sizeof(PELORIX_OBJECT_ID);
+    case PELORIX_DT_PRI_ARRAY:
+        return sizeof(PELORIX_PRI_ARRAY_ITEM);
     default:
         return 0;
     }
@@ -49,6 +52,36 @@ std::string bits_text(const PELORIX_BIT_STRING& bits) {
     return text;
 }
 
+// A slot of a priority array: null, or the value commanded at it.
+std::string slot_text(const PELORIX_PRI_ARRAY_ITEM& slot) {
+    switch (slot.Tag) {
+    case PELORIX_DT_NULL:
+        return "null";
+    case PELORIX_DT_REAL:
+        return NumberText(slot.Value.Real);
+    case PELORIX_DT_UNSIGNED:
+        return std::to_string(slot.Value.Unsigned);
+    case PELORIX_DT_ENUMERATED:
+        return std::to_string(slot.Value.Enum);
+    default:
+        return "?" + std::to_string(slot.Tag);
+    }
+}
+
+// The texts of a value one after another, each ended by a NUL.
+std::string texts(const PELORIX_PROPERTY_CONTENTS& value) {
+    const auto* at = static_cast<const char*>(value.Buffer);
+    size_t left = value.BufferSize;
+    std::string out;
+    for (WORD i = 0; i < value.ElementsNum && left > 0; ++i) {
+        const size_t n = strnlen(at, left);
+        out += (i != 0 ? "," : "") + QuotedText(std::string(at, n));
+        left -= std::min(left, n + 1);
+        at += n + 1;
+    }
+    return out;
+}
+
 std::string element_text(PELORIX_DATA_TYPE type, const BYTE* at) {
     switch (type) {
     case PELORIX_DT_BOOLEAN:
@@ -67,6 +100,8 @@ std::string element_text(PELORIX_DATA_TYPE type, const BYTE* at) {
         const auto id = record_at<PELORIX_OBJECT_ID>(at);
         return std::to_string(id.Type) + ":" + std::to_string(id.InstNum);
     }
+    case PELORIX_DT_PRI_ARRAY:
+        return slot_text(record_at<PELORIX_PRI_ARRAY_ITEM>(at));
     default:
         return "?" + std::to_string(type);
     }
@@ -109,10 +144,8 @@ std::string ValueText(const PELORIX_PROPERTY_CONTENTS& value) {
     const PELORIX_DATA_TYPE type = value.Type;
     if (type == PELORIX_DT_NULL)
         return "null";
-    if (type == PELORIX_DT_STRING || type == PELORIX_DT_STRING_88591) {
-        const auto* text = static_cast<const char*>(value.Buffer);
-        return QuotedText(std::string(text, strnlen(text, value.BufferSize)));
-    }
+    if (type == PELORIX_DT_STRING || type == PELORIX_DT_STRING_88591)
+        return texts(value);
     const size_t size = element_size(type);
     if (size == 0 || static_cast<size_t>(value.ElementsNum) * size > value.BufferSize)
         return "?" + std::to_string(type);

@@ -1,6 +1,7 @@
 // Property values as the browser prints them: numbers in their shortest
 // form, texts quoted, object identifiers as TYPE:INSTANCE, bit strings as 0
-// and 1, several elements joined by commas.
+// and 1, priority-array slots as null or their value, several elements
+// joined by commas.
 #pragma once
 
 #include <string>

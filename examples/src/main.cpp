@@ -9,6 +9,7 @@
 
 #include "cov_service.h"
 #include "osa.h"
+#include "plx_standard_options.h"
 #include "plxserver.h"
 #include "plxserver_announcements.h"
 #include "reinitialize_hook.h"
@@ -23,7 +24,13 @@ namespace {
 constexpr WORD kObjectCapacity = 320;
 constexpr long kTickNanoseconds = 100'000'000;
 
-enum ExitCode { kStopped = 0, kNoSystemLayer = 1, kNotStarted = 2 };
+enum ExitCode { kStopped = 0, kNoSystemLayer = 1, kNotStarted = 2, kWrongArguments = 2 };
+
+constexpr char kUsage[] =
+    "usage: plxsample\n"
+    "       plxsample --help | --version\n"
+    "Serves the sample BACnet device through the running pelorix service until\n"
+    "SIGTERM or SIGINT. Settings: the group Sample\\ of the configuration store.\n";
 
 // The stop signals wait for the main loop; every thread the library starts
 // inherits the blocked mask.
@@ -66,7 +73,10 @@ void announce() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered =
+            plxcli::AnswerStandardOptions(argc, argv, {"plxsample", kUsage}, kWrongArguments))
+        return *answered;
     const sigset_t stops = stop_signals();
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     if (!OSAInit()) {

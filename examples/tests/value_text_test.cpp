@@ -1,5 +1,6 @@
 // The browser's value texts, which must match the peer's listing line for
-// line: numbers, quoted texts, identifiers, bit strings and arrays.
+// line: numbers, quoted texts, identifiers, bit strings, priority-array
+// slots and arrays.
 #include <gtest/gtest.h>
 
 #include "value_text.h"
@@ -34,6 +35,14 @@ TEST(ValueText, DecodedValuesOfEachKind) {
     PELORIX_BIT_STRING flags{4, {0x40}};
     char name[16] = "Heating valve";
     BYTE yes = 1;
+    char states[] = "Off\0Comfort\0Economy";
+    PELORIX_PRI_ARRAY_ITEM slots[4] = {{PELORIX_DT_NULL, {}},
+                                       {PELORIX_DT_REAL, {}},
+                                       {PELORIX_DT_UNSIGNED, {}},
+                                       {PELORIX_DT_ENUMERATED, {}}};
+    slots[1].Value.Real = 21.5;
+    slots[2].Value.Unsigned = 2;
+    slots[3].Value.Enum = 1;
     struct Case {
         PELORIX_PROPERTY_CONTENTS value;
         const char* text;
@@ -46,6 +55,11 @@ TEST(ValueText, DecodedValuesOfEachKind) {
         {{PELORIX_DT_STRING, name, sizeof name, 1}, "\"Heating valve\""},
         {{PELORIX_DT_BOOLEAN, &yes, sizeof yes, 1}, "true"},
         {{PELORIX_DT_NULL, nullptr, 0, 1}, "null"},
+        {{PELORIX_DT_STRING, states, sizeof states, 3}, "\"Off\",\"Comfort\",\"Economy\""},
+        {{PELORIX_DT_STRING, states, 6, 3}, "\"Off\",\"Co\""},
+        {{PELORIX_DT_STRING, states, sizeof states, 0}, ""},
+        {{PELORIX_DT_PRI_ARRAY, slots, sizeof slots, 4}, "null,21.5,2,1"},
+        {{PELORIX_DT_PRI_ARRAY, &slots[1], sizeof slots[1], 1}, "21.5"},
         // More elements than the buffer holds; a type shown as its code.
         {{PELORIX_DT_OBJECT_ID, ids, sizeof ids[0], 2}, "?192"},
         {{PELORIX_DT_DATE_TIME, &real, sizeof real, 1}, "?258"},

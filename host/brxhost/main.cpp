@@ -16,6 +16,7 @@
 #include "host_commands.h"
 #include "options.h"
 #include "plugin.h"
+#include "plx_standard_options.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ void end_on_signal(const sigset_t& stops, HostCommands& commands) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = plxcli::AnswerHelpOrVersion(argc, argv, {"brxhost", kBrxhostUsage}))
+        return *answered;
     auto options = parse_options(argc, argv);
     if (!options)
         return kBadOptions;

@@ -18,12 +18,16 @@ bool to_u32(const char* text, uint32_t* out) {
 }
 
 void usage() {
-    std::fprintf(stderr, "usage: brxhost --plugin /ABSOLUTE/PATH [--workdir DIR] [--driver N] "
-                         "[--comm-timeout T] [--config FILE] [--users FILE] [--script FILE] "
-                         "[--socket PATH] [--reply FILE] [--foreign-pid] [--no-alarm-ex]\n");
+    std::fputs(kBrxhostUsage, stderr);
 }
 
 } // namespace
+
+const char kBrxhostUsage[] =
+    "usage: brxhost --plugin /ABSOLUTE/PATH [--workdir DIR] [--driver N] [--comm-timeout T]\n"
+    "               [--config FILE] [--users FILE] [--script FILE] [--socket PATH]\n"
+    "               [--reply FILE] [--foreign-pid] [--no-alarm-ex]\n"
+    "       brxhost --help | --version\n";
 
 std::optional<HostOptions> parse_options(int argc, char** argv) {
     HostOptions o;

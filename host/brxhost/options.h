@@ -19,5 +19,8 @@ struct HostOptions {
     bool alarmEx = true;
 };
 
+// The usage text, whole lines.
+extern const char kBrxhostUsage[];
+
 // The options, or nullopt after a message on standard error.
 std::optional<HostOptions> parse_options(int argc, char** argv);

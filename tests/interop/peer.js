@@ -241,6 +241,48 @@ async function subscribe(address, type, instance, confirmed, lifetime, seconds, 
     return true;
 }
 
+// The kind of one answer PDU as a line: ack, complex-ack, the error's class
+// and code, or the reason of a reject or an abort.
+function answerText(pdu) {
+    switch (pdu[0] & 0xF0) {
+    case Bacnet.PduType.SIMPLE_ACK: return 'ack';
+    case Bacnet.PduType.COMPLEX_ACK: return 'complex-ack';
+    case Bacnet.PduType.ERROR:
+        return pdu[3] === 0x91 && pdu[5] === 0x91 ? `error class=${pdu[4]} code=${pdu[6]}`
+            : 'error';
+    case Bacnet.PduType.REJECT: return `reject reason=${pdu[2]}`;
+    case Bacnet.PduType.ABORT: return `abort reason=${pdu[2]}`;
+    default: return `pdu ${pdu[0]}`;
+    }
+}
+
+// One confirmed request written by hand, its APDU given as hex octets (the
+// invoke ID in its third octet), for what the library cannot send; the
+// answer's kind as one line.
+async function raw(address, hex) {
+    const octets = Buffer.from(hex.replace(/\s+/g, ''), 'hex');
+    const invokeId = octets[2];
+    const answered = new Promise((resolve) => {
+        const handle = client._handlePdu.bind(client);
+        client._handlePdu = (buffer, offset, length, header) => {
+            const answer = (buffer[offset] & 0xF0) >= Bacnet.PduType.SIMPLE_ACK;
+            if (answer && buffer[offset + 1] === invokeId)
+                resolve(answerText(buffer.subarray(offset, offset + length)));
+            handle(buffer, offset, length, header);
+        };
+    });
+    const buffer = client._getApduBuffer(receiver(address));
+    npdu.encode(buffer, Bacnet.NpduControlPriority.NORMAL_MESSAGE |
+        Bacnet.NpduControlBit.EXPECTING_REPLY, receiver(address));
+    octets.copy(buffer.buffer, buffer.offset);
+    buffer.offset += octets.length;
+    client.sendBvlc(receiver(address), buffer);
+    const limit = wait(Number(process.env.PEER_APDU_TIMEOUT || 3000)).then(() => 'timeout');
+    const text = await Promise.race([answered, limit]);
+    console.log(text);
+    return text !== 'timeout';
+}
+
 // The device's objects and their names and present values, as a table.
 async function list(address, device) {
     const objects = await readProperty(address, DEVICE, device, OBJECT_LIST);
@@ -260,8 +302,9 @@ async function list(address, device) {
 
 // The objects of the peer's own device: for each object, its properties'
 // application values; the writable ones name the application tag a write
-// must carry.
-function deviceObjects(instance) {
+// must carry. Beyond the four objects of its own, a count above four adds
+// analog values 2 and up until the device has that many objects.
+function deviceObjects(instance, count) {
     const T = Bacnet.ApplicationTag;
     const id = (type, number) => ({ type: T.OBJECTIDENTIFIER, value: { type, instance: number } });
     const text = (value) => [{ type: T.CHARACTER_STRING, value }];
@@ -275,19 +318,25 @@ function deviceObjects(instance) {
         81: [{ type: T.BOOLEAN, value: false }],
     };
     const members = [[DEVICE, instance], [2, 1], [0, 1], [5, 1]];
+    const extra = [];
+    for (let number = 2; members.length + extra.length < count; number++)
+        extra.push([2, number]);
     const object = (type, number, name, properties) => [`${type}:${number}`, {
         values: { 75: [id(type, number)], 77: text(name), 79: enumerated(type), ...properties },
         writable: {},
     }];
     const objects = new Map([
         object(DEVICE, instance, 'Peer device', {
-            76: members.map(([type, number]) => id(type, number)), 112: enumerated(0),
+            76: members.concat(extra).map(([type, number]) => id(type, number)),
+            112: enumerated(0),
             120: unsigned(260), 121: text('bacnet-js peer'), 98: unsigned(1), 139: unsigned(12),
             62: unsigned(1476), 107: enumerated(3), 11: unsigned(3000), 73: unsigned(0),
         }),
         object(2, 1, 'Peer setpoint', { 85: real(20.5), 117: enumerated(62), ...normal }),
         object(0, 1, 'Peer outside air', { 85: real(7.25), 117: enumerated(62), ...normal }),
         object(5, 1, 'Peer pump', { 85: enumerated(1), ...normal }),
+        ...extra.map(([type, number]) => object(type, number, `Peer point ${number}`,
+            { 85: real(number), 117: enumerated(62), ...normal })),
     ]);
     objects.get('2:1').writable[PRESENT_VALUE] = T.REAL;
     objects.get('5:1').writable[PRESENT_VALUE] = T.ENUMERATED;
@@ -314,6 +363,30 @@ function propertyAnswer(objects, request) {
     return { values: [values[index - 1]] };
 }
 
+// Octets of the largest APDU a requester accepts, from its request's code.
+const APDU_SIZES = [50, 128, 206, 480, 1024, 1476];
+const OWN_MAX_APDU = 1476;
+const ABORT_SEGMENTATION_NOT_SUPPORTED = 4;
+const SERVER_BIT = 1;
+
+// Whether a ReadProperty answer fits one APDU of the requester: the device
+// does not segment.
+function fitsOneApdu(msg, r, values) {
+    const scratch = { buffer: Buffer.alloc(65536), offset: 0 };
+    apdu.encodeComplexAck(scratch, Bacnet.PduType.COMPLEX_ACK,
+        Bacnet.ConfirmedServiceChoice.READ_PROPERTY, msg.invokeId);
+    services.ReadProperty.encodeAcknowledge(scratch, r.objectId, r.property.id, r.property.index,
+        values);
+    return scratch.offset <= Math.min(APDU_SIZES[msg.maxApdu] || 50, OWN_MAX_APDU);
+}
+
+function abortResponse(receiver, invokeId, reason) {
+    const buffer = client._getApduBuffer(receiver);
+    npdu.encode(buffer, Bacnet.NpduControlPriority.NORMAL_MESSAGE, receiver);
+    apdu.encodeAbort(buffer, Bacnet.PduType.ABORT | SERVER_BIT, invokeId, reason);
+    client.sendBvlc(receiver, buffer);
+}
+
 // The outcome of a write: the new value stored, or the error.
 function writeAnswer(objects, request) {
     const object = objects.get(`${request.objectId.type}:${request.objectId.instance}`);
@@ -331,10 +404,12 @@ function writeAnswer(objects, request) {
 
 // A device of its own: I-Am to a Who-Is whose range holds the instance,
 // answers to ReadProperty and WriteProperty, one line printed for each
-// request; until SIGTERM or the seconds have passed.
-async function device(instance, seconds) {
+// request; until SIGTERM or the seconds have passed. It never segments: an
+// answer longer than one APDU is an Abort segmentation-not-supported. With
+// a count, the device has that many objects.
+async function device(instance, seconds, count) {
     const number = Number(instance);
-    const objects = deviceObjects(number);
+    const objects = deviceObjects(number, Number(count || 4));
     const T = Bacnet.ConfirmedServiceChoice;
     client.on('whoIs', (msg) => {
         const { lowLimit, highLimit } = msg.payload;
@@ -346,9 +421,13 @@ async function device(instance, seconds) {
         const r = msg.payload;
         const answer = propertyAnswer(objects, r);
         const index = r.property.index === 0xFFFFFFFF ? '' : `[${r.property.index}]`;
+        const whole = answer.error || fitsOneApdu(msg, r, answer.values);
         console.log(`read ${r.objectId.type}:${r.objectId.instance} ${r.property.id}${index} ` +
-            (answer.error ? `error ${answer.error.join(':')}` : valuesText(answer.values)));
-        if (answer.error)
+            (answer.error ? `error ${answer.error.join(':')}`
+                : whole ? valuesText(answer.values) : 'abort segmentation-not-supported'));
+        if (!whole)
+            abortResponse(msg.header.sender, msg.invokeId, ABORT_SEGMENTATION_NOT_SUPPORTED);
+        else if (answer.error)
             client.errorResponse(msg.header.sender, T.READ_PROPERTY, msg.invokeId,
                 ...answer.error);
         else
@@ -379,7 +458,7 @@ async function device(instance, seconds) {
 
 const commands = {
     discover, 'who-has': whoHas, read, rpm: readMultiple, write,
-    dcc: communicationControl, reinit: reinitialize, subscribe, list, device,
+    dcc: communicationControl, reinit: reinitialize, subscribe, list, device, raw,
 };
 
 async function main() {

@@ -94,11 +94,11 @@ public:
         return false;
     }
     std::string peer(const std::vector<std::string>& args) { return peer_.run(args); }
-    // The peer as a device of the instance, until the bench ends; true once
-    // it listens.
-    bool start_peer_device(int instance) {
+    // The peer as a device of the instance with that many objects, until
+    // the bench ends; true once it listens.
+    bool start_peer_device(int instance, int objects = 4) {
         const std::string out = env_.file("peer_device.txt"), id = std::to_string(instance);
-        peer_device_ = peer_.start({"device", id, "120"}, out);
+        peer_device_ = peer_.start({"device", id, "120", std::to_string(objects)}, out);
         return peer_device_ > 0 &&
                plxtest::wait_until(
                    [&] {
@@ -330,6 +330,31 @@ TEST(PeerInterop, ClientDiscoversReadsAndWritesThePeerDevice) {
 }
 #endif
 
+#ifdef PLX_HAVE_BROWSE
+// A device that cannot segment answers the whole object-list of 400
+// identifiers with an Abort: our client lists it element by element, the
+// same listing, and a read of the whole list shows the abort.
+TEST(PeerInterop, ClientListsADeviceThatCannotSegment) {
+    START_BENCH(bench, Bench::Device::None);
+    ASSERT_TRUE(bench.start_peer_device(4321, 400)) << bench.peer_device_lines();
+    std::string out = bench.browse({"list", "4321"});
+    for (const char* line :
+         {"objects 400\n", "device 4321                | \"Peer device\"                    | -\n",
+          "analog-value 1             | \"Peer setpoint\"                  | 20.5\n",
+          "binary-value 1             | \"Peer pump\"                      | 1\n",
+          "analog-value 397           | \"Peer point 397\"                 | 397\n", "exit=0\n"})
+        EXPECT_TRUE(has(out, line)) << line << "\n" << out.substr(0, 2000);
+    EXPECT_EQ(occurrences(out, " | "), 2u * 401) << "a row for each object, and the header";
+
+    out = bench.browse({"read", "4321", "8", "4321", "76"});
+    EXPECT_EQ(out, "abort reason=4\nexit=3\n");
+    const std::string seen = bench.peer_device_lines();
+    EXPECT_TRUE(has(seen, "read 8:4321 76 abort segmentation-not-supported\n")) << seen;
+    EXPECT_TRUE(has(seen, "read 8:4321 76[0] 400\n")) << seen;
+    EXPECT_TRUE(has(seen, "read 8:4321 76[400] 2:397\n")) << seen;
+}
+#endif
+
 #ifdef PLX_HAVE_SAMPLE
 // The sample server's object list, 300 identifiers, is more than one APDU:
 // the peer takes it in segments and reassembles it.
@@ -381,6 +406,81 @@ TEST(PeerInterop, SampleServerCommandAndRelinquish) {
     const std::string out = bench.peer({"write", kDevice, "1", "1", "85", "9", "1", "8"});
     EXPECT_TRUE(has(out, "error class=2 code=9\n")) << out;
 }
+
+// Values a point cannot hold are out of range and change nothing: a state
+// outside the three of a multi-state value, a binary output's 2. A
+// priority outside 1..16 is a parameter out of range (written by hand: the
+// peer's library sends no priority 0).
+TEST(PeerInterop, SampleServerRefusesValuesOutOfRange) {
+    START_BENCH(bench, Bench::Device::Sample);
+    ASSERT_TRUE(bench.await_device(1234)) << bench.log();
+    struct Write {
+        std::string type, tag, value, priority, expected;
+    };
+    const Write writes[] = {
+        {"19", "2", "0", "0", "error class=2 code=37\n"},
+        {"19", "2", "4", "0", "error class=2 code=37\n"},
+        {"4", "9", "2", "8", "error class=2 code=37\n"},
+    };
+    for (const Write& w : writes) {
+        const std::string out =
+            bench.peer({"write", kDevice, w.type, "1", "85", w.tag, w.value, w.priority});
+        EXPECT_TRUE(has(out, w.expected)) << w.type << " " << w.value << "\n" << out;
+    }
+    std::string out = bench.read(19, 1, kPresentValue);
+    EXPECT_TRUE(has(out, "value 1\n")) << out;
+    out = bench.read(4, 1, kPresentValue);
+    EXPECT_TRUE(has(out, "value 0\n")) << out;
+
+    // 40.0 to analog-output 1 at priority 0, then 17.
+    for (const char* priority : {"00", "11"}) {
+        out = bench.peer(
+            {"raw", kDevice,
+             std::string("00 05 21 0F 0C 00 40 00 01 19 55 3E 44 42 20 00 00 3F 49 ") + priority});
+        EXPECT_TRUE(has(out, "reject reason=6\n")) << priority << "\n" << out;
+    }
+    out = bench.read(1, 1, kPresentValue);
+    EXPECT_TRUE(has(out, "value 0\n")) << out;
+    out =
+        bench.peer({"raw", kDevice, "00 05 22 0F 0C 00 40 00 01 19 55 3E 44 42 20 00 00 3F 49 08"});
+    EXPECT_TRUE(has(out, "ack\n")) << out;
+    out = bench.read(1, 1, kPresentValue);
+    EXPECT_TRUE(has(out, "value 40\n")) << out;
+}
+
+#ifdef PLX_HAVE_BROWSE
+// Our client on the same service as the sample server: arrays of texts and
+// the priority-array whole and by index, a write out of range, and an
+// object type beyond the client library, which sends nothing.
+TEST(PeerInterop, ClientShowsArraysOfTheSampleServer) {
+    START_BENCH(bench, Bench::Device::Sample);
+    ASSERT_TRUE(bench.await_device(1234)) << bench.log();
+    std::string nulls;
+    for (int i = 0; i < 7; ++i)
+        nulls += "null,";
+    struct Step {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {{"read", "1234", "19", "1", "110"}, "value \"Off\",\"Comfort\",\"Economy\"\nexit=0\n"},
+        {{"read", "1234", "19", "1", "110", "2"}, "value \"Comfort\"\nexit=0\n"},
+        {{"write", "1234", "1", "1", "85", "real:42.5", "8"}, "ack\nexit=0\n"},
+        {{"read", "1234", "1", "1", "87"}, "value " + nulls + "42.5," + nulls + "null\nexit=0\n"},
+        {{"read", "1234", "1", "1", "87", "8"}, "value 42.5\nexit=0\n"},
+        {{"read", "1234", "1", "1", "87", "1"}, "value null\nexit=0\n"},
+        {{"write", "1234", "19", "1", "85", "unsigned:4"}, "error class=2 code=37\nexit=3\n"},
+        {{"read", "1234", "56", "1", "85"},
+         "failed object type 56 is beyond the client library, which handles the standard types 0 "
+         "to 24; nothing was sent\nexit=2\n"},
+    };
+    for (const Step& step : steps) {
+        const std::string out = bench.browse(step.args);
+        EXPECT_EQ(out, step.expected)
+            << step.args[0] << " " << step.args[2] << ":" << step.args[3] << " " << step.args[4];
+    }
+}
+#endif
 
 // SubscribeCOV with each kind of notification: the initial one after the
 // subscription, then one for the commanded change, each with the time the

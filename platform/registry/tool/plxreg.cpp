@@ -1,4 +1,5 @@
 // plxreg: reads and edits the configuration store from the shell.
+#include "plx_standard_options.h"
 #include "plxregistry.h"
 
 #include <cerrno>
@@ -23,6 +24,7 @@ const char usage_text[] =
     "       plxreg list [PATH]\n"
     "       plxreg import FILE\n"
     "       plxreg export [FILE]\n"
+    "       plxreg --help | --version\n"
     "\n"
     "PATH is a key below HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\\n"
     "Pelorix\\Parameters (as Nl\\Port_Table\\Entry1), or a full path starting with\n"
@@ -278,8 +280,10 @@ int main(int argc, char** argv) {
         std::cerr << usage_text;
         return exit_usage;
     }
+    if (const auto answered = plxcli::AnswerHelpOrVersion(argc, argv, {"plxreg", usage_text}))
+        return *answered;
     std::string name = argv[1];
-    if (name == "-h" || name == "--help" || name == "help") {
+    if (name == "help") {
         std::cout << usage_text;
         return 0;
     }

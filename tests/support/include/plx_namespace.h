@@ -1,10 +1,15 @@
 // A second network namespace inside a test's own, kept alive by a child
 // process that waits for its pipe to close. Move one end of a veth pair into
 // it (`ip link set veth1 netns PID`) and run code or start processes there.
+// The constructor returns once the child is in its new namespace, so that a
+// link moved to the child's process id lands there and not in the test's
+// own namespace; pid() is -1 when the child did not get there in time.
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,20 +20,35 @@ namespace plxtest {
 class NetNamespace {
 public:
     NetNamespace() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
+        int hold[2], ready[2];
+        if (pipe2(hold, O_CLOEXEC) != 0)
             return;
+        if (pipe2(ready, O_CLOEXEC) != 0) {
+            close(hold[0]);
+            close(hold[1]);
+            return;
+        }
         pid_ = fork();
         if (pid_ == 0) {
-            close(fds[1]);
-            char c;
-            if (unshare(CLONE_NEWNET) == 0)
-                while (read(fds[0], &c, 1) > 0) {
+            close(hold[1]);
+            close(ready[0]);
+            char c = 1;
+            if (unshare(CLONE_NEWNET) == 0 && write(ready[1], &c, 1) == 1) {
+                close(ready[1]);
+                while (read(hold[0], &c, 1) > 0) {
                 }
+            }
             _exit(0);
         }
-        close(fds[0]);
-        hold_ = fds[1];
+        close(hold[0]);
+        close(ready[1]);
+        hold_ = hold[1];
+        if (pid_ > 0 && !unshared(ready[0])) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        close(ready[0]);
     }
     ~NetNamespace() {
         close(hold_);
@@ -56,6 +76,15 @@ public:
     }
 
 private:
+    // The child's word that it has unshared, within a generous bound; a
+    // child that failed closes the pipe without a word.
+    static bool unshared(int ready) {
+        constexpr int kLimitMs = 10000;
+        pollfd p{ready, POLLIN, 0};
+        char c = 0;
+        return poll(&p, 1, kLimitMs) == 1 && read(ready, &c, 1) == 1;
+    }
+
     pid_t pid_ = -1;
     int hold_ = -1;
 };

@@ -71,13 +71,39 @@ inline bool inside_netns() {
     return std::getenv(kInsideNetns) != nullptr;
 }
 
+// Whether the kernel has brought the link's operational state up. It does
+// so, and only then lets the link send, a little after the link is set up,
+// on a worker of its own that a loaded machine may run late: frames sent
+// before are dropped. Asked of ip, since /sys shows the namespace it was
+// mounted in, not the caller's.
+inline bool link_is_up(const std::string& link) {
+    FILE* out = popen(("ip -o link show dev " + link + " 2>/dev/null").c_str(), "r");
+    if (out == nullptr)
+        return false;
+    std::array<char, 512> line{};
+    const bool read = std::fgets(line.data(), line.size(), out) != nullptr;
+    pclose(out);
+    return read && std::string(line.data()).find(" state UP ") != std::string::npos;
+}
+
+// Waits, at most five seconds, until both ends of the pair are up.
+inline bool await_pair_up() {
+    for (int i = 0; i < 250; ++i) {
+        if (link_is_up("veth0") && link_is_up("veth1"))
+            return true;
+        usleep(20000);
+    }
+    return false;
+}
+
 // The namespace's addresses: 10.1.0.1 to .3 and .9 on veth0.
 inline bool make_network() {
     return std::system("ip link set lo up && "
                        "ip link add veth0 type veth peer name veth1 && "
                        "ip addr add 10.1.0.1/24 dev veth0 && ip addr add 10.1.0.2/24 dev veth0 && "
                        "ip addr add 10.1.0.3/24 dev veth0 && ip addr add 10.1.0.9/24 dev veth0 && "
-                       "ip link set veth0 up && ip link set veth1 up") == 0;
+                       "ip link set veth0 up && ip link set veth1 up") == 0 &&
+           await_pair_up();
 }
 
 } // namespace dltest
