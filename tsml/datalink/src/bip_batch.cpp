@@ -39,10 +39,10 @@ int Batch::read(int fd) {
         return error == EAGAIN || error == EWOULDBLOCK || error == EINTR ? 0 : -1;
     }
     const auto read = static_cast<uint32_t>(got);
-    free_from(read);
     full_ = read == taken_;
     if (!full_)
         size_ = read > 0 ? read : 1;
+    free_from(read);
     return got;
 }
 
