@@ -404,10 +404,13 @@ int measure_all() {
              sixteen && routed_sixteen
                  ? fixed(*routed_sixteen / *sixteen, 2) + " of direct (>= 0.9)"
                  : ">= 0.9");
-    const auto cov = median_of([&] { return stack.notifications(kCovSeconds); });
-    rate_row("COV notifications to one subscriber", cov, *udp, "-");
+    // The plain client's reads come before the notifications: the
+    // subscriptions outlive their measure, and the device's bursts of
+    // notifications would show in the round trips.
     const auto plain_one = plain_reads(1, kSeconds, kRuns);
     const auto plain_sixteen = plain_reads(16, kSeconds, kRuns);
+    const auto cov = median_of([&] { return stack.notifications(kCovSeconds); });
+    rate_row("COV notifications to one subscriber", cov, *udp, "-");
     plain_rows("ReadProperty, plain client, 1 service, 1", plain_one, link_one, *udp,
                ">= 0.25 of UDP");
     plain_rows("ReadProperty, plain client, 1 service, 16", plain_sixteen, link_sixteen, *udp,
