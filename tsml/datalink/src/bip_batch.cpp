@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace bip {
 
@@ -23,6 +24,8 @@ uint32_t Batch::take_messages(SubDlEntry* entry, DL_PORT* port) {
         h.msg_namelen = sizeof senders_[taken_];
         h.msg_iov = &parts_[taken_];
         h.msg_iovlen = 1;
+        h.msg_control = controls_[taken_];
+        h.msg_controllen = sizeof controls_[taken_];
         ++taken_;
     }
     return taken_;
@@ -31,6 +34,7 @@ uint32_t Batch::take_messages(SubDlEntry* entry, DL_PORT* port) {
 int Batch::read(int fd) {
     // MSG_TRUNC makes each length the datagram's own, beyond the room.
     const int got = recvmmsg(fd, headers_, taken_, MSG_TRUNC | MSG_DONTWAIT, nullptr);
+    read_ = got > 0 ? got : 0;
     if (got < 0) {
         const int error = errno;
         free_from(0);
@@ -55,6 +59,19 @@ bool Batch::more_waiting(int fd) {
         return false;
     size_ = size_ * 2 < kMost ? size_ * 2 : kMost;
     return true;
+}
+
+bool Batch::socket_drops(uint32_t* count) const {
+    if (read_ == 0)
+        return false;
+    msghdr last = headers_[read_ - 1].msg_hdr;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&last); c != nullptr; c = CMSG_NXTHDR(&last, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL &&
+            c->cmsg_len >= CMSG_LEN(sizeof(uint32_t))) {
+            std::memcpy(count, CMSG_DATA(c), sizeof *count);
+            return true;
+        }
+    return false;
 }
 
 void Batch::free_from(uint32_t first) {

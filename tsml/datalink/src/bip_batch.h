@@ -37,6 +37,10 @@ public:
     // The datagram's length, which exceeds the message's room when it was
     // cut short.
     uint32_t length(int i) const { return headers_[i].msg_len; }
+    // How many datagrams the kernel had dropped at the socket when the last
+    // datagram read was queued (a count since the socket was opened); false
+    // when it had dropped none.
+    bool socket_drops(uint32_t* count) const;
 
 private:
     void free_from(uint32_t first);
@@ -45,6 +49,9 @@ private:
     mmsghdr headers_[kMost] = {};
     iovec parts_[kMost] = {};
     sockaddr_in senders_[kMost] = {};
+    // Room for the drop count the kernel attaches to a datagram.
+    alignas(cmsghdr) uint8_t controls_[kMost][CMSG_SPACE(sizeof(uint32_t))] = {};
+    int read_ = 0;
     uint32_t size_ = 1;
     uint32_t taken_ = 0;
     bool full_ = false;

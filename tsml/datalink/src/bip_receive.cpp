@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "bip_batch.h"
 #include "bip_internal.h"
@@ -43,6 +44,8 @@ struct Receiver {
     pollfd* fds = nullptr;
     PollSlot* slots = nullptr;
     Batch batch;
+    // The kernel's drop count of each socket when last seen, by descriptor.
+    std::unordered_map<int, uint32_t> dropsSeen;
 };
 
 Receiver rx;
@@ -202,6 +205,19 @@ void take_datagram(const RxPort& port, DL_MSG* msg, const sockaddr_in& from, uin
     dispatch(port.bip, msg, from, datagram);
 }
 
+// Counts what the kernel dropped at the socket since the last batch said:
+// datagrams that came while its receive buffer was full. A count below the
+// one seen is a new socket on a reused descriptor.
+void count_socket_drops(int fd) {
+    uint32_t total = 0;
+    if (!rx.batch.socket_drops(&total))
+        return;
+    uint32_t& seen = rx.dropsSeen[fd];
+    for (uint32_t n = total >= seen ? total - seen : total; n > 0; --n)
+        DlCountDrop(DL_CNT_SOCKET_DROPPED);
+    seen = total;
+}
+
 // Reads the datagrams waiting on a ready socket, a batch of new messages at
 // a time.
 void receive_waiting(const RxPort& port, int fd, bool global) {
@@ -219,6 +235,7 @@ void receive_waiting(const RxPort& port, int fd, bool global) {
         for (int i = 0; i < got; ++i)
             take_datagram(port, rx.batch.message(i), rx.batch.sender(i), rx.batch.length(i),
                           global);
+        count_socket_drops(fd);
         if (!rx.batch.more_waiting(fd))
             return;
     }

@@ -4,7 +4,9 @@
 // cannot hold while the receive thread and the worker catch up the kernel
 // drops unseen, so each socket asks for room for a burst. The kernel grants
 // at most net.core.rmem_max, unless the service may force more; what it
-// grants is logged, and a shortfall with what to raise.
+// grants is logged, and a shortfall with what to raise. Each datagram read
+// also carries the count of those the kernel dropped, so that the drops are
+// counted by the data link.
 #include <sys/socket.h>
 
 #include <cstdint>
@@ -41,8 +43,10 @@ void size_receive_buffers(const BipPort* bip, const DL_PORT* port) {
     int32_t wanted = CFG_DEF_BIP_RECEIVE_BUFFER;
     CfgReadLong(CFG_DL_BIP_RECEIVE_BUFFER, &wanted, CFG_DEF_BIP_RECEIVE_BUFFER);
     int32_t least = INT32_MAX;
+    const int on = 1;
     for (int fd : {bip->socket, bip->subnetSocket, bip->ifaceSocket, bip->globalSocket})
         if (fd >= 0) {
+            setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
             const int32_t room = ask(fd, wanted);
             least = room < least ? room : least;
         }

@@ -316,6 +316,42 @@ TEST_F(Bip, BurstBeyondTheReceiveQueueArrivesWholeAndInOrder) {
     EXPECT_EQ(DlGetCounter(DL_CNT_RECV_ERROR), errors);
 }
 
+// Datagrams that come while the socket's buffer is full are dropped by the
+// kernel, and counted: every datagram of a flood is delivered or counted.
+// The buffer stays at its smallest (the setting 0 asks for nothing more) and
+// the receive queue holds one message; a probe after the flood carries the
+// kernel's count of every drop before it.
+TEST_F(Bip, DatagramsTheSocketCannotHoldAreCounted) {
+    constexpr int kFlood = 2000;
+    ASSERT_EQ(start(dltest::kParams + "\\Dl\\Bip]\n\"Receive_Buffer_Size\"=dword:00000000\n", 1),
+              DL_OK);
+    ASSERT_NE(bind("127.0.0.2", 0), nullptr);
+    Peer peer(ipv4("127.0.0.9", udp_port()));
+    const uint32_t dropped = DlGetCounter(DL_CNT_SOCKET_DROPPED);
+    for (int i = 0; i < kFlood; ++i)
+        ASSERT_TRUE(peer.send(bvll(10, "\x01\x00flood"), at("127.0.0.2")));
+    // The flood is over when a second brings nothing more; the queue of one
+    // empties only as the test takes. A probe that still met a full buffer
+    // is dropped and counted too, and another is sent.
+    int delivered = 0;
+    int probes = 0;
+    for (bool probed = false; !probed;) {
+        Received r;
+        if (!receive(&r, std::chrono::seconds(1))) {
+            ASSERT_LT(probes, 5) << "no probe came through";
+            ASSERT_TRUE(peer.send(bvll(10, "probe"), at("127.0.0.2")));
+            ++probes;
+            continue;
+        }
+        probed = data_of(r.record.data.pdu) == "probe";
+        PDUDereference(r.record.data.pdu);
+        delivered += probed ? 0 : 1;
+    }
+    const uint32_t counted = DlGetCounter(DL_CNT_SOCKET_DROPPED) - dropped;
+    EXPECT_GT(counted, 0u);
+    EXPECT_EQ(delivered + static_cast<int>(counted), kFlood + probes - 1);
+}
+
 // Each port asks for the receive buffer of the setting (4 MiB when missing)
 // and logs what it got: the size, or the size asked and the smaller one the
 // kernel granted.
