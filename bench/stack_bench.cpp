@@ -9,6 +9,12 @@
 // bounds every rate of one application through the stack. Every rate is the median of several runs
 // and is printed with its ratio to the plain UDP rate of the same run.
 //
+// The path a peer sees is measured with the bench's own ReadProperty client
+// on a plain UDP socket, to the sample server through its one service, with
+// the median and 99th percentile of the round trips; and a burst of 10,000
+// Who-Is sent as global broadcasts on the first network is counted as the
+// router forwards it onto the second.
+//
 // Everything runs inside a network namespace of the program's own (two veth
 // networks 10.0.1.0/24 and 10.0.2.0/24); where namespaces are unavailable
 // the program says so and measures nothing.
@@ -28,9 +34,11 @@
 #include <string>
 #include <vector>
 
+#include "plain_reads.h"
 #include "plx_process.h"
 #include "plx_standard_options.h"
 #include "service_node.h"
+#include "whois_burst.h"
 
 namespace {
 
@@ -39,6 +47,9 @@ using namespace std::chrono_literals;
 constexpr const char* kInside = "PLX_BENCH_NETNS";
 constexpr uint16_t kBip = 47808;
 constexpr uint16_t kUdpEcho = 40000;
+constexpr uint16_t kPlainClient = 40001;
+constexpr uint16_t kBurstSender = 40002;
+constexpr long kBurst = 10000;
 constexpr uint32_t kInstance = 1234;
 constexpr int kRuns = 5;
 constexpr double kSeconds = 1.5;
@@ -106,8 +117,13 @@ struct Device {
 
 // ---- Plain UDP ------------------------------------------------------------
 
-int udp_socket(const std::string& ip, uint16_t port) {
+int udp_socket(const std::string& ip, uint16_t port, bool shared = false) {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (fd >= 0 && shared)
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (fd >= 0)
+        setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
@@ -207,6 +223,54 @@ std::optional<double> median_of(const std::function<std::optional<double>()>& me
     return median(figures);
 }
 
+// ReadProperty from the bench's own client on a plain socket to the device
+// beside it; each figure the median of the runs.
+std::optional<bench::RoundTrips> plain_reads(int in_flight, double seconds, int runs) {
+    const int fd = udp_socket(ip_of(1, 4), kPlainClient);
+    if (fd < 0)
+        return std::nullopt;
+    const sockaddr_in device = address(ip_of(1, 2), kBip);
+    std::vector<double> rate, p50, p99;
+    long retransmitted = 0;
+    for (int i = 0; i < runs; ++i) {
+        const auto r = bench::plain_reads(fd, device, in_flight, seconds);
+        if (!r)
+            break;
+        rate.push_back(r->rate);
+        p50.push_back(r->median_us);
+        p99.push_back(r->p99_us);
+        retransmitted += r->retransmitted;
+    }
+    close(fd);
+    if (static_cast<int>(rate.size()) != runs)
+        return std::nullopt;
+    return bench::RoundTrips{median(rate), median(p50), median(p99), retransmitted};
+}
+
+// The Who-Is burst through the router; the median of the runs' counts.
+std::optional<double> forwarded_burst(int runs) {
+    const int sender = udp_socket(ip_of(1, 4), kBurstSender);
+    const int counter = udp_socket(ip_of(2, 255), kBip, true);
+    // Room for the whole burst, so that the count is what the router sent.
+    const int room = 64 << 20;
+    if (counter >= 0)
+        setsockopt(counter, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    std::vector<double> counts;
+    for (int i = 0; i < runs && sender >= 0 && counter >= 0; ++i) {
+        const auto b = bench::whois_burst(sender, address(ip_of(1, 255), kBip), counter,
+                                          address(ip_of(2, 1), kBip), kBurst);
+        if (!b)
+            break;
+        counts.push_back(static_cast<double>(b->forwarded));
+    }
+    for (int fd : {sender, counter})
+        if (fd >= 0)
+            close(fd);
+    if (static_cast<int>(counts.size()) != runs)
+        return std::nullopt;
+    return median(counts);
+}
+
 void row(const std::string& measure, const std::string& figure, const std::string& unit,
          const std::string& ratio, const std::string& target) {
     std::printf("%-46s %12s %-9s %8s  %s\n", measure.c_str(), figure.c_str(), unit.c_str(),
@@ -225,6 +289,25 @@ void rate_row(const std::string& measure, std::optional<double> rate, double udp
         row(measure, "failed", "", "-", target);
     else
         row(measure, fixed(*rate, 0), "1/s", fixed(*rate / udp, 2), target);
+}
+
+// A plain client's rate with its ratio to the link's of the same run, and
+// the median and 99th percentile of its round trips below it.
+void plain_rows(const std::string& measure, const std::optional<bench::RoundTrips>& trips,
+                std::optional<double> link, double udp, const std::string& target) {
+    if (!trips) {
+        row(measure, "failed", "", "-", target);
+        return;
+    }
+    const std::string of_link =
+        link ? fixed(trips->rate / *link, 2) + " of own service and ReqACK" : "no link figure";
+    row(measure, fixed(trips->rate, 0), "1/s", fixed(trips->rate / udp, 2),
+        of_link + " (" + target + ")");
+    row("  round trip, median / 99th percentile",
+        fixed(trips->median_us, 0) + "/" + fixed(trips->p99_us, 0), "us", "-",
+        fixed(trips->p99_us / trips->median_us, 1) + " x median" +
+            (trips->retransmitted > 0 ? ", " + std::to_string(trips->retransmitted) + " lost"
+                                      : ""));
 }
 
 // The services and sample servers of the measures: a device on each network,
@@ -273,6 +356,14 @@ int measure_one(const std::string& name, double seconds) {
         rate = stack.link_requests(name.back() == '1' ? 1 : 16, seconds);
     else if (name == "cov")
         rate = stack.notifications(seconds);
+    else if (name == "plain1" || name == "plain16") {
+        const auto trips = plain_reads(name.back() == '1' ? 1 : 16, seconds, 1);
+        if (trips)
+            std::printf("median %.0f us, 99th percentile %.0f us\n", trips->median_us,
+                        trips->p99_us);
+        rate = trips ? std::optional<double>(trips->rate) : std::nullopt;
+    } else if (name == "burst")
+        rate = forwarded_burst(1);
     else if (name == "read1" || name == "read16" || name == "routed1" || name == "routed16")
         rate = stack.reads(name[0] == 'r' && name[1] == 'o', name.back() == '1' ? 1 : 16, seconds);
     else
@@ -314,12 +405,29 @@ int measure_all() {
              sixteen && routed_sixteen
                  ? fixed(*routed_sixteen / *sixteen, 2) + " of direct (>= 0.9)"
                  : ">= 0.9");
+    // The plain client's reads come before the notifications: the
+    // subscriptions outlive their measure, and the device's bursts of
+    // notifications would show in the round trips.
+    const auto plain_one = plain_reads(1, kSeconds, kRuns);
+    const auto plain_sixteen = plain_reads(16, kSeconds, kRuns);
     const auto cov = median_of([&] { return stack.notifications(kCovSeconds); });
     rate_row("COV notifications to one subscriber", cov, *udp, "-");
+    plain_rows("ReadProperty, plain client, 1 service, 1", plain_one, link_one, *udp,
+               ">= 0.25 of UDP");
+    plain_rows("ReadProperty, plain client, 1 service, 16", plain_sixteen, link_sixteen, *udp,
+               ">= 0.7 of own service, p99 < 5 x median");
+    const auto burst = forwarded_burst(kRuns);
+    if (burst)
+        row("Who-Is burst of " + std::to_string(kBurst) + " through the router", fixed(*burst, 0),
+            "forwarded", fixed(*burst / kBurst, 2) + "*", "* of those sent (>= 9000 forwarded)");
+    else
+        row("Who-Is burst through the router", "failed", "", "-", ">= 9000 forwarded");
     row("resident memory of the device's service",
         std::to_string(stack.direct.node.service.resident_kib()), "KiB", "-", "-");
-    return one && sixteen && routed_one && routed_sixteen && cov && link_one && link_sixteen ? 0
-                                                                                             : 1;
+    return one && sixteen && routed_one && routed_sixteen && cov && link_one && link_sixteen &&
+                   plain_one && plain_sixteen && burst
+               ? 0
+               : 1;
 }
 
 } // namespace
@@ -336,7 +444,8 @@ constexpr char kUsage[] = "usage: bench_stack [MEASURE SECONDS]\n"
 } // namespace
 
 // bench_stack [measure seconds]: every measure, or one of udp, link1,
-// link16, read1, read16, routed1, routed16, cov once for the seconds given.
+// link16, read1, read16, routed1, routed16, cov, plain1, plain16 once for the
+// seconds given, or burst once.
 int main(int argc, char** argv) {
     if (const auto answered =
             plxcli::AnswerStandardOptions(argc, argv, {"bench_stack", kUsage}, kWrongArguments))

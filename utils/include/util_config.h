@@ -18,7 +18,8 @@ enum {
     CFG_DL_BIP_BBMD_QUEUE = 3,     /* Dl\Bip\Bbmd_Queue, default 150 */
     CFG_DL_BIP_MAX_FD_TOTAL = 4,   /* Dl\Bip\Max_Fd_Total, default 16 */
     CFG_DL_AUTO_LOAD_SUBDLS = 5,   /* Dl\Auto_Load_subDLs (string list), default empty */
-    CFG_GLOBAL_COUNT = 6
+    CFG_DL_BIP_RECEIVE_BUFFER = 6, /* Dl\Bip\Receive_Buffer_Size, default 4194304 */
+    CFG_GLOBAL_COUNT = 7
 };
 
 /* Per-port settings, below Nl\Port_Table\EntryN. */
@@ -41,6 +42,8 @@ enum {
 #define CFG_DEF_RCV_QUEUE 150
 #define CFG_DEF_XMT_QUEUE 150
 #define CFG_DEF_SOCKET_BUFFER_SIZE 32768
+/* Room for a burst of some thousands of small datagrams on each B/IP socket. */
+#define CFG_DEF_BIP_RECEIVE_BUFFER 4194304
 #define CFG_DEF_BBMD_QUEUE 150
 #define CFG_DEF_MAX_FD_TOTAL 16
 #define CFG_DEF_MAX_FDT_ENTRIES 16

@@ -10,6 +10,7 @@ namespace {
 constexpr const char* kGlobal[CFG_GLOBAL_COUNT] = {
     "Dl\\Def_Rcv_Queue",   "Dl\\Def_Xmt_Queue",     "Dl\\Socket_Buffer_Size",
     "Dl\\Bip\\Bbmd_Queue", "Dl\\Bip\\Max_Fd_Total", "Dl\\Auto_Load_subDLs",
+    "Dl\\Bip\\Receive_Buffer_Size",
 };
 
 constexpr const char* kPort[CFG_PORT_COUNT] = {

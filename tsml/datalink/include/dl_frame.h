@@ -128,7 +128,8 @@ enum {
     DL_CNT_TRUNCATED = 15,       /* B/IP, Ethernet: delivered with the overflow mark */
     DL_CNT_XMT_FAILED = 16,      /* a data link could not send */
     DL_CNT_FRAME_MALFORMED = 17, /* Ethernet/ARCNET: a BACnet frame shorter than its length */
-    DL_CNT_COUNT = 18
+    DL_CNT_SOCKET_DROPPED = 18,  /* B/IP: dropped by the kernel at a port's socket (buffer full) */
+    DL_CNT_COUNT = 19
 };
 
 /* The counter, 0 for an unknown one. */

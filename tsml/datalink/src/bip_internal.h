@@ -137,6 +137,9 @@ bool run_management(DL_PORT* port, uint32_t kind, MgmtRequest* request);
 // Sockets (bip_socket.cpp).
 uint32_t open_sockets(BipPort* bip, DL_PORT* port);
 void close_sockets(BipPort* bip);
+// Sizes the receive buffers of the port's sockets for a burst (the setting
+// Dl\Bip\Receive_Buffer_Size, or what the kernel grants, logged) (bip_receive_buffer.cpp).
+void size_receive_buffers(const BipPort* bip, const DL_PORT* port);
 // Sends one datagram; false (logged) on failure.
 bool send_datagram(BipPort* bip, const uint8_t* data, uint32_t size, const sockaddr_in& to);
 void send_result(BipPort* bip, uint16_t code, const sockaddr_in& to);

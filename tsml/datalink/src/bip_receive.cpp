@@ -1,7 +1,7 @@
 // BipReceiveThread: one thread for all B/IP ports. It waits on every port's
-// sockets and on its command channel, reads each datagram straight into a
-// received message, checks the BVLL frame and delivers, refuses or hands it
-// on by its function.
+// sockets and on its command channel, reads the datagrams waiting on a ready
+// socket in batches straight into received messages, checks each BVLL frame
+// and delivers, refuses or hands it on by its function.
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -9,18 +9,24 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
+#include "bip_batch.h"
 #include "bip_internal.h"
 #include "bvll.h"
 
 namespace bip {
 namespace {
 
-constexpr auto kNoMessagePause = std::chrono::milliseconds(10);
+// A pause after a failed poll, so an error that persists does not spin.
+constexpr auto kPollErrorPause = std::chrono::milliseconds(10);
 // A wait for a free message ends at the latest after this, so a command
 // never waits long behind it.
 constexpr uint32_t kNoMessageWaitMs = 10;
 constexpr uint32_t kSocketsPerPort = 4;
+// Batches read from one ready socket before the others and the command
+// channel are looked at again.
+constexpr uint32_t kBatchesPerTurn = 8;
 
 struct RxPort {
     DL_PORT* dlPort;
@@ -41,6 +47,9 @@ struct Receiver {
     uint32_t count = 0;
     pollfd* fds = nullptr;
     PollSlot* slots = nullptr;
+    Batch batch;
+    // The kernel's drop count of each socket when last seen, by descriptor.
+    std::unordered_map<int, uint32_t> dropsSeen;
 };
 
 Receiver rx;
@@ -182,28 +191,12 @@ void dispatch(BipPort* bip, DL_MSG* msg, const sockaddr_in& from, uint32_t datag
     dispatch_plain(bip, header.function, msg, from);
 }
 
-// Reads one datagram of a ready socket into a new message.
-void receive_one(const RxPort& port, int fd, bool global) {
-    SubDlEntry* entry = state().entry;
-    DL_MSG* msg = entry->AllocMsg(entry, 0);
-    if (msg == nullptr) {
-        // The datagram stays in the socket until a message is free.
-        DlWaitMessageFreed(kNoMessageWaitMs);
-        return;
-    }
-    msg->port = port.dlPort;
-    const uint32_t space = msg->ops->DataSpace(msg);
-    sockaddr_in from{};
-    socklen_t fromSize = sizeof from;
-    const ssize_t n = recvfrom(fd, msg->ops->DataPtr(msg), space, MSG_TRUNC,
-                               reinterpret_cast<sockaddr*>(&from), &fromSize);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-        return void(msg->ops->Free(msg, 0));
-    if (n < 0 && errno != ECONNREFUSED)
-        OSALogLimited(OSA_LOG_ERROR, "B/IP subDL: recvfrom failed: error = %d", errno);
-    if (n <= 0 || from.sin_family != AF_INET)
+// Checks a datagram read into msg and hands it on.
+void take_datagram(const RxPort& port, DL_MSG* msg, const sockaddr_in& from, uint32_t datagram,
+                   bool global) {
+    if (datagram == 0 || from.sin_family != AF_INET)
         return drop(msg, DL_CNT_RECV_ERROR);
-    const uint32_t datagram = static_cast<uint32_t>(n);
+    const uint32_t space = msg->ops->DataSpace(msg);
     msg->ops->SetDataSize(msg, datagram < space ? datagram : space);
     if (datagram > space) {
         msg->ops->MarkOverflow(msg);
@@ -216,10 +209,47 @@ void receive_one(const RxPort& port, int fd, bool global) {
     dispatch(port.bip, msg, from, datagram);
 }
 
+// Counts what the kernel dropped at the socket since the last batch said:
+// datagrams that came while its receive buffer was full. A count below the
+// one seen is a new socket on a reused descriptor.
+void count_socket_drops(int fd) {
+    uint32_t total = 0;
+    if (!rx.batch.socket_drops(&total))
+        return;
+    uint32_t& seen = rx.dropsSeen[fd];
+    for (uint32_t n = total >= seen ? total - seen : total; n > 0; --n)
+        DlCountDrop(DL_CNT_SOCKET_DROPPED);
+    seen = total;
+}
+
+// Reads the datagrams waiting on a ready socket, a batch of new messages at
+// a time.
+void receive_waiting(const RxPort& port, int fd, bool global) {
+    for (uint32_t turn = 0; turn < kBatchesPerTurn; ++turn) {
+        if (rx.batch.take_messages(state().entry, port.dlPort) == 0) {
+            // The datagrams stay in the socket until a message is free.
+            DlWaitMessageFreed(kNoMessageWaitMs);
+            return;
+        }
+        const int got = rx.batch.read(fd);
+        if (got < 0) {
+            if (errno != ECONNREFUSED)
+                OSALogLimited(OSA_LOG_ERROR, "B/IP subDL: recvfrom failed: error = %d", errno);
+            return DlCountDrop(DL_CNT_RECV_ERROR);
+        }
+        for (int i = 0; i < got; ++i)
+            take_datagram(port, rx.batch.message(i), rx.batch.sender(i), rx.batch.length(i),
+                          global);
+        count_socket_drops(fd);
+        if (!rx.batch.more_waiting(fd))
+            return;
+    }
+}
+
 void receive_ready(uint32_t polled) {
     for (uint32_t i = 1; i < polled; ++i)
         if (rx.fds[i].revents & (POLLIN | POLLERR))
-            receive_one(rx.ports[rx.slots[i].port], rx.fds[i].fd, rx.slots[i].global);
+            receive_waiting(rx.ports[rx.slots[i].port], rx.fds[i].fd, rx.slots[i].global);
 }
 
 void receive_thread(void*) {
@@ -233,7 +263,7 @@ void receive_thread(void*) {
     for (;;) {
         const uint32_t polled = build_poll_set();
         if (poll(rx.fds, polled, -1) < 0) {
-            std::this_thread::sleep_for(kNoMessagePause);
+            std::this_thread::sleep_for(kPollErrorPause);
             continue;
         }
         if (rx.fds[0].revents & POLLIN) {

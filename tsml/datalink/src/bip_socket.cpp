@@ -226,6 +226,8 @@ uint32_t open_sockets(BipPort* bip, DL_PORT* port) {
     }
     if (status != DL_OK)
         close_sockets(bip);
+    else
+        size_receive_buffers(bip, port);
     return status;
 }
 

@@ -1,9 +1,13 @@
 // The B/IP data link on loopback addresses: unicast between ports and a peer
 // socket, the octets on the wire, malformed datagrams, the NAKs of a port
-// that is no BBMD, oversized datagrams, binding failures, foreign devices and
-// the management entry.
+// that is no BBMD, oversized datagrams, binding failures, foreign devices,
+// the management entry, a burst beyond the receive queue and the receive
+// buffer the ports ask for.
 #include <cerrno>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "bip_peer.h"
 #include "dl_test_env.h"
@@ -18,6 +22,19 @@ constexpr uint32_t kBip = 1;
 
 uint16_t udp_port() {
     return static_cast<uint16_t>(20000 + getpid() % 20000);
+}
+
+// The receive buffer the kernel grants a socket that asks for `wanted`
+// octets, forced beyond net.core.rmem_max where this process may.
+int32_t granted_receive_buffer(int32_t wanted) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted);
+    int value = 0;
+    socklen_t size = sizeof value;
+    getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &value, &size);
+    close(fd);
+    return value / 2;
 }
 
 std::string port_values(uint32_t entry, const std::string& values) {
@@ -290,6 +307,97 @@ TEST_F(Bip, ManagementCodesNeedABbmd) {
         dltest::StringWriter w;
         EXPECT_EQ(DlIoctl(c.port, c.code, nullptr, &w.base, 0), DL_OK);
         EXPECT_EQ(w.octets, c.answer);
+    }
+}
+
+// A burst many times the receive queue waits in the socket's receive buffer
+// while the queue is full, and reaches the network layer whole and in order.
+// The burst is what the buffer the kernel grants surely holds (2 KiB a
+// datagram, far more than the kernel books for one this small).
+TEST_F(Bip, BurstBeyondTheReceiveQueueArrivesWholeAndInOrder) {
+    constexpr int32_t kQueue = 8;
+    constexpr int32_t kBookedPerDatagram = 2048;
+    const int burst = std::min(1000, granted_receive_buffer(4194304) / kBookedPerDatagram);
+    ASSERT_GT(burst, 4 * kQueue);
+    ASSERT_EQ(start("", kQueue), DL_OK);
+    ASSERT_NE(bind("127.0.0.2", 0), nullptr);
+    Peer peer(ipv4("127.0.0.9", udp_port()));
+    const uint32_t errors = DlGetCounter(DL_CNT_RECV_ERROR);
+    auto numbered = [](int i) { return "\x01\x00" + std::to_string(i); };
+    for (int i = 0; i < burst; ++i)
+        ASSERT_TRUE(peer.send(bvll(10, numbered(i)), at("127.0.0.2")));
+    for (int i = 0; i < burst; ++i) {
+        Received r;
+        ASSERT_TRUE(receive(&r)) << i << " of " << burst;
+        EXPECT_EQ(data_of(r.record.data.pdu), numbered(i));
+        PDUDereference(r.record.data.pdu);
+    }
+    EXPECT_EQ(DlGetCounter(DL_CNT_RECV_ERROR), errors);
+}
+
+// Datagrams that come while the socket's buffer is full are dropped by the
+// kernel, and counted: every datagram of a flood is delivered or counted.
+// The buffer stays at its smallest (the setting 0 asks for nothing more) and
+// the receive queue holds one message; a probe after the flood carries the
+// kernel's count of every drop before it.
+TEST_F(Bip, DatagramsTheSocketCannotHoldAreCounted) {
+    constexpr int kFlood = 2000;
+    ASSERT_EQ(start(dltest::kParams + "\\Dl\\Bip]\n\"Receive_Buffer_Size\"=dword:00000000\n", 1),
+              DL_OK);
+    ASSERT_NE(bind("127.0.0.2", 0), nullptr);
+    Peer peer(ipv4("127.0.0.9", udp_port()));
+    const uint32_t dropped = DlGetCounter(DL_CNT_SOCKET_DROPPED);
+    for (int i = 0; i < kFlood; ++i)
+        ASSERT_TRUE(peer.send(bvll(10, "\x01\x00flood"), at("127.0.0.2")));
+    // The flood is over when a second brings nothing more; the queue of one
+    // empties only as the test takes. A probe that still met a full buffer
+    // is dropped and counted too, and another is sent.
+    int delivered = 0;
+    int probes = 0;
+    for (bool probed = false; !probed;) {
+        Received r;
+        if (!receive(&r, std::chrono::seconds(1))) {
+            ASSERT_LT(probes, 5) << "no probe came through";
+            ASSERT_TRUE(peer.send(bvll(10, "probe"), at("127.0.0.2")));
+            ++probes;
+            continue;
+        }
+        probed = data_of(r.record.data.pdu) == "probe";
+        PDUDereference(r.record.data.pdu);
+        delivered += probed ? 0 : 1;
+    }
+    const uint32_t counted = DlGetCounter(DL_CNT_SOCKET_DROPPED) - dropped;
+    EXPECT_GT(counted, 0u);
+    EXPECT_EQ(delivered + static_cast<int>(counted), kFlood + probes - 1);
+}
+
+// Each port asks for the receive buffer of the setting (4 MiB when missing)
+// and logs what it got: the size, or the size asked and the smaller one the
+// kernel granted.
+TEST_F(Bip, ReceiveBufferIsAskedForAndTheGrantLogged) {
+    struct Case {
+        const char* setting;
+        int32_t asked;
+    };
+    const Case cases[] = {
+        {"", 4194304},
+        {"\"Receive_Buffer_Size\"=dword:00100000\n", 1048576},
+        {"\"Receive_Buffer_Size\"=dword:40000000\n", 1073741824},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const std::string body =
+            c.setting[0] == '\0' ? "" : dltest::kParams + "\\Dl\\Bip]\n" + c.setting;
+        ASSERT_EQ(start(body), DL_OK);
+        ASSERT_NE(bind("127.0.0.2", 0), nullptr);
+        const int32_t granted = granted_receive_buffer(c.asked);
+        const std::string expected =
+            granted >= c.asked
+                ? "B/IP: P0: receive buffer of " + std::to_string(c.asked) + " octets"
+                : "B/IP: P0: receive buffer of " + std::to_string(c.asked) + " octets asked, " +
+                      std::to_string(granted) + " granted";
+        EXPECT_NE(log().find(expected), std::string::npos) << log();
+        stop();
     }
 }
 

@@ -15,10 +15,10 @@ constexpr const char* kNlNames[NL_DROP_COUNT] = {
     "rejected",  "ignored",   "too_long",   "send_failed", "abandoned"};
 
 constexpr const char* kDlNames[DL_CNT_COUNT] = {
-    "rcv_queue_full", "no_pdu",        "event_lost",     "unknown_port",   "purged",
-    "bvll_short",     "bvll_type",     "bvll_function",  "bvll_length",    "bvll_nak",
-    "bvll_ignored",   "own_broadcast", "other_subnet",   "not_registered", "recv_error",
-    "truncated",      "xmt_failed",    "frame_malformed"};
+    "rcv_queue_full", "no_pdu",        "event_lost",      "unknown_port",   "purged",
+    "bvll_short",     "bvll_type",     "bvll_function",   "bvll_length",    "bvll_nak",
+    "bvll_ignored",   "own_broadcast", "other_subnet",    "not_registered", "recv_error",
+    "truncated",      "xmt_failed",    "frame_malformed", "socket_dropped"};
 
 template <size_t N>
 void log_counters(const char* prefix, const char* const (&names)[N], uint32_t (*read)(uint32_t)) {
