@@ -119,6 +119,8 @@ void TsmServerRequest(TSML_USER* user, APDU_EVENT* event) {
     TSML_TSM* tsm = ServerFind(user, event->path, event->head.invoke_id);
     if (tsm != nullptr) {
         running_transaction(tsm, *event);
+    } else if (ServerRequesterFull(user, event->path)) {
+        TsmAbortUnmatched(*event, true, ABORT_OUT_OF_RESOURCES);
     } else if ((tsm = ServerTake(user)) != nullptr) {
         new_transaction(tsm, *event);
     } else {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "osa.h"
+#include "tsm_server.h"
 #include "tsml_ioctl_codes.h"
 
 namespace {
@@ -31,5 +32,6 @@ TSML_CONFIG TsmlReadConfig(void) {
     config.vendor_id = read_dword(TSML_VENDOR_ID_SETTING, TSML_VENDOR_ID_DEFAULT);
     config.register_timeout_ms = read_dword("Tsml\\Register_Timeout", 5000);
     config.reassembly_octets = read_dword("Tsml\\Max_Reassembly_Octets", 4 << 20);
+    config.requester_share = read_dword("Tsml\\Max_Requester_Share", kServerRequesterShareDefault);
     return config;
 }

@@ -9,6 +9,7 @@
 #include "osa.h"
 #include "tl_conn_string.h"
 #include "tsm_segment.h"
+#include "tsm_server.h"
 #include "tsml_config.h"
 #include "tsml_dcc.h"
 #include "tsml_idle.h"
@@ -82,6 +83,7 @@ uint32_t TsmlInit(void) {
     g_tsml.apdu_max_segs_present = config.apdu_max_segs_present;
     g_tsml.vendor_id = config.vendor_id;
     StoreSetSharedRoom(config.reassembly_octets);
+    ServerSetRequesterShare(config.requester_share);
     if (config.pdu_pool_size == 0) {
         OSALogMessage(OSA_LOG_ERROR, "Parameter 'Pdu_Pool_Size' must be greater then zero\n");
         return TSML_STATUS_BAD_CONFIG;
