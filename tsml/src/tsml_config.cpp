@@ -1,6 +1,7 @@
 // Reading the Tsml\ values.
 #include "tsml_config.h"
 
+#include <cinttypes>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,9 @@ uint32_t read_dword(std::string_view path, int32_t def) {
     int32_t value = def;
     OSAReadLong(std::string(path).c_str(), &value, def);
     std::string name(path.substr(kPrefix.size()));
-    OSALogMessage(OSA_LOG_INFO, "TSML: Used config: %s=%ld", name.c_str(),
-                  static_cast<long>(value));
-    return static_cast<uint32_t>(value);
+    const auto used = static_cast<uint32_t>(value);
+    OSALogMessage(OSA_LOG_INFO, "TSML: Used config: %s=%" PRIu32, name.c_str(), used);
+    return used;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tsml_layer.h"
 #include "tsml_user_end.h"
 
+#include <cinttypes>
 #include <ctime>
 #include <mutex>
 #include <new>
@@ -20,6 +21,8 @@ namespace {
 
 // Room of the APDU head in front of an outgoing APDU.
 constexpr uint32_t kApduHeadRoom = 6;
+// The most connection slots the server pipe takes.
+constexpr uint32_t kMostProcesses = 0x7FFFFFE;
 
 // Guards the pipe pointer that other threads wake the worker through, so that
 // a late wake-up never reaches a closed pipe.
@@ -38,6 +41,13 @@ void wake_for_network(void) {
 // The part of the start that follows the configuration: the process table,
 // the server pipe and the communication-control table.
 uint32_t open_pipe_and_tables(const TSML_CONFIG& config) {
+    if (config.max_processes == 0 || config.max_processes > kMostProcesses) {
+        OSALogMessage(OSA_LOG_ERROR,
+                      "TSML: Max_Processes=%" PRIu32 " is outside 1 to %" PRIu32
+                      "; the service cannot start",
+                      config.max_processes, kMostProcesses);
+        return TSML_STATUS_BAD_CONFIG;
+    }
     try {
         g_tsml.users.assign(config.max_processes, nullptr);
     } catch (const std::bad_alloc&) {
@@ -88,8 +98,13 @@ uint32_t TsmlInit(void) {
         OSALogMessage(OSA_LOG_ERROR, "Parameter 'Pdu_Pool_Size' must be greater then zero\n");
         return TSML_STATUS_BAD_CONFIG;
     }
-    if (!PDUFirstInit(config.pdu_pool_size, kTsmlPduSize))
+    if (!PDUFirstInit(config.pdu_pool_size, kTsmlPduSize)) {
+        OSALogMessage(OSA_LOG_ERROR,
+                      "TSML: no memory for a pool of Pdu_Pool_Size=%" PRIu32
+                      " PDUs; the service cannot start",
+                      config.pdu_pool_size);
         return TSML_STATUS_NO_RESOURCES;
+    }
     g_tsml.registrations = 0;
     g_tsml.connections_gone = 0;
     uint32_t status = open_pipe_and_tables(config);
