@@ -21,7 +21,7 @@ bool simple_ack_service(uint8_t choice) {
         1u << 0 | 1u << 1 | 1u << 2 | 1u << 5 | 1u << 8 | 1u << 9 | 1u << 11 | 1u << 15 | 1u << 16 |
         1u << 17 | 1u << 19 | 1u << 20 | 1u << 22 | 1u << 25 | 1u << 27 | 1u << 28;
     if (choice >= kFirstUnknownService) {
-        OSALogMessage(OSA_LOG_ERROR, "TSML: Unknown service choice in srv TSM = %u",
+        OSALogLimited(OSA_LOG_ERROR, "TSML: Unknown service choice in srv TSM = %u",
                       static_cast<unsigned>(choice));
         return true;
     }
@@ -31,12 +31,12 @@ bool simple_ack_service(uint8_t choice) {
 bool identifier_matches(const TSML_TSM* tsm, uint32_t id) {
     if (tsm->id == id)
         return true;
-    OSALogMessage(OSA_LOG_ERROR, "TSML(Low): Unexpected TSM identifier = %" PRIu32, id);
+    OSALogLimited(OSA_LOG_ERROR, "TSML(Low): Unexpected TSM identifier = %" PRIu32, id);
     return false;
 }
 
 uint16_t unexpected_state(const char* request, const TSML_USER* user) {
-    OSALogMessage(OSA_LOG_WARNING, "TSML: Unexpected TSM state (%s) userID=%" PRIu32, request,
+    OSALogLimited(OSA_LOG_WARNING, "TSML: Unexpected TSM state (%s) userID=%" PRIu32, request,
                   user->user_id);
     return TSML_STATUS_BAD_TSM;
 }

@@ -124,7 +124,7 @@ void TsmServerRequest(TSML_USER* user, APDU_EVENT* event) {
     } else if ((tsm = ServerTake(user)) != nullptr) {
         new_transaction(tsm, *event);
     } else {
-        OSALogMessage(OSA_LOG_ERROR, "TSML: Cannot allocate server TSM userID=%" PRIu32,
+        OSALogLimited(OSA_LOG_ERROR, "TSML: Cannot allocate server TSM userID=%" PRIu32,
                       user->user_id);
         TsmAbortUnmatched(*event, true, ABORT_PREEMPTED);
     }

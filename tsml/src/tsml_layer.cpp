@@ -15,6 +15,7 @@
 #include "tsml_dcc.h"
 #include "tsml_idle.h"
 #include "tsml_net.h"
+#include "tsml_user.h"
 #include "util_pdu.h"
 
 namespace {
@@ -66,6 +67,8 @@ uint32_t open_pipe_and_tables(const TSML_CONFIG& config) {
         OSALogMessage(OSA_LOG_ERROR, "TSML(Low): CreateSrvPipe failed");
         return TSML_STATUS_NO_RESOURCES;
     }
+    SetSrvPipeRegisteredCheck(g_tsml.pipe,
+                              [](uint32_t slot) { return TsmlGetUser(slot) != nullptr; });
     g_tsml.stop = false;
     g_tsml.fatal = false;
     if (!TsmlDccCreate(config.max_processes))
