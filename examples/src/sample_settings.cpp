@@ -70,11 +70,11 @@ Settings ReadSettings() {
     s.simulation_period = read_number("Simulation_Period", s.simulation_period, 0, 3600);
     s.simulated_inputs = read_number("Simulated_Inputs", s.simulated_inputs, 0, 100);
     s.max_subscriptions = read_number("Max_Subscriptions", s.max_subscriptions, 1, 1024);
-    s.max_subscriptions_per_requester = read_number(
-        "Max_Subscriptions_Per_Requester",
-        std::max(s.max_subscriptions / kRequesterShare,
-                 std::min(s.max_subscriptions, kRequesterFloor)),
-        1, s.max_subscriptions);
+    s.max_subscriptions_per_requester =
+        read_number("Requester_Subscriptions",
+                    std::max(s.max_subscriptions / kRequesterShare,
+                             std::min(s.max_subscriptions, kRequesterFloor)),
+                    1, s.max_subscriptions);
     s.reinit_password_digest = read_digest();
     return s;
 }
