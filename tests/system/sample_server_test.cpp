@@ -347,13 +347,6 @@ std::optional<Bytes> acknowledged(DeviceClient& c, uint32_t process, uint32_t ty
     return notified_value(*m, process, type, instance, 0);
 }
 
-size_t count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // Subscribers that never answer their confirmed notifications hold up no
 // other: a live subscriber hears of every change within a second, the
 // silent ones lose their subscriptions after three failures, and the sample
@@ -470,11 +463,12 @@ TEST(SampleServer, ServesAgainAfterTheServiceRestarts) {
     for (int signo : {SIGKILL, SIGTERM}) {
         ASSERT_TRUE(c.restart_server_service(signo)) << signo << "\n" << c.logs();
         ++restarts;
-        EXPECT_TRUE(plxtest::wait_until([&] { return count(c.log(), again) == restarts; }, 15s))
+        EXPECT_TRUE(plxtest::wait_until(
+            [&] { return plxtest::occurrences(c.log(), again) == restarts; }, 15s))
             << signo << "\n"
             << c.logs();
         EXPECT_TRUE(c.read(kDevice, kInstance, kPropObjectName)) << signo << "\n" << c.logs();
-        EXPECT_EQ(count(c.log(), lost), restarts) << "one line for each loss";
+        EXPECT_EQ(plxtest::occurrences(c.log(), lost), restarts) << "one line for each loss";
     }
     EXPECT_EQ(c.stop_server(), 0);
 }

@@ -22,13 +22,6 @@ using namespace std::chrono_literals;
 
 class ServiceFlood : public ServiceFixture {};
 
-size_t count_of(const std::string& text, const std::string& line) {
-    size_t n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++n;
-    return n;
-}
-
 TEST_F(ServiceFlood, TenThousandMalformedNpdusWriteFewLinesAndTheirCount) {
     UdpPeer peer(port_.ip);
     ASSERT_TRUE(peer.ready());
@@ -49,7 +42,8 @@ TEST_F(ServiceFlood, TenThousandMalformedNpdusWriteFewLinesAndTheirCount) {
     })) << log.substr(0, 2000);
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
-    const size_t written = count_of(log, "NL: Source Address in the NL header has zero length");
+    const size_t written =
+        plxtest::occurrences(log, "NL: Source Address in the NL header has zero length");
     EXPECT_GE(written, 1u);
     EXPECT_LE(written, 5u * static_cast<size_t>(seconds.count() + 2));
     EXPECT_GT(std::stoul(m[1].str()), 0u);
@@ -86,7 +80,7 @@ protected:
             << log.substr(0, 3000);
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
             std::chrono::steady_clock::now() - start);
-        const size_t written = count_of(log, line);
+        const size_t written = plxtest::occurrences(log, line);
         EXPECT_LE(written, 5u * static_cast<size_t>(seconds.count() + 2)) << what;
         EXPECT_GT(std::stoul(m[1].str()), 0u) << what;
     }
