@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,11 +36,21 @@ protected:
         std::remove(service_.log_path().c_str());
         std::remove(plxsvc::StatusFilePath(env_.rundir()).c_str());
         EXPECT_TRUE(service_.start()) << c.what;
-        const bool running = service_.wait_state(plxsvc::State::Running, 5s);
-        EXPECT_EQ(running, c.starts) << c.what << "\n" << service_.log();
-        if (running)
+        // Running, or ended at the start.
+        std::optional<int> ended;
+        EXPECT_TRUE(plxtest::wait_until(
+            [&] {
+                auto status = service_.status();
+                ended = service_.wait_exit(0ms);
+                return ended || (status && status->state == plxsvc::State::Running);
+            },
+            10s))
+            << c.what;
+        EXPECT_EQ(!ended, c.starts) << c.what << "\n" << service_.log();
+        if (!ended) {
             service_.signal(SIGTERM);
-        EXPECT_TRUE(service_.wait_exit(10s)) << c.what;
+            EXPECT_TRUE(service_.wait_exit(10s)) << c.what;
+        }
         return service_.log();
     }
 
@@ -67,6 +78,14 @@ TEST_F(BadConfig, EveryBadValueIsNamedWithWhatIsUsed) {
         {"pipe name as a dword",
          [](Config& c) { c.drop("Tsml", "ConnIPC").dword("Tsml", "ConnIPC", 1); },
          "WARNING: Config: Tsml\\ConnIPC is a dword, not a string; \"\" is used", false},
+        {"port count out of range",
+         [](Config& c) {
+             c.drop("Nl\\Port_Table", "Num_Entries").dword("Nl\\Port_Table", "Num_Entries", ~0u);
+         },
+         "ERROR: Config: Nl\\Port_Table\\Num_Entries=4294967295 is out of range", false},
+        {"port number out of range",
+         [](Config& c) { c.drop(kEntry, "Port").dword(kEntry, "Port", 300); },
+         "ERROR: Config: " + kEntry + "\\Port is missing or outside 0 to 255", false},
         {"subnet mask as a dword",
          [](Config& c) {
              c.drop(kEntry + "\\Bip", "This_Subnet_Mask")
