@@ -107,6 +107,9 @@ PLX_EXPORT APIL_RV TlInit(const TL_INIT_DATA* init);
 PLX_EXPORT void TlClose(void);
 PLX_EXPORT void TlDisconnect(void);
 PLX_EXPORT void TlIPCClose(void);
+/* TRUE once the link of an initialised library is lost (the service ended or
+ * the pipe failed); it stays so until TlClose. */
+PLX_EXPORT BOOLEAN TlLinkLost(void);
 
 /* Buffers and the send path. */
 PLX_EXPORT BOOLEAN TlBufferAlloc(uint32_t capacity, TL_BUFFER* buf);

@@ -1,5 +1,6 @@
 // The end of the link for every transaction: nothing awaits the service any
 // more, and whoever waits for a confirmation gets one that says so.
+#include "link.h"
 #include "link_ops.h"
 
 namespace {
@@ -58,3 +59,8 @@ void link_loss(Link& l) {
 }
 
 } // namespace apil
+
+extern "C" PLX_EXPORT BOOLEAN TlLinkLost(void) {
+    std::shared_ptr<Link> link = apil::live_link();
+    return link != nullptr && link->lost ? TRUE : FALSE;
+}

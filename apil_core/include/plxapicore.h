@@ -232,6 +232,13 @@ PLX_EXPORT DWORD _getAbortTriggered(void);
 PLX_EXPORT DWORD _setAbortTriggered(DWORD value);
 PLX_EXPORT DWORD PelorixProcess(void);
 
+/* TRUE once the library's link to the service is lost (the service stopped,
+ * died or restarted): every request fails from then on and the service no
+ * longer knows the library's devices. The application closes the library
+ * (PelorixClose) and starts it again once the service is back. FALSE while
+ * the link lives or the library is not initialised. */
+PLX_EXPORT BOOLEAN PelorixLinkLost(void);
+
 PLX_END_C
 
 #include "plxapiservices.h"

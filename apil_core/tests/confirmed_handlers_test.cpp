@@ -21,14 +21,25 @@ DWORD keep(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* i
 class ConfirmedHandlers : public coretest::LocalDeviceService {
 protected:
     tsmltest::Config config() override {
-        return LocalDeviceService::config().string("Srv", "Dcc_Password", password_);
+        auto c = LocalDeviceService::config().string("Srv", "Dcc_Password", password_);
+        return without_password_ ? c.dword("Srv", "Dcc_Without_Password", 1) : c;
     }
     void SetUp() override {
         g_kept = 0;
         LocalDeviceService::SetUp();
     }
 
+    // The played device's address as the log shows it: "a.b.c.d:port".
+    std::string requester() const {
+        const NADDRESS a = peer_.address();
+        std::string text;
+        for (int i = 0; i < 4; ++i)
+            text += std::to_string(a.mac[i]) + (i < 3 ? "." : ":");
+        return text + std::to_string(a.mac[4] << 8 | a.mac[5]);
+    }
+
     std::string password_;
+    bool without_password_ = false;
 };
 
 TEST_F(ConfirmedHandlers, ReadPropertyFromTheDatabase) {
@@ -86,13 +97,43 @@ TEST_F(ConfirmedHandlers, ARequestForNoLocalDeviceIsReleasedUnanswered) {
               Hex("30 03 0C 0C 00 00 00 01 19 4D 3E 75 05 00 41 49 2D 31 3F"));
 }
 
-TEST_F(ConfirmedHandlers, CommunicationControlWithoutAHook) {
+// Without a password set, DeviceCommunicationControl is refused, and every
+// request is logged with its requester, the state and the duration.
+TEST_F(ConfirmedHandlers, CommunicationControlIsRefusedWithoutAPasswordSet) {
+    EXPECT_EQ(ask("00 05 0A 11 19 01"), Hex("50 0A 11 91 04 91 1A"));
+    EXPECT_EQ(ask("00 05 0B 11 09 05 19 02"), Hex("50 0B 11 91 04 91 1A"));
+    EXPECT_EQ(ask("00 05 0C 0C 0C 00 00 00 01 19 4D"),
+              Hex("30 0C 0C 0C 00 00 00 01 19 4D 3E 75 05 00 41 49 2D 31 3F"))
+        << "still communicating";
+    const std::string from = "APIL: DeviceCommunicationControl from " + requester();
+    EXPECT_NE(
+        log().find("WARNING: " + from + " refused (no password is set): disable, no duration"),
+        std::string::npos)
+        << log();
+    EXPECT_NE(
+        log().find(from + " refused (no password is set): disable-initiation, duration 5 min"),
+        std::string::npos);
+}
+
+// An installation that wants it without a password says so.
+class OpenDevice : public ConfirmedHandlers {
+protected:
+    OpenDevice() { without_password_ = true; }
+};
+
+TEST_F(OpenDevice, CommunicationControlWithoutAHook) {
     EXPECT_EQ(ask("00 05 0A 11 09 05 19 01"), Hex("50 0A 11 91 05 91 1D"));
     EXPECT_EQ(ask("00 05 0B 11 19 01"), Hex("20 0B 11"));
     EXPECT_TRUE(ask("00 05 0C 0C 0C 00 00 00 01 19 4D", 500ms).empty()) << "disabled";
     EXPECT_EQ(ask("00 05 0D 11 19 00"), Hex("20 0D 11"));
     EXPECT_EQ(ask("00 05 0E 0C 0C 00 00 00 01 19 4D"),
               Hex("30 0E 0C 0C 00 00 00 01 19 4D 3E 75 05 00 41 49 2D 31 3F"));
+    const std::string from = "APIL: DeviceCommunicationControl from " + requester();
+    EXPECT_NE(log().find("INFO: " + from + " accepted: disable, no duration"), std::string::npos)
+        << log();
+    EXPECT_NE(log().find(from + " accepted: enable, no duration"), std::string::npos);
+    EXPECT_NE(log().find(from + " refused (a duration is not supported): disable, duration 5 min"),
+              std::string::npos);
 }
 
 // The setting keeps the digest of the password, as `printf %s secret |

@@ -69,6 +69,7 @@ protected:
             .dword("Nl\\Port_Table\\Entry1", "Type", 1)
             .dword("Nl\\Port_Table\\Entry1", "Connected", 1)
             .string("Nl\\Port_Table\\Entry1", "Label", "virtual")
+            .dword("Gtw", "Dcc_Without_Password", 1)
             .write(env_.registry());
         ASSERT_TRUE(service_.start_running()) << service_.log();
         ASSERT_TRUE(OSAInit());

@@ -131,7 +131,8 @@ protected:
         return ServerProcess::config()
             .dword("Srv", "Apdu_Timeout", 500)
             .dword("Srv", "Num_Retries", 0)
-            .dword("Srv", "Object_Db_Timeout", 300);
+            .dword("Srv", "Object_Db_Timeout", 300)
+            .dword("Srv", "Dcc_Without_Password", 1);
     }
 
     void SetUp() override {

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum ExitCode { kDone = 0, kFailed = 1, kUsageExit = 2, kRefused = 3 };
+enum ExitCode { kDone = 0, kFailed = 1, kUsageExit = 2, kRefused = 3, kLostService = 4 };
 
 // Property identifiers have 22 bits, as instance numbers do.
 constexpr DWORD kMostProperty = 0x3FFFFF;
@@ -102,6 +102,8 @@ int finish(const browse::Outcome& outcome, const char* done) {
 int run(const Request& r) {
     const PELORIX_HDEVICE device = browse::Discover(r.device, kDiscoveryLimit);
     if (device == nullptr) {
+        if (PelorixLinkLost())
+            return kLostService;
         std::printf("failed device %u did not answer Who-Is\n", r.device);
         return kFailed;
     }
@@ -148,7 +150,12 @@ int main(int argc, char** argv) {
                      static_cast<unsigned>(s));
         return kFailed;
     }
-    const int code = run(*request);
+    int code = run(*request);
+    // Whatever failed after the service went away failed for that reason.
+    if (PelorixLinkLost()) {
+        std::fprintf(stderr, "plxbrowse: lost the connection to the service\n");
+        code = kLostService;
+    }
     PelorixClose();
     return code;
 }

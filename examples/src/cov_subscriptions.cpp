@@ -4,15 +4,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "plxcommon.h"
+#include "util_timer.h"
+
 namespace sample {
+
+bool SameAddress(const PELORIX_ADDRESS& a, const PELORIX_ADDRESS& b) {
+    return a.Remote == b.Remote && a.NetworkNumber == b.NetworkNumber &&
+           a.MACLength == b.MACLength &&
+           std::memcmp(a.MAC, b.MAC, std::min<size_t>(a.MACLength, sizeof a.MAC)) == 0;
+}
+
+std::string AddressText(const PELORIX_ADDRESS& address) {
+    NADDRESS encoded{};
+    char text[UTIL_NADDRESS_TEXT] = "?";
+    if (EncodeNetworkAddress(&address, &encoded))
+        UtilNAddressText(&encoded, text, sizeof text);
+    return text;
+}
 
 bool SubscriptionKey::operator==(const SubscriptionKey& other) const {
     return process_id == other.process_id && object.Type == other.object.Type &&
-           object.InstNum == other.object.InstNum && subscriber.Remote == other.subscriber.Remote &&
-           subscriber.NetworkNumber == other.subscriber.NetworkNumber &&
-           subscriber.MACLength == other.subscriber.MACLength &&
-           std::memcmp(subscriber.MAC, other.subscriber.MAC,
-                       std::min<size_t>(subscriber.MACLength, sizeof subscriber.MAC)) == 0;
+           object.InstNum == other.object.InstNum && SameAddress(subscriber, other.subscriber);
 }
 
 CovSubscriptions::Outcome CovSubscriptions::Subscribe(const SubscriptionKey& key, bool confirmed,
@@ -27,8 +40,19 @@ CovSubscriptions::Outcome CovSubscriptions::Subscribe(const SubscriptionKey& key
     }
     if (entries_.size() >= capacity_)
         return Outcome::Full;
+    const auto held = std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return SameAddress(e.key.subscriber, key.subscriber);
+    });
+    if (static_cast<size_t>(held) >= per_requester_)
+        return Outcome::RequesterFull;
     entries_.push_back(entry);
     return Outcome::Added;
+}
+
+size_t CovSubscriptions::CancelSubscriber(const PELORIX_ADDRESS& subscriber) {
+    std::lock_guard lock(mutex_);
+    return std::erase_if(entries_,
+                         [&](const Entry& e) { return SameAddress(e.key.subscriber, subscriber); });
 }
 
 void CovSubscriptions::Cancel(const SubscriptionKey& key) {

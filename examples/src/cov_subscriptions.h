@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "point_value.h"
@@ -25,6 +26,11 @@ struct SubscriptionKey {
     bool operator==(const SubscriptionKey& other) const;
 };
 
+// True when both name the same device on the same network.
+bool SameAddress(const PELORIX_ADDRESS& a, const PELORIX_ADDRESS& b);
+// The address as the stack's log lines show it ("a.b.c.d:port" for B/IP).
+std::string AddressText(const PELORIX_ADDRESS& address);
+
 // A notification to send now, with the value it reports.
 struct DueNotification {
     SubscriptionKey key;
@@ -35,9 +41,14 @@ struct DueNotification {
 
 class CovSubscriptions {
 public:
-    enum class Outcome { Added, Renewed, Full };
+    // Full: the table has no room; RequesterFull: the subscriber's address
+    // holds its share of the table already.
+    enum class Outcome { Added, Renewed, Full, RequesterFull };
 
-    explicit CovSubscriptions(size_t capacity) : capacity_(capacity) {}
+    // At most per_requester of the capacity go to one subscriber address, so
+    // that one requester cannot lock every other out.
+    explicit CovSubscriptions(size_t capacity, size_t per_requester = SIZE_MAX)
+        : capacity_(capacity), per_requester_(per_requester) {}
 
     // Adds the subscription, or renews the one with the same key with the
     // new confirmation flag and lifetime (seconds, 0 without end). Either
@@ -46,12 +57,21 @@ public:
                       Clock::time_point now);
     // Removes the subscription; a cancellation of none is no error.
     void Cancel(const SubscriptionKey& key);
+    // Removes every subscription of the subscriber address; their number.
+    size_t CancelSubscriber(const PELORIX_ADDRESS& subscriber);
 
     // Drops the expired subscriptions, then reads the monitored objects
     // through read (false: the object is gone, its subscriptions end) and
     // returns a notification for every subscription whose initial
     // notification is due or whose object changed since its last one.
-    template <typename Read> std::vector<DueNotification> Collect(Clock::time_point now, Read read);
+    // may_send(key, confirmed) is asked before a notification is made due:
+    // false leaves it for a later call (its subscriber is busy).
+    template <typename Read, typename MaySend>
+    std::vector<DueNotification> Collect(Clock::time_point now, Read read, MaySend may_send);
+    template <typename Read>
+    std::vector<DueNotification> Collect(Clock::time_point now, Read read) {
+        return Collect(now, read, [](const SubscriptionKey&, bool) { return true; });
+    }
 
     size_t size() const;
 
@@ -68,11 +88,13 @@ private:
 
     mutable std::mutex mutex_;
     size_t capacity_;
+    size_t per_requester_;
     std::vector<Entry> entries_;
 };
 
-template <typename Read>
-std::vector<DueNotification> CovSubscriptions::Collect(Clock::time_point now, Read read) {
+template <typename Read, typename MaySend>
+std::vector<DueNotification> CovSubscriptions::Collect(Clock::time_point now, Read read,
+                                                       MaySend may_send) {
     std::lock_guard lock(mutex_);
     std::erase_if(entries_, [&](const Entry& e) { return e.lifetime != 0 && e.expires <= now; });
     std::vector<DueNotification> due;
@@ -80,7 +102,7 @@ std::vector<DueNotification> CovSubscriptions::Collect(Clock::time_point now, Re
         PointValue current;
         if (!read(e.key.object, &current))
             return true;
-        if (!e.reported || !(*e.reported == current)) {
+        if ((!e.reported || !(*e.reported == current)) && may_send(e.key, e.confirmed)) {
             e.reported = current;
             due.push_back({e.key, e.confirmed, time_remaining(e, now), current});
         }

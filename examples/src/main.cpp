@@ -2,7 +2,10 @@
 // binary and multi-state objects built from a device template, served by
 // the server library through the running pelorix service, with COV
 // subscriptions, a simulated process and a password-checked
-// ReinitializeDevice. It runs in the foreground until SIGTERM or SIGINT.
+// ReinitializeDevice. It runs in the foreground until SIGTERM or SIGINT; when
+// the service goes away it starts the device again once the service is back.
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -22,7 +25,9 @@ namespace {
 
 // Room for the template's objects and a few an application may add.
 constexpr WORD kObjectCapacity = 320;
-constexpr long kTickNanoseconds = 100'000'000;
+constexpr std::chrono::milliseconds kTick{100};
+// Waits between attempts to start again after the link was lost.
+constexpr std::chrono::milliseconds kFirstRetry{500}, kLastRetry{10'000};
 
 enum ExitCode { kStopped = 0, kNoSystemLayer = 1, kNotStarted = 2, kWrongArguments = 2 };
 
@@ -42,12 +47,24 @@ sigset_t stop_signals() {
     return set;
 }
 
-bool stop_requested(const sigset_t& set) {
-    const timespec tick{0, kTickNanoseconds};
-    return sigtimedwait(&set, nullptr, &tick) > 0;
+// Waits up to the time for a stop signal; true when one came.
+bool stop_within(const sigset_t& set, std::chrono::milliseconds wait) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+    const timespec limit{static_cast<time_t>(seconds.count()),
+                         static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
+    return sigtimedwait(&set, nullptr, &limit) > 0;
 }
 
-PELORIX_STATUS start_device(const sample::Settings& settings, sample::CovSubscriptions* table) {
+// What the device's services keep between starts of the library.
+struct Services {
+    sample::CovSubscriptions subscriptions;
+    sample::CovNotifier notifier{subscriptions};
+
+    explicit Services(const sample::Settings& s)
+        : subscriptions(s.max_subscriptions, s.max_subscriptions_per_requester) {}
+};
+
+PELORIX_STATUS start_device(const sample::Settings& settings, Services& services) {
     SrvInit init{};
     PelorixInitSrvInit(&init, 4, 2, &SampleDevice, settings.device_instance);
     PelorixSetSrvInitMaxObjects(&init, kObjectCapacity);
@@ -57,7 +74,8 @@ PELORIX_STATUS start_device(const sample::Settings& settings, sample::CovSubscri
     const PELORIX_HDEVICE device = PelorixGetLocalDeviceHandle();
     if (!PelorixSynchDeviceTSMParams(device))
         OSALogMessage(OSA_LOG_WARNING, "Sample: the link's APDU settings are not in the device");
-    if (!sample::InstallCovHook(table) || !sample::InstallReinitializeHook(settings))
+    if (!sample::InstallCovHook(&services.subscriptions, &services.notifier) ||
+        !sample::InstallReinitializeHook(settings))
         OSALogMessage(OSA_LOG_ERROR, "Sample: a service hook could not be installed");
     PelorixUnlockData();
     return PELORIX_STATUS_OK;
@@ -69,6 +87,27 @@ void announce() {
     everyone.NetworkNumber = 0xFFFF;
     if (PelorixIAm(PelorixGetLocalDeviceHandle(), &everyone) != PELORIX_STATUS_OK)
         OSALogMessage(OSA_LOG_WARNING, "Sample: I-Am not sent");
+}
+
+// After the link to the service was lost: the library is closed and started
+// again, with a growing wait between attempts, until it serves the device
+// once more; false when a stop signal came first.
+bool start_again(const sample::Settings& settings, Services& services, const sigset_t& stops) {
+    OSALogMessage(OSA_LOG_WARNING,
+                  "Sample: lost the link to the service; device %u starts again when the "
+                  "service is back",
+                  settings.device_instance);
+    PelorixClose();
+    services.notifier.Reset();
+    for (auto wait = kFirstRetry; !stop_within(stops, wait);
+         wait = std::min(wait * 2, kLastRetry)) {
+        if (start_device(settings, services) == PELORIX_STATUS_OK) {
+            OSALogMessage(OSA_LOG_INFO, "Sample: device %u serves again", settings.device_instance);
+            announce();
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -84,8 +123,8 @@ int main(int argc, char** argv) {
         return kNoSystemLayer;
     }
     const sample::Settings settings = sample::ReadSettings();
-    sample::CovSubscriptions subscriptions(settings.max_subscriptions);
-    const PELORIX_STATUS s = start_device(settings, &subscriptions);
+    Services services(settings);
+    const PELORIX_STATUS s = start_device(settings, services);
     if (s != PELORIX_STATUS_OK) {
         std::fprintf(stderr, "plxsample: the server library did not start (status %u)\n",
                      static_cast<unsigned>(s));
@@ -97,10 +136,12 @@ int main(int argc, char** argv) {
     announce();
     sample::Simulation simulation(settings.simulation_period, settings.simulated_inputs,
                                   sample::Clock::now());
-    while (!stop_requested(stops)) {
+    while (!stop_within(stops, kTick)) {
+        if (PelorixLinkLost() && !start_again(settings, services, stops))
+            break;
         const auto now = sample::Clock::now();
         simulation.Run(now);
-        sample::SendDueNotifications(subscriptions, now);
+        sample::SendDueNotifications(services.subscriptions, services.notifier, now);
     }
     OSALogMessage(OSA_LOG_INFO, "Sample: device %u stops", settings.device_instance);
     PelorixClose();

@@ -1,6 +1,7 @@
 // The sample server's settings.
 #include "sample_settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -13,6 +14,9 @@ namespace {
 constexpr char kGroup[] = "Sample\\";
 constexpr uint32_t kMaxInstance = 4194302; // 4194303 is the wildcard instance
 constexpr size_t kDigestDigits = 64;
+// One subscriber's default share: an eighth of the table, but at least four
+// (or the whole of a smaller table).
+constexpr uint32_t kRequesterShare = 8, kRequesterFloor = 4;
 
 // A DWORD value of the group, or its default when missing or outside
 // [low, high].
@@ -66,6 +70,11 @@ Settings ReadSettings() {
     s.simulation_period = read_number("Simulation_Period", s.simulation_period, 0, 3600);
     s.simulated_inputs = read_number("Simulated_Inputs", s.simulated_inputs, 0, 100);
     s.max_subscriptions = read_number("Max_Subscriptions", s.max_subscriptions, 1, 1024);
+    s.max_subscriptions_per_requester =
+        read_number("Requester_Subscriptions",
+                    std::max(s.max_subscriptions / kRequesterShare,
+                             std::min(s.max_subscriptions, kRequesterFloor)),
+                    1, s.max_subscriptions);
     s.reinit_password_digest = read_digest();
     return s;
 }

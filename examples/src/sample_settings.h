@@ -16,6 +16,9 @@ struct Settings {
     uint32_t simulated_inputs = 4;
     // Capacity of the COV subscription table.
     uint32_t max_subscriptions = 64;
+    // Subscriptions one subscriber address may hold; missing: an eighth of
+    // the table, at least four (or the whole of a smaller table).
+    uint32_t max_subscriptions_per_requester = 8;
     // Hex SHA-256 digest of the ReinitializeDevice password; empty refuses
     // every ReinitializeDevice.
     std::string reinit_password_digest;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "cov_notifier.h"
 #include "cov_subscriptions.h"
 
 namespace {
@@ -116,6 +117,78 @@ TEST(CovSubscriptions, LifetimeCountsDownAndEnds) {
     objects.values[1] = 22.0;
     EXPECT_TRUE(objects.collect(table, t0 + seconds(60)).empty());
     EXPECT_EQ(table.size(), 0u);
+}
+
+TEST(CovSubscriptions, OneAddressHoldsItsShareOnly) {
+    CovSubscriptions table(4, 2);
+    EXPECT_EQ(table.Subscribe(key(2, 7, 1), true, 0, t0), Outcome::Added);
+    EXPECT_EQ(table.Subscribe(key(2, 8, 1), true, 0, t0), Outcome::Added);
+    EXPECT_EQ(table.Subscribe(key(2, 9, 1), true, 0, t0), Outcome::RequesterFull);
+    EXPECT_EQ(table.Subscribe(key(2, 7, 1), false, 0, t0), Outcome::Renewed) << "renewal";
+    EXPECT_EQ(table.Subscribe(key(3, 9, 1), true, 0, t0), Outcome::Added) << "another address";
+    EXPECT_EQ(table.CancelSubscriber(key(2, 0, 0).subscriber), 2u);
+    EXPECT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.Subscribe(key(2, 9, 1), true, 0, t0), Outcome::Added);
+}
+
+TEST(CovSubscriptions, ABusySubscriberGetsItsChangeLater) {
+    CovSubscriptions table(4);
+    Objects objects;
+    objects.values = {{1, 20.0}};
+    table.Subscribe(key(2, 7, 1), true, 0, t0);
+    bool busy = true;
+    auto collect = [&](Clock::time_point now) {
+        return table.Collect(
+            now,
+            [&](const PELORIX_OBJECT_ID& id, PointValue* out) {
+                *out = real(objects.values.at(id.InstNum));
+                return true;
+            },
+            [&](const SubscriptionKey&, bool) { return !busy; });
+    };
+    EXPECT_TRUE(collect(t0).empty());
+    busy = false;
+    auto due = collect(t0 + seconds(1));
+    ASSERT_EQ(due.size(), 1u) << "the initial notification waited";
+    EXPECT_TRUE(collect(t0 + seconds(2)).empty());
+}
+
+// Two notifications outstanding per subscriber address; three failures in a
+// row end its subscriptions, a success in between starts the count again.
+TEST(CovNotifier, SlotsAndDroppingAFailingSubscriber) {
+    CovSubscriptions table(8);
+    sample::CovNotifier notifier(table);
+    const PELORIX_ADDRESS a = key(2, 0, 0).subscriber, b = key(3, 0, 0).subscriber;
+    table.Subscribe(key(2, 7, 1), true, 0, t0);
+    table.Subscribe(key(2, 7, 2), true, 0, t0);
+    table.Subscribe(key(3, 7, 1), true, 0, t0);
+    uint32_t next = 1;
+    auto start = [&](const PELORIX_ADDRESS& to) {
+        if (!notifier.TakeSlot(to))
+            return 0u;
+        const uint32_t handle = next++;
+        notifier.Start(to, [&] { return handle; });
+        return handle;
+    };
+    const uint32_t a1 = start(a), a2 = start(a);
+    EXPECT_EQ(start(a), 0u) << "no third slot";
+    EXPECT_NE(start(b), 0u) << "another subscriber has its own";
+    notifier.Answered(a1, true);
+    notifier.Answered(a2, true);
+    const uint32_t a3 = start(a);
+    notifier.Answered(a3, false);
+    const uint32_t a4 = start(a), a5 = start(a);
+    notifier.Answered(a4, true);
+    notifier.Answered(a5, true);
+    EXPECT_EQ(table.size(), 3u) << "a success started the count again";
+    notifier.Answered(start(a), true);
+    EXPECT_EQ(table.size(), 1u) << "three failures in a row";
+    notifier.Answered(a1, true);
+    notifier.Answered(999, true);
+    EXPECT_EQ(table.size(), 1u) << "answers of unknown handles change nothing";
+    notifier.Reset();
+    EXPECT_NE(start(b), 0u);
+    EXPECT_NE(start(b), 0u) << "a reset frees every slot";
 }
 
 } // namespace

@@ -141,6 +141,9 @@ PLX_EXPORT BOOLEAN OSASrvPipeClose(OSA_SRV_PIPE* pipe);
 /* The longest frame a listener's connections accept; a longer one closes the
  * connection before anything is allocated for it. */
 PLX_EXPORT BOOLEAN OSASrvPipeSetMaxFrame(OSA_SRV_PIPE* listener, uint32_t max_octets);
+/* The process id of the connection's peer as the kernel saw it connect; -1
+ * when unknown. */
+PLX_EXPORT int32_t OSASrvPipePeerProcess(OSA_SRV_PIPE* conn);
 
 PLX_EXPORT OSA_PIPE_SIG* OSAPipeSigCreate(void);
 PLX_EXPORT BOOLEAN OSAPipeSigUp(OSA_PIPE_SIG* sig);

@@ -1,11 +1,36 @@
 // Reading configuration values: numbers, strings and string lists, with the
-// size protocol of the string readers.
+// size protocol of the string readers. A number read as a text, or a text as
+// a number, gives the default and a warning.
+#include <cinttypes>
 #include <cstring>
 
 #include "osa.h"
 #include "osa_config.h"
 
 namespace {
+
+// A value of the wrong type is never taken silently: the log names it and
+// what is used instead (rate-limited, since some values are read per
+// request).
+void log_wrong_type(const char* path, const char* stored, const char* wanted,
+                    const std::string& used) {
+    OSALogLimited(OSA_LOG_WARNING, "Config: %s is a %s, not a %s; %s is used", path, stored, wanted,
+                  used.c_str());
+}
+
+const char* type_name(uint32_t type) {
+    switch (type) {
+    case plxreg::type_string:
+    case plxreg::type_expand_string:
+        return "string";
+    case plxreg::type_multi_string:
+        return "string list";
+    case plxreg::type_dword:
+        return "dword";
+    default:
+        return "binary value";
+    }
+}
 
 // The octets a string reader hands out: the stored value, with the NULs that
 // a string (one) or string list (two) must end with added when missing.
@@ -52,8 +77,11 @@ BOOLEAN read_text(const char* path, char* buf, uint32_t* size, const char* def, 
     if (path == nullptr || size == nullptr)
         return FALSE;
     std::optional<plxreg::Value> value = osa::config_value(path);
-    if (value)
+    if (value && value->type != plxreg::type_dword)
         return read_stored(terminated(std::move(value->data), list), buf, size);
+    if (value)
+        log_wrong_type(path, type_name(value->type), list ? "string list" : "string",
+                       std::string("\"") + (def != nullptr ? def : "") + "\"");
     return read_default(def, list, buf, size);
 }
 
@@ -64,10 +92,16 @@ extern "C" PLX_EXPORT BOOLEAN OSAReadLong(const char* path, int32_t* value, int3
     if (value == nullptr)
         return TRUE;
     std::optional<plxreg::Value> stored = osa::config_value(path);
-    if (stored && stored->type == plxreg::type_dword && stored->data.size() == 4)
+    if (stored && stored->type == plxreg::type_dword && stored->data.size() == 4) {
         std::memcpy(value, stored->data.data(), 4);
-    else
-        *value = def;
+        return TRUE;
+    }
+    if (stored)
+        log_wrong_type(path,
+                       stored->type == plxreg::type_dword ? "dword of a wrong length"
+                                                          : type_name(stored->type),
+                       "dword", std::to_string(static_cast<uint32_t>(def)));
+    *value = def;
     return TRUE;
 }
 

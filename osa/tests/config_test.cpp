@@ -72,7 +72,7 @@ TEST_F(OsaConfig, StringReadersFollowTheSizeProtocol) {
         {"Empty", false, false, 0, nullptr, FALSE, 1, ""},
         {"Bare", false, false, 10, nullptr, TRUE, 4, "abc\0"s},
         {"Bare", false, false, 3, nullptr, FALSE, 4, ""},
-        {"Number", false, false, 10, nullptr, TRUE, 4, "*\0\0\0"s},
+        {"Number", false, false, 10, "dflt", TRUE, 10, "dflt\0"s},
         {"Missing", false, true, 0, "dflt", TRUE, 5, ""},
         {"Missing", false, false, 4, "dflt", FALSE, 4, ""},
         {"Missing", false, false, 10, "dflt", TRUE, 10, "dflt\0"s},

@@ -187,6 +187,14 @@ public:
                                    std::chrono::seconds(10));
     }
 
+    // Ends the server's service with the signal and starts it again, while
+    // the server program runs on.
+    bool restart_server_service(int signo) {
+        if (!server_.service.signal(signo) || !server_.service.wait_exit())
+            return false;
+        return server_.start();
+    }
+
     // SIGTERM to the server program; its exit code.
     int stop_server() {
         ::kill(program_->pid(), SIGTERM);

@@ -21,6 +21,8 @@ extern "C" TEMPLATE_DEVICE TestDevice; // built by devtplc from the test templat
 
 namespace {
 
+using plxtest::occurrences;
+
 constexpr char kDevice[] = "10.1.0.1";
 constexpr char kDccPassword[] = "Dcc-Secret";
 // The setting keeps only the digest: printf %s Dcc-Secret | sha256sum.
@@ -140,13 +142,6 @@ private:
 
 bool has(const std::string& output, const std::string& line) {
     return output.find(line) != std::string::npos;
-}
-
-size_t occurrences(const std::string& output, const std::string& text) {
-    size_t n = 0;
-    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
-        ++n;
-    return n;
 }
 
 TEST(PeerInterop, DiscoveryByIdentifierAndByName) {

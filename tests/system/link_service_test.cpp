@@ -17,7 +17,11 @@ protected:
         Config::standard(port_).write(env_.registry());
         ASSERT_TRUE(service_.start_running()) << service_.log();
         ASSERT_TRUE(OSAInit());
+        // Registered at once: the service lets a process hold only one
+        // connection that has not registered.
         bystander_.emplace(service_.pipe_path());
+        ASSERT_TRUE(bystander_->send_frame(bytes_of(register_request({kWhoIs}))));
+        ASSERT_TRUE(bystander_->recv_frame());
     }
     void TearDown() override {
         bystander_.reset();
@@ -45,11 +49,6 @@ protected:
     // service by management request.
     std::optional<Answer> manage(const Bytes& block) {
         RawPipe& raw = *bystander_;
-        if (!registered_) {
-            if (!raw.send_frame(bytes_of(register_request({kWhoIs}))) || !raw.recv_frame())
-                return std::nullopt;
-            registered_ = true;
-        }
         auto answer =
             raw.send_frame(header_message(HIGH_REQ_IOCTL, block)) ? raw.recv_frame() : std::nullopt;
         return answer ? decode_answer(*answer) : std::nullopt;
@@ -59,7 +58,6 @@ protected:
     LoopbackPort port_;
     ServiceProcess service_{env_};
     std::optional<RawPipe> bystander_;
-    bool registered_ = false;
 };
 
 TEST_F(LinkToService, RegistersWorksAndDisconnects) {

@@ -2,7 +2,9 @@
 // client on a second service over B/IP in the test's own network namespace.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <thread>
 
 #include "device_client.h"
 
@@ -296,6 +298,210 @@ TEST(SampleServer, SubscribersAreNotifiedOfChanges) {
         ASSERT_TRUE(m);
         EXPECT_EQ(m->confirm().term_code, kError);
         EXPECT_EQ(m->data, r.error) << r.type;
+    }
+}
+
+// A subscriber played on a UDP socket of 10.1.0.3 (each on a port of its
+// own, so a subscriber address of its own): it subscribes with confirmed
+// requests of its own and answers no notification.
+class RawSubscriber {
+public:
+    static constexpr uint8_t kIp[4] = {10, 1, 0, 3};
+
+    // The answer to a SubscribeCOV; notifications that come first are left
+    // unanswered.
+    std::optional<Bytes> subscribe(uint32_t process, uint32_t type, uint32_t instance,
+                                   bool confirmed) {
+        Bytes apdu{0x00, 0x05, ++invoke_, kSubscribeCov};
+        const Bytes request = subscription(process, type, instance, confirmed, 0);
+        apdu.insert(apdu.end(), request.begin(), request.end());
+        if (!peer_.send(kServerIp, kBipPort, apdu, true))
+            return std::nullopt;
+        for (int i = 0; i < 20; ++i) {
+            auto r = peer_.receive(std::chrono::seconds(5));
+            if (!r)
+                return std::nullopt;
+            if (r->apdu.size() >= 3 && (r->apdu[0] & 0xF0) != 0x00 && r->apdu[1] == invoke_)
+                return r->apdu;
+        }
+        return std::nullopt;
+    }
+    // The address as the sample logs it.
+    std::string text() const {
+        const NADDRESS a = peer_.address();
+        return "10.1.0.3:" + std::to_string(a.mac[4] << 8 | a.mac[5]);
+    }
+    Bytes ack() const { return {0x20, invoke_, kSubscribeCov}; }
+
+private:
+    tsmltest::UdpPeer peer_{kIp};
+    uint8_t invoke_ = 0;
+};
+
+// Confirmed notifications of the client, acknowledged as they come.
+std::optional<Bytes> acknowledged(DeviceClient& c, uint32_t process, uint32_t type,
+                                  uint32_t instance, std::chrono::milliseconds limit) {
+    auto m = c.indication(LOW_REQ_CONF_SERV_IND, kConfCovNotification, limit);
+    if (!m || !c.acknowledge(*m))
+        return std::nullopt;
+    return notified_value(*m, process, type, instance, 0);
+}
+
+// Subscribers that never answer their confirmed notifications hold up no
+// other: a live subscriber hears of every change within a second, the
+// silent ones lose their subscriptions after three failures, and the sample
+// stops at once on SIGTERM with notifications still outstanding.
+TEST(SampleServer, SilentConfirmedSubscribersHoldUpNobody) {
+    RUN_INSIDE_NAMESPACE();
+    Sample s;
+    s.settings().dword("Srv", "Apdu_Timeout", 1000).dword("Srv", "Num_Retries", 1);
+    ASSERT_TRUE(s.start()) << s.client.logs();
+    DeviceClient& c = s.client;
+    auto live = c.ask(kSubscribeCov, subscription(7, kAnalogValue, 1, true, 0));
+    ASSERT_TRUE(live && live->confirm().term_code == kAck) << c.logs();
+    ASSERT_EQ(acknowledged(c, 7, kAnalogValue, 1, 1s), real_value(21.0f)) << c.logs();
+
+    std::vector<std::unique_ptr<RawSubscriber>> silent;
+    for (int i = 0; i < 5; ++i) {
+        silent.push_back(std::make_unique<RawSubscriber>());
+        auto answer = silent.back()->subscribe(1, kAnalogValue, 1, true);
+        EXPECT_EQ(answer, silent.back()->ack()) << c.logs();
+    }
+    for (int i = 0; i < 15; ++i) {
+        const float value = 30.0f + static_cast<float>(i);
+        auto written = c.write(kAnalogValue, 1, kPropPresentValue, real_value(value));
+        ASSERT_TRUE(written && written->confirm().term_code == kAck) << c.logs();
+        EXPECT_EQ(acknowledged(c, 7, kAnalogValue, 1, 1s), real_value(value))
+            << "change " << i << "\n"
+            << c.logs();
+    }
+    ASSERT_TRUE(plxtest::wait_until(
+        [&] {
+            const std::string log = c.log();
+            for (const auto& subscriber : silent)
+                if (log.find("Sample: subscriber " + subscriber->text() +
+                             " dropped after 3 COV notifications in a row unanswered or refused "
+                             "(1 subscriptions)") == std::string::npos)
+                    return false;
+            return true;
+        },
+        20s))
+        << c.logs();
+    auto written = c.write(kAnalogValue, 1, kPropPresentValue, real_value(50.0f));
+    ASSERT_TRUE(written && written->confirm().term_code == kAck);
+    EXPECT_EQ(acknowledged(c, 7, kAnalogValue, 1, 1s), real_value(50.0f)) << "still served";
+
+    RawSubscriber late;
+    auto answer = late.subscribe(2, kAnalogValue, 1, true);
+    EXPECT_EQ(answer, late.ack());
+    written = c.write(kAnalogValue, 1, kPropPresentValue, real_value(51.0f));
+    ASSERT_TRUE(written && written->confirm().term_code == kAck);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(c.stop_server(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s)
+        << "notifications outstanding do not hold up the stop";
+}
+
+// One address may hold an eighth of the table (8 of the 64 by default);
+// beyond that it is refused and logged, and others still subscribe.
+TEST(SampleServer, OneRequesterTakesOnlyItsShareOfSubscriptions) {
+    RUN_INSIDE_NAMESPACE();
+    Sample s;
+    ASSERT_TRUE(s.start()) << s.client.logs();
+    RawSubscriber greedy;
+    for (uint32_t process = 1; process <= 8; ++process) {
+        auto answer = greedy.subscribe(process, kAnalogValue, 1, false);
+        ASSERT_EQ(answer, greedy.ack()) << process;
+    }
+    const Bytes refused{0x50, 9, kSubscribeCov, 0x91, 3, 0x91, 19};
+    EXPECT_EQ(greedy.subscribe(9, kAnalogValue, 1, false), refused) << s.client.logs();
+    EXPECT_NE(s.client.log().find("Sample: SubscribeCOV from " + greedy.text() +
+                                  " refused: the requester holds its share of the "
+                                  "subscription table"),
+              std::string::npos)
+        << s.client.log();
+    auto other = s.client.ask(kSubscribeCov, subscription(7, kAnalogValue, 1, false, 0));
+    ASSERT_TRUE(other) << s.client.logs();
+    EXPECT_EQ(other->confirm().term_code, kAck) << "another address still subscribes";
+}
+
+// A peer that asks for the segmented object-list twenty times a second and
+// never acknowledges a segment holds only its share of the sample's server
+// transactions: every ReadProperty of a client beside it is answered.
+TEST(SampleServer, UnacknowledgingPeerHoldsOnlyItsShareOfTransactions) {
+    RUN_INSIDE_NAMESPACE();
+    Sample s;
+    s.settings().dword("Srv", "Srv_Tsm_Pool_Size", 20);
+    ASSERT_TRUE(s.start()) << s.client.logs();
+    DeviceClient& c = s.client;
+    tsmltest::UdpPeer greedy(RawSubscriber::kIp);
+    const Bytes list_head = property_head(kDevice, kInstance, kPropObjectList);
+    for (uint8_t invoke = 0; invoke < 60; ++invoke) {
+        Bytes apdu{0x02, 0x05, invoke, kReadProperty}; // segmented answer accepted
+        apdu.insert(apdu.end(), list_head.begin(), list_head.end());
+        ASSERT_TRUE(greedy.send(kServerIp, kBipPort, apdu, true));
+        if (invoke % 2 == 0) {
+            EXPECT_TRUE(c.read(kDevice, kInstance, kPropObjectName)) << "read " << int{invoke};
+        }
+        std::this_thread::sleep_for(50ms); // the peer's pace: 20 requests a second
+    }
+    EXPECT_NE(c.log().find("TSML: Requester 10.1.0.3:"), std::string::npos) << c.log();
+}
+
+// The service ends (killed, or stopped) and comes back: the sample notices,
+// says so once, and serves its device again without being touched.
+TEST(SampleServer, ServesAgainAfterTheServiceRestarts) {
+    RUN_INSIDE_NAMESPACE();
+    Sample s;
+    ASSERT_TRUE(s.start()) << s.client.logs();
+    DeviceClient& c = s.client;
+    ASSERT_TRUE(c.read(kDevice, kInstance, kPropObjectName)) << c.logs();
+    const std::string lost =
+        "Sample: lost the link to the service; device 4321 starts again when the service is back";
+    const std::string again = "Sample: device 4321 serves again";
+    size_t restarts = 0;
+    for (int signo : {SIGKILL, SIGTERM}) {
+        ASSERT_TRUE(c.restart_server_service(signo)) << signo << "\n" << c.logs();
+        ++restarts;
+        EXPECT_TRUE(plxtest::wait_until(
+            [&] { return plxtest::occurrences(c.log(), again) == restarts; }, 15s))
+            << signo << "\n"
+            << c.logs();
+        EXPECT_TRUE(c.read(kDevice, kInstance, kPropObjectName)) << signo << "\n" << c.logs();
+        EXPECT_EQ(plxtest::occurrences(c.log(), lost), restarts) << "one line for each loss";
+    }
+    EXPECT_EQ(c.stop_server(), 0);
+}
+
+// The sample client waiting for a device when the service dies: it says so
+// on standard error and ends with its own exit code, for a listing and a
+// read alike.
+TEST(SampleClient, ReportsTheLostService) {
+    RUN_INSIDE_NAMESPACE();
+    const std::vector<std::vector<std::string>> commands{{"list", "999"},
+                                                         {"read", "999", "0", "1", "85"}};
+    for (const auto& command : commands) {
+        Node node(kServerIp);
+        ASSERT_TRUE(node.start()) << node.log();
+        std::vector<std::string> argv{(plxtest::build_dir() / "bin" / "plxbrowse").string()};
+        argv.insert(argv.end(), command.begin(), command.end());
+        const std::string err = node.env.file("plxbrowse.err");
+        const pid_t browse = plxtest::spawn_tied(argv, err);
+        ASSERT_GT(browse, 0);
+        ASSERT_TRUE(plxtest::wait_until([&] {
+            return node.log().find("register request from a Pelorix") != std::string::npos;
+        })) << node.log();
+        ASSERT_TRUE(node.service.signal(SIGKILL));
+        ASSERT_TRUE(node.service.wait_exit());
+        int status = -1;
+        EXPECT_TRUE(
+            plxtest::wait_until([&] { return waitpid(browse, &status, WNOHANG) == browse; }, 5s))
+            << command[0];
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << command[0] << " " << status;
+        EXPECT_NE(plxtest::slurp(err).find("plxbrowse: lost the connection to the service"),
+                  std::string::npos)
+            << command[0] << "\n"
+            << plxtest::slurp(err);
     }
 }
 

@@ -140,7 +140,7 @@ bool put_event(SRV_PIPE* p, SRV_PIPE_EVENT* e) {
 
 namespace srvpipe {
 
-bool occupy_slot(SRV_PIPE* p, OSA_SRV_PIPE* conn) {
+bool occupy_slot(SRV_PIPE* p, OSA_SRV_PIPE* conn, int32_t process) {
     for (uint32_t i = 0; i < p->count; ++i) {
         Slot& s = p->slots[i];
         if (s.state != SLOT_FREE)
@@ -149,6 +149,7 @@ bool occupy_slot(SRV_PIPE* p, OSA_SRV_PIPE* conn) {
         s.state = SLOT_CONNECTED;
         s.conn = conn;
         s.accepted = std::chrono::steady_clock::now();
+        s.peer_process = process;
         if (i + 1 > p->high_water)
             p->high_water = i + 1;
         return true;
@@ -180,7 +181,7 @@ void write_chain(SRV_PIPE* p, uint32_t index, void* chain) {
     s.queued_octets += octets;
     s.queued_buffers += buffers;
     if (s.queued_octets > kSrvPipeMaxQueued) {
-        OSALogMessage(OSA_LOG_WARNING,
+        OSALogLimited(OSA_LOG_WARNING,
                       "TSML(Low): userID=%u does not read its messages; connection closed", index);
         mark_failed(p, index);
     }
@@ -318,4 +319,9 @@ BOOLEAN CloseIdleSrvPipeSlot(SRV_PIPE* pipe, uint32_t slot) {
     pipe->counters.closed_by_service += 1;
     srvpipe::free_slot(pipe, slot);
     return TRUE;
+}
+
+void SetSrvPipeRegisteredCheck(SRV_PIPE* pipe, SRV_PIPE_REGISTERED registered) {
+    if (srvpipe::is_open(pipe))
+        pipe->registered = registered;
 }

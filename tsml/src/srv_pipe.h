@@ -100,3 +100,9 @@ BOOLEAN GetSrvPipeSlotAge(const SRV_PIPE* pipe, uint32_t slot, uint32_t* ms);
 // an event, as the service gives up a connection that never spoke; FALSE
 // when the slot is not in that state.
 BOOLEAN CloseIdleSrvPipeSlot(SRV_PIPE* pipe, uint32_t slot);
+// Tells the pipe which slots hold a registered client (called on the polling
+// thread). With it set, a process may hold one connection that is not
+// registered: a further one of that process is closed as it comes, so that
+// a client reconnecting in a loop cannot take every slot.
+using SRV_PIPE_REGISTERED = bool (*)(uint32_t slot);
+void SetSrvPipeRegisteredCheck(SRV_PIPE* pipe, SRV_PIPE_REGISTERED registered);

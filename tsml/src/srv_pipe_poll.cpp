@@ -23,15 +23,36 @@ uint16_t wanted_events(const Slot& s) {
     return 0;
 }
 
+// True when the process holds a connection that has not registered yet.
+bool holds_unregistered(const SRV_PIPE* p, int32_t process) {
+    if (process < 0 || p->registered == nullptr)
+        return false;
+    for (uint32_t i = 0; i < p->high_water; ++i) {
+        const Slot& s = p->slots[i];
+        if (s.state != SLOT_FREE && s.state != SLOT_CLOSING && s.peer_process == process &&
+            !p->registered(i))
+            return true;
+    }
+    return false;
+}
+
 void accept_client(SRV_PIPE* p) {
     p->counters.accept_events += 1;
     OSA_SRV_PIPE* conn = OSASrvPipeAccept(p->listener);
     if (conn == nullptr) {
-        OSALogMessage(OSA_LOG_ERROR, "OSASrvPipeAccept failed");
+        OSALogLimited(OSA_LOG_ERROR, "OSASrvPipeAccept failed");
         return;
     }
-    if (!srvpipe::occupy_slot(p, conn)) {
-        OSALogMessage(OSA_LOG_WARNING, "Too many clients");
+    const int32_t process = OSASrvPipePeerProcess(conn);
+    if (holds_unregistered(p, process)) {
+        OSALogLimited(OSA_LOG_WARNING,
+                      "TSML: Connection of process %d closed: it has one that is not registered",
+                      static_cast<int>(process));
+        OSASrvPipeClose(conn);
+        return;
+    }
+    if (!srvpipe::occupy_slot(p, conn, process)) {
+        OSALogLimited(OSA_LOG_WARNING, "Too many clients");
         OSASrvPipeClose(conn);
         return;
     }

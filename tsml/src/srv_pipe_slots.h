@@ -37,6 +37,7 @@ struct Slot {
     uint32_t in_flight_buffers = 0;
     uint32_t traffic[kSlotTrafficCounters] = {};
     std::chrono::steady_clock::time_point accepted{}; // when the connection came
+    int32_t peer_process = -1;                        // the client's process, -1 unknown
 };
 
 } // namespace srvpipe
@@ -51,6 +52,7 @@ struct SRV_PIPE {
     std::vector<OSA_POLL_ENTRY> poll; // [0] the listener, [1 + i] slot i
     std::vector<srvpipe::Slot> slots;
     SRV_PIPE_COUNTERS counters{};
+    SRV_PIPE_REGISTERED registered = nullptr;
 };
 
 namespace srvpipe {
@@ -59,8 +61,9 @@ inline bool is_open(const SRV_PIPE* p) {
     return p != nullptr && p->magic.load() == kMagicOpen;
 }
 
-// Gives a freshly accepted connection the first free slot; false when all are taken.
-bool occupy_slot(SRV_PIPE* p, OSA_SRV_PIPE* conn);
+// Gives a freshly accepted connection of the process the first free slot;
+// false when all are taken.
+bool occupy_slot(SRV_PIPE* p, OSA_SRV_PIPE* conn, int32_t process);
 // Closes the connection and forgets everything of the slot.
 void free_slot(SRV_PIPE* p, uint32_t index);
 // Hands a chain to the connection, or queues it behind the running write.

@@ -17,12 +17,12 @@ bool window_ok(uint8_t window) {
 }
 
 void log_window(uint8_t window) {
-    OSALogMessage(OSA_LOG_ERROR, "TSML: Received APDU has invalid proposed-window-size=%u",
+    OSALogLimited(OSA_LOG_ERROR, "TSML: Received APDU has invalid proposed-window-size=%u",
                   static_cast<unsigned>(window));
 }
 
 void log_too_long() {
-    OSALogMessage(OSA_LOG_ERROR, "TSML: Received APDU is too long");
+    OSALogLimited(OSA_LOG_ERROR, "TSML: Received APDU is too long");
 }
 
 bool dcc_disabled(const APDU_EVENT& e) {
@@ -64,7 +64,7 @@ bool confirmed(APDU_EVENT* e) {
         log_too_long();
         reject(*e, PLX_REJECT_BUFFER_OVERFLOW);
     } else if (DecodeMaxResp(h.max_apdu_code) == 0) {
-        OSALogMessage(OSA_LOG_ERROR, "TSML: Received APDU has invalid maximum-APDU-size-accepted");
+        OSALogLimited(OSA_LOG_ERROR, "TSML: Received APDU has invalid maximum-APDU-size-accepted");
         TsmAbortUnmatched(*e, true, PLX_ABORT_OTHER);
     } else {
         TsmServerRequest(user, e);
@@ -157,9 +157,9 @@ void ApduReceive(NL_PORT* port, const NADDRESS& source, const NADDRESS& destinat
         size > 0 ? ApduDecodeHead(PDUGetDataPtr(pdu), static_cast<uint32_t>(size), &event.head)
                  : ApduDecode::TooShort;
     if (decoded == ApduDecode::TooShort)
-        OSALogMessage(OSA_LOG_ERROR, "TSML: Received APDU is too short");
+        OSALogLimited(OSA_LOG_ERROR, "TSML: Received APDU is too short");
     else if (decoded == ApduDecode::BadType)
-        OSALogMessage(OSA_LOG_ERROR, "TSML(Low): Received APDU has invalid PDU-Type = %u",
+        OSALogLimited(OSA_LOG_ERROR, "TSML(Low): Received APDU has invalid PDU-Type = %u",
                       static_cast<unsigned>(event.head.type));
     if (decoded != ApduDecode::Ok || PDURemoveHeader(pdu, head_to_strip(event.head)) == nullptr ||
         !route(&event))

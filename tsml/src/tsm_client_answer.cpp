@@ -141,7 +141,7 @@ void in_idle(const TSML_TSM* tsm, const APDU_EVENT& e) {
     if (segmented_ack(e.head) || e.head.type == APDU_SEGMENT_ACK)
         TsmAbortUnmatched(e, false, PLX_ABORT_INVALID_APDU_IN_THIS_STATE);
     else if (e.head.type == APDU_ERROR)
-        OSALogMessage(OSA_LOG_ERROR, "TSML: Invalid TSM state = %" PRIu32, tsm->state);
+        OSALogLimited(OSA_LOG_ERROR, "TSML: Invalid TSM state = %" PRIu32, tsm->state);
 }
 
 void dispatch(TSML_TSM* tsm, const APDU_EVENT& e) {
@@ -170,7 +170,7 @@ void TsmClientAnswer(APDU_EVENT* event) {
     if (tsm != nullptr) {
         dispatch(tsm, *event);
     } else {
-        OSALogMessage(OSA_LOG_ERROR,
+        OSALogLimited(OSA_LOG_ERROR,
                       "TSML: Received unexpected Ack PDU (request TSM not found), invokeID=%u",
                       static_cast<unsigned>(event->head.invoke_id));
         if (segmented_ack(event->head) || event->head.type == APDU_SEGMENT_ACK)

@@ -61,7 +61,7 @@ void take_params(TSML_TSM* tsm, const Request& r, NL_PORT* port) {
 }
 
 void log_state(const char* request, const TSML_USER* user) {
-    OSALogMessage(OSA_LOG_WARNING, "TSML: Unexpected TSM state (%s) userID=%" PRIu32, request,
+    OSALogLimited(OSA_LOG_WARNING, "TSML: Unexpected TSM state (%s) userID=%" PRIu32, request,
                   user->user_id);
 }
 

@@ -58,7 +58,7 @@ uint16_t TsmSendBare(TSML_TSM* tsm, const APDU_HEAD& head, int32_t answered) {
 }
 
 void TsmLogTimeout(const char* what, const TSML_TSM* tsm) {
-    OSALogMessage(OSA_LOG_WARNING, "TSML: %s %s timeout, invokeID=%u userID=%" PRIu32, what,
+    OSALogLimited(OSA_LOG_WARNING, "TSML: %s %s timeout, invokeID=%u userID=%" PRIu32, what,
                   TsmIsClient(tsm) ? "client" : "server", static_cast<unsigned>(tsm->invoke_id),
                   tsm->user);
 }

@@ -24,7 +24,7 @@ void fill_window(TSML_TSM* tsm, uint32_t initial, const char* name) {
         const uint16_t status = TsmSendSegment(tsm, static_cast<uint8_t>(initial + i), &last);
         if (status != 0) {
             if (status != TSML_STATUS_NO_RESOURCES)
-                OSALogMessage(OSA_LOG_ERROR,
+                OSALogLimited(OSA_LOG_ERROR,
                               "TSML: %s() can't send PDU. Too small Socket_Buffer_Size?", name);
             settle_failed_window(tsm, initial);
             return;

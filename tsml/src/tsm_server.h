@@ -33,3 +33,16 @@ void ServerDeliver(TSML_TSM* tsm, uint16_t code, void* msg);
 // Tells the application that its transaction was aborted (0x0600) and ends
 // it.
 void ServerAbortToApp(TSML_TSM* tsm, uint8_t reason);
+
+// The share of a user's server transactions that one requester (address and
+// port on one port of the service) may hold at once, in percent of the
+// user's records (at least one record); Tsml\Max_Requester_Share.
+constexpr uint32_t kServerRequesterShareDefault = 25;
+void ServerSetRequesterShare(uint32_t percent);
+// Counts a running transaction against its requester (ServerIndex), and
+// gives it back (ServerUnindex, once per ServerIndex).
+void ServerRequesterHolds(const TSML_TSM* tsm);
+void ServerRequesterLets(const TSML_TSM* tsm);
+// True (and logged, rate-limited) when the requester of the path holds its
+// share of the user's server transactions already.
+bool ServerRequesterFull(const TSML_USER* user, const APDU_PATH& path);

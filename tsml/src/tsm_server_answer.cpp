@@ -26,7 +26,7 @@ bool simple_ack_service(uint8_t choice) {
         1u << PLX_CONF_REQUEST_KEY | 1u << PLX_CONF_LIFE_SAFETY_OPERATION |
         1u << PLX_CONF_SUBSCRIBE_COV_PROPERTY;
     if (choice >= PLX_CONF_CHOICES) {
-        OSALogMessage(OSA_LOG_ERROR, "TSML: Unknown service choice in srv TSM = %u",
+        OSALogLimited(OSA_LOG_ERROR, "TSML: Unknown service choice in srv TSM = %u",
                       static_cast<unsigned>(choice));
         return true;
     }
@@ -36,12 +36,12 @@ bool simple_ack_service(uint8_t choice) {
 bool identifier_matches(const TSML_TSM* tsm, uint32_t id) {
     if (tsm->id == id)
         return true;
-    OSALogMessage(OSA_LOG_ERROR, "TSML(Low): Unexpected TSM identifier = %" PRIu32, id);
+    OSALogLimited(OSA_LOG_ERROR, "TSML(Low): Unexpected TSM identifier = %" PRIu32, id);
     return false;
 }
 
 uint16_t unexpected_state(const char* request, const TSML_USER* user) {
-    OSALogMessage(OSA_LOG_WARNING, "TSML: Unexpected TSM state (%s) userID=%" PRIu32, request,
+    OSALogLimited(OSA_LOG_WARNING, "TSML: Unexpected TSM state (%s) userID=%" PRIu32, request,
                   user->user_id);
     return TSML_STATUS_BAD_TSM;
 }

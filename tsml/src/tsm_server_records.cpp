@@ -71,6 +71,7 @@ TSML_TSM* ServerTake(TSML_USER* user) {
 
 void ServerIndex(TSML_TSM* tsm) {
     g_running.emplace(key_of(tsm->path, tsm->invoke_id), tsm);
+    ServerRequesterHolds(tsm);
 }
 
 void ServerUnindex(TSML_TSM* tsm) {
@@ -78,6 +79,7 @@ void ServerUnindex(TSML_TSM* tsm) {
     for (auto it = first; it != last; ++it) {
         if (it->second == tsm) {
             g_running.erase(it);
+            ServerRequesterLets(tsm);
             return;
         }
     }

@@ -120,10 +120,12 @@ void TsmServerRequest(TSML_USER* user, APDU_EVENT* event) {
     TSML_TSM* tsm = ServerFind(user, event->path, event->head.invoke_id);
     if (tsm != nullptr) {
         running_transaction(tsm, *event);
+    } else if (ServerRequesterFull(user, event->path)) {
+        TsmAbortUnmatched(*event, true, ABORT_OUT_OF_RESOURCES);
     } else if ((tsm = ServerTake(user)) != nullptr) {
         new_transaction(tsm, *event);
     } else {
-        OSALogMessage(OSA_LOG_ERROR, "TSML: Cannot allocate server TSM userID=%" PRIu32,
+        OSALogLimited(OSA_LOG_ERROR, "TSML: Cannot allocate server TSM userID=%" PRIu32,
                       user->user_id);
         TsmAbortUnmatched(*event, true, PLX_ABORT_PREEMPTED_BY_HIGHER_PRIORITY_TASK);
     }

@@ -1,10 +1,12 @@
 // Reading the Tsml\ values.
 #include "tsml_config.h"
 
+#include <cinttypes>
 #include <string>
 #include <string_view>
 
 #include "osa.h"
+#include "tsm_server.h"
 #include "tsml_ioctl_codes.h"
 
 namespace {
@@ -16,9 +18,9 @@ uint32_t read_dword(std::string_view path, int32_t def) {
     int32_t value = def;
     OSAReadLong(std::string(path).c_str(), &value, def);
     std::string name(path.substr(kPrefix.size()));
-    OSALogMessage(OSA_LOG_INFO, "TSML: Used config: %s=%ld", name.c_str(),
-                  static_cast<long>(value));
-    return static_cast<uint32_t>(value);
+    const auto used = static_cast<uint32_t>(value);
+    OSALogMessage(OSA_LOG_INFO, "TSML: Used config: %s=%" PRIu32, name.c_str(), used);
+    return used;
 }
 
 } // namespace
@@ -31,5 +33,6 @@ TSML_CONFIG TsmlReadConfig(void) {
     config.vendor_id = read_dword(TSML_VENDOR_ID_SETTING, TSML_VENDOR_ID_DEFAULT);
     config.register_timeout_ms = read_dword("Tsml\\Register_Timeout", 5000);
     config.reassembly_octets = read_dword("Tsml\\Max_Reassembly_Octets", 4 << 20);
+    config.requester_share = read_dword("Tsml\\Max_Requester_Share", kServerRequesterShareDefault);
     return config;
 }

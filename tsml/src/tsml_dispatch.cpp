@@ -59,7 +59,7 @@ const Rule* find_rule(uint16_t code) {
 }
 
 bool length_error() {
-    OSALogMessage(OSA_LOG_ERROR, "TSML(Low): IPC error: Invalid data length");
+    OSALogLimited(OSA_LOG_ERROR, "TSML(Low): IPC error: Invalid data length");
     return false;
 }
 
@@ -85,7 +85,7 @@ bool tsm_index_ok(const Rule& r, const TSML_USER* user, const void* msg) {
     uint32_t count = r.table == Table::Client ? user->num_client_tsms : user->num_server_tsms;
     if (index < count)
         return true;
-    OSALogMessage(OSA_LOG_ERROR, "TSML(Low): TSM index = %" PRIu32 " out of range", index);
+    OSALogLimited(OSA_LOG_ERROR, "TSML(Low): TSM index = %" PRIu32 " out of range", index);
     return false;
 }
 
@@ -227,12 +227,12 @@ bool PassFromHigh(SRV_PIPE_EVENT* event) {
     if (code == HIGH_REQ_REGISTER)
         return len >= TSML_REGISTER_MSG_SIZE ? register_request(event, user) : length_error();
     if (user == nullptr) {
-        OSALogMessage(OSA_LOG_ERROR, "TSML: PassFromHigh: Unexpected user slot state");
+        OSALogLimited(OSA_LOG_ERROR, "TSML: PassFromHigh: Unexpected user slot state");
         return false;
     }
     const Rule* rule = find_rule(code);
     if (rule == nullptr) {
-        OSALogMessage(OSA_LOG_ERROR, "TSML(Low): Invalid High Request = %u",
+        OSALogLimited(OSA_LOG_ERROR, "TSML(Low): Invalid High Request = %u",
                       static_cast<unsigned>(code));
         return false;
     }

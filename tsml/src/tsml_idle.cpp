@@ -33,7 +33,7 @@ uint32_t close_silent_slots() {
         if (age < g_limit_ms) {
             next = std::min(next, g_limit_ms - age);
         } else if (CloseIdleSrvPipeSlot(g_tsml.pipe, slot)) {
-            OSALogMessage(OSA_LOG_INFO,
+            OSALogLimited(OSA_LOG_INFO,
                           "TSML: Connection %" PRIu32 " closed: no register request within %" PRIu32
                           " ms",
                           slot, g_limit_ms);

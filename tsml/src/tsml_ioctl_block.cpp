@@ -23,7 +23,7 @@ BOOLEAN answer_write(IO_WRITER* writer, const uint8_t* octets, uint32_t count) {
         uint64_t room = (uint64_t{used} + count) / kGrowthStep * kGrowthStep + kGrowthStep;
         void* bigger = room <= UINT32_MAX ? OSAAllocPipeBuf(static_cast<uint32_t>(room)) : nullptr;
         if (bigger == nullptr) {
-            OSALogMessage(OSA_LOG_WARNING, "TSML(Low): AllocPipeBuf returns INVALID_BUFFER");
+            OSALogLimited(OSA_LOG_WARNING, "TSML(Low): AllocPipeBuf returns INVALID_BUFFER");
             a->failed = true;
             return FALSE;
         }

@@ -2,6 +2,7 @@
 #include "tsml_layer.h"
 #include "tsml_user_end.h"
 
+#include <cinttypes>
 #include <ctime>
 #include <mutex>
 #include <new>
@@ -9,16 +10,20 @@
 #include "osa.h"
 #include "tl_conn_string.h"
 #include "tsm_segment.h"
+#include "tsm_server.h"
 #include "tsml_config.h"
 #include "tsml_dcc.h"
 #include "tsml_idle.h"
 #include "tsml_net.h"
+#include "tsml_user.h"
 #include "util_pdu.h"
 
 namespace {
 
 // Room of the APDU head in front of an outgoing APDU.
 constexpr uint32_t kApduHeadRoom = 6;
+// The most connection slots the server pipe takes.
+constexpr uint32_t kMostProcesses = 0x7FFFFFE;
 
 // Guards the pipe pointer that other threads wake the worker through, so that
 // a late wake-up never reaches a closed pipe.
@@ -37,6 +42,13 @@ void wake_for_network(void) {
 // The part of the start that follows the configuration: the process table,
 // the server pipe and the communication-control table.
 uint32_t open_pipe_and_tables(const TSML_CONFIG& config) {
+    if (config.max_processes == 0 || config.max_processes > kMostProcesses) {
+        OSALogMessage(OSA_LOG_ERROR,
+                      "TSML: Max_Processes=%" PRIu32 " is outside 1 to %" PRIu32
+                      "; the service cannot start",
+                      config.max_processes, kMostProcesses);
+        return TSML_STATUS_BAD_CONFIG;
+    }
     try {
         g_tsml.users.assign(config.max_processes, nullptr);
     } catch (const std::bad_alloc&) {
@@ -55,6 +67,8 @@ uint32_t open_pipe_and_tables(const TSML_CONFIG& config) {
         OSALogMessage(OSA_LOG_ERROR, "TSML(Low): CreateSrvPipe failed");
         return TSML_STATUS_NO_RESOURCES;
     }
+    SetSrvPipeRegisteredCheck(g_tsml.pipe,
+                              [](uint32_t slot) { return TsmlGetUser(slot) != nullptr; });
     g_tsml.stop = false;
     g_tsml.fatal = false;
     if (!TsmlDccCreate(config.max_processes))
@@ -82,12 +96,18 @@ uint32_t TsmlInit(void) {
     g_tsml.apdu_max_segs_present = config.apdu_max_segs_present;
     g_tsml.vendor_id = config.vendor_id;
     StoreSetSharedRoom(config.reassembly_octets);
+    ServerSetRequesterShare(config.requester_share);
     if (config.pdu_pool_size == 0) {
         OSALogMessage(OSA_LOG_ERROR, "Parameter 'Pdu_Pool_Size' must be greater then zero\n");
         return TSML_STATUS_BAD_CONFIG;
     }
-    if (!PDUFirstInit(config.pdu_pool_size, kTsmlPduSize))
+    if (!PDUFirstInit(config.pdu_pool_size, kTsmlPduSize)) {
+        OSALogMessage(OSA_LOG_ERROR,
+                      "TSML: no memory for a pool of Pdu_Pool_Size=%" PRIu32
+                      " PDUs; the service cannot start",
+                      config.pdu_pool_size);
         return TSML_STATUS_NO_RESOURCES;
+    }
     g_tsml.registrations = 0;
     g_tsml.connections_gone = 0;
     uint32_t status = open_pipe_and_tables(config);

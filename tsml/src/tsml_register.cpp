@@ -73,7 +73,7 @@ uint16_t TsmlRegister(TSML_USER* user, const TSML_REGISTER_DATA* req, TSML_REGIS
         return TSML_STATUS_INVALID;
     user->version_major = req->version_major;
     user->version_minor = req->version_minor;
-    OSALogMessage(OSA_LOG_INFO,
+    OSALogLimited(OSA_LOG_INFO,
                   "TSML: Runtime: register request from a Pelorix v%u.%u application, "
                   "userID=%" PRIu32,
                   req->version_major, req->version_minor, user->user_id);

@@ -21,7 +21,7 @@ void TsmlCloseUser(uint32_t user_id) {
     TSML_USER* user = TsmlGetUser(user_id);
     if (user == nullptr)
         return;
-    OSALogMessage(OSA_LOG_INFO, "TSML(Low): Close, userID=%" PRIu32, user_id);
+    OSALogLimited(OSA_LOG_INFO, "TSML(Low): Close, userID=%" PRIu32, user_id);
     if (UserServes(user, PLX_CONF_DEVICE_COMMUNICATION_CONTROL))
         TsmlDccRemovePort(user->port);
     TsmlUserFree(TsmlTakeUser(user_id));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tsm_fixture.h"
 #include "tsml_ioctl_codes.h"
@@ -294,6 +295,44 @@ TEST_F(ServerTsm, UnconfirmedRequestIsCarriedByARecord) {
     EXPECT_EQ(release(*ind, HIGH_REQ_UNCONF_RELEASE), TSML_STATUS_OK);
     EXPECT_EQ(release(*ind, HIGH_REQ_UNCONF_RELEASE), TSML_STATUS_BAD_TSM);
     EXPECT_TRUE(all_records_free());
+}
+
+// One requester holds at most a quarter of the application's records (five
+// of twenty); beyond that it is aborted out-of-resources, logged, while
+// another requester is still served.
+class Shared : public ServerTsm {
+protected:
+    TSML_REGISTER_MSG registration() override {
+        TSML_REGISTER_MSG r = ServerTsm::registration();
+        r.data.num_server_tsms = 20;
+        return r;
+    }
+};
+
+TEST_F(Shared, OneRequesterHoldsItsShareOfTheRecords) {
+    std::vector<Message> held;
+    for (uint8_t invoke = 1; invoke <= 5; ++invoke) {
+        auto ind = delivered(request(invoke, kReadProperty));
+        ASSERT_TRUE(ind) << int{invoke};
+        held.push_back(*ind);
+    }
+    ASSERT_TRUE(to_service(request(6, kReadProperty), true));
+    EXPECT_EQ(from_service(), (Bytes{0x71, 6, 9}));
+    EXPECT_TRUE(app_->quiet(50ms));
+    EXPECT_NE(service_.log().find("TSML: Requester " + std::to_string(port_.ip[0]) + "." +
+                                  std::to_string(port_.ip[1]) + "."),
+              std::string::npos)
+        << service_.log();
+    EXPECT_NE(service_.log().find(" holds 5 server TSMs of userID="), std::string::npos);
+
+    UdpPeer other(port_.ip);
+    ASSERT_TRUE(other.send(port_.ip, port_.udp, request(6, kReadProperty), true));
+    auto served = app_->next(LOW_REQ_CONF_SERV_IND);
+    ASSERT_TRUE(served) << "another requester is served";
+    EXPECT_EQ(release(*served), TSML_STATUS_OK);
+
+    EXPECT_EQ(release(held.front()), TSML_STATUS_OK);
+    EXPECT_TRUE(delivered(request(7, kReadProperty))) << "a record given back is the share again";
 }
 
 // A receiver whose room is two segments: the third segment ends the

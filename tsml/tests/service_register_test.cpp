@@ -1,7 +1,14 @@
 // Applications registering with the running service: the answer, the
 // services one application per port may serve, the end of a connection by
 // disconnect, by the death of the library and by the slot limit.
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+
+#include <cstring>
+#include <ctime>
+#include <memory>
 
 #include "service_fixture.h"
 
@@ -34,8 +41,8 @@ TEST_F(Registration, AnswerCarriesVersionOwnAddressAndMaxApdu) {
 // status 1 and keeps its connection; once the first is gone it registers.
 TEST_F(Registration, ReadPropertyIsServedOncePerPort) {
     LinkClient first;
-    LinkClient second;
     ASSERT_EQ(first.register_app(register_request({kReadProperty}))->status, 0);
+    LinkClient second;
     auto refused = second.register_app(register_request({kReadProperty, kWhoIs}));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, TSML_STATUS_REGISTER_REFUSED);
@@ -52,8 +59,8 @@ TEST_F(Registration, ReadPropertyIsServedOncePerPort) {
 
 TEST_F(Registration, UnconfirmedServicesAndNotificationsAreShared) {
     LinkClient a;
-    LinkClient b;
     ASSERT_EQ(a.register_app(register_request({kWhoIs, 1, 2}))->status, 0);
+    LinkClient b;
     EXPECT_EQ(b.register_app(register_request({kWhoIs, 1, 2}))->status, 0);
 }
 
@@ -160,18 +167,76 @@ TEST_F(OneSlot, SecondConnectionIsClosedAtOnce) {
     EXPECT_EQ(user_list(first), std::vector<uint32_t>{0});
 }
 
+// A process of its own that connects to the service's pipe and never
+// registers; it ends once the service closes its connection.
+class SilentProcess {
+public:
+    explicit SilentProcess(const std::string& path) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        int told[2];
+        if (pipe(told) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ != 0) {
+            close(told[1]);
+            // The child says when it is connected, so that the slots are
+            // taken in the order the test makes them.
+            pollfd p{told[0], POLLIN, 0};
+            char byte = 0;
+            connected_ = poll(&p, 1, 5000) == 1 && read(told[0], &byte, 1) == 1;
+            close(told[0]);
+            return;
+        }
+        // Only async-signal-safe calls in the child.
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            _exit(1);
+        const char byte = 1;
+        if (write(told[1], &byte, 1) != 1)
+            _exit(1);
+        char sink[64];
+        while (read(fd, sink, sizeof sink) > 0) {
+        }
+        _exit(0);
+    }
+    ~SilentProcess() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    SilentProcess(const SilentProcess&) = delete;
+    SilentProcess& operator=(const SilentProcess&) = delete;
+
+    bool connected() const { return connected_; }
+    // True once the service closed the connection and the process ended.
+    bool wait_closed(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+        int status = 0;
+        ended_ = ended_ || plxtest::wait_until(
+                               [&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+        return ended_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool connected_ = false;
+    bool ended_ = false;
+};
+
 // A connection takes its slot before it registers; ten silent ones on the ten
 // slots keep an application out only until the register time limit (5 s).
 TEST_F(Registration, SilentConnectionsLoseTheirSlotsAfterTheRegisterLimit) {
-    std::vector<std::unique_ptr<RawPipe>> silent;
+    std::vector<std::unique_ptr<SilentProcess>> silent;
     for (int i = 0; i < 10; ++i) {
-        silent.push_back(std::make_unique<RawPipe>(service_.pipe_path()));
+        silent.push_back(std::make_unique<SilentProcess>(service_.pipe_path()));
         ASSERT_TRUE(silent.back()->connected());
     }
     ASSERT_TRUE(plxtest::wait_until([&] {
         RawPipe extra(service_.pipe_path());
         return extra.wait_closed(std::chrono::milliseconds(500));
-    })) << "the ten slots are taken";
+    })) << "the ten slots are taken\n" << service_.log();
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(silent[0]->wait_closed(std::chrono::seconds(6)));
     LinkClient client;
@@ -187,6 +252,55 @@ TEST_F(Registration, SilentConnectionsLoseTheirSlotsAfterTheRegisterLimit) {
         << service_.log();
     EXPECT_NE(service_.log().find("INFO: TSML: Used config: Register_Timeout=5000"),
               std::string::npos);
+}
+
+// A process that holds twelve connections and makes a new one as soon as
+// the service closes one keeps only one slot: the others are closed as they
+// come, and another process registers at once.
+TEST_F(Registration, AReconnectingProcessHoldsOneUnregisteredSlot) {
+    const std::string path = service_.pipe_path();
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    const pid_t greedy = fork();
+    if (greedy == 0) {
+        // Only async-signal-safe calls in the child; it ends after 10 s.
+        int fds[12];
+        for (int& fd : fds)
+            fd = -1;
+        const time_t end = time(nullptr) + 10;
+        while (time(nullptr) < end) {
+            for (int& fd : fds) {
+                pollfd p{fd, POLLIN, 0};
+                if (fd >= 0 && poll(&p, 1, 0) == 0)
+                    continue;
+                if (fd >= 0)
+                    close(fd);
+                fd = socket(AF_UNIX, SOCK_STREAM, 0);
+                if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                    close(fd);
+                    fd = -1;
+                }
+            }
+            poll(nullptr, 0, 1);
+        }
+        _exit(0);
+    }
+    ASSERT_GT(greedy, 0);
+    const std::string refused =
+        "TSML: Connection of process " + std::to_string(greedy) + " closed: it has one that is";
+    EXPECT_TRUE(plxtest::wait_until([&] {
+        return service_.log().find(refused) != std::string::npos;
+    })) << service_.log();
+    const auto start = std::chrono::steady_clock::now();
+    LinkClient client;
+    auto ack = client.register_app(register_request({kWhoIs}));
+    const auto took = std::chrono::steady_clock::now() - start;
+    kill(greedy, SIGKILL);
+    waitpid(greedy, nullptr, 0);
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->status, TSML_STATUS_OK);
+    EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 } // namespace

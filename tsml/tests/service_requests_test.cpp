@@ -95,8 +95,8 @@ TEST_F(Requests, ApduPropertiesAreChecked) {
 
 TEST_F(Requests, ProcessIdentifiersAreUniqueOnThePort) {
     LinkClient client;
-    LinkClient other;
     ASSERT_EQ(client.register_app(register_request({kWhoIs}))->status, 0);
+    LinkClient other;
     ASSERT_EQ(other.register_app(register_request({kWhoIs}))->status, 0);
     run(client, {
                     {"set 5", u32_msg(HIGH_REQ_SET_PROCESS_ID, 5), 0, 4},
@@ -142,8 +142,8 @@ TEST_F(Requests, CommunicationControlValues) {
 // DeviceCommunicationControl.
 TEST_F(Requests, CommunicationControlEndsWithItsServer) {
     LinkClient server;
-    LinkClient other;
     ASSERT_EQ(server.register_app(register_request({17}))->status, 0);
+    LinkClient other;
     ASSERT_EQ(other.register_app(register_request({kWhoIs}))->status, 0);
     run(server, {{"disable", u16_msg(HIGH_REQ_SET_DCC_VALUE, 1), 0, 4}});
     run(other, {{"seen on the port", short_msg(HIGH_REQ_GET_DCC_VALUE), 0, 6, 1}});

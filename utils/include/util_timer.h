@@ -53,6 +53,11 @@ PLX_EXPORT void UtilCancelTimerQueue(UTIL_TIMER_QUEUE* queue);
  * compared; at most the 7 MAC octets are read). */
 struct NADDRESS;
 PLX_EXPORT BOOLEAN UtilCompNAddress(const struct NADDRESS* a, const struct NADDRESS* b);
+/* The address as log lines show it, cut to size with its terminating NUL:
+ * "NET:" when remote, then a B/IP MAC as "a.b.c.d:port", another MAC in
+ * hexadecimal, or "broadcast". UTIL_NADDRESS_TEXT octets hold any address. */
+#define UTIL_NADDRESS_TEXT 40
+PLX_EXPORT void UtilNAddressText(const struct NADDRESS* address, char* out, uint32_t size);
 
 PLX_EXPORT uintptr_t UtilGetOverloadAbort(void);
 PLX_EXPORT uintptr_t UtilSetOverloadAbort(uintptr_t value);

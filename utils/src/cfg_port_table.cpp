@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,11 +36,14 @@ struct EntryReader {
             return false;
         std::array<char, NL_PORT_NIC_SIZE + 1> tmp{};
         uint32_t capacity = static_cast<uint32_t>(size);
-        if (!OSAReadString(path.c_str(), tmp.data(), &capacity, def))
+        const size_t len = OSAReadString(path.c_str(), tmp.data(), &capacity, def)
+                               ? strnlen(tmp.data(), size)
+                               : size;
+        if (len >= size) {
+            OSALogMessage(OSA_LOG_ERROR, "Config: %s is longer than %zu characters", path.c_str(),
+                          size - 1);
             return false;
-        const size_t len = strnlen(tmp.data(), size);
-        if (len >= size)
-            return false;
+        }
         std::memcpy(field, tmp.data(), len + 1);
         return true;
     }
@@ -97,8 +101,13 @@ struct EntryReader {
     bool read(NL_PORT_ENTRY* e) const {
         std::memset(e, 0, sizeof *e);
         const int32_t port = read_long("Port", -1);
-        if (port < 0 || port > kMaxPort)
+        if (port < 0 || port > kMaxPort) {
+            plxtools::CfgPath path;
+            path.entry(n, "Port");
+            OSALogMessage(OSA_LOG_ERROR, "Config: %s is missing or outside 0 to %d", path.c_str(),
+                          static_cast<int>(kMaxPort));
             return false;
+        }
         e->Port = static_cast<uint32_t>(port);
         e->Dnet = static_cast<uint32_t>(read_long("Dnet", 0));
         e->Type = static_cast<uint32_t>(read_long("Type", 0));
@@ -138,6 +147,8 @@ BOOLEAN CfgReadNlPortTable(NL_PORT_ENTRY* entries, int32_t* count) {
     OSAReadLong(kNumEntries, &num, 0);
     if (num < 0) {
         // A count that would wrap into a huge table is refused.
+        OSALogMessage(OSA_LOG_ERROR, "Config: %s=%" PRIu32 " is out of range", kNumEntries,
+                      static_cast<uint32_t>(num));
         *count = 0;
         return FALSE;
     }

@@ -28,6 +28,7 @@ enum class Encoding { utf8, utf8_bom, utf16 };
 struct ReadText {
     std::string text; // the file as UTF-8, without a byte-order mark
     Encoding encoding = Encoding::utf8;
+    std::string odd_octet; // a UTF-16 file's odd last octet, kept for the rewrite
     Dialect dialect = Dialect::version5;
     std::vector<TextLine> lines; // cover the text without gaps
     std::vector<Problem> problems;

@@ -171,8 +171,8 @@ private:
             return "\xEF\xBB\xBF" + text;
         if (read_.encoding == Encoding::utf8)
             return text;
-        std::vector<uint8_t> units = utf8_to_utf16le(text);
-        return "\xFF\xFE" + std::string(units.begin(), units.end());
+        std::vector<uint8_t> units = utf8_to_utf16le(text, true);
+        return "\xFF\xFE" + std::string(units.begin(), units.end()) + read_.odd_octet;
     }
 
     const Tree& after_;

@@ -9,13 +9,18 @@ namespace plxreg {
 namespace {
 
 // Exports from the registry editor are UTF-16LE with a byte-order mark;
-// anything else is taken as UTF-8.
+// anything else is taken as UTF-8. Lone surrogates and an odd last octet of
+// a UTF-16 file are kept, so that a change elsewhere writes them back as
+// they were.
 void decode(std::string_view file, ReadText& out) {
     if (file.size() >= 2 && static_cast<uint8_t>(file[0]) == 0xFF &&
         static_cast<uint8_t>(file[1]) == 0xFE) {
         out.encoding = Encoding::utf16;
-        out.text =
-            utf16le_to_utf8(reinterpret_cast<const uint8_t*>(file.data()) + 2, file.size() - 2);
+        file.remove_prefix(2);
+        if (file.size() % 2 != 0)
+            out.odd_octet = file.substr(file.size() - 1);
+        out.text = utf16le_to_utf8(reinterpret_cast<const uint8_t*>(file.data()),
+                                   file.size() - out.odd_octet.size(), true);
         return;
     }
     if (file.substr(0, 3) == "\xEF\xBB\xBF") {

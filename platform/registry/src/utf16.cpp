@@ -6,8 +6,9 @@ namespace {
 constexpr char32_t escape_base = 0xDC00;
 constexpr char32_t replacement = 0xFFFD;
 
-// Length of the UTF-8 sequence that starts at text[i], 0 when it is invalid.
-size_t sequence_length(std::string_view text, size_t i, char32_t& code) {
+// Length of the UTF-8 sequence that starts at text[i], 0 when it is invalid
+// (a surrogate's form too, unless it is to be kept).
+size_t sequence_length(std::string_view text, size_t i, char32_t& code, bool keep_surrogates) {
     auto at = [&](size_t k) { return static_cast<uint8_t>(text[i + k]); };
     uint8_t lead = at(0);
     size_t len;
@@ -35,7 +36,7 @@ size_t sequence_length(std::string_view text, size_t i, char32_t& code) {
     }
     bool overlong = (len == 3 && code < 0x800) || (len == 4 && code < 0x10000);
     bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    if (overlong || surrogate || code > 0x10FFFF)
+    if (overlong || (surrogate && !keep_surrogates) || code > 0x10FFFF)
         return 0;
     return len;
 }
@@ -65,13 +66,13 @@ void put_utf8(std::string& out, char32_t code) {
 
 } // namespace
 
-std::vector<uint8_t> utf8_to_utf16le(std::string_view text) {
+std::vector<uint8_t> utf8_to_utf16le(std::string_view text, bool keep_surrogates) {
     std::vector<uint8_t> out;
     out.reserve(text.size() * 2);
     size_t i = 0;
     while (i < text.size()) {
         char32_t code = 0;
-        size_t len = sequence_length(text, i, code);
+        size_t len = sequence_length(text, i, code, keep_surrogates);
         if (len == 0) {
             put_unit(out, static_cast<char16_t>(escape_base + static_cast<uint8_t>(text[i])));
             ++i;
@@ -89,7 +90,7 @@ std::vector<uint8_t> utf8_to_utf16le(std::string_view text) {
     return out;
 }
 
-std::string utf16le_to_utf8(const uint8_t* octets, size_t size) {
+std::string utf16le_to_utf8(const uint8_t* octets, size_t size, bool keep_surrogates) {
     size_t units = size / 2;
     auto unit = [&](size_t k) {
         return static_cast<char16_t>(octets[2 * k] | (octets[2 * k + 1] << 8));
@@ -105,7 +106,7 @@ std::string utf16le_to_utf8(const uint8_t* octets, size_t size) {
         } else if (u >= escape_base + 0x80 && u <= escape_base + 0xFF) {
             out += static_cast<char>(u - escape_base);
         } else if (u >= 0xD800 && u <= 0xDFFF) {
-            put_utf8(out, replacement);
+            put_utf8(out, keep_surrogates ? u : replacement);
         } else {
             put_utf8(out, u);
         }

@@ -169,6 +169,31 @@ TEST_F(Plxreg, SetKeepsTheCommentsOfTheShippedStore) {
     EXPECT_EQ(slurp(env_.registry()), expected);
 }
 
+// A store in UTF-16 (as the registry editor exports) with a lone surrogate
+// in one value and an odd last octet: a change of another value rewrites only
+// that value's line, every other octet stays as it was.
+TEST_F(Plxreg, SetLeavesTheOtherOctetsOfAUtf16StoreAlone) {
+    auto utf16 = [](const std::string& ascii) {
+        std::string out;
+        for (char c : ascii)
+            out += std::string{c, '\0'};
+        return out;
+    };
+    const std::string head = "\xFF\xFE" + utf16("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_"
+                                                "LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Service"
+                                                "s\\Pelorix\\Parameters\\Sample]\r\n\"Name\"=\"a");
+    const std::string lone_surrogate("\x00\xD8", 2);
+    const std::string rest = utf16("b\"\r\n");
+    const std::string before = utf16("\"Count\"=dword:00000001\r\n");
+    const std::string odd_octet = "\x41";
+    std::ofstream(env_.registry(), std::ios::binary)
+        << head << lone_surrogate << rest << before << odd_octet;
+    Result set = run({"set", "Sample", "Count", "dword", "2"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(slurp(env_.registry()),
+              head + lone_surrogate + rest + utf16("\"Count\"=dword:00000002\r\n") + odd_octet);
+}
+
 // A 20,000-level key in 40 KB of text is refused with its line number, and
 // reading the store costs memory in proportion to the file.
 TEST_F(Plxreg, AVeryDeepKeyIsRefusedAndCostsLittle) {

@@ -137,6 +137,14 @@ inline std::filesystem::path build_dir() {
     return std::filesystem::path(self).parent_path().parent_path();
 }
 
+// How often the part occurs in the text (a line in a log, for instance).
+inline size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 // Polls the condition until it holds or the limit passes; true when it held.
 inline bool wait_until(const std::function<bool()>& cond,
                        std::chrono::milliseconds limit = std::chrono::seconds(5)) {

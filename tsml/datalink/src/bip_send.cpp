@@ -48,7 +48,7 @@ uint32_t send(DL_MSG* msg) {
     sockaddr_in to{};
     uint8_t function = 0;
     if (!destination(bip, msg, &to, &function)) {
-        OSALogMessage(OSA_LOG_ERROR, "B/IP subDL: no B/IP address of %u octets", msg->peerMacLen);
+        OSALogLimited(OSA_LOG_ERROR, "B/IP subDL: no B/IP address of %u octets", msg->peerMacLen);
         return DL_ST_XMT_FAILED;
     }
     uint8_t* frame = msg->ops->PushHeader(msg, bvll::kHeaderSize);
