@@ -5,7 +5,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev \
-           iproute2 util-linux procps libcrypt-dev libbenchmark-dev tshark
+           iproute2 util-linux procps libcrypt-dev libbenchmark-dev tshark \
+           qt6-base-dev libtinyxml2-dev
 
 .PHONY: test run bench install peer node deps configure build clean fuzz test-asan build-tsan
 
