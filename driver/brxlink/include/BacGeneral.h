@@ -3,8 +3,18 @@
 // client object itself adds its members here.
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "BacClientTypes.h"
+#include "BrxBAC_ErrLog.h"
 #include "plxaccess.h"
 #include "plxclient.h"
+
+class CObjTree;
 
 class PLX_EXPORT CBacGeneral {
 public:
@@ -56,4 +66,194 @@ public:
     static int32_t PrintEventParameter2(char* buffer, int32_t size,
                                         const PELORIX_EVENT_PARAMETER2* parameters,
                                         PELORIX_PROPERTY_ID property, BYTE verbose);
+
+    // ---- The client object ------------------------------------------------
+    // One object per process, made by the first GetInstance from any thread;
+    // its destructor clears the instance, so a later GetInstance makes a
+    // fresh one. The process-wide containers (device-list lock, network map,
+    // COV subscriptions) live from the library's load to its unload.
+
+    static CBacGeneral* GetInstance();
+    virtual ~CBacGeneral();
+    CBacGeneral(const CBacGeneral&) = delete;
+    CBacGeneral& operator=(const CBacGeneral&) = delete;
+
+    // Starts the client layer, which is counted: a start while it runs takes
+    // a reference and returns 0; CloseInstance gives one back and the last
+    // closes the layer.
+    PELORIX_STATUS InitClient();
+    void CloseInstance();
+
+    // Configuration: the INT file and its 19 keys (ids 0 to 18).
+    void SetConfigFileName(const char* name);
+    void LoadConfigFile(const char* path);
+    static bool GetConfigParamId(const char* key, int* id);
+    bool GetConfigParamValue(int id, int* value) const;
+    BYTE SetAPDUProps(unsigned timeout);
+    uint32_t GetProcessId() const;
+
+    // The last-error text of the calling thread.
+    void SetErrorStatus(PELORIX_STATUS status, const PELORIX_ERROR* error);
+    char* GetBacLastErrorString();
+
+    void LogErr(const char* text);
+    void LogInf(const char* text);
+    CBrxBAC_ErrLog& GetLog();
+
+    static const PELORIX_PROPERTY_ID* GetObjectPropList(PELORIX_OBJECT_TYPE type);
+    static unsigned GetObjectPropsNumber(PELORIX_OBJECT_TYPE type);
+
+    // Object-tree queries, each under the object-tree lock.
+    void LoadDir();
+    BYTE GetDeviceInstNumberByName(const char* name, uint32_t* instance);
+    BYTE GetObjectIdByName(uint32_t device, const char* name, PELORIX_OBJECT_ID* object);
+    bool CheckObjectId(uint32_t device, const PELORIX_OBJECT_ID& object);
+    void GetDevLst(std::vector<uint32_t>& out);
+    void GetDevLst(std::vector<std::string>& out);
+    void GetObjLst(uint32_t device, std::vector<PELORIX_OBJECT_ID>& out, int type = -1);
+    void GetObjLst(uint32_t device, std::vector<std::string>& out, int type = -1);
+    bool GetDevName(uint32_t device, std::string& out);
+    bool GetObjName(uint32_t device, const PELORIX_OBJECT_ID& object, std::string& out);
+    bool FindDev(uint32_t device);
+
+    // Requests to one device, synchronous, with the library's APDU defaults.
+    // An invalid handle, or one whose image has no address, sends nothing
+    // and gives 16.
+    PELORIX_STATUS ReadProperty(PELORIX_HDEVICE device, PELORIX_OBJECT_ID object,
+                                PELORIX_PROPERTY_ID property, int32_t index,
+                                PELORIX_PROPERTY_CONTENTS& value, PELORIX_ERROR* error);
+    PELORIX_STATUS ReadProperty(PELORIX_HDEVICE device, PELORIX_OBJECT_ID object,
+                                PELORIX_PROPERTY_ID property, int32_t index, void* buffer, int size,
+                                PELORIX_ERROR* error);
+    // Reads on a worker thread while callback shows progress; 56 when the
+    // callback cancels. The caller's records are written only while the call
+    // has not returned.
+    PELORIX_STATUS AsyncReadProperty(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                                     PELORIX_PROPERTY_ID property, int32_t index,
+                                     PELORIX_PROPERTY_CONTENTS& value, PELORIX_ERROR* error,
+                                     CAsyncCallBack& callback);
+    PELORIX_STATUS WriteProperty(PELORIX_HDEVICE device, PELORIX_OBJECT_ID object,
+                                 PELORIX_PROPERTY_ID property, int32_t index, int priority,
+                                 const PELORIX_PROPERTY_CONTENTS& value, PELORIX_ERROR* error);
+    PELORIX_STATUS WriteProperty(PELORIX_HDEVICE device, PELORIX_OBJECT_ID object,
+                                 PELORIX_PROPERTY_ID property, int32_t index, int priority,
+                                 void* buffer, int size, PELORIX_ERROR* error);
+    PELORIX_STATUS WritePropertyNull(PELORIX_HDEVICE device, PELORIX_OBJECT_ID object,
+                                     PELORIX_PROPERTY_ID property, int32_t index, int priority,
+                                     PELORIX_ERROR* error);
+    BYTE SetContentsNull(PELORIX_PROPERTY_CONTENTS* value);
+    static BYTE InitContentsToBuf(PELORIX_PROPERTY_CONTENTS* value, void* buffer, unsigned size);
+    PELORIX_STATUS ReadFile(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                            const PELORIX_READ_FILE_SPEC* spec, PELORIX_READ_FILE_RESULT* result,
+                            PELORIX_ERROR* error);
+    PELORIX_STATUS WriteFile(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                             const PELORIX_WRITE_FILE_SPEC* spec, PELORIX_WRITE_FILE_RESULT* result,
+                             PELORIX_ERROR* error);
+    PELORIX_STATUS ReadRange(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                             PELORIX_PROPERTY_ID property, int32_t index,
+                             const PELORIX_READ_RANGE_SPEC* spec, PELORIX_BIT_STRING* resultFlags,
+                             PELORIX_PROPERTY_CONTENTS* items, PELORIX_ERROR* error);
+    PELORIX_STATUS AddListElement(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                                  PELORIX_PROPERTY_ID property, int32_t index,
+                                  const PELORIX_PROPERTY_CONTENTS* elements, PELORIX_ERROR* error,
+                                  WORD* firstFailed);
+    PELORIX_STATUS RemoveListElement(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                                     PELORIX_PROPERTY_ID property, int32_t index,
+                                     const PELORIX_PROPERTY_CONTENTS* elements,
+                                     PELORIX_ERROR* error, WORD* firstFailed);
+    PELORIX_STATUS ReadObjectList(PELORIX_HDEVICE device, PELORIX_OBJECT_ID* list, WORD capacity,
+                                  WORD* count, PELORIX_ERROR* error);
+    PELORIX_STATUS CreateObject(PELORIX_HDEVICE device, const PELORIX_OBJECT_SPECIFIER* spec,
+                                const PELORIX_PROPERTY_VALUE* values, unsigned count,
+                                PELORIX_OBJECT_ID* created, PELORIX_ERROR* error,
+                                uint32_t* firstFailed);
+    PELORIX_STATUS DeleteObject(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID* object,
+                                PELORIX_ERROR* error);
+    PELORIX_STATUS DeviceCommControl(PELORIX_HDEVICE device, uint32_t minutes,
+                                     PELORIX_DCC_VALUE value, const char* password,
+                                     PELORIX_ERROR* error);
+    PELORIX_STATUS ReinitializeDevice(PELORIX_HDEVICE device, PELORIX_REINIT_TYPE state,
+                                      const char* password, PELORIX_ERROR* error);
+    // True on success; on failure the reason is the last-error text.
+    BYTE GetObjectName(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object, char* text,
+                       int size);
+    BYTE GetObjectDesc(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object, char* text,
+                       int size);
+
+    // Discovery, device handles and networks.
+    PELORIX_STATUS DiscoverDevices();
+    BYTE isDeviceEnable(PELORIX_HDEVICE device);
+    BYTE isDeviceEnable(uint32_t instance);
+    BYTE GetBacDeviceList(PELORIX_HDEVICE* devices, int* count);
+    PELORIX_HDEVICE GetDeviceHandle(uint32_t instance);
+    BYTE GetBacDeviceInstNum(PELORIX_HDEVICE device, uint32_t* instance);
+    PELORIX_HDEVICE CreateDeviceImage(const PELORIX_ADDRESS* address, uint32_t instance);
+    PELORIX_STATUS GetBacDeviceAddressByInst(uint32_t instance, PELORIX_ADDRESS* address);
+    PELORIX_STATUS GetBacDeviceAddressByHandle(PELORIX_HDEVICE device, PELORIX_ADDRESS* address);
+    void GetLocalAddressFor(PELORIX_HDEVICE device, PELORIX_ADDRESS& address);
+    BYTE DisableNetwork(unsigned network);
+    BYTE EnableNetwork(unsigned network);
+    void GetNetworkInfoList(NetworkInfo* networks, uint16_t* count);
+    PELORIX_DEVICE_STATUS CheckDeviceStatusByInst(uint32_t instance);
+    PELORIX_STATUS GetSupportedServices(PELORIX_HDEVICE device, PELORIX_BIT_STRING& services);
+    PELORIX_STATUS GetSupportedServices(uint32_t instance, PELORIX_BIT_STRING& services);
+
+    // Configuration values, in storage order; -1 marks a key that is not
+    // configured. Read freely; written at start.
+    int32_t NetworkNumber;
+    int32_t ProcessId;
+    int32_t CovLifetime;
+    int32_t DeviceInstNum;
+    int32_t WhoIsTimeout;
+    int32_t ComErrRetryCount;
+    int32_t DefaultPriority;
+    int32_t CovResubscribe;
+    int32_t BroadcastTimeout;
+    int32_t DeviceMonitorPeriod;
+    int32_t HistoryBufferSize;
+    int32_t ApduMaxLength;
+    int32_t ApduMaxSegments;
+    int32_t ApduWindowSize;
+    int32_t ApduSegmentTimeout;
+    int32_t ApduTimeout;
+    int32_t ApduNumRetries;
+    int32_t ApduSegmentation;
+    int32_t ApduMaxSegmentsToSend;
+    // Set by the plug-in when it shuts down; ends a running discovery and
+    // its waits at once.
+    std::atomic<BYTE> StopFlag{0};
+
+    // One row of ConfigParamDesc: a key, the value it sets, its default and
+    // its inclusive range.
+    struct CParamDesc {
+        const char* name;
+        int32_t CBacGeneral::*value;
+        int32_t initial;
+        int32_t minimum;
+        int32_t maximum;
+    };
+    static constexpr int kConfigParamCount = 19;
+    static constexpr unsigned kDeviceTableSize = 1024;
+
+private:
+    CBacGeneral();
+
+    PELORIX_STATUS StartClientLayer();
+    PELORIX_STATUS ReadSystemStatus(uint32_t instance, uint32_t* status);
+    void RemoveNetworkDevices(uint16_t network);
+    bool DeviceNetwork(PELORIX_HDEVICE device, uint16_t* network);
+    // Waits WHOISTIMEOUT seconds, one at a time, ending at once when the
+    // stop flag is set.
+    void WaitForAnswers();
+
+    static const CParamDesc ConfigParamDesc[kConfigParamCount];
+
+    CBrxBAC_ErrLog log_;
+    std::unique_ptr<CObjTree> objTree_;
+    std::mutex objTreeLock_;
+    uint32_t devCount_ = 0;
+    PELORIX_HDEVICE devTable_[kDeviceTableSize] = {};
+    char configFileName_[260];
+    // References to the client layer that this object holds.
+    int clientRefs_ = 0;
 };

@@ -1,0 +1,57 @@
+#include "test_device_support.h"
+
+#include <csignal>
+#include <chrono>
+#include <thread>
+
+#include "osa.h"
+
+namespace {
+
+constexpr DWORD kAnalogValue = 2;
+constexpr DWORD kSlowInstance = 1;
+constexpr DWORD kHandBack = 1;
+
+const char* g_who = "Device";
+long g_delayMs = 0;
+
+} // namespace
+
+namespace {
+sigset_t StopSignals() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    return stops;
+}
+} // namespace
+
+void BlockStopSignal() {
+    const sigset_t stops = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+}
+
+void WaitForStopSignal() {
+    const sigset_t stops = StopSignals();
+    int signal = 0;
+    sigwait(&stops, &signal);
+}
+
+void SetReadHookLog(const char* who, long delay_ms) {
+    g_who = who;
+    g_delayMs = delay_ms;
+}
+
+DWORD ReadHook(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    const auto* read = static_cast<const PELORIX_READ_INFO*>(info);
+    if (read->Index == -1)
+        OSALogMessage(OSA_LOG_INFO, "%s: read %u:%u property %u without index", g_who,
+                      read->ObjectID.Type, read->ObjectID.InstNum, read->PropID);
+    else
+        OSALogMessage(OSA_LOG_INFO, "%s: read %u:%u property %u index %d", g_who,
+                      read->ObjectID.Type, read->ObjectID.InstNum, read->PropID, read->Index);
+    if (g_delayMs > 0 && read->ObjectID.Type == kAnalogValue &&
+        read->ObjectID.InstNum == kSlowInstance)
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_delayMs));
+    return kHandBack;
+}

@@ -1,0 +1,17 @@
+// What the test device programs share: the wait for SIGTERM, and the
+// ReadProperty hook, which logs every read with its
+// array index ("<who>: read <type>:<instance> property <id> without index" or
+// "... index <n>") and holds reads of analog-value 1 for the set delay before
+// the library answers them.
+#pragma once
+
+#include "plxapicore.h"
+
+// Blocks SIGTERM for every thread; call first in main.
+void BlockStopSignal();
+// Waits for SIGTERM.
+void WaitForStopSignal();
+
+void SetReadHookLog(const char* who, long delay_ms);
+DWORD ReadHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+               void* info);
