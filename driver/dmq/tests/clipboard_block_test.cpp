@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ClipboardBlock.h"
+#include "weekly_schedule.h"
 
 namespace {
 
@@ -18,46 +19,6 @@ template <typename Field> Field At(const ClipboardBlock& block, size_t at) {
 
 template <typename Field> void PutAt(ClipboardBlock& block, size_t at, Field field) {
     std::memcpy(block.data() + at, &field, sizeof field);
-}
-
-// A weekly schedule of seven days, day d holding d + 1 time-values.
-struct Week {
-    uint32_t values[7][7]{};
-    PELORIX_TIME_VALUE entries[7][7]{};
-    PELORIX_DAILY_SCHEDULE days[7]{};
-
-    Week() {
-        for (int d = 0; d < 7; ++d) {
-            for (int e = 0; e <= d; ++e) {
-                values[d][e] = 100 * d + e;
-                entries[d][e].Time = {static_cast<BYTE>(e), 15, 0, 0};
-                entries[d][e].Value = {PELORIX_DT_UNSIGNED, &values[d][e], sizeof(uint32_t), 1};
-            }
-            days[d] = {entries[d], static_cast<WORD>(d + 1)};
-        }
-    }
-};
-
-void ExpectWeek(const CPropertyContents& value) {
-    ASSERT_EQ(value.Type, PELORIX_DT_DAILY_SCHEDULE);
-    ASSERT_EQ(value.ElementsNum, 7);
-    const auto* days = static_cast<const PELORIX_DAILY_SCHEDULE*>(value.Buffer);
-    for (int d = 0; d < 7; ++d) {
-        ASSERT_EQ(days[d].Count, d + 1);
-        for (int e = 0; e <= d; ++e) {
-            EXPECT_EQ(days[d].Entries[e].Time.Hour, e);
-            EXPECT_EQ(*static_cast<const uint32_t*>(days[d].Entries[e].Value.Buffer),
-                      static_cast<uint32_t>(100 * d + e));
-        }
-    }
-}
-
-CPropertyContents* CopyOfWeek(CPropertyContents& value) {
-    Week week;
-    value.Type = PELORIX_DT_DAILY_SCHEDULE;
-    value.ElementsNum = 7;
-    value.Assign(sizeof week.days, week.days);
-    return &value;
 }
 
 TEST(ClipboardBlock, HeaderOfABlock) {
@@ -78,7 +39,7 @@ TEST(ClipboardBlock, HeaderOfABlock) {
 
 TEST(ClipboardBlock, NestedPartsTravelAsOffsets) {
     CPropertyContents week;
-    CopyOfWeek(week);
+    FillWithWeek(week);
     ClipboardBlock block;
     ASSERT_TRUE(dmq::EncodeClipboardBlock(week, block));
     const uint64_t firstEntries = At<uint64_t>(block, 14);
@@ -105,7 +66,7 @@ TEST(ClipboardBlock, AValueTooLargeIsNotCopied) {
 // leave the target as it was.
 TEST(ClipboardBlock, BadBlocksAreRefusedWithoutAWrite) {
     CPropertyContents week;
-    CopyOfWeek(week);
+    FillWithWeek(week);
     ClipboardBlock good;
     ASSERT_TRUE(dmq::EncodeClipboardBlock(week, good));
     const size_t timeValueBuffer =

@@ -2,41 +2,21 @@
 // states and moves, and a picture of the dialog in the build folder.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
-#include <memory>
 
 #include "ListDlg.h"
 #include "ListEditor.h"
 #include "TypeEditors.h"
+#include "qt_offscreen.h"
 #include "scripted_dialogs.h"
 
 namespace {
 
 constexpr PELORIX_OBJECT_TYPE kSchedule = 17;
 constexpr PELORIX_PROPERTY_ID kWeeklySchedule = 123;
-
-// The application lives from the first test to the end of the run, as it
-// would on a program's main stack, and is gone before the exit handlers run.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[24] = "list_dlg_widget_test";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
-
-const auto* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 TEST(ListDlgWidget, WeeklyScheduleHasSevenRowsAndNoAddOrDelete) {
     ScriptedDialogs dialogs;
