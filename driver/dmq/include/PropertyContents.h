@@ -21,7 +21,8 @@ public:
     // Frees the buffer and the nested parts; size 0.
     void Free();
     // Replaces the bytes with size bytes of data (zeros when data is null),
-    // taking copies of the nested parts the elements of Type point to.
+    // taking copies of the nested parts the first ElementsNum elements of
+    // Type point to: set Type and ElementsNum first.
     // Returns the bytes copied, 0 when zero-filled.
     uint32_t Assign(uint32_t size, const void* data);
     // Adds size bytes of data (zeros when null) behind the present ones,
@@ -31,7 +32,8 @@ public:
     void CopyTo(CPropertyContents& target) const;
 
 private:
-    void AdoptNestedParts(std::byte* elements, uint32_t size);
+    // Copies the nested parts of at most count elements in size bytes.
+    void AdoptNestedParts(std::byte* elements, uint32_t size, uint32_t count);
 
     std::vector<std::unique_ptr<std::byte[]>> m_nested;
 };

@@ -10,6 +10,7 @@
 
 #include "ClipboardBlock.h"
 #include "ValueClipboard.h"
+#include "block_file.h"
 #include "plx_testenv.h"
 #include "qt_offscreen.h"
 #include "weekly_schedule.h"
@@ -42,11 +43,7 @@ TEST(ValueClipboard, AnotherProcessPastesFromTheBlockAlone) {
         CPropertyContents week;
         FillWithWeek(week);
         expected = WeekText(week);
-        std::unique_ptr<QMimeData> data(ValueToMimeData(week));
-        ASSERT_NE(data, nullptr);
-        QFile file(QString::fromStdString(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data->data(dmq::kClipboardMimeType));
+        ASSERT_TRUE(WriteBlockFile(path, week));
     }
     const std::string paste = (plxtest::build_dir() / "tests" / "dmq_paste_block").string();
     EXPECT_EQ(plxtest::command_output(paste + " " + path), expected);

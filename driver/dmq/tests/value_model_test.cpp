@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "ListEditor.h"
 #include "TypeEditors.h"
@@ -85,6 +86,26 @@ TEST(PropertyContents, AppendKeepsEarlierElementsAndTheirParts) {
     EXPECT_NE(days[0].Entries, first.entries);
     EXPECT_EQ(ValueOf(days[0].Entries[0]), 11u);
     EXPECT_EQ(ValueOf(days[1].Entries[0]), 33u);
+}
+
+// As a read leaves it: the element first, its parts behind it in the same
+// buffer, then room the read did not use (here filled with junk).
+TEST(PropertyContents, CopyOfAReadBufferTakesOnlyItsElements) {
+    std::vector<std::byte> room(12288, std::byte{0xA5});
+    auto* day = reinterpret_cast<PELORIX_DAILY_SCHEDULE*>(room.data());
+    auto* entry = reinterpret_cast<PELORIX_TIME_VALUE*>(room.data() + sizeof *day);
+    auto* value = reinterpret_cast<uint32_t*>(room.data() + sizeof *day + sizeof *entry);
+    *value = 99;
+    *entry = {{6, 0, 0, 0}, {PELORIX_DT_UNSIGNED, value, sizeof *value, 1}};
+    *day = {entry, 1};
+    const PELORIX_PROPERTY_CONTENTS read{PELORIX_DT_DAILY_SCHEDULE, room.data(),
+                                         static_cast<DWORD>(room.size()), 1};
+    CPropertyContents copy;
+    copy.CopyFrom(read);
+    room.assign(room.size(), std::byte{0});
+    const auto* copied = static_cast<const PELORIX_DAILY_SCHEDULE*>(copy.Buffer);
+    ASSERT_EQ(copied->Count, 1);
+    EXPECT_EQ(ValueOf(copied->Entries[0]), 99u);
 }
 
 TEST(ValueEditors, SizesDefaultsAndPrinting) {

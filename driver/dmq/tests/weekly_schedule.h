@@ -49,18 +49,21 @@ inline void FillWithWeek(CPropertyContents& value) {
     value.Assign(sizeof week.days, week.days);
 }
 
-// One line per time-value: day, entry, time and value.
+// One line per time-value: day, entry, time, and the value's type and
+// bytes.
 inline std::string WeekText(const PELORIX_PROPERTY_CONTENTS& value) {
     std::string text;
     const auto* days = static_cast<const PELORIX_DAILY_SCHEDULE*>(value.Buffer);
     for (int d = 0; d < value.ElementsNum; ++d)
         for (int e = 0; e < days[d].Count; ++e) {
             const PELORIX_TIME_VALUE& entry = days[d].Entries[e];
-            uint32_t number = 0;
-            std::memcpy(&number, entry.Value.Buffer, sizeof number);
             text += std::to_string(d) + " " + std::to_string(e) + " " +
                     std::to_string(entry.Time.Hour) + ":" + std::to_string(entry.Time.Minute) +
-                    " " + std::to_string(number) + "\n";
+                    " " + std::to_string(entry.Value.Type);
+            const auto* bytes = static_cast<const unsigned char*>(entry.Value.Buffer);
+            for (DWORD i = 0; i < entry.Value.BufferSize; ++i)
+                text += " " + std::to_string(bytes[i]);
+            text += "\n";
         }
     return text;
 }

@@ -1,5 +1,7 @@
 #include "PropertyContents.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -64,11 +66,11 @@ void CPropertyContents::Free() {
     m_nested.clear();
 }
 
-void CPropertyContents::AdoptNestedParts(std::byte* elements, uint32_t size) {
+void CPropertyContents::AdoptNestedParts(std::byte* elements, uint32_t size, uint32_t count) {
     const uint32_t stride = dmq::FixedValueSize(Type);
     if (stride == 0)
         return;
-    CopyNested(Type, elements, size / stride, stride, m_nested);
+    CopyNested(Type, elements, std::min(count, size / stride), stride, m_nested);
 }
 
 uint32_t CPropertyContents::Assign(uint32_t size, const void* data) {
@@ -79,7 +81,9 @@ uint32_t CPropertyContents::Assign(uint32_t size, const void* data) {
     old.swap(m_nested);
     if (data != nullptr) {
         std::memcpy(bytes, data, size);
-        AdoptNestedParts(bytes, size);
+        // Only the elements: a buffer filled by a read holds their nested
+        // parts behind them, and room it did not use.
+        AdoptNestedParts(bytes, size, ElementsNum);
     }
     std::free(Buffer);
     Buffer = bytes;
@@ -93,7 +97,7 @@ void CPropertyContents::Append(uint32_t size, const void* data) {
         std::memcpy(bytes, Buffer, BufferSize);
     if (data != nullptr) {
         std::memcpy(bytes + BufferSize, data, size);
-        AdoptNestedParts(bytes + BufferSize, size);
+        AdoptNestedParts(bytes + BufferSize, size, UINT32_MAX);
     }
     std::free(Buffer);
     Buffer = bytes;
