@@ -9,9 +9,6 @@ namespace sample {
 
 namespace {
 
-// BACnet error classes and codes of the answers below.
-
-
 CovSubscriptions* gTable = nullptr; // set once before the hook is installed
 CovNotifier* gNotifier = nullptr;   // set with it
 

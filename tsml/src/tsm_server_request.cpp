@@ -121,7 +121,7 @@ void TsmServerRequest(TSML_USER* user, APDU_EVENT* event) {
     if (tsm != nullptr) {
         running_transaction(tsm, *event);
     } else if (ServerRequesterFull(user, event->path)) {
-        TsmAbortUnmatched(*event, true, ABORT_OUT_OF_RESOURCES);
+        TsmAbortUnmatched(*event, true, PLX_ABORT_OUT_OF_RESOURCES);
     } else if ((tsm = ServerTake(user)) != nullptr) {
         new_transaction(tsm, *event);
     } else {
