@@ -154,10 +154,6 @@ QWidget* BipSheet::MakeBbmdPage() {
     fdt_layout->addWidget(ui::MakeLabel(page, "Max &FDT Entries:", entries, ctl::kFdtEntriesLabel));
     fdt_layout->addWidget(entries);
     layout->addWidget(fdt);
-    // Group boxes come before their contents in creation, so the tab order
-    // is set by hand: down the page as it reads.
-    setTabOrder(bbmd, page->findChild<QWidget*>(QString::number(ctl::kTwoHops)));
-
     connect(bbmd, &QCheckBox::clicked, page,
             OnControls(page, [this](Controls& c) { OnBbmdClicked(working_, c); }));
     connect(enable, &QCheckBox::clicked, page, OnControls(page, BbmdEnableRule));

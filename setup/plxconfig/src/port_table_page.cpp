@@ -21,6 +21,8 @@ namespace {
 constexpr uint32_t kTableDialogId = 100;
 constexpr int kColumnWidths[] = {60, 70, 95, 100, 90, 110, 300};
 constexpr int kListHeight = 260;
+// Every column but the last whole, and the start of the last.
+constexpr int kListWidth = 720;
 
 void TellChanged(QWidget* page) {
     Library& library = Library::Instance();
@@ -50,11 +52,7 @@ void PortTablePage::Build(bool standalone) {
     auto* layout = new QHBoxLayout(this);
     QTreeWidget* list = ui::MakeReportList(this, ctl::kPortList, kColumns, kColumnWidths, 7);
     list->setMinimumHeight(kListHeight);
-    int width = 0;
-    for (int w : kColumnWidths)
-        width += w;
-    list->setMinimumWidth(width / 2);
-    list->resize(width, kListHeight);
+    list->setMinimumWidth(kListWidth);
     layout->addWidget(list, 1);
     auto* buttons = new QVBoxLayout;
     QPushButton* ok = ui::MakeButton(this, ctl::kOk, "OK");
@@ -108,7 +106,7 @@ PortTableDialog::PortTableDialog(QWidget* parent)
 
 void PortTableDialog::accept() {
     Library& library = Library::Instance();
-    if (!page_->rules().Check())
+    if (!page_->rules().CheckPortTable())
         return;
     if (!library.SavePortTable()) {
         ShowStop(library.prompt(), kMessageSaveFailed);

@@ -131,7 +131,7 @@ void PortTableRules::OnDown() {
     changed_();
 }
 
-bool PortTableRules::Check() {
+bool PortTableRules::CheckPortTable() {
     const auto& ports = table_.ports();
     if (ports.empty())
         return AskOkCancel(box_, kMessageTooFewPorts);

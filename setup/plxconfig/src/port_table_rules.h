@@ -62,7 +62,7 @@ public:
     void OnUp();
     void OnDown();
     // The check before a save: true when the table may be saved.
-    bool Check();
+    bool CheckPortTable();
 
     Row RowOf(size_t index) const;
 

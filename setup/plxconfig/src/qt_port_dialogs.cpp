@@ -45,7 +45,7 @@ public:
 
     bool CheckTable(QWidget* page) override {
         auto* table = dynamic_cast<PortTablePage*>(page);
-        return table != nullptr && table->rules().Check();
+        return table != nullptr && table->rules().CheckPortTable();
     }
 
 private:

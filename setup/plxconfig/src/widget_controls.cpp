@@ -78,9 +78,14 @@ void WidgetControls::SetText(uint32_t id, const std::string& text) {
     if (w == nullptr)
         return;
     const QSignalBlocker block(w);
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        edit->setText(Q(text));
-    else if (auto* combo = qobject_cast<QComboBox*>(w); combo != nullptr && combo->isEditable())
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // A stored value longer than the field takes is shown whole, for the
+        // check to refuse, never cut by the field.
+        const QString value = Q(text);
+        if (value.size() > edit->maxLength())
+            edit->setMaxLength(static_cast<int>(value.size()));
+        edit->setText(value);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w); combo != nullptr && combo->isEditable())
         combo->setEditText(Q(text));
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
         button->setText(Q(text));

@@ -72,17 +72,17 @@ TEST_F(TableRules, ButtonsFollowTheCount) {
 
 TEST_F(TableRules, TheCountCheckWantsANonVirtualAndANonPointToPointPort) {
     Add(PortKind::Virtual, 1);
-    EXPECT_FALSE(Rules().Check());
+    EXPECT_FALSE(Rules().CheckPortTable());
     EXPECT_EQ(shown(box_), std::vector<uint32_t>{133});
     EXPECT_EQ(box_.asked()[0].buttons, plxprompt::Buttons::OkCancel);
     EXPECT_EQ(box_.asked()[0].icon, plxprompt::Icon::Warning);
     box_.Script({Answer::Ok});
-    EXPECT_TRUE(Rules().Check());
+    EXPECT_TRUE(Rules().CheckPortTable());
 
     Add(PortKind::Ptp, 2);
     auto* ptp = dynamic_cast<plxcfg::PtpPort*>(table_.ports()[1].get());
     ptp->com_port = host_.serial[0];
-    EXPECT_TRUE(Rules().Check());
+    EXPECT_TRUE(Rules().CheckPortTable());
     EXPECT_EQ(box_.asked().size(), 2u);
 }
 
@@ -92,7 +92,7 @@ TEST_F(TableRules, EachProblemIsAskedOnceAndCancelOnEitherFails) {
     Add(PortKind::Virtual, 0); // invalid
     Add(PortKind::Virtual, 1); // duplicate of the first
     box_.Script({Answer::Ok, Answer::Ok});
-    EXPECT_TRUE(Rules().Check());
+    EXPECT_TRUE(Rules().CheckPortTable());
     EXPECT_EQ(shown(box_), (std::vector<uint32_t>{129, 128}));
 
     for (size_t cancel_at : {0u, 1u}) {
@@ -101,7 +101,7 @@ TEST_F(TableRules, EachProblemIsAskedOnceAndCancelOnEitherFails) {
         script.push_back(Answer::Cancel);
         box.Script(script);
         plxcfg::PortTableRules rules(table_, controls_, box, nullptr, [] {});
-        EXPECT_FALSE(rules.Check());
+        EXPECT_FALSE(rules.CheckPortTable());
         EXPECT_EQ(box.asked().size(), cancel_at + 1);
         EXPECT_EQ(controls_.Selected(ctl::kPortList), cancel_at == 0 ? 1 : 3);
     }
