@@ -1,5 +1,6 @@
 // The single-dialog kinds: Ethernet, virtual and ARCNET, and the dispatch of
 // filling and reading by the port's kind.
+#include <algorithm>
 #include <cstdio>
 
 #include "control_ids.h"
@@ -16,9 +17,12 @@ void FillEthernet(const PhysicalPort& port, Controls& controls, const HostResour
     const std::vector<std::string> names = host.NetworkInterfaces(kHardwareEthernet);
     controls.SetItems(ctl::kAdapter, names);
     controls.SetEnabled(ctl::kAdapter, !names.empty());
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == port.adapter)
-            controls.Select(ctl::kAdapter, static_cast<int>(i));
+    // As on loading the table: a name this computer no longer has gives way
+    // to its first interface.
+    const auto it = std::find(names.begin(), names.end(), port.adapter);
+    if (!names.empty())
+        controls.Select(ctl::kAdapter,
+                        it == names.end() ? 0 : static_cast<int>(it - names.begin()));
 }
 
 void ReadEthernet(const Controls& controls, PhysicalPort& port) {

@@ -89,6 +89,9 @@ TEST_F(Forms, EthernetListsTheComputersInterfacesWithTheStoredOneSelected) {
     plxcfg::FillPortDialog(port, controls_, host_);
     EXPECT_EQ(controls_.Items(ctl::kAdapter), host_.ethernet);
     EXPECT_EQ(controls_.Selected(ctl::kAdapter), 1);
+    port.adapter = "Default";
+    plxcfg::FillPortDialog(port, controls_, host_);
+    EXPECT_EQ(controls_.Selected(ctl::kAdapter), 0);
     host_.ethernet.clear();
     plxcfg::FillPortDialog(port, controls_, host_);
     EXPECT_FALSE(controls_.Enabled(ctl::kAdapter));
