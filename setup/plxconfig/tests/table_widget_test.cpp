@@ -90,6 +90,18 @@ TEST_F(Table, EveryChangeIsToldToTheHost) {
     });
     Click(page, ctl::kEdit);
     EXPECT_EQ(Child<QTreeWidget>(page, ctl::kPortList)->topLevelItem(0)->text(2), "7");
+    // Enter in the list edits too; a cancelled edit is no change.
+    bool opened = false;
+    WhenModal([&opened](QWidget* dialog) {
+        opened = true;
+        Type(dialog, ctl::kDnet, "8");
+        Click(dialog, ctl::kCancel);
+    });
+    QTreeWidget* list = Child<QTreeWidget>(page, ctl::kPortList);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "7");
     Click(page, ctl::kDown);
     Click(page, ctl::kUp);
     Click(page, ctl::kRemove);
@@ -157,6 +169,23 @@ TEST_F(Table, ASaveTheStoreRefusesIsShownAndKeepsTheDialog) {
     ASSERT_EQ(DisplayPropertiesDlg(nullptr, nullptr, &result), 1);
     EXPECT_STREQ(result, "0");
     EXPECT_EQ(plxcfg::Library::Instance().table().ports()[0]->GetKind(), plxcfg::PortKind::Bip);
+}
+
+// A caller without a Qt application (an installer's script host) gets one
+// from the library; the user's OK is given once it exists.
+TEST(TableWithoutApplication, TheLibraryMakesTheApplication) {
+    StoreFile file(section() + dword("Num_Entries", 2) + kBipEntry + virtual_entry(1, 2));
+    setenv("PELORIX_REGISTRY", file.path().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    plxcfg::Library::Instance().UseHost(std::make_unique<FakeHost>());
+    plxcfg::Library::Instance().UsePrompt(std::make_unique<plxprompt::ScriptedMessageBox>());
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    qAddPreRoutine(
+        [] { OnScreen::WhenModal([](QWidget* dialog) { OnScreen::Click(dialog, ctl::kOk); }); });
+    const char* result = nullptr;
+    ASSERT_EQ(DisplayPropertiesDlg(nullptr, nullptr, &result), 1);
+    EXPECT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
+    EXPECT_STREQ(result, "1");
 }
 
 TEST_F(Table, TheTitleCarriesTheVersion) {

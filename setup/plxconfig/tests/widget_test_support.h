@@ -20,7 +20,7 @@
 namespace cfgtest {
 
 class OnScreen : public ::testing::Test {
-protected:
+public:
     void Start(const std::string& store_text) {
         file_ = std::make_unique<StoreFile>(store_text);
         setenv("PELORIX_REGISTRY", file_->path().c_str(), 1);
@@ -74,6 +74,7 @@ protected:
         timer->start(20);
     }
 
+protected:
     std::unique_ptr<StoreFile> file_;
     std::unique_ptr<QApplication> app_;
     FakeHost* host_ = nullptr;
