@@ -171,6 +171,37 @@ TEST_F(Table, ASaveTheStoreRefusesIsShownAndKeepsTheDialog) {
     EXPECT_EQ(plxcfg::Library::Instance().table().ports()[0]->GetKind(), plxcfg::PortKind::Bip);
 }
 
+// ARCNET is not on the Add menu, but an ARCNET port of the store is listed,
+// edited in its dialog and saved.
+TEST_F(Table, AStoredArcnetPortIsEditedAndSaved) {
+    Start(section() + dword("Num_Entries", 2) + kBipEntry + section("Entry1") + dword("Type", 0) +
+          dword("Protocol", 3) + dword("Port", 2) + dword("Dnet", 2) +
+          text("Secondary_Info", "/ioport:0x2e0 /irq:5 /nodeid:1"));
+    const char* result = nullptr;
+    WhenModal([](QWidget* table) {
+        auto* page = dynamic_cast<plxcfg::PortTablePage*>(table->findChild<QWidget*>("100"));
+        ASSERT_NE(page, nullptr);
+        for (QAction* action : page->addMenu()->actions())
+            EXPECT_NE(action->text(), "ARCNET");
+        auto* list = Child<QTreeWidget>(table, ctl::kPortList);
+        EXPECT_EQ(list->topLevelItem(1)->text(4), "ARCNET");
+        list->setCurrentItem(list->topLevelItem(1));
+        WhenModal([](QWidget* arcnet) {
+            EXPECT_EQ(arcnet->windowTitle(), "ARCNET (COM20020) Properties");
+            EXPECT_EQ(Child<QLineEdit>(arcnet, ctl::kIoPort)->text(), "0x2e0");
+            Type(arcnet, ctl::kNodeId, "9");
+            Click(arcnet, ctl::kOk);
+        });
+        Click(table, ctl::kEdit);
+        Click(table, ctl::kOk);
+    });
+    ASSERT_EQ(DisplayPropertiesDlg(nullptr, nullptr, &result), 1);
+    EXPECT_STREQ(result, "1");
+    EXPECT_NE(file_->string_value("Entry1", "Secondary_Info").find("/nodeid:9"), std::string::npos)
+        << file_->text();
+    EXPECT_EQ(file_->dword_value("Entry1", "Protocol"), 3u);
+}
+
 // A caller without a Qt application (an installer's script host) gets one
 // from the library; the user's OK is given once it exists.
 TEST(TableWithoutApplication, TheLibraryMakesTheApplication) {
