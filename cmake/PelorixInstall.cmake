@@ -16,6 +16,9 @@ endif()
 if(TARGET plxreg)
     install(TARGETS plxreg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+if(TARGET plxconfig_program)
+    install(TARGETS plxconfig_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # The libraries applications link, each with the headers of its include/.
 set(PLX_INSTALLED_LIBRARIES

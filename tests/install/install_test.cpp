@@ -66,6 +66,7 @@ TEST_F(Install, EveryFileInItsPlaceWithItsMode) {
     std::vector<Expected> expected = {
         {at(PLX_INSTALL_SBINDIR "/pelorix"), 0755},
         {at(PLX_INSTALL_BINDIR "/plxreg"), 0755},
+        {at(PLX_INSTALL_BINDIR "/plxconfig"), 0755},
         {at(PLX_INSTALL_PREFIX "/lib/systemd/system/pelorix.service"), 0644},
         {at(PLX_INSTALL_PREFIX "/lib/sysusers.d/pelorix.conf"), 0644},
         {at(PLX_CONFIG_DIR), 0750},
@@ -132,7 +133,8 @@ TEST_F(Install, UnitNamesTheInstalledServiceAndItsUser) {
 TEST_F(Install, ProgramsFindTheInstalledLibraries) {
     ASSERT_EQ(install(), 0) << log();
     const std::string build = plxtest::build_dir().string();
-    for (const char* program : {PLX_INSTALL_SBINDIR "/pelorix", PLX_INSTALL_BINDIR "/plxreg"}) {
+    for (const char* program : {PLX_INSTALL_SBINDIR "/pelorix", PLX_INSTALL_BINDIR "/plxreg",
+                                PLX_INSTALL_BINDIR "/plxconfig"}) {
         const std::string file = at(program).string();
         const std::string dynamic = plxtest::command_output("readelf -d " + file + " 2>&1");
         EXPECT_NE(dynamic.find("Dynamic section"), std::string::npos) << dynamic;

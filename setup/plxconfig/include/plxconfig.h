@@ -19,11 +19,16 @@ PLX_BEGIN_C
  * a reload. */
 typedef void (*PLXCONFIG_CHANGED)(void* page, int32_t changed);
 
+/* Makes the port-table page in embedded mode (without OK and Cancel) as a
+ * child of parent (a QWidget*) and returns it (a QWidget*); the page becomes
+ * the remembered page. Called on the GUI thread. */
+typedef void* (*PLXCONFIG_CREATE_PAGE_FN)(void* parent);
+
 enum {
-    /* argument: QWidget** holding the parent; receives the new port-table
-     * page, which becomes the remembered page. */
-    PLXCONFIG_CREATE_PAGE = 0,
-    /* argument: void** that receives the dialogs that drive the page. */
+    /* There are no dialog templates: always 0. */
+    PLXCONFIG_TEMPLATE = 0,
+    /* argument: PLXCONFIG_CREATE_PAGE_FN* that receives the function that
+     * makes the page. */
     PLXCONFIG_PAGE_HANDLER = 1,
     /* argument: the PLXCONFIG_CHANGED function itself (NULL: none). */
     PLXCONFIG_SET_CALLBACK = 2,
@@ -41,6 +46,18 @@ enum {
 
 /* 1 for success, 0 for failure and for a code above PLXCONFIG_RESTART. */
 PLX_EXPORT int32_t PelorixPropertiesIoctl(uint32_t code, void* argument);
+
+/* Runs the port-table dialog modally with its own OK and Cancel, creating
+ * the Qt application object when the process has none. closed_with_ok
+ * receives "1" after OK (the table was saved) and "0" otherwise; the text
+ * belongs to the library. The first two arguments are not used. 0 when the
+ * library could not start. */
+PLX_EXPORT int32_t DisplayPropertiesDlg(void* unused1, void* unused2, const char** closed_with_ok);
+
+/* The same dialog for a launcher that passes a window, an instance, a
+ * command line and a show command, none of which is used here. */
+PLX_EXPORT void PelorixPropertiesThroughRunDll32(void* window, void* instance,
+                                                 const char* command_line, int32_t show);
 
 PLX_END_C
 

@@ -191,15 +191,19 @@ void BipPort::LoadForeignDevice(const RegReadKey& bip) {
     fd_time_to_live = bip.ReadWord("Fd_Time_To_Live", kDefaultTimeToLive);
 }
 
+// Only the parts the port carries are checked: a page of the B/IP sheet
+// checks its own part alone.
 std::optional<Problem> BipPort::Validate(const HostResources& host) const {
-    if (auto problem = PortWithDnet::Validate(host))
-        return problem;
-    const std::vector<uint32_t> mine = host.Ipv4Addresses();
-    if (ip_text != kDefaultIp && std::find(mine.begin(), mine.end(), ip) == mine.end())
-        return Problem{kControlIp, kMessageInvalidField};
-    if (subnet_mask == 0)
-        return Problem{kControlMask, kMessageInvalidField};
-    if (bbmd) {
+    if (has_port_part) {
+        if (auto problem = PortWithDnet::Validate(host))
+            return problem;
+        const std::vector<uint32_t> mine = host.Ipv4Addresses();
+        if (ip_text != kDefaultIp && std::find(mine.begin(), mine.end(), ip) == mine.end())
+            return Problem{kControlIp, kMessageInvalidField};
+        if (subnet_mask == 0)
+            return Problem{kControlMask, kMessageInvalidField};
+    }
+    if (has_bbmd_part && bbmd) {
         if (!std::all_of(bdt.begin(), bdt.end(), [](const BdtEntry& e) { return e.IsValid(); }))
             return Problem{kControlBdt, kMessageBdtEntryInvalid};
         for (auto it = bdt.begin(); it != bdt.end(); ++it)
@@ -208,7 +212,7 @@ std::optional<Problem> BipPort::Validate(const HostResources& host) const {
         if (fdt_present && max_fdt_entries < 1)
             return Problem{kControlFdtEntries, kMessageInvalidField};
     }
-    if (foreign_device) {
+    if (has_fd_part && foreign_device) {
         if (fd_bbmd_ip == 0 || fd_bbmd_ip == kBroadcast)
             return Problem{kControlFdBbmdIp, kMessageInvalidField};
         if (fd_bbmd_udp == 0)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "plx_prompt_qt.h"
+#include "qt_port_dialogs.h"
 
 namespace plxcfg {
 
@@ -16,6 +17,7 @@ Library::Library()
     : host_(std::make_unique<SystemHost>()), prompt_(std::make_unique<plxprompt::QtMessageBox>()),
       table_(*host_) {
     service_.program = PLX_SERVICE_PROGRAM;
+    SetDialogs(&QtDialogs());
 }
 
 void Library::UseHost(std::unique_ptr<HostResources> host) {

@@ -28,6 +28,8 @@ public:
     bool SavePortTable();
     void FreePortTable() { table_.Free(); }
     PortTable& table() { return table_; }
+    // The store the table comes from; valid once Ready.
+    plxreg::Store& store() { return *store_; }
 
     plxprompt::MessageBox& prompt() { return *prompt_; }
     const plxsvc::ControlOptions& service() const { return service_; }

@@ -26,8 +26,8 @@ public:
     virtual std::unique_ptr<Port> CreateFromDialog(const Port& like, QWidget* dialog) = 0;
     virtual void FillDialog(const Port& port, QWidget* dialog) = 0;
 
-    // The port-table page that a host embeds (control codes 0 and 1): a new
-    // page widget under parent, which becomes the remembered dialog.
+    // The port-table page that a host embeds (the maker control code 1 gives):
+    // a new page widget under parent, which becomes the remembered dialog.
     virtual QWidget* CreateTablePage(QWidget* parent) = 0;
     // The OK check of the port table on the page (control code 3).
     virtual bool CheckTable(QWidget* page) = 0;

@@ -7,24 +7,22 @@ namespace plxcfg {
 
 namespace {
 
-int32_t create_page(Library& library, void* argument) {
+void* create_embedded_page(void* parent) {
     PortDialogs* dialogs = Dialogs();
-    auto** page = static_cast<QWidget**>(argument);
-    if (dialogs == nullptr || page == nullptr)
-        return 0;
-    QWidget* created = dialogs->CreateTablePage(*page);
-    if (created == nullptr)
-        return 0;
-    library.page = created;
-    *page = created;
-    return 1;
+    if (dialogs == nullptr)
+        return nullptr;
+    Library& library = Library::Instance();
+    library.standalone = false;
+    QWidget* page = dialogs->CreateTablePage(static_cast<QWidget*>(parent));
+    if (page != nullptr)
+        library.page = page;
+    return page;
 }
 
 int32_t page_handler(void* argument) {
-    PortDialogs* dialogs = Dialogs();
-    if (dialogs == nullptr || argument == nullptr)
+    if (argument == nullptr)
         return 0;
-    *static_cast<void**>(argument) = dialogs;
+    *static_cast<PLXCONFIG_CREATE_PAGE_FN*>(argument) = create_embedded_page;
     return 1;
 }
 
@@ -50,8 +48,8 @@ extern "C" int32_t PelorixPropertiesIoctl(uint32_t code, void* argument) {
     if (!library.Ready())
         return 0;
     switch (code) {
-    case PLXCONFIG_CREATE_PAGE:
-        return create_page(library, argument);
+    case PLXCONFIG_TEMPLATE:
+        return 0;
     case PLXCONFIG_PAGE_HANDLER:
         return page_handler(argument);
     case PLXCONFIG_SET_CALLBACK:

@@ -1,12 +1,11 @@
 // The restart of the stack service after a change of its configuration.
 #pragma once
 
+#include "messages.h"
 #include "plx_prompt.h"
 #include "plx_service_control.h"
 
 namespace plxcfg {
-
-inline constexpr const char* kMessageCaption = "Pelorix Message";
 
 // Asks whether to restart now; true on Yes.
 bool ConfirmRestart(plxprompt::MessageBox& box);

@@ -117,21 +117,22 @@ public:
 
 TEST(PropertiesIoctl, PageCodesGoToTheDialogsInUse) {
     IN_OWN_PROCESS(kOnePort, {
-        QWidget* parent = nullptr;
-        void* handler = nullptr;
-        EXPECT_EQ(PelorixPropertiesIoctl(PLXCONFIG_CREATE_PAGE, &parent), 0);
-        EXPECT_EQ(PelorixPropertiesIoctl(PLXCONFIG_PAGE_HANDLER, &handler), 0);
-        EXPECT_EQ(PelorixPropertiesIoctl(PLXCONFIG_CHECK, nullptr), 0);
+        void* template_pointer = nullptr;
+        PLXCONFIG_CREATE_PAGE_FN create = nullptr;
+        EXPECT_EQ(PelorixPropertiesIoctl(PLXCONFIG_TEMPLATE, &template_pointer), 0);
+        EXPECT_EQ(PelorixPropertiesIoctl(PLXCONFIG_PAGE_HANDLER, nullptr), 0);
         CountingDialogs dialogs;
         plxcfg::SetDialogs(&dialogs);
-        EXPECT_EQ(PelorixPropertiesIoctl(PLXCONFIG_CREATE_PAGE, &parent), 1);
-        EXPECT_EQ(parent, dialogs.page);
-        EXPECT_EQ(PelorixPropertiesIoctl(PLXCONFIG_PAGE_HANDLER, &handler), 1);
-        EXPECT_EQ(handler, &dialogs);
+        plxcfg::Library::Instance().standalone = true;
+        ASSERT_EQ(PelorixPropertiesIoctl(PLXCONFIG_PAGE_HANDLER, &create), 1);
+        ASSERT_NE(create, nullptr);
+        EXPECT_EQ(create(nullptr), dialogs.page);
+        EXPECT_FALSE(plxcfg::Library::Instance().standalone);
         EXPECT_EQ(PelorixPropertiesIoctl(PLXCONFIG_CHECK, nullptr), 1);
         EXPECT_EQ(dialogs.checks, 1);
         EXPECT_TRUE(plxcfg::Library::Instance().table().ports()[0]->Edit(nullptr));
         plxcfg::SetDialogs(nullptr);
+        EXPECT_EQ(PelorixPropertiesIoctl(PLXCONFIG_CHECK, nullptr), 0);
     });
 }
 

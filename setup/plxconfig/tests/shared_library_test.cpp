@@ -1,16 +1,17 @@
-// libplxconfig.so as a host loads it: one export, and its start and end
-// lines on standard error.
+// libplxconfig.so as a host loads it: its three entry points alone, and its
+// start and end lines on standard error.
 #include <gtest/gtest.h>
 
 #include "plx_testenv.h"
 
 namespace {
 
-TEST(SharedLibrary, ExportsOnlyTheControlEntry) {
+TEST(SharedLibrary, ExportsOnlyItsEntryPoints) {
     const std::string exported = plxtest::command_output(
         "nm -D --defined-only " + (plxtest::build_dir() / "lib/libplxconfig.so").string() +
         " | awk '$2 ~ /^[TDBR]$/ {print $3}'");
-    EXPECT_EQ(exported, "PelorixPropertiesIoctl\n");
+    EXPECT_EQ(exported,
+              "DisplayPropertiesDlg\nPelorixPropertiesIoctl\nPelorixPropertiesThroughRunDll32\n");
 }
 
 TEST(SharedLibrary, LoadedByAHostItStartsOnTheFirstCallAndEndsAtUnload) {
