@@ -2,6 +2,7 @@
 // octet by octet, answers matched by their invoke identifiers.
 #include "plain_reads.h"
 #include "frame_octets.h"
+#include "plxenums.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -20,12 +21,9 @@ constexpr uint8_t kConfirmedRequest = 0x00;
 constexpr uint8_t kComplexAck = 0x30;
 constexpr uint8_t kPduTypeMask = 0xF0;
 constexpr uint8_t kMaxApdu1476 = 0x05;
-constexpr uint8_t kReadProperty = 12;
 constexpr uint8_t kObjectIdTag = 0x0C;   // context 0, four octets
 constexpr uint8_t kPropertyIdTag = 0x19; // context 1, one octet
-constexpr uint32_t kAnalogInput = 0;
 constexpr uint32_t kInstanceBits = 22;
-constexpr uint8_t kPresentValue = 85;
 constexpr uint32_t kInvokeIds = 256;
 constexpr size_t kRequestSize = 17;
 
@@ -34,7 +32,7 @@ constexpr auto kGiveUp = std::chrono::seconds(2);
 constexpr int kPollMs = 100;
 
 std::array<uint8_t, kRequestSize> request(uint8_t invoke) {
-    const uint32_t object = kAnalogInput << kInstanceBits | 1;
+    const uint32_t object = PLX_OBJ_ANALOG_INPUT << kInstanceBits | 1;
     return {kBvlcType,
             kOriginalUnicast,
             0,
@@ -44,14 +42,14 @@ std::array<uint8_t, kRequestSize> request(uint8_t invoke) {
             kConfirmedRequest,
             kMaxApdu1476,
             invoke,
-            kReadProperty,
+            PLX_CONF_READ_PROPERTY,
             kObjectIdTag,
             static_cast<uint8_t>(object >> 24),
             static_cast<uint8_t>(object >> 16),
             static_cast<uint8_t>(object >> 8),
             static_cast<uint8_t>(object),
             kPropertyIdTag,
-            kPresentValue};
+            PLX_PROP_PRESENT_VALUE};
 }
 
 // The invoke identifier of a ComplexACK of ReadProperty; -1 for anything
@@ -60,7 +58,7 @@ int answered_invoke(const uint8_t* f, size_t n) {
     const NetworkHeader h = network_header(f, n);
     const size_t at = h.apdu;
     if (at == 0 || h.addressed || f[1] != kOriginalUnicast || n < at + 3 ||
-        (f[at] & kPduTypeMask) != kComplexAck || f[at + 2] != kReadProperty)
+        (f[at] & kPduTypeMask) != kComplexAck || f[at + 2] != PLX_CONF_READ_PROPERTY)
         return -1;
     return f[at + 1];
 }

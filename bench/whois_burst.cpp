@@ -3,6 +3,7 @@
 // lags behind the burst.
 #include "whois_burst.h"
 #include "frame_octets.h"
+#include "plxenums.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -22,7 +23,6 @@ using Clock = std::chrono::steady_clock;
 constexpr uint8_t kGlobalNetworkHigh = 0xFF, kGlobalNetworkLow = 0xFF;
 constexpr uint8_t kHopCount = 0xFF;
 constexpr uint8_t kUnconfirmedRequest = 0x10;
-constexpr uint8_t kWhoIs = 8;
 constexpr uint8_t kLowLimitTag = 0x0B;  // context 0, three octets
 constexpr uint8_t kHighLimitTag = 0x1B; // context 1, three octets
 // The highest instance a device may have: no device of the bench has it.
@@ -50,7 +50,7 @@ std::array<uint8_t, kWhoIsSize> whois() {
             0,
             kHopCount,
             kUnconfirmedRequest,
-            kWhoIs,
+            PLX_UNCONF_WHO_IS,
             kLowLimitTag,
             high,
             middle,
@@ -67,7 +67,7 @@ bool is_burst_whois(const uint8_t* f, size_t n) {
     const NetworkHeader h = network_header(f, n);
     const size_t at = h.apdu;
     return at != 0 && h.routed && n >= at + 10 && f[at] == kUnconfirmedRequest &&
-           f[at + 1] == kWhoIs && f[at + 2] == kLowLimitTag &&
+           f[at + 1] == PLX_UNCONF_WHO_IS && f[at + 2] == kLowLimitTag &&
            f[at + 3] == static_cast<uint8_t>(kNoDevice >> 16);
 }
 

@@ -162,6 +162,6 @@ APIL_RV ApilCliRefreshFromRPM(const NADDRESS* peer, const uint8_t* data, uint32_
     return APIL_RV_OK;
 }
 
-const ApilUnconfHandler kApilClientUnconfHandlers[kApilUnconfChoices] = {
+const ApilUnconfHandler kApilClientUnconfHandlers[PLX_UNCONF_CHOICES] = {
     i_am, i_have, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };

@@ -15,4 +15,4 @@ APIL_RV ApilCliRefreshFromReadProperty(const NADDRESS* peer, const uint8_t* data
 APIL_RV ApilCliRefreshFromRPM(const NADDRESS* peer, const uint8_t* data, uint32_t length);
 
 // The client's handlers of incoming unconfirmed services by choice.
-extern const ApilUnconfHandler kApilClientUnconfHandlers[kApilUnconfChoices];
+extern const ApilUnconfHandler kApilClientUnconfHandlers[PLX_UNCONF_CHOICES];

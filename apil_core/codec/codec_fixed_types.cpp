@@ -41,15 +41,15 @@ bool week_field(uint8_t octet, uint32_t none, uint32_t high, DWORD* value) {
 // The data types a priority-array item can hold within its 8 value octets.
 bool fits_priority_item(uint8_t first) {
     switch (first >> 4) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 9:
-    case 11:
-    case 12:
+    case PLX_TAG_NULL:
+    case PLX_TAG_BOOLEAN:
+    case PLX_TAG_UNSIGNED:
+    case PLX_TAG_SIGNED:
+    case PLX_TAG_REAL:
+    case PLX_TAG_DOUBLE:
+    case PLX_TAG_ENUMERATED:
+    case PLX_TAG_TIME:
+    case PLX_TAG_OBJECT_IDENTIFIER:
         return true;
     default:
         return false;

@@ -9,6 +9,7 @@
 #include "osa.h"
 #include "plxapicore.h"
 #include "plxcommon.h"
+#include "plxenums.h"
 
 // What differs between the libraries that carry the core; each defines it.
 struct ApilLibraryProfile {
@@ -59,8 +60,8 @@ struct ApilCoreState {
     OSA_PRIVATE_MUTEX hook_lock = nullptr;
     OSA_PRIVATE_MUTEX cli_tsm_lock = nullptr;
     OSA_PRIVATE_MUTEX srv_tsm_lock = nullptr;
-    PelorixHookProc conf_hooks[30] = {};
-    PelorixHookProc unconf_hooks[10] = {};
+    PelorixHookProc conf_hooks[PLX_CONF_CHOICES] = {};
+    PelorixHookProc unconf_hooks[PLX_UNCONF_CHOICES] = {};
     ApilDeviceRecord* devices = nullptr;
     uint32_t device_count = 0;
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kObjectTypes = 25;
+constexpr uint32_t kObjectTypes = PLX_OBJ_LAST_STANDARD + 1;
 constexpr uint32_t kMaxStorage = 1u << 20;
 
 void require(bool holds) {

@@ -4,7 +4,7 @@
 // unrecognized.
 #include "server_handlers.h"
 
-const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices] = {
+const ApilConfHandler kApilLocalDeviceConfHandlers[PLX_CONF_CHOICES] = {
     ApilHandleAcknowledgeAlarm,        // 0 AcknowledgeAlarm
     nullptr,                           // 1 ConfirmedCOVNotification (the core's)
     nullptr,                           // 2 ConfirmedEventNotification (the core's)

@@ -15,7 +15,7 @@ constexpr uint32_t kTaken = 1;
 constexpr uint8_t kEnumeratedTag = 0x91;
 
 ApilConfHandler conf_handler(uint8_t choice) {
-    if (choice >= kApilConfChoices)
+    if (choice >= PLX_CONF_CHOICES)
         return nullptr;
     if (ApilCoreConfHandler(choice) != nullptr)
         return ApilCoreConfHandler(choice);
@@ -24,7 +24,7 @@ ApilConfHandler conf_handler(uint8_t choice) {
 }
 
 ApilUnconfHandler unconf_handler(uint8_t choice) {
-    if (choice >= kApilUnconfChoices)
+    if (choice >= PLX_UNCONF_CHOICES)
         return nullptr;
     if (ApilCoreUnconfHandler(choice) != nullptr)
         return ApilCoreUnconfHandler(choice);

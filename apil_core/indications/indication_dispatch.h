@@ -22,9 +22,6 @@ enum : uint32_t {
 using ApilConfHandler = uint32_t (*)(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 using ApilUnconfHandler = void (*)(uint32_t tsm, TL_BUFFER* request, TSM_INFO* info);
 
-inline constexpr uint32_t kApilConfChoices = PLX_CONF_CHOICES;
-inline constexpr uint32_t kApilUnconfChoices = PLX_UNCONF_CHOICES;
-
 // The link's receive-thread handlers.
 void ApilConfIndicationCallback(uint32_t tsm, APIL_RV result);
 void ApilUnconfIndicationCallback(uint32_t tsm);

@@ -6,8 +6,8 @@
 #include "indication_dispatch.h"
 #include "settings.h"
 
-extern const ApilUnconfHandler kApilLocalDeviceUnconfHandlers[kApilUnconfChoices];
-extern const ApilConfHandler kApilLocalDeviceConfHandlers[kApilConfChoices];
+extern const ApilUnconfHandler kApilLocalDeviceUnconfHandlers[PLX_UNCONF_CHOICES];
+extern const ApilConfHandler kApilLocalDeviceConfHandlers[PLX_CONF_CHOICES];
 
 // The profile of a library that holds local devices: it registers the
 // services of the core's settings and serves requests with the handlers

@@ -187,7 +187,7 @@ void i_have(uint32_t, TL_BUFFER* request, TSM_INFO* info) {
 
 } // namespace
 
-const ApilUnconfHandler kApilLocalDeviceUnconfHandlers[kApilUnconfChoices] = {
+const ApilUnconfHandler kApilLocalDeviceUnconfHandlers[PLX_UNCONF_CHOICES] = {
     i_am,
     i_have,
     nullptr, // UnconfirmedCOVNotification (the core's)

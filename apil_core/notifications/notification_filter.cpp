@@ -33,7 +33,7 @@ uint32_t refuse(TL_BUFFER* request, ApilNotificationOutcome outcome) {
     case ApilNotificationOutcome::UndefinedEnumeration:
         return reject(request, PLX_REJECT_UNDEFINED_ENUMERATION);
     case ApilNotificationOutcome::NoMemory:
-        return error(request, 3, 0);
+        return error(request, PLX_ERR_CLASS_RESOURCES, PLX_ERR_OTHER);
     default:
         return reject(request, PLX_REJECT_INVALID_TAG);
     }
@@ -78,7 +78,7 @@ uint32_t ApilConfirmedNotification(const ApilNotificationKind& kind, uint32_t ts
     }
     if (!subscriber_here(kind.process_id(record), false)) {
         OSAFree(record);
-        return error(request, 5, 0);
+        return error(request, PLX_ERR_CLASS_SERVICES, PLX_ERR_OTHER);
     }
     auto* head = static_cast<ApilHookHead*>(record);
     ApilSetHookRequest(tsm, head, info);

@@ -8,13 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kArrayHead = sizeof(uint16_t);
-constexpr uint32_t kLengthHead = sizeof(uint32_t);
 constexpr uint32_t kObjectIdElement = 5;
-
-bool variable(const ApilPropertyInfo& info) {
-    return (info.descriptor_flags & APIL_DESC_VARIABLE) != 0;
-}
 
 bool is_array(const ApilPropertyInfo& info) {
     return (info.descriptor_flags & APIL_DESC_ARRAY) != 0;
@@ -24,11 +18,11 @@ bool is_array(const ApilPropertyInfo& info) {
 // length, or as far as its tags reach.
 uint32_t element_extent(const ApilPropertyInfo& info, const uint8_t* place, uint32_t place_size,
                         const uint8_t** octets) {
-    if (variable(info)) {
+    if (ApilIsVariable(info)) {
         uint32_t length = 0;
         std::memcpy(&length, place, sizeof length);
-        *octets = place + kLengthHead;
-        return length <= place_size - kLengthHead ? length : 0;
+        *octets = place + kApilLengthHead;
+        return length <= place_size - kApilLengthHead ? length : 0;
     }
     *octets = place;
     return ApilElementLength(place, place_size);
@@ -56,10 +50,6 @@ uint16_t element_count(const ApilPropertyInfo& info) {
     uint16_t count = 0;
     std::memcpy(&count, info.value, sizeof count);
     return count <= info.array_capacity ? count : static_cast<uint16_t>(info.array_capacity);
-}
-
-const uint8_t* element_place(const ApilPropertyInfo& info, uint32_t i) {
-    return info.value + kArrayHead + i * info.storage_size;
 }
 
 // Index 0: the element count as an application Unsigned.
@@ -90,7 +80,7 @@ APIL_RV retrieve_array(const ApilPropertyInfo& info, int32_t index, uint8_t* out
     uint32_t total = 0;
     for (uint32_t i = first; i < last; ++i) {
         const uint8_t* octets = nullptr;
-        uint32_t n = element_extent(info, element_place(info, i), info.storage_size, &octets);
+        uint32_t n = element_extent(info, ApilElementPlace(info, i), info.storage_size, &octets);
         if (copy_out(octets, n, out, capacity, total, &total) != APIL_RV_OK)
             rv = APIL_RV_CALLER_TOO_SMALL;
     }
@@ -106,7 +96,7 @@ ApilPropertySlot* slot_in_use(ApilObjectRecord* object, uint32_t property) {
 uint32_t place_size(const ApilPropertyDescriptor& d) {
     if (d.property == PLX_PROP_OBJECT_LIST)
         return kObjectIdElement;
-    return d.elementSize + ((d.flags & APIL_DESC_VARIABLE) ? kLengthHead : 0);
+    return d.elementSize + ((d.flags & APIL_DESC_VARIABLE) ? kApilLengthHead : 0);
 }
 
 } // namespace
@@ -115,7 +105,7 @@ uint32_t ApilDescriptorStorageSize(const ApilPropertyDescriptor& d, uint16_t obj
     if ((d.flags & APIL_DESC_ARRAY) == 0)
         return place_size(d);
     const uint32_t places = d.property == PLX_PROP_OBJECT_LIST ? object_capacity : d.limit;
-    return place_size(d) * places + kArrayHead;
+    return place_size(d) * places + kApilArrayHead;
 }
 
 uint32_t ApilPropertyStorageSize(uint32_t object_type, uint32_t property,

@@ -23,6 +23,20 @@ struct ApilPropertyInfo {
     uint8_t* value;
 };
 
+// The layout of a slot: an array's u16 element count ahead of its element
+// places, a varying element's u32 length ahead of its octets.
+inline constexpr uint32_t kApilArrayHead = sizeof(uint16_t);
+inline constexpr uint32_t kApilLengthHead = sizeof(uint32_t);
+
+inline bool ApilIsVariable(const ApilPropertyInfo& info) {
+    return (info.descriptor_flags & APIL_DESC_VARIABLE) != 0;
+}
+
+// Element place i of an array slot.
+inline uint8_t* ApilElementPlace(const ApilPropertyInfo& info, uint32_t i) {
+    return info.value + kApilArrayHead + i * info.storage_size;
+}
+
 // With the data mutex held; false when the object, its device, the slot in
 // use or the property's descriptor is missing.
 bool ApilGetPropertyInfo(ApilObjectRecord* object, uint32_t property, ApilPropertyInfo* info);

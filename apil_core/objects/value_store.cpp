@@ -12,17 +12,11 @@
 
 namespace {
 
-constexpr uint32_t kArrayHead = sizeof(uint16_t);
-constexpr uint32_t kLengthHead = sizeof(uint32_t);
 constexpr uint8_t kStringTag = 0x70;
-
-bool is_variable(const ApilPropertyInfo& info) {
-    return (info.descriptor_flags & APIL_DESC_VARIABLE) != 0;
-}
 
 // Octets of an element place that the encoding itself may take.
 uint32_t element_room(const ApilPropertyInfo& info) {
-    return is_variable(info) ? info.storage_size - kLengthHead : info.storage_size;
+    return ApilIsVariable(info) ? info.storage_size - kApilLengthHead : info.storage_size;
 }
 
 // The checker's verdict on one element at `value`; its length in *consumed.
@@ -47,15 +41,11 @@ APIL_RV check_element(const ApilPropertyInfo& info, int32_t index, const uint8_t
 
 void put_element(const ApilPropertyInfo& info, uint8_t* place, const uint8_t* value,
                  uint32_t length) {
-    if (is_variable(info)) {
-        std::memcpy(place, &length, kLengthHead);
-        place += kLengthHead;
+    if (ApilIsVariable(info)) {
+        std::memcpy(place, &length, kApilLengthHead);
+        place += kApilLengthHead;
     }
     std::memcpy(place, value, length);
-}
-
-uint8_t* element_place(const ApilPropertyInfo& info, uint32_t i) {
-    return info.value + kArrayHead + i * info.storage_size;
 }
 
 uint16_t stored_count(const ApilPropertyInfo& info) {
@@ -109,7 +99,7 @@ APIL_RV store_array(ApilObjectRecord* object, const ApilPropertyInfo& info, cons
     for (uint32_t at = 0, i = 0; i < count; ++i) {
         uint32_t n = 0;
         check_element(info, 1, value + at, length - at, &n, nullptr);
-        put_element(info, element_place(info, i), value + at, n);
+        put_element(info, ApilElementPlace(info, i), value + at, n);
         at += n;
     }
     set_count(info, static_cast<uint16_t>(count));
@@ -139,12 +129,12 @@ int32_t string_set(const uint8_t* octets, uint32_t n) {
 }
 
 int32_t first_string_set(const ApilPropertyInfo& info) {
-    const uint8_t* place = element_place(info, 0);
-    if (!is_variable(info))
+    const uint8_t* place = ApilElementPlace(info, 0);
+    if (!ApilIsVariable(info))
         return string_set(place, info.storage_size);
     uint32_t n = 0;
-    std::memcpy(&n, place, kLengthHead);
-    return string_set(place + kLengthHead, std::min(n, element_room(info)));
+    std::memcpy(&n, place, kApilLengthHead);
+    return string_set(place + kApilLengthHead, std::min(n, element_room(info)));
 }
 
 APIL_RV store_element(ApilObjectRecord* object, const ApilPropertyInfo& info, int32_t index,
@@ -162,7 +152,7 @@ APIL_RV store_element(ApilObjectRecord* object, const ApilPropertyInfo& info, in
         return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_DATA_TYPE);
     if (length > element_room(info))
         return no_room(object, info, area);
-    put_element(info, element_place(info, static_cast<uint32_t>(index - 1)), value, length);
+    put_element(info, ApilElementPlace(info, static_cast<uint32_t>(index - 1)), value, length);
     ApilSetValuePresent(object, info.property);
     return APIL_RV_OK;
 }

@@ -7,8 +7,8 @@ cmake_minimum_required(VERSION 3.25)
 # sockets in the run directory); the system layer; the utilities; the checker
 # and the access routines; the data links; the network layer; the service; the
 # link library; the management library and the API core; the three API
-# libraries; the host stand-in, whose interface the driver plug-in builds on;
-# the programs and tools.
+# libraries; the host stand-in, whose interface the driver plug-in builds on,
+# beside the driver's protocol client layer; the programs and tools.
 set(layers
     "platform"
     "osa"
@@ -20,7 +20,7 @@ set(layers
     "apil_all"
     "ioctl apil_core"
     "apil_srv apil_cli apil_gtw"
-    "host"
+    "host driver/brxlink"
     "examples bench devtplc driver objscout pcnode setup")
 # Folders every build file may draw on: the shared test support.
 set(shared_folders "tests/support")

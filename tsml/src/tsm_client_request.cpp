@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "osa.h"
+#include "plxenums.h"
 #include "tsm_client.h"
 #include "tsml_layer.h"
 #include "tsml_naddress.h"
@@ -15,7 +16,7 @@ constexpr uint32_t kMaxTimeoutMs = 3600000;
 constexpr uint32_t kMaxRetries = 256;
 constexpr uint32_t kMinApdu = 50;
 constexpr uint8_t kMaxPriority = 3;
-constexpr uint16_t kMaxSegmentation = 3;
+constexpr uint16_t kMaxSegmentation = PLX_SEGMENTATION_NONE; // the highest segmentation value
 constexpr uint32_t kMaxSegments = 65535;
 constexpr uint32_t kConfirmedHead = 6;   // the longest head: a segment
 constexpr uint32_t kUnconfirmedHead = 2; // type and service choice

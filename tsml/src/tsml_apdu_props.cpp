@@ -1,4 +1,5 @@
 // 0x0801: the APDU properties an application sets for its later transactions.
+#include "plxenums.h"
 #include "tsml_requests.h"
 #include "tsml_user.h"
 
@@ -7,7 +8,7 @@ namespace {
 constexpr uint32_t kMaxTimeoutMs = 3600000;
 constexpr uint32_t kMinApdu = 50;
 constexpr uint32_t kMaxRetries = 256;
-constexpr uint32_t kMaxSegmentation = 3;
+constexpr uint32_t kMaxSegmentation = PLX_SEGMENTATION_NONE; // the highest segmentation value
 constexpr uint32_t kMaxWindow = 127;
 constexpr uint32_t kMaxSegments = 65535;
 constexpr uint16_t kLastBit = TSML_PROP_RETRIES; // 0x80 (segments to send) stays with the library

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "osa.h"
+#include "plxenums.h"
 #include "tsml_layer.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr uint32_t kMaxTsms = 65535;
 constexpr uint32_t kMaxTimeoutMs = 3600000;
 constexpr uint32_t kMaxRetries = 256;
-constexpr uint32_t kMaxSegmentation = 3;
+constexpr uint32_t kMaxSegmentation = PLX_SEGMENTATION_NONE; // the highest segmentation value
 constexpr uint32_t kMaxWindow = 127;
 constexpr uint32_t kMaxSegments = 65535;
 constexpr uint32_t kMaxPids = 65535;

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "client_numbers.h"
+#include "plxenums.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ bool CObjTree::Load(const char* file) {
         for (auto* dev = network->FirstChildElement("Device"); dev != nullptr;
              dev = dev->NextSiblingElement("Device")) {
             auto device = std::make_unique<DeviceNode>();
-            device->id = {brxlink::kObjectTypeDevice, DecimalAttribute(dev, "Instance")};
+            device->id = {PLX_OBJ_DEVICE, DecimalAttribute(dev, "Instance")};
             device->name = TextAttribute(dev, "Name");
             device->desc = TextAttribute(dev, "Desc");
             for (auto* type = dev->FirstChildElement("Type"); type != nullptr;
@@ -128,7 +128,7 @@ template <typename Visit> void CObjTree::ForObjects(uint32_t device, int type, V
     if (type != -1) {
         const auto t = static_cast<uint32_t>(type);
         first = node->byId.lower_bound({t, 0});
-        last = node->byId.upper_bound({t, brxlink::kMaxInstance});
+        last = node->byId.upper_bound({t, PELORIX_MAX_INSTANCE});
     }
     for (; first != last; ++first)
         visit(*first->second);

@@ -3,13 +3,12 @@
 #include <cstdio>
 
 #include "BacGeneral.h"
-#include "bacnet_numbers.h"
 #include "client_containers.h"
 #include "client_numbers.h"
 #include "device_address.h"
 
 PELORIX_HDEVICE CBacGeneral::GetDeviceHandle(uint32_t instance) {
-    if (instance > brxlink::kMaxInstance)
+    if (instance > PELORIX_MAX_INSTANCE)
         return nullptr;
     return PelorixDeviceInstNumToHandle(instance);
 }
@@ -59,22 +58,22 @@ PELORIX_STATUS CBacGeneral::ReadSystemStatus(uint32_t instance, uint32_t* status
     if (device == nullptr || !PelorixIsDeviceHandleValid(device))
         return PELORIX_STATUS_INVALID_PARAMETER;
     PELORIX_OBJECT_ID deviceObject{};
-    PelorixInitObjectID(&deviceObject, brxlink::kObjectTypeDevice, instance);
-    return ReadProperty(device, deviceObject, brxlink::bacnet::kSystemStatus, brxlink::kWholeValue,
-                        status, sizeof *status, nullptr);
+    PelorixInitObjectID(&deviceObject, PLX_OBJ_DEVICE, instance);
+    return ReadProperty(device, deviceObject, PLX_PROP_SYSTEM_STATUS, brxlink::kWholeValue, status,
+                        sizeof *status, nullptr);
 }
 
 PELORIX_DEVICE_STATUS CBacGeneral::CheckDeviceStatusByInst(uint32_t instance) {
     PELORIX_ADDRESS address{};
     if (GetBacDeviceAddressByInst(instance, &address) != PELORIX_STATUS_OK ||
         !brxlink::Networks().Enabled(address.NetworkNumber))
-        return brxlink::kNonOperational;
+        return PLX_DEVICE_STATUS_NON_OPERATIONAL;
     for (int32_t attempt = 0; attempt < ComErrRetryCount; ++attempt) {
         uint32_t status = 0;
         if (ReadSystemStatus(instance, &status) == PELORIX_STATUS_OK)
             return status;
     }
-    return brxlink::kNonOperational;
+    return PLX_DEVICE_STATUS_NON_OPERATIONAL;
 }
 
 PELORIX_STATUS CBacGeneral::GetSupportedServices(PELORIX_HDEVICE device,
@@ -86,9 +85,9 @@ PELORIX_STATUS CBacGeneral::GetSupportedServices(PELORIX_HDEVICE device,
     uint32_t instance = 0;
     PelorixGetDeviceInstNum(device, &instance);
     PELORIX_OBJECT_ID deviceObject{};
-    PelorixInitObjectID(&deviceObject, brxlink::kObjectTypeDevice, instance);
+    PelorixInitObjectID(&deviceObject, PLX_OBJ_DEVICE, instance);
     const PELORIX_STATUS status =
-        ReadProperty(device, deviceObject, brxlink::kPropProtocolServicesSupported,
+        ReadProperty(device, deviceObject, PLX_PROP_PROTOCOL_SERVICES_SUPPORTED,
                      brxlink::kWholeValue, &services, sizeof services, nullptr);
     if (status != PELORIX_STATUS_OK) {
         char line[112];

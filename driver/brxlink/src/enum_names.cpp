@@ -23,21 +23,21 @@ struct SharedValues {
 };
 
 constexpr SharedValues kSharedValues[] = {
-    {bacnet::kAckedTransitions, bacnet::kEventEnable},
-    {bacnet::kAckRequired, bacnet::kEventEnable},
-    {bacnet::kAlarmValue, bacnet::kPresentValue},
-    {bacnet::kFeedbackValue, bacnet::kPresentValue},
-    {bacnet::kPriorityArray, bacnet::kPresentValue},
-    {bacnet::kRelinquishDefault, bacnet::kPresentValue},
-    {bacnet::kAlarmValues, bacnet::kTrackingValue},
-    {bacnet::kFaultValues, bacnet::kTrackingValue},
-    {bacnet::kLifeSafetyAlarmValues, bacnet::kTrackingValue},
-    {bacnet::kControlledVariableUnits, bacnet::kUnits},
-    {bacnet::kDerivativeConstantUnits, bacnet::kUnits},
-    {bacnet::kIntegralConstantUnits, bacnet::kUnits},
-    {bacnet::kOutputUnits, bacnet::kUnits},
-    {bacnet::kProportionalConstantUnits, bacnet::kUnits},
-    {bacnet::kProtocolObjectTypesSupported, bacnet::kObjectType},
+    {PLX_PROP_ACKED_TRANSITIONS, PLX_PROP_EVENT_ENABLE},
+    {PLX_PROP_ACK_REQUIRED, PLX_PROP_EVENT_ENABLE},
+    {PLX_PROP_ALARM_VALUE, PLX_PROP_PRESENT_VALUE},
+    {PLX_PROP_FEEDBACK_VALUE, PLX_PROP_PRESENT_VALUE},
+    {PLX_PROP_PRIORITY_ARRAY, PLX_PROP_PRESENT_VALUE},
+    {PLX_PROP_RELINQUISH_DEFAULT, PLX_PROP_PRESENT_VALUE},
+    {PLX_PROP_ALARM_VALUES, PLX_PROP_TRACKING_VALUE},
+    {PLX_PROP_FAULT_VALUES, PLX_PROP_TRACKING_VALUE},
+    {PLX_PROP_LIFE_SAFETY_ALARM_VALUES, PLX_PROP_TRACKING_VALUE},
+    {PLX_PROP_CONTROLLED_VARIABLE_UNITS, PLX_PROP_UNITS},
+    {PLX_PROP_DERIVATIVE_CONSTANT_UNITS, PLX_PROP_UNITS},
+    {PLX_PROP_INTEGRAL_CONSTANT_UNITS, PLX_PROP_UNITS},
+    {PLX_PROP_OUTPUT_UNITS, PLX_PROP_UNITS},
+    {PLX_PROP_PROPORTIONAL_CONSTANT_UNITS, PLX_PROP_UNITS},
+    {PLX_PROP_PROTOCOL_OBJECT_TYPES_SUPPORTED, PLX_PROP_OBJECT_TYPE},
 };
 
 PELORIX_PROPERTY_ID shared_key(PELORIX_PROPERTY_ID property) {
@@ -147,23 +147,23 @@ const char* TxtBinaryPVString(int32_t value) {
 }
 
 const char* TxtLifeSafetyOperationString(int32_t value) {
-    return TxtEnumString(value, bacnet::kOperationExpected);
+    return TxtEnumString(value, PLX_PROP_OPERATION_EXPECTED);
 }
 
 const char* TxtLifeSafetyStateString(int32_t value) {
-    return TxtEnumString(value, bacnet::kTrackingValue);
+    return TxtEnumString(value, PLX_PROP_TRACKING_VALUE);
 }
 
 const char* TxtMaintenanceString(int32_t value) {
-    return TxtEnumString(value, bacnet::kMaintenanceRequired);
+    return TxtEnumString(value, PLX_PROP_MAINTENANCE_REQUIRED);
 }
 
 const char* TxtSilencedStateString(int32_t value) {
-    return TxtEnumString(value, bacnet::kSilenced);
+    return TxtEnumString(value, PLX_PROP_SILENCED);
 }
 
 const char* TxtAccumulatorStatusString(int32_t value) {
-    return TxtEnumString(value, bacnet::kLoggingRecord);
+    return TxtEnumString(value, PLX_PROP_LOGGING_RECORD);
 }
 
 int32_t TxtTableLookup(int32_t index, const int32_t* table, int32_t last) {

@@ -8,7 +8,7 @@
 
 namespace brxlink {
 
-inline constexpr uint32_t kStandardObjectTypes = 25;
+inline constexpr uint32_t kStandardObjectTypes = PLX_OBJ_LAST_STANDARD + 1;
 
 extern const std::array<std::span<const PELORIX_PROPERTY_ID>, kStandardObjectTypes>
     kObjectPropLists;

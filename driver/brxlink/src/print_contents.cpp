@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "BacTexts.h"
-#include "bacnet_numbers.h"
+#include "plxenums.h"
 #include "record_writers.h"
 
 namespace brxlink {
@@ -239,9 +239,6 @@ size_t write_latin1(TextOut& out, const uint8_t* text, size_t bytes) {
     return WriteLatin1String(out, reinterpret_cast<const char*>(text), bytes);
 }
 
-using bacnet::kAlarmValues;
-using bacnet::kFaultValues;
-using bacnet::kStateText;
 constexpr Form kSingle = Form::kSingle;
 constexpr Form kList = Form::kList;
 constexpr Form kMany = Form::kListWhenMany;
@@ -249,17 +246,22 @@ constexpr Form kForProperty = Form::kListForProperty;
 
 const Dispatch kDispatch[] = {
     {PELORIX_DT_NULL, kMany, {}, 0, write_null, nullptr},
-    {PELORIX_DT_BOOLEAN, kMany, {bacnet::kSlaveProxyEnable}, 1, write_boolean, nullptr},
-    {PELORIX_DT_UNSIGNED, kMany, {kAlarmValues, kFaultValues}, 4, write_unsigned, nullptr},
+    {PELORIX_DT_BOOLEAN, kMany, {PLX_PROP_SLAVE_PROXY_ENABLE}, 1, write_boolean, nullptr},
+    {PELORIX_DT_UNSIGNED,
+     kMany,
+     {PLX_PROP_ALARM_VALUES, PLX_PROP_FAULT_VALUES},
+     4,
+     write_unsigned,
+     nullptr},
     {PELORIX_DT_SIGNED, kMany, {}, 4, write_signed, nullptr},
     {PELORIX_DT_REAL, kMany, {}, sizeof(double), write_real, nullptr},
     {PELORIX_DT_DOUBLE, kMany, {}, sizeof(double), write_real, nullptr},
     {PELORIX_DT_OCTET_STRING, kMany, {}, sizeof(PELORIX_OCTET_STRING), write_octet_string, nullptr},
-    {PELORIX_DT_STRING, kMany, {kStateText}, 1, nullptr, write_ansi},
+    {PELORIX_DT_STRING, kMany, {PLX_PROP_STATE_TEXT}, 1, nullptr, write_ansi},
     {PELORIX_DT_BIT_STRING, kMany, {}, sizeof(PELORIX_BIT_STRING), write_bit_string, nullptr},
     {PELORIX_DT_ENUMERATED,
      kMany,
-     {bacnet::kLifeSafetyAlarmValues, kAlarmValues, kFaultValues},
+     {PLX_PROP_LIFE_SAFETY_ALARM_VALUES, PLX_PROP_ALARM_VALUES, PLX_PROP_FAULT_VALUES},
      4,
      write_enumerated,
      nullptr},
@@ -267,7 +269,7 @@ const Dispatch kDispatch[] = {
     {PELORIX_DT_TIME, kMany, {}, sizeof(PELORIX_TIME), write_time, nullptr},
     {PELORIX_DT_OBJECT_ID,
      kMany,
-     {bacnet::kObjectList, bacnet::kConfigurationFiles},
+     {PLX_PROP_OBJECT_LIST, PLX_PROP_CONFIGURATION_FILES},
      sizeof(PELORIX_OBJECT_ID),
      write_object_id,
      nullptr},
@@ -275,7 +277,7 @@ const Dispatch kDispatch[] = {
     {PELORIX_DT_DATE_TIME, kSingle, {}, sizeof(PELORIX_DATE_TIME), write_date_time, nullptr},
     {PELORIX_DT_OBJ_PROP_REFERENCE,
      kForProperty,
-     {bacnet::kListOfObjectPropertyReferences},
+     {PLX_PROP_LIST_OF_OBJECT_PROPERTY_REFERENCES},
      sizeof(PELORIX_OBJ_PROP_REFERENCE),
      write_obj_prop_reference,
      nullptr},
@@ -314,7 +316,7 @@ const Dispatch kDispatch[] = {
      nullptr},
     {PELORIX_DT_RECIPIENT,
      kMany,
-     {bacnet::kTimeSynchronizationRecipients},
+     {PLX_PROP_TIME_SYNCHRONIZATION_RECIPIENTS},
      sizeof(PELORIX_RECIPIENT),
      write_recipient,
      nullptr},
@@ -340,21 +342,21 @@ const Dispatch kDispatch[] = {
      nullptr},
     {PELORIX_DT_DEV_OBJ_PROP_REFERENCE,
      kForProperty,
-     {bacnet::kListOfObjectPropertyReferences},
+     {PLX_PROP_LIST_OF_OBJECT_PROPERTY_REFERENCES},
      sizeof(PELORIX_DEV_OBJ_PROP_REFERENCE),
      write_dev_obj_prop_reference,
      nullptr},
     {PELORIX_DT_CLIENT_COV, kSingle, {}, sizeof(PELORIX_CLIENT_COV), write_client_cov, nullptr},
     {PELORIX_DT_STRING_DBCS,
      kMany,
-     {kStateText},
+     {PLX_PROP_STATE_TEXT},
      sizeof(PELORIX_DBCS_STRING),
      write_dbcs_string,
      nullptr},
-    {PELORIX_DT_STRING_JISC6226, kMany, {kStateText}, 1, nullptr, write_jis},
-    {PELORIX_DT_STRING_UCS4, kMany, {kStateText}, 4, nullptr, WriteUcs4String},
-    {PELORIX_DT_STRING_UCS2, kMany, {kStateText}, 2, nullptr, WriteUcs2String},
-    {PELORIX_DT_STRING_88591, kMany, {kStateText}, 1, nullptr, write_latin1},
+    {PELORIX_DT_STRING_JISC6226, kMany, {PLX_PROP_STATE_TEXT}, 1, nullptr, write_jis},
+    {PELORIX_DT_STRING_UCS4, kMany, {PLX_PROP_STATE_TEXT}, 4, nullptr, WriteUcs4String},
+    {PELORIX_DT_STRING_UCS2, kMany, {PLX_PROP_STATE_TEXT}, 2, nullptr, WriteUcs2String},
+    {PELORIX_DT_STRING_88591, kMany, {PLX_PROP_STATE_TEXT}, 1, nullptr, write_latin1},
     {PELORIX_DT_ACTION_LIST, kList, {}, sizeof(PELORIX_ACTION_LIST), write_action_list, nullptr},
     {PELORIX_DT_READ_ACCESS_SPEC,
      kList,

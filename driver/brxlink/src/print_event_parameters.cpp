@@ -2,7 +2,7 @@
 // event type. The earlier form knows the first six types; the second form
 // adds buffer-ready, change-of-life-safety, extended and unsigned-range.
 #include "BacTexts.h"
-#include "bacnet_numbers.h"
+#include "plxenums.h"
 #include "value_writers.h"
 
 namespace brxlink {
@@ -75,18 +75,18 @@ struct StateChoice {
 };
 
 constexpr StateChoice kStateChoices[] = {
-    {PELORIX_PROP_STATES_BINARY, bacnet::kPresentValue},
-    {PELORIX_PROP_STATES_EV_TYPE, bacnet::kEventType},
-    {PELORIX_PROP_STATES_POLARITY, bacnet::kPolarity},
-    {PELORIX_PROP_STATES_PRG_REQ, bacnet::kProgramChange},
-    {PELORIX_PROP_STATES_PRG_STATE, bacnet::kProgramState},
-    {PELORIX_PROP_STATES_HALT_REASON, bacnet::kReasonForHalt},
-    {PELORIX_PROP_STATES_RELIABILITY, bacnet::kReliability},
-    {PELORIX_PROP_STATES_EV_STATE, bacnet::kEventState},
-    {PELORIX_PROP_STATES_DEV_STATUS, bacnet::kSystemStatus},
-    {PELORIX_PROP_STATES_UNITS, bacnet::kUnits},
-    {PELORIX_PROP_STATES_SAFETY_MODE, bacnet::kMode},
-    {PELORIX_PROP_STATES_SAFETY_STATE, bacnet::kTrackingValue},
+    {PELORIX_PROP_STATES_BINARY, PLX_PROP_PRESENT_VALUE},
+    {PELORIX_PROP_STATES_EV_TYPE, PLX_PROP_EVENT_TYPE},
+    {PELORIX_PROP_STATES_POLARITY, PLX_PROP_POLARITY},
+    {PELORIX_PROP_STATES_PRG_REQ, PLX_PROP_PROGRAM_CHANGE},
+    {PELORIX_PROP_STATES_PRG_STATE, PLX_PROP_PROGRAM_STATE},
+    {PELORIX_PROP_STATES_HALT_REASON, PLX_PROP_REASON_FOR_HALT},
+    {PELORIX_PROP_STATES_RELIABILITY, PLX_PROP_RELIABILITY},
+    {PELORIX_PROP_STATES_EV_STATE, PLX_PROP_EVENT_STATE},
+    {PELORIX_PROP_STATES_DEV_STATUS, PLX_PROP_SYSTEM_STATUS},
+    {PELORIX_PROP_STATES_UNITS, PLX_PROP_UNITS},
+    {PELORIX_PROP_STATES_SAFETY_MODE, PLX_PROP_MODE},
+    {PELORIX_PROP_STATES_SAFETY_STATE, PLX_PROP_TRACKING_VALUE},
 };
 
 template <typename Reader>
@@ -169,7 +169,7 @@ void write_enum_list(TextOut& out, WORD count,
     WriteBraced(out, count, [&](uint32_t i) {
         const DWORD* value = element(r, static_cast<WORD>(i));
         WriteEnumerated(out, value != nullptr ? static_cast<int32_t>(*value) : -1,
-                        bacnet::kTrackingValue, verbose);
+                        PLX_PROP_TRACKING_VALUE, verbose);
     });
 }
 

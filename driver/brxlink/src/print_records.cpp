@@ -203,7 +203,7 @@ void WriteDestination(TextOut& out, const PELORIX_DESTINATION* destination, BYTE
     out.Put(",");
     WriteBoolean(out, PelorixGetDestinationConfFlag(destination));
     out.Put(",");
-    WriteBitString(out, PelorixGetDestinationTransBitsPtr(record), bacnet::kEventEnable, verbose);
+    WriteBitString(out, PelorixGetDestinationTransBitsPtr(record), PLX_PROP_EVENT_ENABLE, verbose);
     out.Put("}");
 }
 

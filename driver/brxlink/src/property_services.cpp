@@ -87,10 +87,10 @@ BYTE ReadText(CBacGeneral& self, PELORIX_HDEVICE device, const PELORIX_OBJECT_ID
 
 BYTE CBacGeneral::GetObjectName(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object, char* text,
                                 int size) {
-    return ReadText(*this, device, object, brxlink::kPropObjectName, text, size);
+    return ReadText(*this, device, object, PLX_PROP_OBJECT_NAME, text, size);
 }
 
 BYTE CBacGeneral::GetObjectDesc(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object, char* text,
                                 int size) {
-    return ReadText(*this, device, object, brxlink::kPropDescription, text, size);
+    return ReadText(*this, device, object, PLX_PROP_DESCRIPTION, text, size);
 }

@@ -30,7 +30,7 @@ inline constexpr const char* kAddress = "Address";
 inline constexpr const char* kAddressInfo = "AddressInfo";
 
 // Object types 0 to 24 have a group; the names are the file's own.
-inline constexpr uint32_t kGroupTypes = 25;
+inline constexpr uint32_t kGroupTypes = PLX_OBJ_LAST_STANDARD + 1;
 const char* GroupName(uint32_t type);
 
 // An attribute read as an unsigned number; false when it does not read.

@@ -18,7 +18,6 @@ using namespace dmq::objtree;
 namespace {
 
 constexpr int kTextRoom = 12288;
-constexpr uint32_t kDeviceType = 8;
 constexpr int kWholePercent = 100;
 constexpr const char* kTimeFormat = "%A, %B %d, %Y %H:%M:%S";
 
@@ -130,7 +129,7 @@ XMLElement* CXmlCach::AddDevice(PELORIX_HDEVICE handle, uint32_t instance,
         return nullptr;
     XMLElement* device = m_doc.NewElement(kDevice);
     device->SetAttribute(kInstance, instance);
-    const PELORIX_OBJECT_ID self{kDeviceType, instance};
+    const PELORIX_OBJECT_ID self{PLX_OBJ_DEVICE, instance};
     const int id = static_cast<int>(instance);
     if (m_client.GetObjectName(handle, self, discovery.text.data(), kTextRoom))
         SetText(*device, kName, discovery.text.data());

@@ -3,62 +3,62 @@
 namespace dmq {
 namespace {
 
-// Event-time-stamps (130) is an array of three time-stamps wherever it is.
+// Event-time-stamps is an array of three time-stamps wherever it is.
 constexpr ListPropertyRow kRows[] = {
-    {0, 130, 3},  // analog-input: event-time-stamps
-    {1, 130, 3},  // analog-output
-    {2, 130, 3},  // analog-value
-    {3, 130, 3},  // binary-input
-    {4, 130, 3},  // binary-output
-    {5, 130, 3},  // binary-value
-    {9, 130, 3},  // event-enrollment
-    {12, 130, 3}, // loop
-    {23, 130, 3}, // accumulator
-    {24, 130, 3}, // pulse-converter
-    {6, 23, 0},   // calendar: date-list
-    {7, 2, 0},    // command: action
-    {7, 3, 0},    // command: action-text
-    {8, 76, 0},   // device: object-list
-    {8, 116, 0},  // time-synchronization-recipients
-    {8, 30, 0},   // device-address-binding
-    {8, 154, 0},  // configuration-files
-    {8, 152, 0},  // active-cov-subscriptions
-    {8, 172, 0},  // slave-proxy-enable
-    {8, 170, 0},  // manual-slave-address-binding
-    {8, 169, 0},  // auto-slave-discovery
-    {8, 171, 0},  // slave-address-binding
-    {11, 53, 0},  // group: list-of-group-members
-    {11, 85, 0},  // present-value
-    {13, 110, 0}, // multi-state-input: state-text
-    {13, 7, 0},   // alarm-values
-    {13, 39, 0},  // fault-values
-    {13, 130, 3}, // event-time-stamps
-    {14, 110, 0}, // multi-state-output: state-text
-    {14, 130, 3}, // event-time-stamps
-    {19, 110, 0}, // multi-state-value: state-text
-    {19, 7, 0},   // alarm-values
-    {19, 39, 0},  // fault-values
-    {19, 130, 3}, // event-time-stamps
-    {15, 86, 3},  // notification-class: priority
-    {15, 102, 0}, // recipient-list
-    {17, 123, 7}, // schedule: weekly-schedule
-    {17, 38, 0},  // exception-schedule
-    {17, 54, 0},  // list-of-object-property-references
-    {20, 131, 0}, // trend-log: log-buffer
-    {20, 130, 3}, // event-time-stamps
-    {21, 175, 0}, // life-safety-point: accepted-modes
-    {21, 166, 0}, // life-safety-alarm-values
-    {21, 7, 0},   // alarm-values
-    {21, 39, 0},  // fault-values
-    {21, 130, 3}, // event-time-stamps
-    {21, 159, 0}, // member-of
-    {22, 175, 0}, // life-safety-zone: accepted-modes
-    {22, 166, 0}, // life-safety-alarm-values
-    {22, 7, 0},   // alarm-values
-    {22, 39, 0},  // fault-values
-    {22, 130, 3}, // event-time-stamps
-    {22, 165, 0}, // zone-members
-    {22, 159, 0}, // member-of
+    {PLX_OBJ_ANALOG_INPUT, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_ANALOG_OUTPUT, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_ANALOG_VALUE, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_BINARY_INPUT, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_BINARY_OUTPUT, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_BINARY_VALUE, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_EVENT_ENROLLMENT, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_LOOP, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_ACCUMULATOR, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_PULSE_CONVERTER, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_CALENDAR, PLX_PROP_DATE_LIST, 0},
+    {PLX_OBJ_COMMAND, PLX_PROP_ACTION, 0},
+    {PLX_OBJ_COMMAND, PLX_PROP_ACTION_TEXT, 0},
+    {PLX_OBJ_DEVICE, PLX_PROP_OBJECT_LIST, 0},
+    {PLX_OBJ_DEVICE, PLX_PROP_TIME_SYNCHRONIZATION_RECIPIENTS, 0},
+    {PLX_OBJ_DEVICE, PLX_PROP_DEVICE_ADDRESS_BINDING, 0},
+    {PLX_OBJ_DEVICE, PLX_PROP_CONFIGURATION_FILES, 0},
+    {PLX_OBJ_DEVICE, PLX_PROP_ACTIVE_COV_SUBSCRIPTIONS, 0},
+    {PLX_OBJ_DEVICE, PLX_PROP_SLAVE_PROXY_ENABLE, 0},
+    {PLX_OBJ_DEVICE, PLX_PROP_MANUAL_SLAVE_ADDRESS_BINDING, 0},
+    {PLX_OBJ_DEVICE, PLX_PROP_AUTO_SLAVE_DISCOVERY, 0},
+    {PLX_OBJ_DEVICE, PLX_PROP_SLAVE_ADDRESS_BINDING, 0},
+    {PLX_OBJ_GROUP, PLX_PROP_LIST_OF_GROUP_MEMBERS, 0},
+    {PLX_OBJ_GROUP, PLX_PROP_PRESENT_VALUE, 0},
+    {PLX_OBJ_MULTISTATE_INPUT, PLX_PROP_STATE_TEXT, 0},
+    {PLX_OBJ_MULTISTATE_INPUT, PLX_PROP_ALARM_VALUES, 0},
+    {PLX_OBJ_MULTISTATE_INPUT, PLX_PROP_FAULT_VALUES, 0},
+    {PLX_OBJ_MULTISTATE_INPUT, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_MULTISTATE_OUTPUT, PLX_PROP_STATE_TEXT, 0},
+    {PLX_OBJ_MULTISTATE_OUTPUT, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_MULTISTATE_VALUE, PLX_PROP_STATE_TEXT, 0},
+    {PLX_OBJ_MULTISTATE_VALUE, PLX_PROP_ALARM_VALUES, 0},
+    {PLX_OBJ_MULTISTATE_VALUE, PLX_PROP_FAULT_VALUES, 0},
+    {PLX_OBJ_MULTISTATE_VALUE, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_NOTIFICATION_CLASS, PLX_PROP_PRIORITY, 3},
+    {PLX_OBJ_NOTIFICATION_CLASS, PLX_PROP_RECIPIENT_LIST, 0},
+    {PLX_OBJ_SCHEDULE, PLX_PROP_WEEKLY_SCHEDULE, 7},
+    {PLX_OBJ_SCHEDULE, PLX_PROP_EXCEPTION_SCHEDULE, 0},
+    {PLX_OBJ_SCHEDULE, PLX_PROP_LIST_OF_OBJECT_PROPERTY_REFERENCES, 0},
+    {PLX_OBJ_TREND_LOG, PLX_PROP_LOG_BUFFER, 0},
+    {PLX_OBJ_TREND_LOG, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_LIFE_SAFETY_POINT, PLX_PROP_ACCEPTED_MODES, 0},
+    {PLX_OBJ_LIFE_SAFETY_POINT, PLX_PROP_LIFE_SAFETY_ALARM_VALUES, 0},
+    {PLX_OBJ_LIFE_SAFETY_POINT, PLX_PROP_ALARM_VALUES, 0},
+    {PLX_OBJ_LIFE_SAFETY_POINT, PLX_PROP_FAULT_VALUES, 0},
+    {PLX_OBJ_LIFE_SAFETY_POINT, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_LIFE_SAFETY_POINT, PLX_PROP_MEMBER_OF, 0},
+    {PLX_OBJ_LIFE_SAFETY_ZONE, PLX_PROP_ACCEPTED_MODES, 0},
+    {PLX_OBJ_LIFE_SAFETY_ZONE, PLX_PROP_LIFE_SAFETY_ALARM_VALUES, 0},
+    {PLX_OBJ_LIFE_SAFETY_ZONE, PLX_PROP_ALARM_VALUES, 0},
+    {PLX_OBJ_LIFE_SAFETY_ZONE, PLX_PROP_FAULT_VALUES, 0},
+    {PLX_OBJ_LIFE_SAFETY_ZONE, PLX_PROP_EVENT_TIME_STAMPS, 3},
+    {PLX_OBJ_LIFE_SAFETY_ZONE, PLX_PROP_ZONE_MEMBERS, 0},
+    {PLX_OBJ_LIFE_SAFETY_ZONE, PLX_PROP_MEMBER_OF, 0},
 };
 static_assert(std::size(kRows) == 54);
 

@@ -132,7 +132,7 @@ void CDestinationEditor::SetDefault(void* value) const {
     auto& destination = As<PELORIX_DESTINATION>(value);
     UnspecifiedTime(destination.FromTime);
     UnspecifiedTime(destination.ToTime);
-    destination.Recipient.Device.Type = dmq::kDeviceObjectType;
+    destination.Recipient.Device.Type = PLX_OBJ_DEVICE;
 }
 
 // A daily schedule is edited as its list of time-values, in place.

@@ -12,8 +12,6 @@
 
 namespace dmq {
 
-// The object type of a device, which a new recipient names.
-constexpr uint32_t kDeviceObjectType = 8;
 // No element at all (the type of a nested raw byte area).
 constexpr PELORIX_DATA_TYPE kRawBytes = PELORIX_DT_RAW_BUFFER;
 
