@@ -1,14 +1,10 @@
 #include "AlarmRules.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "CsvReader.h"
 #include "alarm_rule_columns.h"
+#include "replace_file.h"
 
 const char* const CAlarmRules::DefaultFileName = "AlarmRules.csv";
 
@@ -29,33 +25,6 @@ namespace {
 time_t ModificationTime(const char* path) {
     struct stat st {};
     return stat(path, &st) == 0 ? st.st_mtime : 0;
-}
-
-// Writes text to a temporary file beside path and renames it over path, so
-// that a failure never leaves a partly written file in its place.
-bool ReplaceFile(const char* path, const std::string& text) {
-    std::string temp = std::string(path) + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        done += ok ? static_cast<size_t>(n) : 0;
-    }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-    }
-    return ok;
 }
 
 } // namespace
@@ -84,7 +53,7 @@ bool CAlarmRules::Save(const char* path) {
     for (const auto& [ref, def] : rules_) {
         text += FormatAlarmRule(ref, def);
     }
-    if (!ReplaceFile(path, text)) {
+    if (!ReplaceFile(path, text.data(), text.size())) {
         return false;
     }
     fileTime = ModificationTime(path);
