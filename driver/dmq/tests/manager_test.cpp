@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -177,6 +179,35 @@ TEST_F(ManagerTest, BackupRequestWhileAHandlerTakesTheLock) {
         DmqManager.StartBackup();
     });
     EXPECT_EQ(seen_.backups, 1);
+}
+
+TEST_F(ManagerTest, ShutdownUnderAModalDialogWaitsForItsHandler) {
+    OnWorker([&] { DmqManager.Start(1, &tags_, kBoundMs); });
+    std::atomic<bool> dialogOpen{false};
+    std::atomic<int> result{-1};
+    std::atomic<int> destroyedWhenReturned{-1};
+    // A page's handler that opens a modal dialog and uses it afterwards.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            auto dialog = std::make_unique<QDialog>();
+            QTimer::singleShot(0, dialog.get(), [&] { dialogOpen = true; });
+            result = dialog->exec();
+            dialog->setWindowTitle("still mine");
+            destroyedWhenReturned = seen_.destroyed.load();
+        },
+        Qt::QueuedConnection);
+    OnWorker([&] {
+        for (int i = 0; i < 20000 && !dialogOpen; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        DmqManager.Stop(kBoundMs);
+    });
+    EXPECT_TRUE(dialogOpen);
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(destroyedWhenReturned, 0);
+    EXPECT_EQ(seen_.destroyed, 1);
+    EXPECT_EQ(seen_.shutdowns, 1);
 }
 
 TEST_F(ManagerTest, CopiesOfThePageRecords) {

@@ -1,5 +1,6 @@
 #include "PleaseWaitDlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 
 namespace {
 std::atomic<bool> g_consoleEnding{false};
+int g_pumpDepth = 0; // GUI thread only
 } // namespace
 
 CPleaseWaitDlg::CPleaseWaitDlg(QWidget* parent)
@@ -58,10 +60,28 @@ void CPleaseWaitDlg::reject() {
 }
 
 bool PumpMessages() {
+    ++g_pumpDepth;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --g_pumpDepth;
     return !g_consoleEnding;
 }
 
 void SetConsoleEnding(bool ending) {
     g_consoleEnding = ending;
+}
+
+bool InNestedEventLoop() {
+    return g_pumpDepth > 0 || QApplication::activeModalWidget() != nullptr;
+}
+
+void CloseModalWidgets() {
+    // Bounded by the number of open modal widgets: each rejected one leaves.
+    for (int i = 0; i < 64; ++i) {
+        auto dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        dialog->done(QDialog::Rejected);
+        dialog->hide();
+    }
 }

@@ -43,7 +43,7 @@ void CDmqManager::Start(uint8_t hook, CTagList* tagList, uint32_t timeoutMs) {
 
 void CDmqManager::InitiateShutdown() {
     if (running_) {
-        thread_->Post([](IDmqConsole& console) { console.Shutdown(); });
+        thread_->PostShutdown();
     }
 }
 
@@ -51,7 +51,7 @@ void CDmqManager::Stop(uint32_t timeoutMs) {
     if (!running_) {
         return;
     }
-    thread_->Post([](IDmqConsole& console) { console.Shutdown(); });
+    thread_->PostShutdown();
     if (!thread_->WaitEnded(timeoutMs)) {
         LogError("Driver management: the configuration console has not ended within " +
                  std::to_string(timeoutMs) + " ms; waiting for it");

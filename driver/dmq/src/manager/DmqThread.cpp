@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "BacGeneral.h"
 #include "DmqConsole.h"
 #include "DmqManager.h"
+#include "PleaseWaitDlg.h"
 #include "console_factory.h"
 
 struct CDmqThread::State {
@@ -21,6 +23,7 @@ struct CDmqThread::State {
     bool ended = false;         // console and loop over
     bool loopStarted = false;   // the host ran the queued loop
     bool cancelled = false;     // Start gave up on the queued loop
+    bool shutdownAsked = false; // the console's Shutdown ran (GUI thread)
     QObject* context = nullptr; // lives on the GUI thread while the console does
     std::unique_ptr<IDmqConsole> console;
 
@@ -67,11 +70,41 @@ void TearDown(const std::shared_ptr<State>& state, bool quitLoop) {
     }
     console.reset();
     delete context; // drops queued requests, which free what they own
+    SetConsoleEnding(false);
     if (quitLoop) {
         QCoreApplication::quit();
     } else {
         state->Signal(&State::ended);
     }
+}
+
+// How often a deferred end looks whether the nested loops have unwound.
+constexpr int kUnwindPollMs = 10;
+
+// On the GUI thread: ends the console once no handler runs below us.
+void ShutdownWhenUnwound(const std::weak_ptr<State>& weak) {
+    auto state = weak.lock();
+    if (!state) {
+        return;
+    }
+    QObject* context = nullptr;
+    IDmqConsole* console = nullptr;
+    {
+        std::lock_guard guard(state->lock);
+        context = state->context;
+        console = state->console.get();
+    }
+    if (console == nullptr || state->shutdownAsked) {
+        return;
+    }
+    SetConsoleEnding(true);
+    if (InNestedEventLoop()) {
+        CloseModalWidgets();
+        QTimer::singleShot(kUnwindPollMs, context, [weak] { ShutdownWhenUnwound(weak); });
+        return;
+    }
+    state->shutdownAsked = true;
+    console->Shutdown();
 }
 
 // On the GUI thread: loads dmq.ini, creates the console and signals ready.
@@ -179,6 +212,15 @@ bool CDmqThread::Post(std::function<void(IDmqConsole&)> request) {
         },
         Qt::QueuedConnection);
     return true;
+}
+
+void CDmqThread::PostShutdown() {
+    std::lock_guard guard(state_->lock);
+    if (state_->context != nullptr) {
+        std::weak_ptr<State> weak = state_;
+        QMetaObject::invokeMethod(
+            state_->context, [weak] { ShutdownWhenUnwound(weak); }, Qt::QueuedConnection);
+    }
 }
 
 bool CDmqThread::Send(std::function<void(IDmqConsole&)> request, uint32_t timeoutMs) {

@@ -20,6 +20,10 @@ public:
     // Queues request for the console; false (request destroyed) when there
     // is none. A request dropped unrun is destroyed with what it owns.
     bool Post(std::function<void(IDmqConsole&)> request);
+    // Queues the console's end. Arriving inside a nested event loop, it
+    // rejects the open modal dialogs, makes PumpMessages report the end and
+    // waits until the handler below has returned.
+    void PostShutdown();
     // Waits until the console and its loop have ended; false on time-out.
     bool WaitEnded(uint32_t timeoutMs);
     // Runs request and waits up to timeoutMs until it has run; false when
