@@ -89,3 +89,39 @@ function(plx_fuzz_target name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} plx_testsupport Threads::Threads)
     add_dependencies(plx_fuzz_all ${name})
 endfunction()
+
+# plx_add_version_records(): every program, library and plug-in of the build
+# carries a version record in its own ELF section ".pelorix.version", so that
+# a file's version can be read without loading it. The record is a run of
+# zero-terminated key and value texts.
+set(PLX_VERSION_RECORD_SECTION ".pelorix.version")
+function(plx_collect_targets dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        plx_collect_targets(${sub} sub_targets)
+        list(APPEND targets ${sub_targets})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(plx_add_version_records)
+    plx_collect_targets(${CMAKE_SOURCE_DIR} targets)
+    set(record_dir ${CMAKE_BINARY_DIR}/version_records)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+            continue()
+        endif()
+        set(source ${record_dir}/${target}.c)
+        set(content "__attribute__((section(\"${PLX_VERSION_RECORD_SECTION}\"), used))\n")
+        string(APPEND content "static const char plx_version_record[] =\n")
+        # Each text is a literal of its own, so that a value starting with a
+        # digit does not extend the octal escape before it.
+        string(APPEND content "    \"FileDescription\\0\" \"${target}\\0\"\n")
+        string(APPEND content "    \"FileVersion\\0\" \"${PROJECT_VERSION}\\0\"\n")
+        string(APPEND content "    \"LegalCopyright\\0\" \"Copyright the Pelorix project\\0\";\n")
+        file(CONFIGURE OUTPUT ${source} CONTENT "${content}")
+        target_sources(${target} PRIVATE ${source})
+    endforeach()
+endfunction()

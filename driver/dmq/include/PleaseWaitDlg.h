@@ -1,0 +1,45 @@
+// The progress dialog of long operations on the console thread, and the
+// message pump they call between their steps.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+
+// Shown at once, centred over its parent, which it disables until it is
+// destroyed. Escape and the close box only set the cancel flag; the
+// operation decides when to stop. Enter does nothing.
+class CPleaseWaitDlg : public QDialog {
+public:
+    explicit CPleaseWaitDlg(QWidget* parent);
+    ~CPleaseWaitDlg() override;
+
+    void SetProgress(const std::string& text, int position);
+    bool IsCancelled() const { return cancelled_; }
+    void ResetCancel() { cancelled_ = false; }
+    // Escape: sets the cancel flag only.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QLabel* status_;
+    QProgressBar* bar_;
+    bool cancelled_ = false;
+};
+
+// Handles the events waiting for the calling (GUI) thread; false when the
+// console's end was asked for meanwhile, so the operation should stop.
+bool PumpMessages();
+// Marks the console's end as asked for; PumpMessages reports it.
+void SetConsoleEnding(bool ending);
+// True while the GUI thread runs a nested event loop: inside PumpMessages,
+// or under an open modal dialog or message box. A handler is then still
+// running below it, so the console must not be torn down yet.
+bool InNestedEventLoop();
+// Rejects every open modal dialog and message box, ending their loops.
+void CloseModalWidgets();
