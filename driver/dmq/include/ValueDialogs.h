@@ -26,6 +26,7 @@ enum class ValueDialog : int {
     DateTime = 20050,
     DateRange = 20036,
     ObjectReference = 20034,
+    Address = 20054,
     AnyPrimitive = 20060,
     CalendarEntry = 20055,
     TimeValue = 20063,
@@ -69,8 +70,8 @@ public:
     virtual bool RunListDialog(QWidget* parent, CListDialogRules& rules) = 0;
 };
 
-// The dialogs in use. Without an installed set, the list dialog is the Qt
-// one and no input dialog opens (each reports a cancel).
+// The dialogs in use. Without an installed set, these are the Qt dialogs;
+// an input dialog not built yet reports a cancel.
 IValueDialogs& ValueDialogs();
 // Installs dialogs (not owned; null restores the default).
 void SetValueDialogs(IValueDialogs* dialogs);
