@@ -265,6 +265,6 @@ private:
 
 struct ValueDialogRequest;
 
-// Runs the input dialog the request names over its value; false on Cancel,
-// for a dialog not built here, or for a value smaller than its record.
+// Runs the input dialog the request names over its value; false on Cancel
+// or for a value smaller than its record.
 bool RunInputDialog(QWidget* parent, ValueDialogRequest& request, plxprompt::MessageBox& errors);

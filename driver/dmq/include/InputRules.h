@@ -73,6 +73,8 @@ struct DateTimeFields {
     int hundredths = 0;
 };
 enum DateTimeField { kYearField = 1 };
+// A drop-down's index for value: the value itself, or 0 beyond last.
+int IndexWithin(DWORD value, int last);
 DateTimeFields DateTimeFieldsOf(const PELORIX_DATE& date, const PELORIX_TIME& time);
 // Writes the fields shown back; a refused year changes nothing.
 std::optional<Rejection> ApplyDateTime(const DateTimeFields& fields, bool dateShown, bool timeShown,

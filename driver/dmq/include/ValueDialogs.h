@@ -38,6 +38,15 @@ enum class ValueDialog : int {
     Prescale = 20058,
     PropertyState = 20073,
     EventParameter = 20061,
+    WeekNDay = 20057,
+    EpChangeOfBitString = 20071,
+    EpChangeOfState = 20072,
+    EpChangeOfValue = 20070,
+    EpCommandFailure = 20068,
+    EpFloatingLimit = 20067,
+    EpOutOfRange = 20066,
+    EpBufferReady = 20069,
+    EpUnsignedRange = 20065,
 };
 
 // One input dialog to run. value points to size bytes in the API layout of

@@ -9,24 +9,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-#include <cstdlib>
 #include <functional>
 
 #include "InputDialogs.h"
 #include "TypeEditors.h"
 #include "ValueDialogs.h"
 #include "plx_prompt_doubles.h"
+#include "dialog_picture.h"
 #include "qt_offscreen.h"
 
 namespace {
 
 constexpr PELORIX_PROPERTY_ID kEventState = 36;
-
-void Picture(QWidget& dialog, const char* name) {
-    dialog.show();
-    const char* folder = std::getenv("PLX_BUILD_DIR");
-    dialog.grab().save(QString(folder != nullptr ? folder : ".") + "/" + name + ".png");
-}
 
 // Asserts that the last OK was refused with text in an error box, the focus
 // on field and the dialog still open.

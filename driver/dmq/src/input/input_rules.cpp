@@ -47,11 +47,6 @@ std::optional<int64_t> ParseWhole(const std::string& text, bool signedValue) {
     return std::strtoll(text.c_str(), nullptr, 10);
 }
 
-// A field's index shown for value: the value itself, or 0 beyond the list.
-int IndexWithin(DWORD value, int last) {
-    return value <= static_cast<DWORD>(last) ? static_cast<int>(value) : 0;
-}
-
 int TimeIndex(BYTE value, int last) {
     return value <= last ? value + 1 : 0;
 }
@@ -74,6 +69,10 @@ std::string Formatted(double value, int digits) {
 }
 
 } // namespace
+
+int IndexWithin(DWORD value, int last) {
+    return value <= static_cast<DWORD>(last) ? static_cast<int>(value) : 0;
+}
 
 std::optional<uint32_t> ParseUnsigned(const std::string& text) {
     const std::optional<int64_t> number = ParseWhole(Trimmed(text), false);
@@ -212,7 +211,7 @@ std::vector<std::string> MonthChoices() {
 
 std::vector<std::string> TimeChoices(int last) {
     std::vector<std::string> choices{"*"};
-    char text[8];
+    char text[16];
     for (int value = 0; value <= last; ++value) {
         std::snprintf(text, sizeof text, "%02d", value);
         choices.emplace_back(text);

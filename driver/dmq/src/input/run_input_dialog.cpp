@@ -1,4 +1,4 @@
-#include "InputDialogs.h"
+#include "FieldsDlg.h"
 #include "ValueDialogs.h"
 
 namespace {
@@ -8,6 +8,16 @@ template <typename Record> Record* Value(ValueDialogRequest& request) {
     if (request.value == nullptr || request.size < sizeof(Record))
         return nullptr;
     return static_cast<Record*>(request.value);
+}
+
+// A dialog that keeps what the value points to in the request's parts.
+template <typename Dialog, typename Record>
+bool RunKeeping(QWidget* parent, ValueDialogRequest& request, plxprompt::MessageBox& errors) {
+    Record* value = Value<Record>(request);
+    if (value == nullptr)
+        return false;
+    Dialog dialog(request.label, *value, request.parts, errors, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 template <typename Dialog, typename Record, typename... Extra>
@@ -127,7 +137,55 @@ bool RunInputDialog(QWidget* parent, ValueDialogRequest& request, plxprompt::Mes
         return Run<CInputAddressDlg, PELORIX_ADDRESS>(parent, request, errors);
     case ValueDialog::DateTime:
         return RunDateTime(parent, request, errors);
-    default:
-        return false;
+    case ValueDialog::BitString:
+        return Run<CInputBitStringDlg, PELORIX_BIT_STRING>(parent, request, errors,
+                                                           request.property);
+    case ValueDialog::WeekNDay:
+        return Run<CInputWeekNDayDlg, PELORIX_WEEK_N_DAY>(parent, request, errors);
+    case ValueDialog::DateRange:
+        return Run<CInputDateRangeDlg, PELORIX_DATE_RANGE>(parent, request, errors);
+    case ValueDialog::AnyPrimitive: {
+        if (request.value == nullptr)
+            return false;
+        CInputAnyPrimitiveDlg dialog(request.label, *static_cast<CPropertyContents*>(request.value),
+                                     errors, parent);
+        return dialog.exec() == QDialog::Accepted;
     }
+    case ValueDialog::CalendarEntry:
+        return Run<CInputCalendarEntryDlg, PELORIX_CALENDAR_ENTRY>(parent, request, errors);
+    case ValueDialog::TimeValue:
+        return RunKeeping<CInputTimeValueDlg, PELORIX_TIME_VALUE>(parent, request, errors);
+    case ValueDialog::SpecialEvent:
+        return RunKeeping<CInputSpecialEventDlg, PELORIX_SPECIAL_EVENT>(parent, request, errors);
+    case ValueDialog::Recipient:
+        return Run<CInputRecipientDlg, PELORIX_RECIPIENT>(parent, request, errors);
+    case ValueDialog::Destination:
+        return Run<CInputDestinationDlg, PELORIX_DESTINATION>(parent, request, errors);
+    case ValueDialog::SetpointReference:
+        return Run<CInputSetpointRefDlg, PELORIX_SETPOINT_REF>(parent, request, errors);
+    case ValueDialog::Scale:
+        return Run<CInputScaleDlg, PELORIX_SCALE>(parent, request, errors);
+    case ValueDialog::Prescale:
+        return Run<CInputPrescaleDlg, PELORIX_PRESCALE>(parent, request, errors);
+    case ValueDialog::PropertyState:
+        return Run<CInputPropertyStateDlg, PELORIX_PROP_STATES>(parent, request, errors);
+    case ValueDialog::EventParameter:
+        return RunKeeping<CInputEventParameterDlg, PELORIX_EVENT_PARAMETER2>(parent, request,
+                                                                             errors);
+    case ValueDialog::EpChangeOfBitString:
+    case ValueDialog::EpChangeOfState:
+    case ValueDialog::EpChangeOfValue:
+    case ValueDialog::EpCommandFailure:
+    case ValueDialog::EpFloatingLimit:
+    case ValueDialog::EpOutOfRange:
+    case ValueDialog::EpBufferReady:
+    case ValueDialog::EpUnsignedRange: {
+        auto* value = Value<PELORIX_EVENT_PARAMETER2>(request);
+        if (value == nullptr)
+            return false;
+        CInputEpDlg dialog(request.dialog, request.label, *value, request.parts, errors, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    }
+    return false;
 }
