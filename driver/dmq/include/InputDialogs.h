@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -56,11 +57,13 @@ protected:
     QLabel* AddRow(int row, const char* caption, QWidget* field, int span = 1);
     // Shows text in an error box and sends the focus back to field.
     void Refuse(const std::string& text, QWidget* field);
+    void showEvent(QShowEvent* event) override;
 
 private:
     plxprompt::MessageBox& m_errors;
     QLabel* m_label;
     QGridLayout* m_fields;
+    QDialogButtonBox* m_buttons;
 };
 
 class CInputStringDlg : public CInputDialogBase {

@@ -6,16 +6,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "InputDialogs.h"
 #include "TypeEditors.h"
 #include "ValueDialogs.h"
-#include "plx_prompt_doubles.h"
 #include "dialog_picture.h"
+#include "plx_prompt_doubles.h"
 #include "qt_offscreen.h"
 
 namespace {
@@ -56,6 +59,13 @@ TEST(InputDialogsWidget, RealRefusesTextsAndSurvivesAnUnchangedOk) {
     double small = 21.5;
     CInputRealDlg shown("value", small, errors);
     EXPECT_EQ(shown.Edit()->text(), "21.5");
+
+    // An exact text longer than the edit takes is shown whole and reads back.
+    double tiny = -1.0 / 3.0 * 1e-300;
+    CInputRealDlg exact("value", tiny, errors);
+    const double before = tiny;
+    exact.accept();
+    EXPECT_EQ(tiny, before);
 }
 
 TEST(InputDialogsWidget, UnsignedAndSignedTakeTheWholeRange) {
@@ -88,6 +98,10 @@ TEST(InputDialogsWidget, CancelLeavesTheValue) {
     PELORIX_CLIENT_COV cov{PELORIX_DT_REAL, 2.0};
     CInputClientCovDlg dialog("cov", cov, errors);
     EXPECT_EQ(dialog.Edit()->text(), "2");
+    dialog.show();
+    dialog.Edit()->setText("x");
+    dialog.accept();
+    ExpectRefused(dialog, errors, "Invalid real value", dialog.Edit());
     dialog.Edit()->setText("");
     dialog.reject();
     EXPECT_EQ(cov.Type, PELORIX_DT_REAL);
@@ -288,6 +302,45 @@ TEST(InputDialogsWidget, ObjectIdentifierEditorWritesOnlyTheIdentifier) {
     ASSERT_EQ(contents->BufferSize, sizeof(PELORIX_OBJECT_ID));
     EXPECT_EQ(static_cast<PELORIX_OBJECT_ID*>(contents->Buffer)->Type, 130u);
     EXPECT_EQ(static_cast<PELORIX_OBJECT_ID*>(contents->Buffer)->InstNum, 77u);
+}
+
+} // namespace
+
+namespace {
+
+// The widgets that take the focus by tab, in the dialog's order from first
+// round the whole cycle.
+std::vector<QWidget*> TabCycle(QWidget* first) {
+    std::vector<QWidget*> cycle{first};
+    for (QWidget* next = first->nextInFocusChain(); next != first; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->isVisible())
+            cycle.push_back(next);
+    return cycle;
+}
+
+TEST(InputDialogsWidget, TabGoesThroughTheFieldsThenOkAndCancel) {
+    plxprompt::ScriptedMessageBox errors;
+    PELORIX_DEV_OBJ_PROP_REFERENCE value{};
+    CInputObjectRefDlg dialog("value", value, true, true, errors);
+    dialog.show();
+    auto* box = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    const std::vector<QWidget*> chain = TabCycle(dialog.Device());
+    auto at = [&chain](QWidget* widget) {
+        return std::find(chain.begin(), chain.end(), widget) - chain.begin();
+    };
+    QWidget* const ordered[] = {dialog.Device(),
+                                dialog.Type(),
+                                dialog.Instance(),
+                                dialog.Property(),
+                                dialog.Index(),
+                                box->button(QDialogButtonBox::Ok),
+                                box->button(QDialogButtonBox::Cancel)};
+    for (size_t step = 1; step < std::size(ordered); ++step)
+        EXPECT_LT(at(ordered[step - 1]), at(ordered[step])) << step;
+    EXPECT_EQ(at(box->button(QDialogButtonBox::Cancel)), static_cast<long>(chain.size()) - 1);
+    // The dialog opens on its first field, not on OK.
+    EXPECT_EQ(dialog.focusWidget(), dialog.Device());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "typed_length.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 using namespace dmq::input;
@@ -40,9 +42,11 @@ QComboBox* DropDown(const std::vector<std::string>& choices, int selected) {
     return box;
 }
 
+// An edit taking length characters; a longer preset (an exact real) is
+// shown whole rather than cut.
 QLineEdit* LimitedEdit(int length, const std::string& text) {
     auto* edit = new QLineEdit(Q(text));
-    edit->setMaxLength(length);
+    edit->setMaxLength(std::max(length, static_cast<int>(text.size())));
     return edit;
 }
 
@@ -104,12 +108,27 @@ CInputDialogBase::CInputDialogBase(const char* caption, const std::string& label
     m_label = new QLabel(label.empty() ? QStringLiteral("Value") : Q(label));
     m_label->setObjectName(kLabelId);
     m_fields = new QGridLayout;
-    auto* buttons = OkCancel(this);
+    m_buttons = OkCancel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
     layout->addLayout(m_fields);
     layout->addStretch();
-    layout->addWidget(buttons);
+    layout->addWidget(m_buttons);
+}
+
+// The fields join the dialog after OK and Cancel, so the focus chain meets
+// the buttons first: the dialog opens on its first field instead.
+void CInputDialogBase::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QWidget* focused = focusWidget();
+    if (focused != nullptr && !m_buttons->isAncestorOf(focused))
+        return;
+    for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->isEnabled() &&
+            next->isVisibleTo(this) && !m_buttons->isAncestorOf(next)) {
+            next->setFocus();
+            return;
+        }
 }
 
 QLabel* CInputDialogBase::AddRow(int row, const char* caption, QWidget* field, int span) {
