@@ -11,8 +11,8 @@
 #include <QTreeWidget>
 
 #include "FieldsDlg.h"
-#include "plx_prompt_doubles.h"
 #include "dialog_picture.h"
+#include "plx_prompt_doubles.h"
 #include "qt_offscreen.h"
 #include "scripted_dialogs.h"
 
@@ -122,6 +122,7 @@ TEST(FieldsDialogsWidget, TimeValueChangesTheCallersValueOnlyOnOk) {
 
     CInputTimeValueDlg dialog("time-value", value, parts, errors);
     Picture(dialog, "input_time_value");
+    EXPECT_EQ(dialog.focusWidget(), dialog.Row(0)->Button());
     EXPECT_EQ(dialogs.labels.back(), "value");
     dialogs.values.push_back(answer);
     dialog.Row(1)->Button()->click();

@@ -18,6 +18,8 @@ CFieldRow::CFieldRow(const FieldRow& row, QWidget* parent) : QWidget(parent), m_
     m_caption = new QLabel(QString::fromStdString(row.caption));
     m_text = new QLineEdit;
     m_text->setReadOnly(true);
+    // Tab moves between what can be changed: the text is only shown.
+    m_text->setFocusPolicy(Qt::ClickFocus);
     m_text->setMinimumWidth(kTextWidth);
     m_button = new QPushButton("...");
     m_button->setFixedWidth(m_button->fontMetrics().horizontalAdvance("...") + 24);
