@@ -26,6 +26,7 @@ enum class ValueDialog : int {
     DateTime = 20050,
     DateRange = 20036,
     ObjectReference = 20034,
+    Address = 20054,
     AnyPrimitive = 20060,
     CalendarEntry = 20055,
     TimeValue = 20063,
@@ -37,6 +38,15 @@ enum class ValueDialog : int {
     Prescale = 20058,
     PropertyState = 20073,
     EventParameter = 20061,
+    WeekNDay = 20057,
+    EpChangeOfBitString = 20071,
+    EpChangeOfState = 20072,
+    EpChangeOfValue = 20070,
+    EpCommandFailure = 20068,
+    EpFloatingLimit = 20067,
+    EpOutOfRange = 20066,
+    EpBufferReady = 20069,
+    EpUnsignedRange = 20065,
 };
 
 // One input dialog to run. value points to size bytes in the API layout of
@@ -69,8 +79,8 @@ public:
     virtual bool RunListDialog(QWidget* parent, CListDialogRules& rules) = 0;
 };
 
-// The dialogs in use. Without an installed set, the list dialog is the Qt
-// one and no input dialog opens (each reports a cancel).
+// The dialogs in use. Without an installed set, these are the Qt dialogs;
+// an input dialog not built yet reports a cancel.
 IValueDialogs& ValueDialogs();
 // Installs dialogs (not owned; null restores the default).
 void SetValueDialogs(IValueDialogs* dialogs);
