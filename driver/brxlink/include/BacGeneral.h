@@ -180,6 +180,25 @@ public:
     BYTE GetObjectDesc(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object, char* text,
                        int size);
 
+    // Values for host tags. The text form fills text (room for 256
+    // characters) and ignores selector and index; the number form takes one
+    // element (index) and one field of it (selector, null for the whole
+    // value). Results: 0 success, 1 failure, 2 no answer (timeout or
+    // reject), 278 the calendar entry is of another kind, 279 the element
+    // does not exist; the reason of a failure is the last-error text.
+    int GetBacPropertyValue(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                            PELORIX_PROPERTY_ID property, const BacElementSelector* selector,
+                            int index, char* text);
+    int GetBacPropertyValue(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                            PELORIX_PROPERTY_ID property, const BacElementSelector* selector,
+                            int index, double* value);
+    // The number of a value read: 0, 1, 278 or 279 as above; the output is
+    // written only on success, and not always then (a field code the value
+    // does not have leaves it).
+    static int GetPropertyValue(const PELORIX_PROPERTY_CONTENTS* value,
+                                PELORIX_PROPERTY_ID property, const BacElementSelector* selector,
+                                int index, double* out);
+
     // Discovery, device handles and networks.
     PELORIX_STATUS DiscoverDevices();
     BYTE isDeviceEnable(PELORIX_HDEVICE device);

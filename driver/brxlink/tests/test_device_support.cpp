@@ -1,16 +1,19 @@
 #include "test_device_support.h"
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "osa.h"
+#include "plxenums.h"
 
 namespace {
 
 constexpr DWORD kAnalogValue = 2;
 constexpr DWORD kSlowInstance = 1;
 constexpr DWORD kHandBack = 1;
+constexpr DWORD kKept = 0;
+constexpr DWORD kRejectedInstance = 20;
 
 const char* g_who = "Device";
 long g_delayMs = 0;
@@ -42,7 +45,7 @@ void SetReadHookLog(const char* who, long delay_ms) {
     g_delayMs = delay_ms;
 }
 
-DWORD ReadHook(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+DWORD ReadHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
     const auto* read = static_cast<const PELORIX_READ_INFO*>(info);
     if (read->Index == -1)
         OSALogMessage(OSA_LOG_INFO, "%s: read %u:%u property %u without index", g_who,
@@ -50,6 +53,10 @@ DWORD ReadHook(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info
     else
         OSALogMessage(OSA_LOG_INFO, "%s: read %u:%u property %u index %d", g_who,
                       read->ObjectID.Type, read->ObjectID.InstNum, read->PropID, read->Index);
+    if (read->ObjectID.Type == kAnalogValue && read->ObjectID.InstNum == kRejectedInstance) {
+        PelorixSrvcReject(handle, PLX_REJECT_PARAMETER_OUT_OF_RANGE);
+        return kKept;
+    }
     if (g_delayMs > 0 && read->ObjectID.Type == kAnalogValue &&
         read->ObjectID.InstNum == kSlowInstance)
         std::this_thread::sleep_for(std::chrono::milliseconds(g_delayMs));

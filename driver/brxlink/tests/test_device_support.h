@@ -1,8 +1,9 @@
 // What the test device programs share: the wait for SIGTERM, and the
 // ReadProperty hook, which logs every read with its
 // array index ("<who>: read <type>:<instance> property <id> without index" or
-// "... index <n>") and holds reads of analog-value 1 for the set delay before
-// the library answers them.
+// "... index <n>"), holds reads of analog-value 1 for the set delay before
+// the library answers them, and rejects reads of analog-value 20 (parameter
+// out of range).
 #pragma once
 
 #include "plxapicore.h"
