@@ -199,6 +199,20 @@ public:
                                 PELORIX_PROPERTY_ID property, const BacElementSelector* selector,
                                 int index, double* out);
 
+    // Writes a host tag's value (what value points to depends on the data
+    // type: a zero-terminated text, a 32-bit number, a double, one byte);
+    // priority 0 is DEFAULTPRIORITY, 101 to 116 relinquish 1 to 16. Results:
+    // 0 success, 1 failure, 2 rejected by the device; 279 an element beyond
+    // its list.
+    int PutBacPropertyValue(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                            PELORIX_PROPERTY_ID property, int priority,
+                            const BacElementSelector* selector, int index, const void* value);
+    // The data type PutBacPropertyValue writes a property of an object type
+    // as: bit string for the status-flags bit, raw buffer for an element of a
+    // calendar's or a schedule's list.
+    static PELORIX_DATA_TYPE GetWriteDataType(PELORIX_OBJECT_TYPE type,
+                                              PELORIX_PROPERTY_ID property);
+
     // Discovery, device handles and networks.
     PELORIX_STATUS DiscoverDevices();
     BYTE isDeviceEnable(PELORIX_HDEVICE device);
@@ -264,6 +278,16 @@ private:
     // Waits WHOISTIMEOUT seconds, one at a time, ending at once when the
     // stop flag is set.
     void WaitForAnswers();
+
+    int WriteTagValue(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                      PELORIX_PROPERTY_ID property, int priority,
+                      const PELORIX_PROPERTY_CONTENTS& value);
+    int WriteStatusFlag(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                        PELORIX_PROPERTY_ID property, const BacElementSelector* selector,
+                        const void* value);
+    int WriteListElement(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                         PELORIX_PROPERTY_ID property, const BacElementSelector* selector,
+                         int index, const void* value);
 
     static const CParamDesc ConfigParamDesc[kConfigParamCount];
 

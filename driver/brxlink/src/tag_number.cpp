@@ -7,62 +7,23 @@
 
 #include "BacGeneral.h"
 #include "client_numbers.h"
+#include "contents_elements.h"
+#include "element_parts.h"
 
 namespace {
 
+using namespace brxlink;
 using brxlink::kStatusIndexBeyondList;
 using brxlink::kStatusNoCalendarEntry;
 
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 
-// Date-part codes of the element selector.
-enum DatePart : int32_t {
-    kYear = 0,
-    kMonth = 1,
-    kDayOfMonth = 2,
-    kDayOfWeek = 3,
-    kWeekOfMonth = 4,
-    kStartYear = 5,
-    kStartDayOfWeek = 8,
-    kEndYear = 9,
-    kEndDayOfWeek = 12,
-};
-
-// Time-value part codes of the element selector.
-enum TimeValuePart : int32_t {
-    kHour = 0,
-    kMinute = 1,
-    kSecond = 2,
-    kHundredths = 3,
-    kMinutesOfDay = 5,
-    kEntryValue = 6,
-};
-
-// Fields of a reference.
-enum ReferenceField : int32_t { kRefType = 0, kRefInstance = 1, kRefProperty = 2, kRefIndex = 3 };
-
-// Exception-schedule selector kinds.
-enum SpecialEventKind : int32_t { kCalendarType = 0, kCalendarInstance = 1, kTimeValues = 2 };
-
 constexpr uint32_t kObjectIdInstanceField = 1;
 constexpr size_t kPrioritySlots = 16;
-constexpr uint32_t kDayMask = 0xFFFF;
 constexpr int kMinutesPerHour = 60;
 constexpr int kLastHour = 23, kLastMinute = 59, kLastSecond = 59, kLastHundredths = 99;
 constexpr int kEndOfDayHour = 24;
-
-// Element i of the descriptor's buffer, or null when the descriptor does not
-// hold it.
-template <typename T>
-const T* element(const PELORIX_PROPERTY_CONTENTS& value, int index, size_t size = sizeof(T)) {
-    if (index < 0 || value.Buffer == nullptr || index >= value.ElementsNum)
-        return nullptr;
-    const size_t end = (static_cast<size_t>(index) + 1) * size;
-    if (end > value.BufferSize)
-        return nullptr;
-    return reinterpret_cast<const T*>(static_cast<const uint8_t*>(value.Buffer) + index * size);
-}
 
 int date_part(const PELORIX_DATE& date, int32_t part, double* out) {
     switch (part) {
@@ -191,7 +152,7 @@ int unsigned_value(const PELORIX_PROPERTY_CONTENTS& value, int index, double* ou
         *out = PelorixGetContentsUnsigned(&value);
         return kOk;
     }
-    const auto* e = element<DWORD>(value, index);
+    const auto* e = brxlink::Element<DWORD>(value, index);
     if (e == nullptr)
         return kFailed;
     *out = *e;
@@ -199,7 +160,7 @@ int unsigned_value(const PELORIX_PROPERTY_CONTENTS& value, int index, double* ou
 }
 
 int octet_value(const PELORIX_PROPERTY_CONTENTS& value, int index, double* out) {
-    const auto* s = element<PELORIX_OCTET_STRING>(value, 0);
+    const auto* s = brxlink::Element<PELORIX_OCTET_STRING>(value, 0);
     if (s == nullptr || s->Buffer == nullptr || index < 0 ||
         static_cast<DWORD>(index) >= s->Count || static_cast<DWORD>(index) >= s->BufferSize)
         return kFailed;
@@ -209,7 +170,7 @@ int octet_value(const PELORIX_PROPERTY_CONTENTS& value, int index, double* out) 
 
 int bit_value(const PELORIX_PROPERTY_CONTENTS& value, const BacElementSelector* selector,
               double* out) {
-    const auto* bits = element<PELORIX_BIT_STRING>(value, 0);
+    const auto* bits = brxlink::Element<PELORIX_BIT_STRING>(value, 0);
     if (bits == nullptr || selector == nullptr || selector->first < 0 ||
         static_cast<DWORD>(selector->first) >= bits->BitCount)
         return kFailed;
@@ -219,7 +180,7 @@ int bit_value(const PELORIX_PROPERTY_CONTENTS& value, const BacElementSelector* 
 
 int object_id_value(const PELORIX_PROPERTY_CONTENTS& value, const BacElementSelector* selector,
                     double* out) {
-    const auto* id = element<PELORIX_OBJECT_ID>(value, 0);
+    const auto* id = brxlink::Element<PELORIX_OBJECT_ID>(value, 0);
     if (id == nullptr || selector == nullptr)
         return kFailed;
     *out =
@@ -248,7 +209,7 @@ int reference_value(const PELORIX_PROPERTY_CONTENTS& value, const BacElementSele
                     int index, double* out) {
     if (selector == nullptr)
         return kFailed;
-    const auto* r = element<Reference>(value, index);
+    const auto* r = brxlink::Element<Reference>(value, index);
     if (r == nullptr)
         return kStatusIndexBeyondList;
     return reference_field(r->ObjID, r->PropID, r->Index, selector->first, out);
@@ -256,7 +217,7 @@ int reference_value(const PELORIX_PROPERTY_CONTENTS& value, const BacElementSele
 
 int date_range_value(const PELORIX_PROPERTY_CONTENTS& value, const BacElementSelector* selector,
                      double* out) {
-    const auto* range = element<PELORIX_DATE_RANGE>(value, 0);
+    const auto* range = brxlink::Element<PELORIX_DATE_RANGE>(value, 0);
     if (range == nullptr || selector == nullptr)
         return kFailed;
     return date_range_part(*range, selector->second, out);
@@ -266,7 +227,7 @@ int calendar_value(const PELORIX_PROPERTY_CONTENTS& value, const BacElementSelec
                    int index, double* out) {
     if (selector == nullptr)
         return kFailed;
-    const auto* entry = element<PELORIX_CALENDAR_ENTRY>(value, index);
+    const auto* entry = brxlink::Element<PELORIX_CALENDAR_ENTRY>(value, index);
     if (entry == nullptr)
         return kStatusIndexBeyondList;
     if (static_cast<int64_t>(entry->Tag) != selector->first)
@@ -286,7 +247,7 @@ int weekly_value(const PELORIX_PROPERTY_CONTENTS& value, const BacElementSelecto
     if (selector == nullptr)
         return kFailed;
     const int day = static_cast<int>(static_cast<uint32_t>(selector->second) & kDayMask);
-    const auto* daily = element<PELORIX_DAILY_SCHEDULE>(value, day);
+    const auto* daily = brxlink::Element<PELORIX_DAILY_SCHEDULE>(value, day);
     if (daily == nullptr)
         return kStatusIndexBeyondList;
     return time_values_part(daily->Entries, daily->Count, index, selector->first, out);
@@ -299,14 +260,14 @@ int exception_value(const PELORIX_PROPERTY_CONTENTS& value, const BacElementSele
     switch (selector->first) {
     case kCalendarType:
     case kCalendarInstance: {
-        const auto* first = element<PELORIX_SPECIAL_EVENT>(value, 0);
+        const auto* first = brxlink::Element<PELORIX_SPECIAL_EVENT>(value, 0);
         if (first == nullptr)
             return kStatusIndexBeyondList;
         *out = selector->first == kCalendarType ? first->CalRef.Type : first->CalRef.InstNum;
         return kOk;
     }
     case kTimeValues: {
-        const auto* event = element<PELORIX_SPECIAL_EVENT>(value, selector->specialEvent);
+        const auto* event = brxlink::Element<PELORIX_SPECIAL_EVENT>(value, selector->specialEvent);
         if (event == nullptr)
             return kStatusIndexBeyondList;
         return time_values_part(event->Entries, event->Count, index, selector->part, out);

@@ -1,7 +1,10 @@
-// A device of the server library for the client layer's tests: the template
-// brxlink_device.tpi (device 1001, analog-output 1 commandable, 25 objects in
-// all) served until SIGTERM, with the logging ReadProperty hook; the first
-// argument is the hook's delay in milliseconds.
+// A device of the server library for the client layer's tests, served until
+// SIGTERM with the logging ReadProperty and WriteProperty hooks; the first
+// argument is the read hook's delay in milliseconds. Built twice: with the
+// template brxlink_device.tpi (device 1001, analog-output 1 commandable, 25
+// objects in all), and with brxlink_schedule_device.tpi (the same instance
+// with commandable objects, a calendar and a schedule) as
+// brxlink_test_tag_device.
 #include <cstdlib>
 
 #include "osa.h"
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     PelorixSetHook(PELORIX_HOOK_READ_PROPERTY, ReadHook);
+    PelorixSetHook(PELORIX_HOOK_WRITE_PROPERTY, WriteHook);
     PelorixUnlockData();
     OSALogMessage(OSA_LOG_INFO, "Device: serves");
     WaitForStopSignal();

@@ -18,21 +18,9 @@ constexpr int kLateMs = 3000;
 class TagRead : public ClientNetwork {
 protected:
     void start(const std::string& int_file = "WHOISTIMEOUT 1\n", int delay_ms = 0) {
-        start_device(delay_ms);
-        if (HasFatalFailure())
-            return;
-        start_client(int_file);
-        if (HasFatalFailure())
-            return;
-        client_->SetAPDUProps(10000);
-        for (int i = 0; i < 3 && !client_->isDeviceEnable(brxtest::kDeviceInstance); ++i)
-            ASSERT_EQ(client_->DiscoverDevices(), PELORIX_STATUS_OK);
-        device = client_->GetDeviceHandle(brxtest::kDeviceInstance);
-        ASSERT_TRUE(client_->isDeviceEnable(device)) << driver_log();
+        start_discovered(int_file, delay_ms, "brxlink_test_device");
     }
     size_t device_reads() const { return brxtest::count(device_side_.log(), "Device: read "); }
-
-    PELORIX_HDEVICE device = nullptr;
 };
 
 TEST_F(TagRead, TextAndNumberForms) {

@@ -62,3 +62,12 @@ DWORD ReadHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, voi
         std::this_thread::sleep_for(std::chrono::milliseconds(g_delayMs));
     return kHandBack;
 }
+
+DWORD WriteHook(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    const auto* write = static_cast<const PELORIX_WRITE_INFO*>(info);
+    const int type = write->Value != nullptr ? static_cast<int>(write->Value->Type) : -1;
+    OSALogMessage(OSA_LOG_INFO, "%s: write %u:%u property %u priority %d type %d", g_who,
+                  write->ObjectID.Type, write->ObjectID.InstNum, write->PropID, write->Priority,
+                  type);
+    return kHandBack;
+}

@@ -13,6 +13,11 @@ void BlockStopSignal();
 // Waits for SIGTERM.
 void WaitForStopSignal();
 
+// Logs every write ("<who>: write <type>:<instance> property <id> priority
+// <n> type <data type>", priority -1 without one) and hands it back.
+DWORD WriteHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+                void* info);
+
 void SetReadHookLog(const char* who, long delay_ms);
 DWORD ReadHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
                void* info);
