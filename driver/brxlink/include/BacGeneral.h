@@ -213,6 +213,10 @@ public:
     static PELORIX_DATA_TYPE GetWriteDataType(PELORIX_OBJECT_TYPE type,
                                               PELORIX_PROPERTY_ID property);
 
+    // Takes the oldest record of the notification queue: 1 and the record,
+    // or 0 with record untouched when the queue is empty.
+    int GetBACMsgParam(BACnetMessage_common* record);
+
     // Discovery, device handles and networks.
     PELORIX_STATUS DiscoverDevices();
     BYTE isDeviceEnable(PELORIX_HDEVICE device);

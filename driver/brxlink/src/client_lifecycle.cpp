@@ -8,6 +8,7 @@
 #include "client_containers.h"
 #include "client_numbers.h"
 #include "created_once.h"
+#include "notification_queue.h"
 #include "process_id.h"
 
 namespace {
@@ -26,10 +27,12 @@ CBacGeneral::CBacGeneral() : objTree_(std::make_unique<CObjTree>()) {
     for (const CParamDesc& row : ConfigParamDesc)
         this->*row.value = row.initial;
     std::snprintf(configFileName_, sizeof configFileName_, "%s", kDefaultConfigFile);
+    brxlink::Notifications().SetLogger([this](const std::string& line) { LogErr(line.c_str()); });
 }
 
 CBacGeneral::~CBacGeneral() {
     g_instance.Forget(this);
+    brxlink::Notifications().SetLogger(nullptr);
     while (clientRefs_ > 0)
         CloseInstance();
 }
