@@ -7,6 +7,7 @@
 #include "ObjTree.h"
 #include "client_containers.h"
 #include "client_numbers.h"
+#include "cov_intake.h"
 #include "created_once.h"
 #include "notification_queue.h"
 #include "process_id.h"
@@ -74,6 +75,8 @@ PELORIX_STATUS CBacGeneral::StartClientLayer() {
         return registered;
     }
     LogDebugInfo("BACnet: Info, BRXLINK, Process ID = %d", ProcessId);
+    PelorixSetHook(PELORIX_HOOK_CONF_COV_NOTIFICATION, brxlink::ConfirmedCovHook);
+    PelorixSetHook(PELORIX_HOOK_UNCONF_COV_NOTIFICATION, brxlink::UnconfirmedCovHook);
     return PELORIX_STATUS_OK;
 }
 

@@ -10,6 +10,20 @@
 
 namespace brxlink {
 
+// The primitive kinds whose value is one number.
+inline bool HasNumber(PELORIX_DATA_TYPE type) {
+    switch (type) {
+    case PELORIX_DT_BOOLEAN:
+    case PELORIX_DT_UNSIGNED:
+    case PELORIX_DT_SIGNED:
+    case PELORIX_DT_REAL:
+    case PELORIX_DT_ENUMERATED:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Element i of the descriptor's buffer, or null when the descriptor does not
 // hold it.
 template <typename T> const T* Element(const PELORIX_PROPERTY_CONTENTS& value, int index) {

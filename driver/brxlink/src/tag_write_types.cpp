@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "BacGeneral.h"
+#include "contents_elements.h"
 #include "plxenums.h"
 
 namespace {
@@ -24,17 +25,7 @@ bool among(std::initializer_list<PELORIX_PROPERTY_ID> list, PELORIX_PROPERTY_ID 
 }
 
 bool is_primitive(PELORIX_DATA_TYPE type) {
-    switch (type) {
-    case PELORIX_DT_BOOLEAN:
-    case PELORIX_DT_UNSIGNED:
-    case PELORIX_DT_SIGNED:
-    case PELORIX_DT_REAL:
-    case PELORIX_DT_ENUMERATED:
-    case PELORIX_DT_STRING:
-        return true;
-    default:
-        return false;
-    }
+    return brxlink::HasNumber(type) || type == PELORIX_DT_STRING;
 }
 
 // present-value and relinquish-default of object types the type table does
