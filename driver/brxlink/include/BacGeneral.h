@@ -213,6 +213,30 @@ public:
     static PELORIX_DATA_TYPE GetWriteDataType(PELORIX_OBJECT_TYPE type,
                                               PELORIX_PROPERTY_ID property);
 
+    // COV subscriptions. COVsubscribe subscribes (SubscribeCOV for the value
+    // and flags of the common object types, SubscribeCOVProperty otherwise)
+    // and queues the current value: 0, or the failure of the subscription
+    // (its status) or of the read (1, 2). The list records each device,
+    // object and property once, with the first kind, and only grows.
+    PELORIX_STATUS COVsubscribe(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                                PELORIX_PROPERTY_ID property, COVTYPE type);
+    PELORIX_STATUS CovUnSubscribe(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                                  PELORIX_PROPERTY_ID property);
+    BYTE AddToCOVsubscriptionList(uint32_t device, const PELORIX_OBJECT_ID& object,
+                                  PELORIX_PROPERTY_ID property, COVTYPE type);
+    // Returns true and keeps the entry: a recorded subscription is renewed
+    // until the process ends.
+    BYTE RemoveFromCOVsubscriptionList(uint32_t device, const PELORIX_OBJECT_ID& object,
+                                       PELORIX_PROPERTY_ID property);
+    // Without an array: the number of entries into count; with one: at most
+    // count entries copied, and their number into count.
+    BYTE GetCOVsubscriptionInfoList(COVsubscriptionInfo* entries, int* count);
+    // Renewals of the recorded subscriptions of one device, or of every
+    // device in the handle table; failures are left to the next renewal.
+    BYTE COVsubscribeForDevice(uint32_t device);
+    BYTE COVunsubscribeFromDevice(uint32_t device);
+    BYTE COVsubscribeForEnabledDevices();
+
     // Takes the oldest record of the notification queue: 1 and the record,
     // or 0 with record untouched when the queue is empty.
     int GetBACMsgParam(BACnetMessage_common* record);

@@ -3,9 +3,9 @@
 // argument is the read hook's delay in milliseconds. Built twice: with the
 // template brxlink_device.tpi (device 1001, analog-output 1 commandable, 25
 // objects in all; reads of the description of analog-value 21 and 22 make it
-// send change-of-value notifications), and with brxlink_schedule_device.tpi (the same instance
-// with commandable objects, a calendar and a schedule) as
-// brxlink_test_tag_device.
+// send change-of-value notifications; it takes COV subscriptions), and with
+// brxlink_schedule_device.tpi (the same instance with commandable objects, a calendar and a
+// schedule) as brxlink_test_tag_device.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +80,39 @@ DWORD NotifyingReadHook(DWORD handle, const PELORIX_ADDRESS* requester, const PE
     }
     return ReadHook(handle, requester, own, info);
 }
+
+// Subscriptions are logged ("Device: SubscribeCOV 2:1 process 2 confirmed 0
+// lifetime 0", "... SubscribeCOVProperty 2:1 property 28 ...", a
+// cancellation as "cancel") and accepted.
+DWORD SubscribeHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    const auto* r = static_cast<const PELORIX_COV_CONTEXT*>(info);
+    if (r->Subscription)
+        OSALogMessage(
+            OSA_LOG_INFO, "Device: SubscribeCOV %u:%u process %u confirmed %u lifetime %u",
+            r->ObjectID.Type, r->ObjectID.InstNum, r->ProcessID, r->NotifType, r->Lifetime);
+    else
+        OSALogMessage(OSA_LOG_INFO, "Device: SubscribeCOV %u:%u process %u cancel",
+                      r->ObjectID.Type, r->ObjectID.InstNum, r->ProcessID);
+    PelorixSrvcResponse(handle);
+    return 0;
+}
+
+DWORD SubscribePropertyHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*,
+                            void* info) {
+    const auto* r = static_cast<const PELORIX_COVP_INFO*>(info);
+    if (PelorixIsCOVPInfoSubscription(r))
+        OSALogMessage(OSA_LOG_INFO,
+                      "Device: SubscribeCOVProperty %u:%u property %u process %u confirmed %u "
+                      "lifetime %u",
+                      r->ObjectID.Type, r->ObjectID.InstNum, r->MonitoredProp.PropID, r->ProcessID,
+                      r->ConfFlag, r->Lifetime);
+    else
+        OSALogMessage(OSA_LOG_INFO,
+                      "Device: SubscribeCOVProperty %u:%u property %u process %u cancel",
+                      r->ObjectID.Type, r->ObjectID.InstNum, r->MonitoredProp.PropID, r->ProcessID);
+    PelorixSrvcResponse(handle);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +131,8 @@ int main(int argc, char** argv) {
     }
     PelorixSetHook(PELORIX_HOOK_READ_PROPERTY, NotifyingReadHook);
     PelorixSetHook(PELORIX_HOOK_WRITE_PROPERTY, WriteHook);
+    PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV, SubscribeHook);
+    PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV_PROPERTY, SubscribePropertyHook);
     PelorixUnlockData();
     OSALogMessage(OSA_LOG_INFO, "Device: serves");
     WaitForStopSignal();
