@@ -83,6 +83,24 @@ PLX_EXPORT void SaveMsgParam(uint32_t device, PELORIX_OBJECT_ID object,
                              PELORIX_PROPERTY_ID property, int index, double value);
 PLX_EXPORT void SetSingleEvent();
 
+// A broken-down system time with the fields of the Windows record: day of
+// week 0 is Sunday, and milliseconds.
+struct SYSTEMTIME {
+    uint16_t wYear;
+    uint16_t wMonth;
+    uint16_t wDayOfWeek;
+    uint16_t wDay;
+    uint16_t wHour;
+    uint16_t wMinute;
+    uint16_t wSecond;
+    uint16_t wMilliseconds;
+};
+
+// Sunday becomes day 7; milliseconds become hundredths.
+PLX_EXPORT void SystemTimeToPelorixTime(const SYSTEMTIME& system, PELORIX_DATE_TIME& time);
+// Day 7 becomes Sunday (0); hundredths become milliseconds.
+PLX_EXPORT void PelorixTimeToSystemTime(const PELORIX_DATE_TIME& time, SYSTEMTIME& system);
+
 // Writes a line to standard error, after the local time with milliseconds
 // and the process and thread numbers; a line of 1024 characters or more is
 // dropped. Nothing goes to a file.

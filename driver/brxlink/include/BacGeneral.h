@@ -237,6 +237,16 @@ public:
     BYTE COVunsubscribeFromDevice(uint32_t device);
     BYTE COVsubscribeForEnabledDevices();
 
+    // Device time. SynchronizeTime sends (UTC)TimeSynchronization to each
+    // listed device whose handle and address are known. ReadUTCOffset gives
+    // the device's utc-offset in minutes.
+    void SynchronizeTime(bool utc, const PELORIX_DATE_TIME& time, const uint32_t* devices,
+                         int count);
+    bool ReadUTCOffset(uint32_t device, int32_t& minutes);
+    bool ReadDeviceTime(uint32_t device, PELORIX_DATE_TIME& time);
+    // The current local date and time as a date-time stamp.
+    static BYTE InitTimeStamp(PELORIX_TIME_STAMP* stamp);
+
     // Takes the oldest record of the notification queue: 1 and the record,
     // or 0 with record untouched when the queue is empty.
     int GetBACMsgParam(BACnetMessage_common* record);

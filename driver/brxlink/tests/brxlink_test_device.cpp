@@ -1,11 +1,12 @@
 // A device of the server library for the client layer's tests, served until
 // SIGTERM with the logging ReadProperty and WriteProperty hooks; the first
-// argument is the read hook's delay in milliseconds. Built twice: with the
-// template brxlink_device.tpi (device 1001, analog-output 1 commandable, 25
-// objects in all; reads of the description of analog-value 21 and 22 make it
-// send change-of-value notifications; it takes COV subscriptions), and with
-// brxlink_schedule_device.tpi (the same instance with commandable objects, a calendar and a
-// schedule) as brxlink_test_tag_device.
+// argument is the read hook's delay in milliseconds. Reads of the
+// description of analog-value 21 and 22 make it send change-of-value
+// notifications; it takes COV subscriptions and logs time synchronisations.
+// Built twice: with the template brxlink_device.tpi (device 1001,
+// analog-output 1 commandable, 25 objects in all), and with
+// brxlink_schedule_device.tpi (the same instance with commandable objects, a
+// calendar, a schedule and utc-offset -60) as brxlink_test_tag_device.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +114,22 @@ DWORD SubscribePropertyHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_
     PelorixSrvcResponse(handle);
     return 0;
 }
+
+// Time synchronisations are logged: "Device: UTC time synchronization
+// 2004-3-7 14:5:0" or "Device: time synchronization ...".
+DWORD TimeHook(const char* kind, void* info) {
+    const PELORIX_DATE_TIME& t = static_cast<const PELORIX_TIME_SYNC_INFO*>(info)->DateTime;
+    OSALogMessage(OSA_LOG_INFO, "Device: %s %u-%u-%u %u:%u:%u", kind, t.Date.Year,
+                  static_cast<unsigned>(t.Date.Month), t.Date.DayOfMonth, t.Time.Hour,
+                  t.Time.Minute, t.Time.Second);
+    return 1;
+}
+DWORD UtcTimeHook(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    return TimeHook("UTC time synchronization", info);
+}
+DWORD LocalTimeHook(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    return TimeHook("time synchronization", info);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +150,8 @@ int main(int argc, char** argv) {
     PelorixSetHook(PELORIX_HOOK_WRITE_PROPERTY, WriteHook);
     PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV, SubscribeHook);
     PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV_PROPERTY, SubscribePropertyHook);
+    PelorixSetHook(PELORIX_HOOK_UTC_TIME_SYNCHRONIZATION, UtcTimeHook);
+    PelorixSetHook(PELORIX_HOOK_TIME_SYNCHRONIZATION, LocalTimeHook);
     PelorixUnlockData();
     OSALogMessage(OSA_LOG_INFO, "Device: serves");
     WaitForStopSignal();
