@@ -11,7 +11,7 @@ using brxtest::ClientNetwork;
 
 constexpr uint32_t kAnalogOutput = 1, kAnalogValue = 2;
 constexpr uint32_t kPresentValue = 85, kPriorityArray = 87, kStatusFlags = 111;
-constexpr uint32_t kObjectName = 77, kUnits = 117;
+constexpr uint32_t kObjectName = 77, kUnits = 117, kProfileName = 168;
 constexpr uint32_t kFirstVirtual = brxtest::kFirstVirtual;
 constexpr int kLateMs = 3000;
 
@@ -95,7 +95,7 @@ TEST_F(TagRead, FailedReads) {
     double number = -1;
     char text[256] = "";
     EXPECT_EQ(
-        client_->GetBacPropertyValue(device, {kAnalogValue, 20}, kPresentValue, nullptr, 0, text),
+        client_->GetBacPropertyValue(device, {kAnalogValue, 20}, kProfileName, nullptr, 0, text),
         2);
     EXPECT_STREQ(client_->GetBacLastErrorString(), "Parameter out of range");
 

@@ -14,6 +14,7 @@ constexpr DWORD kSlowInstance = 1;
 constexpr DWORD kHandBack = 1;
 constexpr DWORD kKept = 0;
 constexpr DWORD kRejectedInstance = 20;
+constexpr DWORD kRejectedProperty = PLX_PROP_PROFILE_NAME;
 
 const char* g_who = "Device";
 long g_delayMs = 0;
@@ -53,7 +54,8 @@ DWORD ReadHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, voi
     else
         OSALogMessage(OSA_LOG_INFO, "%s: read %u:%u property %u index %d", g_who,
                       read->ObjectID.Type, read->ObjectID.InstNum, read->PropID, read->Index);
-    if (read->ObjectID.Type == kAnalogValue && read->ObjectID.InstNum == kRejectedInstance) {
+    if (read->ObjectID.Type == kAnalogValue && read->ObjectID.InstNum == kRejectedInstance &&
+        read->PropID == kRejectedProperty) {
         PelorixSrvcReject(handle, PLX_REJECT_PARAMETER_OUT_OF_RANGE);
         return kKept;
     }

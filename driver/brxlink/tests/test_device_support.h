@@ -2,8 +2,8 @@
 // ReadProperty hook, which logs every read with its
 // array index ("<who>: read <type>:<instance> property <id> without index" or
 // "... index <n>"), holds reads of analog-value 1 for the set delay before
-// the library answers them, and rejects reads of analog-value 20 (parameter
-// out of range).
+// the library answers them, and rejects reads of profile-name of analog-value 20
+// (parameter out of range).
 #pragma once
 
 #include "plxapicore.h"
