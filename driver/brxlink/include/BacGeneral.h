@@ -180,6 +180,77 @@ public:
     BYTE GetObjectDesc(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object, char* text,
                        int size);
 
+    // Values for host tags. The text form fills text (room for 256
+    // characters) and ignores selector and index; the number form takes one
+    // element (index) and one field of it (selector, null for the whole
+    // value). Results: 0 success, 1 failure, 2 no answer (timeout or
+    // reject), 278 the calendar entry is of another kind, 279 the element
+    // does not exist; the reason of a failure is the last-error text.
+    int GetBacPropertyValue(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                            PELORIX_PROPERTY_ID property, const BacElementSelector* selector,
+                            int index, char* text);
+    int GetBacPropertyValue(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                            PELORIX_PROPERTY_ID property, const BacElementSelector* selector,
+                            int index, double* value);
+    // The number of a value read: 0, 1, 278 or 279 as above; the output is
+    // written only on success, and not always then (a field code the value
+    // does not have leaves it).
+    static int GetPropertyValue(const PELORIX_PROPERTY_CONTENTS* value,
+                                PELORIX_PROPERTY_ID property, const BacElementSelector* selector,
+                                int index, double* out);
+
+    // Writes a host tag's value (what value points to depends on the data
+    // type: a zero-terminated text, a 32-bit number, a double, one byte);
+    // priority 0 is DEFAULTPRIORITY, 101 to 116 relinquish 1 to 16. Results:
+    // 0 success, 1 failure, 2 rejected by the device; 279 an element beyond
+    // its list.
+    int PutBacPropertyValue(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                            PELORIX_PROPERTY_ID property, int priority,
+                            const BacElementSelector* selector, int index, const void* value);
+    // The data type PutBacPropertyValue writes a property of an object type
+    // as: bit string for the status-flags bit, raw buffer for an element of a
+    // calendar's or a schedule's list.
+    static PELORIX_DATA_TYPE GetWriteDataType(PELORIX_OBJECT_TYPE type,
+                                              PELORIX_PROPERTY_ID property);
+
+    // COV subscriptions. COVsubscribe subscribes (SubscribeCOV for the value
+    // and flags of the common object types, SubscribeCOVProperty otherwise)
+    // and queues the current value: 0, or the failure of the subscription
+    // (its status) or of the read (1, 2). The list records each device,
+    // object and property once, with the first kind, and only grows.
+    PELORIX_STATUS COVsubscribe(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                                PELORIX_PROPERTY_ID property, COVTYPE type);
+    PELORIX_STATUS CovUnSubscribe(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                                  PELORIX_PROPERTY_ID property);
+    BYTE AddToCOVsubscriptionList(uint32_t device, const PELORIX_OBJECT_ID& object,
+                                  PELORIX_PROPERTY_ID property, COVTYPE type);
+    // Returns true and keeps the entry: a recorded subscription is renewed
+    // until the process ends.
+    BYTE RemoveFromCOVsubscriptionList(uint32_t device, const PELORIX_OBJECT_ID& object,
+                                       PELORIX_PROPERTY_ID property);
+    // Without an array: the number of entries into count; with one: at most
+    // count entries copied, and their number into count.
+    BYTE GetCOVsubscriptionInfoList(COVsubscriptionInfo* entries, int* count);
+    // Renewals of the recorded subscriptions of one device, or of every
+    // device in the handle table; failures are left to the next renewal.
+    BYTE COVsubscribeForDevice(uint32_t device);
+    BYTE COVunsubscribeFromDevice(uint32_t device);
+    BYTE COVsubscribeForEnabledDevices();
+
+    // Device time. SynchronizeTime sends (UTC)TimeSynchronization to each
+    // listed device whose handle and address are known. ReadUTCOffset gives
+    // the device's utc-offset in minutes.
+    void SynchronizeTime(bool utc, const PELORIX_DATE_TIME& time, const uint32_t* devices,
+                         int count);
+    bool ReadUTCOffset(uint32_t device, int32_t& minutes);
+    bool ReadDeviceTime(uint32_t device, PELORIX_DATE_TIME& time);
+    // The current local date and time as a date-time stamp.
+    static BYTE InitTimeStamp(PELORIX_TIME_STAMP* stamp);
+
+    // Takes the oldest record of the notification queue: 1 and the record,
+    // or 0 with record untouched when the queue is empty.
+    int GetBACMsgParam(BACnetMessage_common* record);
+
     // Discovery, device handles and networks.
     PELORIX_STATUS DiscoverDevices();
     BYTE isDeviceEnable(PELORIX_HDEVICE device);
@@ -245,6 +316,16 @@ private:
     // Waits WHOISTIMEOUT seconds, one at a time, ending at once when the
     // stop flag is set.
     void WaitForAnswers();
+
+    int WriteTagValue(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                      PELORIX_PROPERTY_ID property, int priority,
+                      const PELORIX_PROPERTY_CONTENTS& value);
+    int WriteStatusFlag(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                        PELORIX_PROPERTY_ID property, const BacElementSelector* selector,
+                        const void* value);
+    int WriteListElement(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                         PELORIX_PROPERTY_ID property, const BacElementSelector* selector,
+                         int index, const void* value);
 
     static const CParamDesc ConfigParamDesc[kConfigParamCount];
 

@@ -7,7 +7,9 @@
 #include "ObjTree.h"
 #include "client_containers.h"
 #include "client_numbers.h"
+#include "cov_intake.h"
 #include "created_once.h"
+#include "notification_queue.h"
 #include "process_id.h"
 
 namespace {
@@ -26,10 +28,12 @@ CBacGeneral::CBacGeneral() : objTree_(std::make_unique<CObjTree>()) {
     for (const CParamDesc& row : ConfigParamDesc)
         this->*row.value = row.initial;
     std::snprintf(configFileName_, sizeof configFileName_, "%s", kDefaultConfigFile);
+    brxlink::Notifications().SetLogger([this](const std::string& line) { LogErr(line.c_str()); });
 }
 
 CBacGeneral::~CBacGeneral() {
     g_instance.Forget(this);
+    brxlink::Notifications().SetLogger(nullptr);
     while (clientRefs_ > 0)
         CloseInstance();
 }
@@ -71,6 +75,8 @@ PELORIX_STATUS CBacGeneral::StartClientLayer() {
         return registered;
     }
     LogDebugInfo("BACnet: Info, BRXLINK, Process ID = %d", ProcessId);
+    PelorixSetHook(PELORIX_HOOK_CONF_COV_NOTIFICATION, brxlink::ConfirmedCovHook);
+    PelorixSetHook(PELORIX_HOOK_UNCONF_COV_NOTIFICATION, brxlink::UnconfirmedCovHook);
     return PELORIX_STATUS_OK;
 }
 

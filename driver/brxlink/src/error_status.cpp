@@ -4,6 +4,7 @@
 
 #include "BacGeneral.h"
 #include "client_numbers.h"
+#include "last_error_text.h"
 
 namespace {
 
@@ -42,4 +43,8 @@ void CBacGeneral::SetErrorStatus(PELORIX_STATUS status, const PELORIX_ERROR* err
 
 char* CBacGeneral::GetBacLastErrorString() {
     return t_lastError;
+}
+
+void brxlink::SetLastErrorText(const char* text) {
+    std::snprintf(t_lastError, sizeof t_lastError, "%s", text);
 }

@@ -86,12 +86,12 @@ protected:
 
     void start_client_side() { ASSERT_TRUE(client_side_.start()) << client_side_.log(); }
 
-    // The device side's service and the device of the server library; the
-    // device holds its reads of analog-value 1 for delay_ms.
-    void start_device(int delay_ms = 0) {
+    // The device side's service and the device of the server library (the
+    // program of one of its two builds); the device holds its reads of
+    // analog-value 1 for delay_ms.
+    void start_device(int delay_ms = 0, const char* name = "brxlink_test_device") {
         ASSERT_TRUE(device_side_.start()) << device_side_.log();
-        device_ = device_side_.run({program("brxlink_test_device"), std::to_string(delay_ms)},
-                                   "Device: serves");
+        device_ = device_side_.run({program(name), std::to_string(delay_ms)}, "Device: serves");
         ASSERT_NE(device_, nullptr) << device_side_.log();
     }
 
@@ -119,6 +119,22 @@ protected:
         return client_->CreateDeviceImage(&a, kDeviceInstance);
     }
 
+    // The device program and the client started, and the test device
+    // discovered into the handle table (as a host tag finds it).
+    void start_discovered(const std::string& int_file, int delay_ms, const char* program_name) {
+        start_device(delay_ms, program_name);
+        if (HasFatalFailure())
+            return;
+        start_client(int_file);
+        if (HasFatalFailure())
+            return;
+        client_->SetAPDUProps(10000);
+        for (int i = 0; i < 3 && !client_->isDeviceEnable(kDeviceInstance); ++i)
+            ASSERT_EQ(client_->DiscoverDevices(), PELORIX_STATUS_OK);
+        device = client_->GetDeviceHandle(kDeviceInstance);
+        ASSERT_TRUE(client_->isDeviceEnable(device)) << driver_log();
+    }
+
     std::string driver_log() const { return dir_.read("BACnet.log"); }
 
     WorkDir dir_;
@@ -127,6 +143,7 @@ protected:
     std::unique_ptr<plxtest::ChildProcess> device_;
     std::unique_ptr<plxtest::ChildProcess> gateway_;
     CBacGeneral* client_ = nullptr;
+    PELORIX_HDEVICE device = nullptr;
 };
 
 } // namespace brxtest

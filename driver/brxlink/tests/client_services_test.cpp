@@ -31,8 +31,6 @@ protected:
     size_t device_reads(const std::string& what) const {
         return brxtest::count(device_side_.log(), "Device: read " + what);
     }
-
-    PELORIX_HDEVICE device = nullptr;
 };
 
 TEST_F(ClientServices, ReadWithoutIndexReadsTheWholeValue) {

@@ -1,8 +1,9 @@
 // What the test device programs share: the wait for SIGTERM, and the
 // ReadProperty hook, which logs every read with its
 // array index ("<who>: read <type>:<instance> property <id> without index" or
-// "... index <n>") and holds reads of analog-value 1 for the set delay before
-// the library answers them.
+// "... index <n>"), holds reads of analog-value 1 for the set delay before
+// the library answers them, and rejects reads of profile-name of analog-value 20
+// (parameter out of range).
 #pragma once
 
 #include "plxapicore.h"
@@ -11,6 +12,11 @@
 void BlockStopSignal();
 // Waits for SIGTERM.
 void WaitForStopSignal();
+
+// Logs every write ("<who>: write <type>:<instance> property <id> priority
+// <n> type <data type>", priority -1 without one) and hands it back.
+DWORD WriteHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+                void* info);
 
 void SetReadHookLog(const char* who, long delay_ms);
 DWORD ReadHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
