@@ -51,7 +51,7 @@ protected:
     static void SetUpTestSuite() {
         ASSERT_EQ(BrxMkClient("settings", 1, 0, &hook_), BRX_OK);
         AddTag("D1", BRX_TYPE_DIGITAL);
-        AddTag("F1", BRX_TYPE_FLOAT);
+        AddTag("F1", BRX_TYPE_UINT16);
     }
     static void AddTag(const char* name, uint32_t type) {
         BRX_SIM_TAG tag{};
