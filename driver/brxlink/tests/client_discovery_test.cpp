@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "client_network.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST_F(Discovery, LocalAddressForLocalAndRemoteDevices) {
     PELORIX_ADDRESS remote{};
     client_->GetLocalAddressFor(client_->GetDeviceHandle(kRemote), remote);
     EXPECT_NE(remote.Remote, 0);
-    EXPECT_EQ(remote.NetworkNumber, 42);
+    EXPECT_EQ(plxtest::copy(remote.NetworkNumber), 42);
     EXPECT_EQ(std::memcmp(remote.MAC, own.MAC, sizeof own.MAC), 0);
     EXPECT_EQ(remote.MACLength, own.MACLength);
 }

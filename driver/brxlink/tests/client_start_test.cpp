@@ -5,6 +5,7 @@
 
 #include "client_network.h"
 #include "process_id.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(ClientStart, ApduTimeoutAloneLeavesTheOtherDefaults) {
     ASSERT_TRUE(client_->SetAPDUProps(15000));
     PELORIX_APDU_PROP after{};
     ASSERT_TRUE(PelorixGetDefaultAPDUProperties(&after));
-    EXPECT_EQ(after.APDUTimeout, 15000u);
+    EXPECT_EQ(plxtest::copy(after.APDUTimeout), 15000u);
     EXPECT_EQ(after.MaxAPDULength, before.MaxAPDULength);
     EXPECT_EQ(after.MaxSegmentsAccepted, before.MaxSegmentsAccepted);
     EXPECT_EQ(after.SegmentWindowSize, before.SegmentWindowSize);
@@ -121,7 +122,7 @@ TEST_F(ClientStart, RefusedApduSettingsAreLoggedAndChangeNothing) {
     EXPECT_EQ(client_->SetAPDUProps(15000), 0);
     PELORIX_APDU_PROP after{};
     ASSERT_TRUE(PelorixGetDefaultAPDUProperties(&after));
-    EXPECT_EQ(after.APDUTimeout, before.APDUTimeout);
+    EXPECT_EQ(plxtest::copy(after.APDUTimeout), plxtest::copy(before.APDUTimeout));
     EXPECT_EQ(after.NumberOfRetries, before.NumberOfRetries);
     EXPECT_NE(driver_log().find("\tERR\tSetAPDUProps: the client library refused the APDU "
                                 "settings (APDU_WINDOW_SIZE = 0, APDU_NUM_RETRIES = 1, timeout "

@@ -6,6 +6,7 @@
 #include "ListEditor.h"
 #include "TypeEditors.h"
 #include "scripted_dialogs.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(ListDialogRules, RecipientListAddMoveAndConfirm) {
     ASSERT_EQ(contents.BufferSize, 2 * sizeof(PELORIX_DESTINATION));
     const auto* values = static_cast<const PELORIX_DESTINATION*>(contents.Buffer);
     EXPECT_EQ(values[0].ProcessID, 2u);
-    EXPECT_EQ(values[1].ProcessID, 1u);
+    EXPECT_EQ(plxtest::copy(values[1].ProcessID), 1u);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(dialogs.dialogs.at(i), ValueDialog::Destination);
     EXPECT_EQ(dialogs.labels.at(1), "value");
@@ -147,7 +148,7 @@ TEST(NestedLists, TimeValueListIsOwnedByItsStorage) {
     ASSERT_TRUE(EditTimeValueList(nullptr, entries, count, storage));
     value = other = 0;
     ASSERT_EQ(count, 2);
-    EXPECT_EQ(entries, storage.Buffer);
+    EXPECT_EQ(entries, plxtest::copy(storage.Buffer));
     EXPECT_EQ(entries[0].Time.Hour, 6);
     EXPECT_EQ(*static_cast<const uint32_t*>(entries[0].Value.Buffer), 7u);
     EXPECT_EQ(*static_cast<const uint32_t*>(entries[1].Value.Buffer), 9u);

@@ -8,6 +8,7 @@
 #include "ListEditor.h"
 #include "TypeEditors.h"
 #include "ValueEditor.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST(ValueEditors, SizesDefaultsAndPrinting) {
     const auto* value = static_cast<const PELORIX_DESTINATION*>(destination->Buffer);
     for (const PELORIX_TIME& time : {value->FromTime, value->ToTime})
         EXPECT_EQ(time.Hour & time.Minute & time.Second & time.Hundredths, 0xFF);
-    EXPECT_EQ(value->Recipient.Device.Type, 8u);
+    EXPECT_EQ(plxtest::copy(value->Recipient.Device.Type), 8u);
     EXPECT_EQ(destination->Type, PELORIX_DT_DESTINATION);
     EXPECT_EQ(destination->ElementsNum, 1);
 

@@ -10,6 +10,7 @@
 #include "XmlCach.h"
 #include "fake_tree_client.h"
 #include "plx_testenv.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST_F(XmlCachTest, Lookups) {
     EXPECT_FALSE(cache.GetObjects(1, 9999, kAnalogInput, numbers, names));
     PELORIX_ADDRESS address;
     ASSERT_TRUE(cache.GetDeviceAddress(1, 1001, address));
-    EXPECT_EQ(address.MACLength, 6u);
+    EXPECT_EQ(plxtest::copy(address.MACLength), 6u);
     EXPECT_EQ(address.MAC[5], 1001 & 0xFF);
     EXPECT_EQ(CXmlCach::GetObjectGroupName(15), std::string("Notification Classes"));
     EXPECT_EQ(CXmlCach::GetObjectGroupName(24), std::string("Pulse Converters"));
@@ -205,7 +206,7 @@ TEST_F(XmlCachTest, HandEditedAddressesOutOfRangeGiveNoAddress) {
         PELORIX_ADDRESS address;
         EXPECT_EQ(cache.GetDeviceAddress(1, 4, address), c.good) << c.info << " " << c.mac;
         if (!c.good) {
-            EXPECT_EQ(address.MACLength, 0u);
+            EXPECT_EQ(plxtest::copy(address.MACLength), 0u);
         }
     }
 }

@@ -41,18 +41,16 @@ protected:
     // Runs act on the modal window once it is up; gives up after two seconds
     // of polling, closing whatever is modal so the test never hangs.
     static void WhenModal(std::function<void(QWidget*)> act) {
-        auto tries = std::make_shared<int>(0);
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [act, tries, poll] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal != nullptr && modal->isVisible()) {
-                act(modal);
-                return;
-            }
-            if (++*tries < 200)
-                QTimer::singleShot(10, *poll);
-        };
-        QTimer::singleShot(10, *poll);
+        QTimer::singleShot(10, [act] { PollModal(act, 0); });
+    }
+    static void PollModal(const std::function<void(QWidget*)>& act, int tries) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->isVisible()) {
+            act(modal);
+            return;
+        }
+        if (tries < 200)
+            QTimer::singleShot(10, [act, tries] { PollModal(act, tries + 1); });
     }
 
     static QApplication* app_;
