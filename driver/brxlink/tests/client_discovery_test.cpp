@@ -198,7 +198,7 @@ TEST_F(Discovery, LocalAddressForLocalAndRemoteDevices) {
     EXPECT_NE(remote.Remote, 0);
     EXPECT_EQ(plxtest::copy(remote.NetworkNumber), 42);
     EXPECT_EQ(std::memcmp(remote.MAC, own.MAC, sizeof own.MAC), 0);
-    EXPECT_EQ(remote.MACLength, own.MACLength);
+    EXPECT_EQ(plxtest::copy(remote.MACLength), plxtest::copy(own.MACLength));
 }
 
 TEST_F(Discovery, TheNetworkMapOutlivesTheObject) {

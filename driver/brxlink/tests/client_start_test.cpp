@@ -106,12 +106,12 @@ TEST_F(ClientStart, ApduTimeoutAloneLeavesTheOtherDefaults) {
     PELORIX_APDU_PROP after{};
     ASSERT_TRUE(PelorixGetDefaultAPDUProperties(&after));
     EXPECT_EQ(plxtest::copy(after.APDUTimeout), 15000u);
-    EXPECT_EQ(after.MaxAPDULength, before.MaxAPDULength);
-    EXPECT_EQ(after.MaxSegmentsAccepted, before.MaxSegmentsAccepted);
-    EXPECT_EQ(after.SegmentWindowSize, before.SegmentWindowSize);
-    EXPECT_EQ(after.SegmentTimeout, before.SegmentTimeout);
-    EXPECT_EQ(after.NumberOfRetries, before.NumberOfRetries);
-    EXPECT_EQ(after.Segmentation, before.Segmentation);
+    EXPECT_EQ(plxtest::copy(after.MaxAPDULength), plxtest::copy(before.MaxAPDULength));
+    EXPECT_EQ(plxtest::copy(after.MaxSegmentsAccepted), plxtest::copy(before.MaxSegmentsAccepted));
+    EXPECT_EQ(plxtest::copy(after.SegmentWindowSize), plxtest::copy(before.SegmentWindowSize));
+    EXPECT_EQ(plxtest::copy(after.SegmentTimeout), plxtest::copy(before.SegmentTimeout));
+    EXPECT_EQ(plxtest::copy(after.NumberOfRetries), plxtest::copy(before.NumberOfRetries));
+    EXPECT_EQ(plxtest::copy(after.Segmentation), plxtest::copy(before.Segmentation));
 }
 
 TEST_F(ClientStart, RefusedApduSettingsAreLoggedAndChangeNothing) {
@@ -123,7 +123,7 @@ TEST_F(ClientStart, RefusedApduSettingsAreLoggedAndChangeNothing) {
     PELORIX_APDU_PROP after{};
     ASSERT_TRUE(PelorixGetDefaultAPDUProperties(&after));
     EXPECT_EQ(plxtest::copy(after.APDUTimeout), plxtest::copy(before.APDUTimeout));
-    EXPECT_EQ(after.NumberOfRetries, before.NumberOfRetries);
+    EXPECT_EQ(plxtest::copy(after.NumberOfRetries), plxtest::copy(before.NumberOfRetries));
     EXPECT_NE(driver_log().find("\tERR\tSetAPDUProps: the client library refused the APDU "
                                 "settings (APDU_WINDOW_SIZE = 0, APDU_NUM_RETRIES = 1, timeout "
                                 "15000)"),
