@@ -16,7 +16,6 @@ constexpr uint32_t kMaxTimeoutMs = 3600000;
 constexpr uint32_t kMaxRetries = 256;
 constexpr uint32_t kMinApdu = 50;
 constexpr uint8_t kMaxPriority = 3;
-constexpr uint16_t kMaxSegmentation = PLX_SEGMENTATION_NONE; // the highest segmentation value
 constexpr uint32_t kMaxSegments = 65535;
 constexpr uint32_t kConfirmedHead = 6;   // the longest head: a segment
 constexpr uint32_t kUnconfirmedHead = 2; // type and service choice
@@ -47,7 +46,7 @@ bool params_ok(const TSML_USER* user, const TSML_TRANS_PARAMS& p) {
            address_ok(user, p.peer_addr, false) && p.apdu_timeout <= kMaxTimeoutMs &&
            p.retries <= kMaxRetries && in_range(p.max_apdu, kMinApdu, user->port_max_apdu) &&
            p.segmented_accepted <= 1 && p.window_size <= kMaxWindowSize &&
-           p.segmentation <= kMaxSegmentation &&
+           p.segmentation <= PLX_SEGMENTATION_LAST &&
            (p.segmented_accepted == 0 || in_range(p.max_segments, 2, kMaxSegments)) &&
            p.segment_timeout <= kMaxTimeoutMs;
 }

@@ -8,7 +8,6 @@ namespace {
 constexpr uint32_t kMaxTimeoutMs = 3600000;
 constexpr uint32_t kMinApdu = 50;
 constexpr uint32_t kMaxRetries = 256;
-constexpr uint32_t kMaxSegmentation = PLX_SEGMENTATION_NONE; // the highest segmentation value
 constexpr uint32_t kMaxWindow = 127;
 constexpr uint32_t kMaxSegments = 65535;
 constexpr uint16_t kLastBit = TSML_PROP_RETRIES; // 0x80 (segments to send) stays with the library
@@ -27,7 +26,7 @@ bool apply(TSML_USER* u, const TSML_APDU_PROPERTIES* p, uint16_t bit) {
         u->max_apdu = p->max_apdu;
         return true;
     case TSML_PROP_SEGMENTATION:
-        if (p->segmentation > kMaxSegmentation)
+        if (p->segmentation > PLX_SEGMENTATION_LAST)
             return false;
         d.segmentation = p->segmentation;
         return true;
