@@ -60,6 +60,9 @@ public:
     // reference addresses.
     bool FindTagId(const PELORIX_DEV_OBJ_PROP_REFERENCE& ref, uint32_t& hostTagId) const;
     int32_t Count() const;
+    // A copy of the entry in a slot, taken under the lock; none outside the
+    // slots in use.
+    std::optional<CTagEntry> GetEntry(int32_t slot) const;
 
 private:
     template <typename Match> uint32_t Collect(Match match, uint32_t* ids, uint32_t capacity) const;

@@ -94,3 +94,11 @@ int32_t CTagList::Count() const {
     std::shared_lock guard(lock_);
     return count_;
 }
+
+std::optional<CTagEntry> CTagList::GetEntry(int32_t slot) const {
+    std::shared_lock guard(lock_);
+    if (slot < 0 || slot >= count_) {
+        return std::nullopt;
+    }
+    return *slots_[slot];
+}
