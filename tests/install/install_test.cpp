@@ -109,6 +109,9 @@ TEST_F(Install, UnitNamesTheInstalledServiceAndItsUser) {
     EXPECT_EQ(unit_value(unit, "User"), "pelorix");
     EXPECT_EQ(unit_value(unit, "Group"), "pelorix");
     EXPECT_EQ(unit_value(unit, "RuntimeDirectory"), "pelorix");
+    // The group may create its own files there, and a restart keeps them.
+    EXPECT_EQ(unit_value(unit, "RuntimeDirectoryMode"), "1770");
+    EXPECT_EQ(unit_value(unit, "RuntimeDirectoryPreserve"), "restart");
 
     // The sysusers.d entry creates that user with that group.
     const std::string users = plxtest::slurp(at(PLX_INSTALL_PREFIX "/lib/sysusers.d/pelorix.conf"));
