@@ -8,7 +8,8 @@ cmake_minimum_required(VERSION 3.25)
 # and the access routines; the data links; the network layer; the service; the
 # link library; the management library and the API core; the three API
 # libraries; the host stand-in, whose interface the driver plug-in builds on,
-# beside the driver's protocol client layer; the programs and tools.
+# beside the driver's protocol client layer; the programs and tools; the
+# driver plug-in, which builds on the driver management.
 set(layers
     "platform"
     "osa"
@@ -21,7 +22,8 @@ set(layers
     "ioctl apil_core"
     "apil_srv apil_cli apil_gtw"
     "host driver/brxlink"
-    "examples bench devtplc driver objscout pcnode setup")
+    "examples bench devtplc driver objscout pcnode setup"
+    "driver/xdidriver")
 # Folders every build file may draw on: the shared test support.
 set(shared_folders "tests/support")
 
