@@ -12,6 +12,7 @@ int SingleRead(XDI_CALL* call);
 int SingleWrite(XDI_CALL* call);
 int EndXdi(XDI_CALL* call);
 int GetXdiInfo(XDI_CALL* call);
+int BrowseAdress17(XDI_CALL* call);
 
 // The entry: picks the handler by operation code.
 int XdiMain(XDI_CALL* call);

@@ -24,6 +24,7 @@ constexpr std::array<Handler, kLastOperation + 1> kOperations = [] {
     table[XDI_OP_WRITE] = SingleWrite;
     table[XDI_OP_END] = EndXdi;
     table[XDI_OP_INFO] = GetXdiInfo;
+    table[XDI_OP_BROWSE] = BrowseAdress17;
     return table;
 }();
 

@@ -5,6 +5,9 @@
 // lock.
 #include <cstring>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include "brx_sim.h"
 #include "client_test_support.h"
@@ -90,6 +93,28 @@ TEST_F(InProcess, ASecondContextIsRefusedAndTheDriverRunsOn) {
     float value = 0;
     std::memcpy(&value, buffer, sizeof value);
     EXPECT_EQ(value, 21.5f);
+
+    // A browse session, the dialog's and the list's, leaves the driver's
+    // client layer running.
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int argc = 1;
+        char arg0[] = "host";
+        char* argv[] = {arg0, nullptr};
+        QApplication app(argc, argv);
+        QTimer::singleShot(500, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        char text[256] = "unchanged";
+        XDI_BROWSE_TEXT browse{text};
+        EXPECT_EQ(plugin_.call(&first, XDI_OP_BROWSE, &browse), 0);
+        EXPECT_STREQ(text, "unchanged");
+    }
+    XDI_BROWSE list{sizeof(XDI_BROWSE), 0, nullptr};
+    EXPECT_EQ(plugin_.browse()(0, &list), 0);
+    EXPECT_EQ(plugin_.browse_free()(0, &list), 0);
+    ASSERT_EQ(read(&first, "1.AI.3", temp, BRX_TYPE_FLOAT, buffer, sizeof buffer), 0);
 
     // The text is cut to the host's capacity.
     std::memset(buffer, 'x', sizeof buffer);
