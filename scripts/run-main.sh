@@ -4,8 +4,12 @@
 # independent BACnet peer @bacnet-js/client, which finds the device and lists
 # its objects with their names and present values. Then our client plxbrowse
 # reads the same objects and properties through the service and lists them
-# in the same layout; the two listings must agree line for line. Then
-# everything stops. The exit status is 0 only when the listings agree and
+# in the same layout; the two listings must agree line for line. Then the
+# host stand-in brxhost loads the driver plug-in xdidriver.so against the
+# same service and device, reads a handful of tags, writes the analog
+# output at its priority tag and reads it back, and prints the tags' values
+# beside the listing's; they must agree. Then everything stops. The exit
+# status is 0 only when the listings and the driver's values agree and
 # every process stopped cleanly.
 #
 # Inside a network namespace of its own (when the machine allows one) the
@@ -20,6 +24,8 @@ PELORIX="$BUILD/bin/pelorix"
 SAMPLE="$BUILD/bin/plxsample"
 PLXREG="$BUILD/bin/plxreg"
 BROWSE="$BUILD/bin/plxbrowse"
+BRXHOST="$BUILD/bin/brxhost"
+PLUGIN="$BUILD/bin/xdidriver.so"
 DEVICE_INSTANCE=1234
 DEVICE_ADDRESS=10.1.0.1
 PEER_ADDRESS=10.1.0.20
@@ -181,6 +187,104 @@ compare_listings() {
     fi
 }
 
+# The listing's column (2 name, 3 present-value) of an object's row,
+# trimmed and without quotes.
+listed() {
+    awk -F ' [|] ' -v row="$1" -v col="$2" '
+        { key = $1; sub(/ +$/, "", key) }
+        key == row { v = $col; sub(/^ +/, "", v); sub(/ +$/, "", v)
+                     sub(/^"/, "", v); sub(/"$/, "", v); print v; exit }' "$3"
+}
+
+# The value of the n-th answer of brxhost ("OK 0 VALUE"), without quotes.
+answered() {
+    sed -n "$1p" "$WORK/driver/replies.txt" | sed -e 's/^OK 0 //' -e 's/^"//' -e 's/"$//'
+}
+
+# Whether two values agree: numbers within a thousandth, texts exactly.
+agree() {
+    awk -v a="$1" -v b="$2" 'BEGIN {
+        if (a ~ /^-?[0-9.]+$/ && b ~ /^-?[0-9.]+$/) { d = a - b; exit !(d < 0.001 && d > -0.001) }
+        exit !(a == b) }'
+}
+
+# The driver plug-in in brxhost against the same service and device: a
+# handful of tags read, the analog output written at its priority tag and
+# read back, the values printed beside the listing's (and the written one
+# beside what our client reads of it afterwards).
+DRIVER_WRITE=42.5
+driver_table() {
+    mkdir "$WORK/driver"
+    cp "$PLUGIN" "$WORK/driver/xdidriver.so"
+    chmod 0700 "$WORK/driver/xdidriver.so"
+    printf 'WHOISTIMEOUT 1\n' >"$WORK/driver/XDIBCN01.INT"
+    cat >"$WORK/driver/host.cfg" <<CONFIG
+tag AI1 type=3 driver=1 address=$DEVICE_INSTANCE.AI.1
+tag AO1 type=3 driver=1 address=$DEVICE_INSTANCE.AO.1
+tag AO1PR type=0 driver=1 address=$DEVICE_INSTANCE.AO.1.PR value=8
+tag BO1 type=6 driver=1 address=$DEVICE_INSTANCE.BO.1
+tag MV1 type=0 driver=1 address=$DEVICE_INSTANCE.MV.1
+tag NAME type=7 driver=1 address=$DEVICE_INSTANCE.DV.$DEVICE_INSTANCE.ON
+CONFIG
+    cat >"$WORK/driver/script.txt" <<SCRIPT
+coldstart
+read AI1
+read AO1
+read BO1
+read MV1
+read NAME
+write AO1 $DRIVER_WRITE
+read AO1
+endxdi
+SCRIPT
+    status=0
+    "$BRXHOST" --workdir "$WORK/driver" --plugin "$WORK/driver/xdidriver.so" \
+        --config "$WORK/driver/host.cfg" --script "$WORK/driver/script.txt" \
+        --reply "$WORK/driver/replies.txt" >"$WORK/driver/brxhost.log" 2>&1 || status=$?
+    if [ "$(sed -n 1p "$WORK/driver/replies.txt")" != "OK 0 parsed=6 rejected=0" ]; then
+        cat "$WORK/driver/brxhost.log" "$WORK/driver/host-error.log" 2>/dev/null || true
+        fail "the driver plug-in did not start and parse its tags in brxhost"
+        return
+    fi
+    echo "Pelorix: the driver plug-in xdidriver.so in brxhost, beside the listing:"
+    printf '%-6s | %-22s | %-22s | %s\n' tag address driver listing
+    listing="$WORK/ours.txt"
+    [ -s "$WORK/peer.txt" ] && listing="$WORK/peer.txt"
+    n=2
+    for row in "AI1|$DEVICE_INSTANCE.AI.1|analog-input 1|3" \
+        "AO1|$DEVICE_INSTANCE.AO.1|analog-output 1|3" \
+        "BO1|$DEVICE_INSTANCE.BO.1|binary-output 1|3" \
+        "MV1|$DEVICE_INSTANCE.MV.1|multistate-value 1|3" \
+        "NAME|$DEVICE_INSTANCE.DV.$DEVICE_INSTANCE.ON|device $DEVICE_INSTANCE|2" \
+        "AO1|$DEVICE_INSTANCE.AO.1 (written)|written|0"; do
+        tag=${row%%|*}
+        rest=${row#*|}
+        address=${rest%%|*}
+        rest=${rest#*|}
+        object=${rest%%|*}
+        column=${rest#*|}
+        if [ "$object" = written ]; then
+            # What our client reads of the written object through the service.
+            n=$((n + 1))
+            want=$("$BROWSE" read "$DEVICE_INSTANCE" 1 1 85 2>/dev/null | sed -n 's/^value //p')
+        else
+            want=$(listed "$object" "$column" "$listing")
+        fi
+        got=$(answered "$n")
+        printf '%-6s | %-22s | %-22s | %s\n' "$tag" "$address" "$got" "$want"
+        agree "$got" "$want" || fail "the driver's $tag ($address) reads '$got', the listing '$want'"
+        n=$((n + 1))
+    done
+    if [ "$status" -ne 0 ]; then
+        cat "$WORK/driver/brxhost.log"
+        fail "brxhost ended with exit status $status"
+    elif ! grep -q "EndXdi CommMonitor stopped" "$WORK/driver/brxhost.log"; then
+        fail "the driver plug-in did not stop cleanly"
+    else
+        echo "Pelorix: the driver plug-in stopped cleanly (EndXdi)"
+    fi
+}
+
 if [ -x "$SAMPLE" ] && [ -x "$BROWSE" ]; then
     echo "Pelorix: starting the sample server device $DEVICE_INSTANCE"
     "$PLXREG" set 'HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Services\Pelorix\Parameters\Sample' \
@@ -195,6 +299,13 @@ if [ -x "$SAMPLE" ] && [ -x "$BROWSE" ]; then
     fi
     if [ -z "$FAILURES" ] && [ -z "$missing" ]; then
         compare_listings
+    fi
+    if [ -z "$FAILURES" ]; then
+        if [ -x "$BRXHOST" ] && [ -f "$PLUGIN" ]; then
+            driver_table
+        else
+            fail "brxhost or the driver plug-in $PLUGIN is not built"
+        fi
     fi
     stop "the sample server" "$SAMPLE_PID" || fail "the sample server did not stop cleanly"
     SAMPLE_PID=
@@ -215,7 +326,7 @@ if [ -n "$FAILURES" ]; then
     exit 1
 fi
 if [ -n "$missing" ]; then
-    echo "Pelorix: done; the peer was left out ($missing), so there was no listing to compare"
+    echo "Pelorix: done; the peer was left out ($missing), so only the driver plug-in's values were compared, with our client's listing"
 else
-    echo "Pelorix: done; the peer and our client agree and everything stopped cleanly"
+    echo "Pelorix: done; the peer, our client and the driver plug-in agree and everything stopped cleanly"
 fi
