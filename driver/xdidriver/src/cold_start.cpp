@@ -30,7 +30,7 @@ constexpr int32_t kEveryTarget = -1;
 constexpr uint32_t kFirstManagerWaitMs = 10000;
 constexpr uint32_t kSecondManagerWaitMs = 5000;
 constexpr uint32_t kNetworkControlSelector = 13;
-// The host's communication time-out is in hundredths of a second.
+// The default APDU time-out in ms is ten times the host's communication time-out.
 constexpr uint32_t kTimeoutToMs = 10;
 
 // Log flag bits of the console's log page.

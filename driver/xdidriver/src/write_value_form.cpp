@@ -13,7 +13,7 @@ namespace xdi {
 
 namespace {
 
-// Part codes of dates, date ranges and time values that the client layer
+// The codes of the parts of dates, date ranges and time values that the client layer
 // reads in their own widths.
 enum DatePart : int32_t {
     kYear = 0,

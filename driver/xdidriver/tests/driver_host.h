@@ -33,6 +33,11 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// A configuration or script file of scenarios/.
+inline std::string scenario(const std::string& name) {
+    return plxtest::slurp(std::string(XDI_SCENARIO_DIR) + "/" + name);
+}
+
 // The plug-in copied where brxhost takes it: only its owner may write it.
 inline std::string install_plugin(const plxtest::TempDir& dir) {
     const std::string path = dir.file("xdidriver.so");

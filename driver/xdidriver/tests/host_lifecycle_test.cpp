@@ -10,9 +10,7 @@
 namespace {
 
 using xditest::count;
-
-constexpr char kTags[] = "tag TEMP type=3 driver=1 address=1.AI.3\n"
-                         "tag NAME type=7 driver=1 address=1.AI.3.ON\n";
+using xditest::scenario;
 
 // The index of the first line of lines holding text, or -1.
 int line_of(const std::vector<std::string>& lines, const std::string& text) {
@@ -29,7 +27,7 @@ TEST_F(Lifecycle, ColdStartCompletesAndEndStopsEverythingInOrder) {
     start_host_side();
     start_device();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(run_host(kTags, "coldstart\nread TEMP\nread NAME\nendxdi\n"), 0)
+    ASSERT_EQ(run_host(scenario("lifecycle.cfg"), scenario("start_read_end.txt")), 0)
         << host_stderr() << driver_log();
     const auto r = replies();
     ASSERT_EQ(r.size(), 4u) << read("replies.txt");
@@ -64,7 +62,7 @@ TEST_F(Lifecycle, ColdStartOutsideTheHostProcessStartsNothing) {
     start_host_side();
     start_device();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(run_host(kTags, "coldstart\nread TEMP\nendxdi\n", {"--foreign-pid"}), 1);
+    EXPECT_EQ(run_host(scenario("lifecycle.cfg"), scenario("start_end.txt"), {"--foreign-pid"}), 1);
     const auto r = replies();
     ASSERT_EQ(r.size(), 3u) << read("replies.txt");
     EXPECT_EQ(r[0], "OK 0 parsed=0 rejected=2");
@@ -79,7 +77,7 @@ TEST_F(Lifecycle, ColdStartOutsideTheHostProcessStartsNothing) {
 
 TEST_F(Lifecycle, ColdStartWithoutTheServiceFails) {
     XDI_IN_OWN_NETWORK();
-    EXPECT_EQ(run_host(kTags, "coldstart\nendxdi\n"), 1);
+    EXPECT_EQ(run_host(scenario("lifecycle.cfg"), scenario("start_end.txt")), 1);
     const auto r = replies();
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r[0], "ERR 2 cold start failed");
@@ -104,10 +102,7 @@ TEST_F(Lifecycle, ColdStartAppliesItsSettings) {
     AllPropPages pages;
     pages.general.networkTags.push_back({"NET5", 5, 0});
     ASSERT_TRUE(storeAllProp(file("dmq.ini").c_str(), pages));
-    const std::string config = std::string(kTags) +
-                               "tag NET5 type=3 driver=2 address=net5 value=0\n"
-                               "tag REMOTE type=3 driver=1 address=5001.AV.1\n";
-    ASSERT_EQ(run_host(config, "coldstart\nread TEMP\nread REMOTE\nendxdi\n"), 1)
+    ASSERT_EQ(run_host(scenario("settings.cfg"), scenario("settings.txt")), 1)
         << host_stderr() << driver_log();
     const auto r = replies();
     ASSERT_EQ(r.size(), 4u) << read("replies.txt");

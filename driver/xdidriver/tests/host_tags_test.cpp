@@ -8,31 +8,14 @@
 namespace {
 
 using xditest::count;
-
-constexpr char kTags[] = "tag AO3 type=0 driver=1 address=1.AO.3\n"
-                         "tag AO3PR type=0 driver=1 address=1.AO.3.PR value=8\n"
-                         "tag AO3F type=3 driver=1 address=1.AO.3.PV\n"
-                         "tag AO3T type=7 driver=1 address=1.AO.3\n"
-                         "tag BO4 type=0 driver=1 address=1.BO.4.PV.PVP\n"
-                         "tag WHOIS type=7 driver=1 address=I.WHOISTIMEOUT\n"
-                         "tag AI3PA type=3 driver=1 address=1.AI.3.PA\n"
-                         "tag CLS type=0 driver=1 address=1.CL.1.DL.DRS value=9000\n"
-                         "tag CLE type=0 driver=1 address=1.CL.1.DL.DRE value=9010\n"
-                         "tag CLP type=0 driver=1 address=1.CL.1.DL.DRP\n"
-                         "tag CLSY type=0 driver=1 address=1.CL.1.DL.DRSY\n"
-                         "tag CLSM type=0 driver=1 address=1.CL.1.DL.DRSM\n"
-                         "tag CLSD type=0 driver=1 address=1.CL.1.DL.DRSDM\n"
-                         "tag CLEY type=0 driver=1 address=1.CL.1.DL.DREY\n"
-                         "tag CLEM type=0 driver=1 address=1.CL.1.DL.DREM\n"
-                         "tag CLED type=0 driver=1 address=1.CL.1.DL.DREDM\n"
-                         "tag COVBV type=0 driver=1 address=!u1.BV.2.PV.PVP\n";
+using xditest::scenario;
 
 class HostTags : public xditest::DriverHost {
 protected:
-    // Runs the script after a cold start (brxhost's exit code 1 when a
+    // Runs a script of scenarios/ on tags.cfg (brxhost's exit code 1 when a
     // command was refused); the replies after the cold start's.
     std::vector<std::string> run(const std::string& script, int exit_code = 1) {
-        EXPECT_EQ(run_host(kTags, "coldstart\n" + script + "endxdi\n"), exit_code) << host_stderr();
+        EXPECT_EQ(run_host(scenario("tags.cfg"), scenario(script)), exit_code) << host_stderr();
         auto r = replies();
         EXPECT_FALSE(r.empty());
         if (!r.empty()) {
@@ -49,12 +32,7 @@ TEST_F(HostTags, PresentValuesAreWrittenAtTheirPriorities) {
     start_host_side();
     start_device();
     ASSERT_FALSE(HasFatalFailure());
-    const auto r = run("write AO3 5\nread AO3\n"
-                       "set AO3PR 50\nwrite AO3 6\n"
-                       "set AO3PR 120\nwrite AO3 7\n"
-                       "write AO3PR 105\nread AO3PR\n"
-                       "write BO4 203\nwrite BO4 150\n"
-                       "set AO3PR 7\nwrite AO3T 21.5\nread AO3F\nwrite AO3T abc\n");
+    const auto r = run("priorities.txt");
     ASSERT_EQ(r.size(), 15u) << read("replies.txt");
     EXPECT_EQ(r[0], "OK 0 5");
     EXPECT_EQ(r[1], "OK 0 5");
@@ -94,7 +72,7 @@ TEST_F(HostTags, ReadsOfEveryKind) {
     start_device();
     ASSERT_FALSE(HasFatalFailure());
     write("XDIBCN01.INT", "PROCESSID 2\n");
-    const auto r = run("read WHOIS\nwrite WHOIS 5\nread AI3PA\n");
+    const auto r = run("readings.txt");
     ASSERT_EQ(r.size(), 4u) << read("replies.txt");
     EXPECT_EQ(r[0], "OK 0 \"4\"");
     EXPECT_EQ(r[1], "ERR 1 write failed");
@@ -114,9 +92,7 @@ TEST_F(HostTags, TheDateRangeComesFromItsCompanionTags) {
     start_host_side();
     start_device();
     ASSERT_FALSE(HasFatalFailure());
-    const auto r = run("write CLS 9000\nwrite CLE 9010\nwrite CLP 1\n"
-                       "read CLSY\nread CLSM\nread CLSD\nread CLEY\nread CLEM\nread CLED\n",
-                       0);
+    const auto r = run("date_range.txt", 0);
     ASSERT_EQ(r.size(), 10u) << read("replies.txt");
     EXPECT_EQ(r[0], "OK 0 9000");
     EXPECT_EQ(r[2], "OK 0 1");
