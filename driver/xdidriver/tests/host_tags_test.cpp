@@ -33,7 +33,7 @@ TEST_F(HostTags, PresentValuesAreWrittenAtTheirPriorities) {
     start_device();
     ASSERT_FALSE(HasFatalFailure());
     const auto r = run("priorities.txt");
-    ASSERT_EQ(r.size(), 15u) << read("replies.txt");
+    ASSERT_EQ(r.size(), 17u) << read("replies.txt");
     EXPECT_EQ(r[0], "OK 0 5");
     EXPECT_EQ(r[1], "OK 0 5");
     EXPECT_EQ(r[3], "OK 0 6");
@@ -45,13 +45,14 @@ TEST_F(HostTags, PresentValuesAreWrittenAtTheirPriorities) {
     EXPECT_EQ(r[11], "OK 0 \"21.5\"");
     EXPECT_EQ(r[12], "OK 0 21.5");
     EXPECT_EQ(r[13], "ERR 1 write failed");
+    EXPECT_EQ(r[15], "OK 0 4");
     const std::string device = device_log();
     EXPECT_NE(device.find("Device: write 1:3 property 85 priority 8"), std::string::npos) << device;
     EXPECT_NE(device.find("Device: write 1:3 property 85 priority 5"), std::string::npos);
     EXPECT_NE(device.find("Device: write 4:4 property 85 priority 3"), std::string::npos);
     EXPECT_NE(device.find("Device: write 1:3 property 85 priority 7"), std::string::npos);
-    // 5, 6, the relinquish, BO 4 and 21.5: nothing for the refused ones.
-    EXPECT_EQ(device_writes(), 5u) << device;
+    // 5, 6, the relinquish, BO 4, 21.5 and 4: nothing for the refused ones.
+    EXPECT_EQ(device_writes(), 6u) << device;
     EXPECT_EQ(count(device, "Device: read 1:3 property 86"), 0u);
     const std::string errors = read("host-error.log");
     EXPECT_NE(errors.find("BACnet: Error, Failed to write data to 1.AO.3 the priority specified "
@@ -60,6 +61,10 @@ TEST_F(HostTags, PresentValuesAreWrittenAtTheirPriorities) {
         << errors;
     EXPECT_NE(errors.find("BACnet: Error, Failed to write data to 1.AO.3 the priority specified "
                           "for cancellation (20) exceeds the values specified by standard"),
+              std::string::npos);
+    EXPECT_NE(errors.find("BACnet: Error, Failed to write data to 1.AO.3.PV the priority "
+                          "specified (-3) exceeds the values specified by standard. Using "
+                          "default priority"),
               std::string::npos);
     EXPECT_NE(
         errors.find("BACnet: Error, Failed to write data to 1.BO.4.PV.PVP: wrong value (150)"),
