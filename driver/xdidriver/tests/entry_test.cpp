@@ -36,6 +36,16 @@ TEST_F(Entry, OperationCodesAnswerAsTabled) {
     EXPECT_EQ(plugin_.call(&context_, XDI_OP_PARSE, &def), 1);
 }
 
+// Without a QApplication there is no dialog to show.
+TEST_F(Entry, BrowseWithoutAGuiLeavesTheBufferAlone) {
+    ASSERT_TRUE(plugin_.loaded()) << plugin_.error();
+    char text[256] = "unchanged";
+    XDI_BROWSE_TEXT browse{text};
+    EXPECT_EQ(plugin_.call(&context_, XDI_OP_BROWSE, &browse), 0);
+    EXPECT_STREQ(text, "unchanged");
+    EXPECT_EQ(plugin_.call(&context_, XDI_OP_BROWSE, nullptr), 0);
+}
+
 TEST_F(Entry, InfoWritesItsFieldsAndLeavesTheRest) {
     ASSERT_TRUE(plugin_.loaded()) << plugin_.error();
     XDI_INFO info;
