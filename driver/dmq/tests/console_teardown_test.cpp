@@ -77,7 +77,9 @@ TEST_F(LauncherSocket, AnythingElseIsDropped) {
     longer.push_back(0);
     std::vector<uint8_t> rightClick = kRecord;
     rightClick[8] = 0x05;
-    for (const auto& bytes : {longer, rightClick, std::vector<uint8_t>(12, 0)}) {
+    // The last sends part of the record and waits: the console gives up.
+    std::vector<uint8_t> part(kRecord.begin(), kRecord.begin() + 4);
+    for (const auto& bytes : {longer, rightClick, std::vector<uint8_t>(12, 0), part}) {
         Launcher launcher(SocketPath(), bytes);
         ASSERT_TRUE(SpinUntil([&] { return launcher.done(); }));
         EXPECT_TRUE(launcher.connected());

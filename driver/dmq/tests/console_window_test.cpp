@@ -141,6 +141,7 @@ TEST_F(ConsoleWindow, TheTrayMenuOpensWithALoginOrShowsAbout) {
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "&Open...");
     EXPECT_EQ(menu->actions()[1]->text(), "&About...");
+    Picture(*menu, "dmq_tray_menu");
     menu->hide();
     console.TrayRequest(0x205); // the launcher's right click shows it too
     EXPECT_TRUE(menu->isVisible());

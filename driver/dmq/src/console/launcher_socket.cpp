@@ -4,6 +4,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <grp.h>
 #include <sys/stat.h>
@@ -19,6 +20,8 @@ constexpr char kSocketGroup[] = "pelorix";
 constexpr mode_t kSocketMode = 0660;
 // How long a look at an existing socket waits for its owner to answer.
 constexpr int kProbeMs = 500;
+// How long a connection has to deliver its record.
+constexpr int kRecordWaitMs = 5000;
 
 uint32_t ReadLe32(const uint8_t* data) {
     return static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
@@ -94,6 +97,11 @@ bool CLauncherSocket::IsListening() const {
 void CLauncherSocket::Accept() {
     while (QLocalSocket* connection = server_->nextPendingConnection()) {
         connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+        QTimer::singleShot(kRecordWaitMs, connection, [connection] {
+            if (!connection->property("handled").toBool()) {
+                connection->abort();
+            }
+        });
         connect(connection, &QLocalSocket::readyRead, this,
                 [this, connection] { Read(connection); });
     }
