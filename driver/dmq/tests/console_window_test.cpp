@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -266,26 +267,38 @@ TEST_F(ConsoleWindow, SaveNowFailuresReachTheDriverLog) {
 
 TEST_F(ConsoleWindow, LoginAndAboutDialogsRendered) {
     DmqConsoleServices desktop = DmqDesktopConsoleServices();
-    // Both dialogs are modal: each is answered once it shows.
-    auto closeSoon = [](bool accept) {
-        QTimer::singleShot(50, [accept] {
-            auto dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            Picture(*dialog, accept ? "dmq_login_dialog" : "dmq_about_dialog");
-            if (accept) {
-                dialog->accept();
-            } else {
-                dialog->reject();
-            }
-        });
-    };
-    closeSoon(true);
-    std::optional<DmqLoginEntry> entry = desktop.askLogin(nullptr, "operator");
+    // The console is disabled while the login is open; its dialog is not.
+    CConfigConsole& console = Console();
+    console.setEnabled(false);
+    bool typed = false;
+    QTimer::singleShot(50, [&] {
+        auto dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Login");
+        auto password = dialog->findChild<QLineEdit*>("password");
+        ASSERT_NE(password, nullptr);
+        EXPECT_TRUE(password->isEnabled());
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(password, "typed-pw");
+        typed = true;
+        Picture(*dialog, "dmq_login_dialog");
+        dialog->accept();
+    });
+    std::optional<DmqLoginEntry> entry = desktop.askLogin(&console, "operator");
+    ASSERT_TRUE(typed);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->user, "operator");
-    EXPECT_EQ(entry->password, "");
-    closeSoon(false);
-    desktop.showAbout(nullptr, DmqAboutVersionsText(DmqLoadedComponentVersion));
+    EXPECT_EQ(entry->password, "typed-pw");
+    console.setEnabled(true);
+
+    QTimer::singleShot(50, [] {
+        auto dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "About");
+        Picture(*dialog, "dmq_about_dialog");
+        dialog->reject();
+    });
+    desktop.showAbout(&console, DmqAboutVersionsText(DmqLoadedComponentVersion));
 }
 
 } // namespace
