@@ -67,6 +67,6 @@ private:
     bool endedCalled_ = false;
 };
 
-// The factory that makes this console the manager's, with the desktop's
-// services (DmqSetConsoleFactory).
+// This console with the desktop's services: the one the manager creates
+// when no factory is set (DmqSetConsoleFactory).
 PLX_EXPORT DmqConsoleFactory DmqConfigConsoleFactory();

@@ -204,4 +204,26 @@ TEST_F(ConsoleTeardown, EndsTheRunningJobsBeforeItReportsItsEnd) {
     EXPECT_EQ(ended_, 1);
 }
 
+// Without a factory of its own the manager creates this console, which
+// serves the launcher and passes the requests on to the jobs.
+TEST_F(ConsoleTeardown, TheManagerDrivesTheLibrarysConsole) {
+    DmqSetConsoleFactory(nullptr);
+    CTagList tags;
+    OnWorker([&] { DmqManager.Start(1, &tags, kSpinBoundMs); });
+    EXPECT_TRUE(std::filesystem::exists(SocketPath()));
+    OnWorker([] {
+        DmqManager.StartBackup();
+        DmqManager.StartHistoryTransfer(new PELORIX_DEV_OBJ_REFERENCE{});
+    });
+    EXPECT_TRUE(backup_->IsRunning());
+    EXPECT_EQ(history_->withReference, 1);
+    EXPECT_TRUE(history_->IsRunning());
+    OnWorker([] { DmqManager.Stop(kSpinBoundMs); });
+    EXPECT_FALSE(DmqManager.IsRunning());
+    EXPECT_FALSE(backup_->IsRunning());
+    EXPECT_FALSE(history_->IsRunning());
+    EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+    EXPECT_FALSE(std::filesystem::exists(WorkFile("dmq.ini")));
+}
+
 } // namespace

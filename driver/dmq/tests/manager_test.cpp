@@ -21,18 +21,6 @@ namespace {
 
 constexpr int kBoundMs = kSpinBoundMs;
 
-// Runs work on a worker thread while the GUI loop turns.
-template <typename Work> void OnWorker(Work work) {
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        work();
-        finished = true;
-    });
-    bool done = SpinUntil([&] { return finished.load(); });
-    worker.join();
-    ASSERT_TRUE(done);
-}
-
 struct Seen {
     std::atomic<int> consoles{0};
     std::atomic<int> shutdowns{0};

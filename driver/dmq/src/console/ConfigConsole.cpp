@@ -24,6 +24,7 @@
 #include "PleaseWaitDlg.h"
 #include "TrayIcon.h"
 #include "brx_host.h"
+#include "console_factory.h"
 
 namespace {
 
@@ -327,3 +328,8 @@ DmqConsoleFactory DmqConfigConsoleFactory() {
         return std::make_unique<CConfigConsole>(DmqDesktopConsoleServices(), std::move(ended));
     };
 }
+
+namespace {
+// The manager creates this console unless a factory is set.
+const bool g_builtIn = (SetBuiltInConsoleFactory(DmqConfigConsoleFactory()), true);
+} // namespace
