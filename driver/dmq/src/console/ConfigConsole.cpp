@@ -21,7 +21,6 @@
 #include "DmqConsoleJobs.h"
 #include "DmqManager.h"
 #include "LauncherSocket.h"
-#include "PleaseWaitDlg.h"
 #include "TrayIcon.h"
 #include "brx_host.h"
 #include "console_factory.h"
