@@ -27,7 +27,8 @@ public:
 
 // Creates the console on the GUI thread after dmq.ini was loaded; the
 // console builds and applies its pages before it returns. ended may be
-// called on the GUI thread only, at most once.
+// called on the GUI thread only, at most once. Without a factory set (or
+// after null) the manager creates the library's configuration console.
 using DmqConsoleFactory = std::function<std::unique_ptr<IDmqConsole>(std::function<void()> ended)>;
 PLX_EXPORT void DmqSetConsoleFactory(DmqConsoleFactory factory);
 

@@ -37,6 +37,7 @@ private:
 bool PumpMessages();
 // Marks the console's end as asked for; PumpMessages reports it.
 void SetConsoleEnding(bool ending);
+bool IsConsoleEnding();
 // True while the GUI thread runs a nested event loop: inside PumpMessages,
 // or under an open modal dialog or message box. A handler is then still
 // running below it, so the console must not be torn down yet.

@@ -22,6 +22,8 @@ public:
     void SetTip(const std::string& tip) { tip_ = tip.substr(0, kTipChars); }
     // Called on the GUI thread when the user activates the icon.
     void SetCallback(plxprompt::Tray::ActivatedHandler handler);
+    // Called on the GUI thread when the user asks for the icon's menu.
+    void SetMenuCallback(plxprompt::Tray::ActivatedHandler handler);
     void SetBalloon(const std::string& text, const std::string& title, plxprompt::Icon icon);
 
     // Shows the icon with the fields set so far, under an id of its owner.

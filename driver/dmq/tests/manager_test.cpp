@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QTimer>
 #include <atomic>
@@ -16,32 +15,11 @@
 #include "brx_sim.h"
 #include "plx_testenv.h"
 #include "qt_offscreen.h"
+#include "spin_until.h"
 
 namespace {
 
-constexpr int kBoundMs = 20000;
-
-// Runs the GUI loop until done() holds or the bound passes.
-template <typename Done> bool SpinUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < kBoundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
-
-// Runs work on a worker thread while the GUI loop turns.
-template <typename Work> void OnWorker(Work work) {
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        work();
-        finished = true;
-    });
-    bool done = SpinUntil([&] { return finished.load(); });
-    worker.join();
-    ASSERT_TRUE(done);
-}
+constexpr int kBoundMs = kSpinBoundMs;
 
 struct Seen {
     std::atomic<int> consoles{0};

@@ -45,8 +45,8 @@ public:
 // An icon in the desktop's notification area.
 class Tray {
 public:
-    // Called on the GUI thread when the user activates the icon; it may call
-    // back into the tray.
+    // Called on the GUI thread when the user activates the icon, or asks for
+    // its menu; it may call back into the tray.
     using ActivatedHandler = std::function<void()>;
 
     virtual ~Tray() = default;
@@ -58,6 +58,9 @@ public:
     virtual void Notify(const std::string& title, const std::string& text, Icon icon) = 0;
     virtual void Hide() = 0;
     virtual void OnActivated(ActivatedHandler handler) = 0;
+    // The context click (the right button); without a handler it counts as
+    // an activation.
+    virtual void OnMenuRequested(ActivatedHandler handler) = 0;
 };
 
 } // namespace plxprompt

@@ -36,10 +36,12 @@ public:
     void Notify(const std::string& title, const std::string& text, Icon icon) override;
     void Hide() override;
     void OnActivated(ActivatedHandler handler) override;
+    void OnMenuRequested(ActivatedHandler handler) override;
 
 private:
     std::unique_ptr<QSystemTrayIcon> icon_;
     ActivatedHandler handler_;
+    ActivatedHandler menu_handler_;
 };
 
 } // namespace plxprompt

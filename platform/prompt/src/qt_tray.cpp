@@ -1,5 +1,7 @@
 // The tray icon as a QSystemTrayIcon.
+#include <QApplication>
 #include <QIcon>
+#include <QStyle>
 #include <QSystemTrayIcon>
 
 #include "plx_prompt_qt.h"
@@ -27,8 +29,10 @@ QSystemTrayIcon::MessageIcon message_icon(Icon icon) {
 
 QtTray::QtTray() : icon_(std::make_unique<QSystemTrayIcon>()) {
     QObject::connect(icon_.get(), &QSystemTrayIcon::activated,
-                     [this](QSystemTrayIcon::ActivationReason) {
-                         if (handler_)
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Context && menu_handler_)
+                             menu_handler_();
+                         else if (handler_)
                              handler_();
                      });
 }
@@ -40,7 +44,9 @@ bool QtTray::Available() const {
 }
 
 void QtTray::Show(const std::string& icon_file, const std::string& tool_tip) {
-    icon_->setIcon(QIcon(QString::fromStdString(icon_file)));
+    // Without a file of its own the icon is the style's computer icon.
+    icon_->setIcon(icon_file.empty() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)
+                                     : QIcon(QString::fromStdString(icon_file)));
     icon_->setToolTip(QString::fromStdString(tool_tip));
     icon_->show();
 }
@@ -60,6 +66,10 @@ void QtTray::Hide() {
 
 void QtTray::OnActivated(ActivatedHandler handler) {
     handler_ = std::move(handler);
+}
+
+void QtTray::OnMenuRequested(ActivatedHandler handler) {
+    menu_handler_ = std::move(handler);
 }
 
 } // namespace plxprompt

@@ -39,6 +39,13 @@ TEST(PromptDoubles, TrayActivationReachesTheHandler) {
     tray.Activate();
     EXPECT_TRUE(tray.shown());
     EXPECT_EQ(activated, 1);
+    tray.RequestMenu(); // no menu handler: an activation
+    EXPECT_EQ(activated, 2);
+    int menus = 0;
+    tray.OnMenuRequested([&] { ++menus; });
+    tray.RequestMenu();
+    EXPECT_EQ(activated, 2);
+    EXPECT_EQ(menus, 1);
 }
 
 } // namespace

@@ -70,6 +70,10 @@ void SetConsoleEnding(bool ending) {
     g_consoleEnding = ending;
 }
 
+bool IsConsoleEnding() {
+    return g_consoleEnding;
+}
+
 bool InNestedEventLoop() {
     return g_pumpDepth > 0 || QApplication::activeModalWidget() != nullptr;
 }

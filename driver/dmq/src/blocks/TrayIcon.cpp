@@ -4,6 +4,10 @@ void CTrayIcon::SetCallback(plxprompt::Tray::ActivatedHandler handler) {
     tray_.OnActivated(std::move(handler));
 }
 
+void CTrayIcon::SetMenuCallback(plxprompt::Tray::ActivatedHandler handler) {
+    tray_.OnMenuRequested(std::move(handler));
+}
+
 void CTrayIcon::SetBalloon(const std::string& text, const std::string& title,
                            plxprompt::Icon icon) {
     balloon_ = text.substr(0, kBalloonChars);

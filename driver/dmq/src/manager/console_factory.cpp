@@ -7,6 +7,13 @@ namespace {
 std::mutex g_factoryLock;
 DmqConsoleFactory g_factory;
 
+// A function's own object, so that it exists whenever the library's
+// initialisers set it, whatever their order.
+DmqConsoleFactory& BuiltInFactory() {
+    static DmqConsoleFactory factory;
+    return factory;
+}
+
 // Until a console is registered: the pages' steps, and an end at once.
 class PagesOnlyConsole : public IDmqConsole {
 public:
@@ -29,11 +36,16 @@ void DmqSetConsoleFactory(DmqConsoleFactory factory) {
     g_factory = std::move(factory);
 }
 
+void SetBuiltInConsoleFactory(DmqConsoleFactory factory) {
+    std::lock_guard guard(g_factoryLock);
+    BuiltInFactory() = std::move(factory);
+}
+
 std::unique_ptr<IDmqConsole> CreateDmqConsole(std::function<void()> ended) {
     DmqConsoleFactory factory;
     {
         std::lock_guard guard(g_factoryLock);
-        factory = g_factory;
+        factory = g_factory ? g_factory : BuiltInFactory();
     }
     if (factory) {
         return factory(std::move(ended));

@@ -1,5 +1,5 @@
-// The console the manager creates: the registered one, or without one a
-// console that only applies the registered pages.
+// The console the manager creates: the registered one, else the library's
+// own console, else a console that only applies the registered pages.
 #pragma once
 
 #include <functional>
@@ -8,3 +8,5 @@
 #include "DmqConsole.h"
 
 std::unique_ptr<IDmqConsole> CreateDmqConsole(std::function<void()> ended);
+// Called while the library loads by the module of its own console.
+void SetBuiltInConsoleFactory(DmqConsoleFactory factory);

@@ -72,9 +72,11 @@ public:
     void Notify(const std::string& title, const std::string& text, Icon icon) override;
     void Hide() override { shown_ = false; }
     void OnActivated(ActivatedHandler handler) override { handler_ = std::move(handler); }
+    void OnMenuRequested(ActivatedHandler handler) override { menu_handler_ = std::move(handler); }
 
-    // What the user would do: a click on the icon.
+    // What the user would do: a click on the icon, and a right click.
     void Activate();
+    void RequestMenu();
 
     bool shown() const { return shown_; }
     const std::string& icon_file() const { return icon_file_; }
@@ -88,6 +90,7 @@ private:
     std::string tool_tip_;
     std::vector<Notice> notices_;
     ActivatedHandler handler_;
+    ActivatedHandler menu_handler_;
 };
 
 } // namespace plxprompt

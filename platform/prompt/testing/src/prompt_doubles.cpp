@@ -57,4 +57,11 @@ void RecordingTray::Activate() {
         handler_();
 }
 
+void RecordingTray::RequestMenu() {
+    if (menu_handler_)
+        menu_handler_();
+    else
+        Activate();
+}
+
 } // namespace plxprompt
