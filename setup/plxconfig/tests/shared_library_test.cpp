@@ -14,15 +14,27 @@ TEST(SharedLibrary, ExportsOnlyItsEntryPoints) {
               "DisplayPropertiesDlg\nPelorixPropertiesIoctl\nPelorixPropertiesThroughRunDll32\n");
 }
 
-TEST(SharedLibrary, LoadedByAHostItStartsOnTheFirstCallAndEndsAtUnload) {
+// What the host prints for one round of loading, two calls and unloading.
+constexpr const char* kOneRound = "loaded\nPLXCONFIG: Hosting platform is Linux.\ncode 7: 0\n"
+                                  "code 2: 1\nPLXCONFIG: cleaning up...\nunloaded\n";
+
+// Everything the host says on standard error, and the sanitizers' reports.
+std::string host_output(const std::string& rounds) {
     plxtest::TempDir dir;
     plxtest::write_store(dir.file("pelorix.reg"), "", "");
-    const std::string output =
-        plxtest::command_output("PELORIX_REGISTRY=" + dir.file("pelorix.reg") + " " +
-                                (plxtest::build_dir() / "tests/plxconfig_host").string() + " " +
-                                (plxtest::build_dir() / "lib/libplxconfig.so").string() + " 2>&1");
-    EXPECT_EQ(output, "loaded\nPLXCONFIG: Hosting platform is Linux.\ncode 7: 0\ncode 2: 1\n"
-                      "PLXCONFIG: cleaning up...\nunloaded\n");
+    return plxtest::command_output("PELORIX_REGISTRY=" + dir.file("pelorix.reg") + " " +
+                                   (plxtest::build_dir() / "tests/plxconfig_host").string() + " " +
+                                   (plxtest::build_dir() / "lib/libplxconfig.so").string() + " " +
+                                   rounds + " 2>&1");
+}
+
+TEST(SharedLibrary, LoadedByAHostItStartsOnTheFirstCallAndEndsAtUnload) {
+    EXPECT_EQ(host_output(""), kOneRound);
+}
+
+// A host that loads it again starts it afresh, and nothing is lost per round.
+TEST(SharedLibrary, LoadedAgainAfterUnloadItStartsAfresh) {
+    EXPECT_EQ(host_output("3"), std::string(kOneRound) + kOneRound + kOneRound);
 }
 
 } // namespace
