@@ -40,7 +40,8 @@ PLX_EXPORT uint32_t TransferSize(uint32_t deviceMaxApdu, uint32_t ownMaxApdu);
 // The same with the device's value read from the device.
 PLX_EXPORT uint32_t TransferSize(IDmqProtocol& protocol, PELORIX_HDEVICE device);
 
-// A backup or contents file opened for one direction. Every read checks that
+// A backup or contents file (or another file of little-endian numbers)
+// opened for one direction. Every read checks that
 // the file still holds what is asked for.
 class PLX_EXPORT CBackupFile {
 public:
