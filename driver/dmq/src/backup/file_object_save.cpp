@@ -100,7 +100,7 @@ bool CDeviceBackup::SaveRecords(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID&
         spec.RecordCount = 1;
         PELORIX_READ_FILE_RESULT result{};
         result.RecordData.Records = &record;
-        result.RecordData.RecordsSize = 1;
+        result.RecordData.RecordsSize = sizeof record; // in octets
         PELORIX_ERROR error{};
         const PELORIX_STATUS read = protocol_.ReadFile(device, file, &spec, &result, &error);
         if (read != PELORIX_STATUS_OK) {

@@ -251,7 +251,10 @@ PELORIX_STATUS CScriptedProtocol::ReadFile(PELORIX_HDEVICE device, const PELORIX
         result->EndOfFile = start + count >= end;
         return PELORIX_STATUS_OK;
     }
-    if (start >= file.records.size() || result->RecordData.RecordsSize < 1)
+    // RecordsSize counts octets, as the client layer's does.
+    if (result->RecordData.RecordsSize < sizeof(PELORIX_OCTET_STRING))
+        return PELORIX_STATUS_ERROR;
+    if (start >= file.records.size())
         return PELORIX_STATUS_BACNET_ERROR;
     const std::vector<uint8_t>& record = file.records[start];
     PELORIX_OCTET_STRING& out = result->RecordData.Records[0];
