@@ -230,6 +230,10 @@ TEST(DeviceRestore, BrokenInputIsRefusedWithItsBoxAndAborts) {
         {"no size", Join({U32(1), U32(PLX_OBJ_FILE), U32(1), U32(1)}), "Failed to read FileSize"},
         {"no count", Join({U32(1), record}), "Failed to read RecordCount"},
         {"no length", Join({U32(1), record, U32(1)}), "Failed to read RecordSize"},
+        {"no file id", Join({U32(1), U32(PLX_OBJ_FILE)}), "Failed to read FileId"},
+        {"not a file", Join({U32(1), U32(PLX_OBJ_DEVICE), U32(2), U32(0), U32(0)}),
+         "Failed to read FileId"},
+        {"no count of files", Hex("01 00"), "Failed to read FileCount"},
     };
     for (const auto& c : cases) {
         Backup b;
@@ -240,6 +244,7 @@ TEST(DeviceRestore, BrokenInputIsRefusedWithItsBoxAndAborts) {
         EXPECT_EQ(b.Boxes(), std::vector<std::string>{c.box}) << c.name;
         EXPECT_EQ(b.device.Reinits().back(), PLX_REINIT_ABORTRESTORE) << c.name;
         EXPECT_TRUE(b.device.CallsStartingWith("WriteFile").empty()) << c.name;
+        EXPECT_TRUE(b.device.CallsStartingWith("CreateObject").empty()) << c.name;
     }
 }
 

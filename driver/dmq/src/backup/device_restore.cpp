@@ -49,7 +49,9 @@ bool CDeviceBackup::RestoreFiles(PELORIX_HDEVICE device, CBackupFile& in) {
         PELORIX_OBJECT_ID file{};
         uint32_t type = 0;
         uint32_t instance = 0;
-        if (!in.ReadU32(type) || !in.ReadU32(instance)) {
+        // Only file objects are backed up; any other type in the file is
+        // refused rather than created on the device.
+        if (!in.ReadU32(type) || !in.ReadU32(instance) || type != PLX_OBJ_FILE) {
             InputFailure("Failed to read FileId");
             return false;
         }
