@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "AllPropPages.h"
+#include "DmqManager.h"
 #include "DmqProtocol.h"
 
 // Start and Stop are called on the console thread. The thread is never
@@ -31,6 +32,8 @@ public:
     // (CDmqManager::CopyBackupSettings). False when a backup still runs or
     // the thread cannot be created.
     bool Start(const BackupSettings& settings);
+    // The same with the manager's backup settings, copied under its lock.
+    bool Start(CDmqManager& manager) { return Start(manager.CopyBackupSettings()); }
     // Asks the thread to end, waits up to timeoutMs and then joins it all
     // the same; the wait beyond the time-out is logged.
     void Stop(uint32_t timeoutMs);

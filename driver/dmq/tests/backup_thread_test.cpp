@@ -65,8 +65,9 @@ TEST(BackupThread, ASecondStartWhileRunningIsRefused) {
 TEST(BackupThread, DisabledItOnlyLogsBeginNotEnabledAndEnd) {
     AutoBackup a;
     a.settings.enabled = 0;
+    allPropPages.backup = a.settings;
     CBackupThread thread(a.device);
-    ASSERT_TRUE(thread.Start(a.settings));
+    ASSERT_TRUE(thread.Start(DmqManager));
     ASSERT_TRUE(a.LoggedSoon("I Backup thread: end"));
     thread.Stop(10000);
     EXPECT_EQ(a.device.Log(), (std::vector<std::string>{
