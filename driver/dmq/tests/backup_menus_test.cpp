@@ -2,6 +2,8 @@
 // the user, what is shown, and that a cancelled question sends nothing.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QWidget>
 #include <filesystem>
 
 #include "BackupMenus.h"
@@ -9,6 +11,7 @@
 #include "hex_bytes.h"
 #include "plx_prompt_doubles.h"
 #include "plx_testenv.h"
+#include "qt_offscreen.h"
 #include "scripted_protocol.h"
 
 namespace {
@@ -149,6 +152,24 @@ TEST(BackupMenus, TheDefaultErrorReportShowsOperationStatusAndReason) {
     EXPECT_EQ(boxes.asked()[0].text.rfind("ReadFile: ", 0), 0u);
     EXPECT_GT(boxes.asked()[0].text.size(), 10u);
     EXPECT_EQ(boxes.asked()[0].icon, plxprompt::Icon::Stop);
+}
+
+TEST(BackupMenus, TheProgressSeamDrivesTheConsolesProgressDialog) {
+    QWidget console;
+    console.show();
+    std::unique_ptr<IDmqProgress> progress = ShowPleaseWait(&console);
+    progress->SetCaption("Starting backup procedure");
+    progress->SetStatus("Reading file stream", 40);
+    EXPECT_TRUE(progress->Pump());
+    const QList<QDialog*> dialogs = console.findChildren<QDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0]->windowTitle(), QString("Starting backup procedure"));
+    EXPECT_FALSE(console.isEnabled());
+    EXPECT_FALSE(progress->IsCancelled());
+    dialogs[0]->reject();
+    EXPECT_TRUE(progress->IsCancelled());
+    progress.reset();
+    EXPECT_TRUE(console.isEnabled());
 }
 
 } // namespace
