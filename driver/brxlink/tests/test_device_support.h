@@ -21,3 +21,12 @@ DWORD WriteHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_AD
 void SetReadHookLog(const char* who, long delay_ms);
 DWORD ReadHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
                void* info);
+
+struct TEMPLATE_DEVICE;
+// A test device's whole life: OSA and the server library started with the
+// template device (its instance, room for capacity objects), setHooks (may
+// be null) called to set its hooks, "<who>: serves" logged, then served
+// until SIGTERM. Returns the exit code: 0, or 1 and 2 when OSA or the
+// library did not start. Call BlockStopSignal first.
+int ServeTemplateDevice(const char* who, TEMPLATE_DEVICE& device, DWORD instance, WORD capacity,
+                        void (*setHooks)());
