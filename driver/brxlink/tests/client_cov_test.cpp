@@ -110,4 +110,30 @@ TEST_F(Cov, TheListKeepsTheFirstKindAndRenewsWhatItHolds) {
     ASSERT_TRUE(client_->COVsubscribeForEnabledDevices());
 }
 
+TEST_F(Cov, WithProcessIdZeroTheNotificationsOfItsSubscriptionsArrive) {
+    IN_OWN_NETWORK();
+    start_discovered("WHOISTIMEOUT 1\nPROCESSID 0\n", 0, "brxlink_test_device");
+    const uint32_t process = client_->GetProcessId();
+    ASSERT_NE(process, 0u);
+    drain();
+    // The device answers a subscription of analog-value 23 with a
+    // notification to the subscribing process: present value 21.5.
+    ASSERT_EQ(client_->COVsubscribe(device, {kAnalogValue, 23}, kPresentValue, COV_UNCONFIRMED), 0);
+    EXPECT_TRUE(
+        device_logged("SubscribeCOV 2:23 process " + std::to_string(process) + " confirmed 0"))
+        << device_side_.log();
+    bool notified = false;
+    plxtest::wait_until(
+        [&] {
+            BACnetMessage_common record{};
+            while (client_->GetBACMsgParam(&record) == 1)
+                notified = notified || (record.kind == BACnetMessage_common::kValue &&
+                                        record.value.object.InstNum == 23 &&
+                                        record.value.value == 21.5 && record.value.index == -1);
+            return notified;
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(notified) << device_side_.log();
+}
+
 } // namespace
