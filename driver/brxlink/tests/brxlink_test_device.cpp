@@ -5,12 +5,15 @@
 // answers the object name of analog-value 25 5 s late.
 // Reads of the description of some analog-values make it send notifications
 // to the reader (see kTriggers); it takes COV subscriptions and
-// AcknowledgeAlarm, and logs time synchronisations.
+// AcknowledgeAlarm, and logs time synchronisations. It takes writes of the
+// status-flags of binary-input 1 and of max-master that its database
+// would refuse.
 // Built twice: with the template brxlink_device.tpi (device 1001,
 // analog-output 1 commandable, 28 objects in all, notification-class 1 with
 // an empty recipient list), and with brxlink_schedule_device.tpi (the same
-// instance with commandable objects, a calendar, a schedule and utc-offset
-// -60) as brxlink_test_tag_device.
+// instance with commandable objects, a calendar, a schedule, binary-input 1,
+// local date and time 2004-03-07 14:05:00.50 and utc-offset -60) as
+// brxlink_test_tag_device.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -186,10 +189,9 @@ DWORD NotifyingReadHook(DWORD handle, const PELORIX_ADDRESS* requester, const PE
     return ReadHook(handle, requester, own, info);
 }
 
-// Subscriptions are logged ("Device: SubscribeCOV 2:1 process 2 confirmed 0
-// lifetime 0", "... SubscribeCOVProperty 2:1 property 28 ...", a
-// cancellation as "cancel") and accepted.
-DWORD SubscribeHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS*,
+// A SubscribeCOV of analog-value 23 is followed by a notification to the
+// subscribing process; every subscription is logged and accepted.
+DWORD SubscribeHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
                     void* info) {
     const auto* r = static_cast<const PELORIX_COV_CONTEXT*>(info);
     if (r->Subscription && r->ObjectID.Type == PLX_OBJ_ANALOG_VALUE &&
@@ -201,15 +203,7 @@ DWORD SubscribeHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORI
             SendCov(to, kNotifiedOnSubscription, false, process, 1);
         }).detach();
     }
-    if (r->Subscription)
-        OSALogMessage(
-            OSA_LOG_INFO, "Device: SubscribeCOV %u:%u process %u confirmed %u lifetime %u",
-            r->ObjectID.Type, r->ObjectID.InstNum, r->ProcessID, r->NotifType, r->Lifetime);
-    else
-        OSALogMessage(OSA_LOG_INFO, "Device: SubscribeCOV %u:%u process %u cancel",
-                      r->ObjectID.Type, r->ObjectID.InstNum, r->ProcessID);
-    PelorixSrvcResponse(handle);
-    return 0;
+    return SubscribeCovHook(handle, requester, own, info);
 }
 
 DWORD SubscribePropertyHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*,
@@ -265,6 +259,31 @@ DWORD AckHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void
     return 0;
 }
 
+// Writes are logged; the device also takes writes that its database refuses:
+// the status-flags of binary-input 1, logged with their bits ("Device:
+// flags of 3:1 set to (F,F,F,T)"), and max-master of the device.
+DWORD AcceptingWriteHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+                         void* info) {
+    const DWORD handBack = WriteHook(handle, requester, own, info);
+    const auto* w = static_cast<const PELORIX_WRITE_INFO*>(info);
+    const bool flags = w->ObjectID.Type == PLX_OBJ_BINARY_INPUT && w->ObjectID.InstNum == 1 &&
+                       w->PropID == PLX_PROP_STATUS_FLAGS;
+    const bool maxMaster = w->ObjectID.Type == PLX_OBJ_DEVICE && w->PropID == PLX_PROP_MAX_MASTER;
+    if (!flags && !maxMaster)
+        return handBack;
+    const PELORIX_BIT_STRING* bits =
+        w->Value != nullptr ? PelorixGetContentsBitStrPtr(w->Value) : nullptr;
+    if (flags && bits != nullptr && bits->BitCount == 4) {
+        char shown[] = "(F,F,F,F)";
+        for (DWORD bit = 0; bit < 4; ++bit)
+            if (PelorixTestBitStringBit(bits, bit))
+                shown[1 + 2 * bit] = 'T';
+        OSALogMessage(OSA_LOG_INFO, "Device: flags of 3:1 set to %s", shown);
+    }
+    PelorixSrvcResponse(handle);
+    return 0;
+}
+
 // Time synchronisations are logged: "Device: UTC time synchronization
 // 2004-3-7 14:5:0" or "Device: time synchronization ...".
 DWORD TimeHook(const char* kind, void* info) {
@@ -301,7 +320,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     PelorixSetHook(PELORIX_HOOK_READ_PROPERTY, NotifyingReadHook);
-    PelorixSetHook(PELORIX_HOOK_WRITE_PROPERTY, WriteHook);
+    PelorixSetHook(PELORIX_HOOK_WRITE_PROPERTY, AcceptingWriteHook);
     PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV, SubscribeHook);
     PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV_PROPERTY, SubscribePropertyHook);
     PelorixSetHook(PELORIX_HOOK_UTC_TIME_SYNCHRONIZATION, UtcTimeHook);

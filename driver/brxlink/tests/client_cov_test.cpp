@@ -110,6 +110,35 @@ TEST_F(Cov, TheListKeepsTheFirstKindAndRenewsWhatItHolds) {
     ASSERT_TRUE(client_->COVsubscribeForEnabledDevices());
 }
 
+TEST_F(Cov, RenewalsSkipDevicesOfADisabledNetwork) {
+    IN_OWN_NETWORK();
+    start();
+    start_gateway(1);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < 5 && !client_->isDeviceEnable(brxtest::kFirstVirtual); ++i)
+        ASSERT_EQ(client_->DiscoverDevices(), PELORIX_STATUS_OK);
+    ASSERT_TRUE(client_->isDeviceEnable(brxtest::kFirstVirtual)) << driver_log();
+    client_->AddToCOVsubscriptionList(brxtest::kDeviceInstance, {kAnalogValue, 6}, kPresentValue,
+                                      COV_UNCONFIRMED);
+    client_->AddToCOVsubscriptionList(brxtest::kFirstVirtual, {kAnalogValue, 7}, kPresentValue,
+                                      COV_UNCONFIRMED);
+    const auto renewals = [&](const char* who, const char* object) {
+        return brxtest::count(device_side_.log(),
+                              std::string(who) + ": SubscribeCOV " + object + " process 2");
+    };
+    ASSERT_TRUE(client_->COVsubscribeForEnabledDevices());
+    EXPECT_TRUE(plxtest::wait_until([&] { return renewals("Gateway", "2:7") == 1; },
+                                    std::chrono::seconds(5)))
+        << device_side_.log();
+
+    ASSERT_TRUE(client_->DisableNetwork(brxtest::kVirtualNet));
+    ASSERT_TRUE(client_->COVsubscribeForEnabledDevices());
+    EXPECT_TRUE(plxtest::wait_until([&] { return renewals("Device", "2:6") == 2; },
+                                    std::chrono::seconds(5)))
+        << device_side_.log();
+    EXPECT_EQ(renewals("Gateway", "2:7"), 1u) << device_side_.log();
+}
+
 TEST_F(Cov, WithProcessIdZeroTheNotificationsOfItsSubscriptionsArrive) {
     IN_OWN_NETWORK();
     start_discovered("WHOISTIMEOUT 1\nPROCESSID 0\n", 0, "brxlink_test_device");
