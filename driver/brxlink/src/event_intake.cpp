@@ -83,6 +83,10 @@ void Queue(const BACnetMessage_alarm& alarm) {
 
 class EventIntake {
 public:
+    // A process that ends without closing the layer still has its thread
+    // joined, never left running past the queue it fills.
+    ~EventIntake() { Stop(); }
+
     void Start() {
         std::lock_guard<std::mutex> hold(runLock_);
         if (thread_.joinable())

@@ -259,6 +259,28 @@ DWORD AckHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void
     return 0;
 }
 
+// The device has no max-master of its own: the value comes as its encoded
+// octets (a PELORIX_RAW_ASN1 record), logged with their application tag ("Device: max-master tag 2
+// value 64").
+void LogRawUnsigned(const PELORIX_PROPERTY_CONTENTS* value) {
+    constexpr unsigned kShortLengthMax = 4;
+    if (value == nullptr || value->Type != PELORIX_DT_RAW_ASN1 || value->Buffer == nullptr ||
+        value->BufferSize < sizeof(PELORIX_RAW_ASN1))
+        return;
+    PELORIX_RAW_ASN1 raw{};
+    std::memcpy(&raw, value->Buffer, sizeof raw);
+    if (raw.Data == nullptr || raw.DataLength == 0)
+        return;
+    const uint8_t* octets = raw.Data;
+    const unsigned length = octets[0] & 0x07;
+    if (length > kShortLengthMax || length + 1 > raw.DataLength)
+        return;
+    unsigned number = 0;
+    for (unsigned i = 1; i <= length; ++i)
+        number = (number << 8) | octets[i];
+    OSALogMessage(OSA_LOG_INFO, "Device: max-master tag %u value %u", octets[0] >> 4, number);
+}
+
 // Writes are logged; the device also takes writes that its database refuses:
 // the status-flags of binary-input 1, logged with their bits ("Device:
 // flags of 3:1 set to (F,F,F,T)"), and max-master of the device.
@@ -280,6 +302,8 @@ DWORD AcceptingWriteHook(DWORD handle, const PELORIX_ADDRESS* requester, const P
                 shown[1 + 2 * bit] = 'T';
         OSALogMessage(OSA_LOG_INFO, "Device: flags of 3:1 set to %s", shown);
     }
+    if (maxMaster)
+        LogRawUnsigned(w->Value);
     PelorixSrvcResponse(handle);
     return 0;
 }

@@ -205,6 +205,11 @@ TEST_F(Events, AlarmRecordsCarryTheObjectsTextsAndAreTraced) {
     EXPECT_EQ(ackTrace.find("fromState"), std::string::npos) << ackTrace;
     EXPECT_NE(trace.find("Rcv: unconf notif: Dev=4242, "), std::string::npos) << trace;
     EXPECT_EQ(brxtest::count(trace, separator + "\n"), 4u) << trace;
+
+    // The waiting intake thread is woken and joined at once.
+    const auto closing = std::chrono::steady_clock::now();
+    client_->CloseInstance();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(2));
 }
 
 // The number in a device log line "<head><n>".

@@ -124,7 +124,10 @@ TEST_F(TagWrite, FlagBitAndMaxMasterOnADeviceThatTakesThem) {
     DWORD masters = 64;
     ASSERT_EQ(put({kDevice, brxtest::kDeviceInstance}, kMaxMaster, 0, nullptr, 0, &masters), 0)
         << client_->GetBacLastErrorString();
-    EXPECT_TRUE(device_saw("8:1001 property 64 priority -1 type 32")) << device_side_.log();
+    // The device has no max-master in its database and sees the encoding.
+    EXPECT_TRUE(device_saw("8:1001 property 64 priority -1")) << device_side_.log();
+    EXPECT_NE(device_side_.log().find("Device: max-master tag 2 value 64"), std::string::npos)
+        << device_side_.log();
 }
 
 TEST(TagWriteTypes, TheTypeTableDecidesWhereItKnowsAPrimitiveType) {
