@@ -247,6 +247,18 @@ public:
     // The current local date and time as a date-time stamp.
     static BYTE InitTimeStamp(PELORIX_TIME_STAMP* stamp);
 
+    // Event subscriptions: this computer entered into (or removed from) the
+    // recipient list of every notification class of the device that the
+    // object tree lists, by AddListElement or RemoveListElement, or, where
+    // the device refuses them, by rewriting a list of at most 20 entries.
+    // The status of the last class handled; 1 without a handle or a class.
+    PELORIX_STATUS SubscribeEventsFromDevice(uint32_t device, bool subscribe);
+    PELORIX_STATUS EventUnSubscribe(PELORIX_HDEVICE device,
+                                    const PELORIX_OBJECT_ID& notificationClass);
+    // Acknowledges the alarm to its device as "xdidriver"; a failure is
+    // reported on standard output and gives false. The record is not changed.
+    BYTE SendAcknowledgeAlarm(BACnetMessage_alarm* alarm);
+
     // Takes the oldest record of the notification queue: 1 and the record,
     // or 0 with record untouched when the queue is empty.
     int GetBACMsgParam(BACnetMessage_common* record);
@@ -316,6 +328,13 @@ private:
     // Waits WHOISTIMEOUT seconds, one at a time, ending at once when the
     // stop flag is set.
     void WaitForAnswers();
+
+    // The destination this computer enters into recipient lists: device
+    // DEVICE_INST_NUM below 4194303, else its own address as the device
+    // sees it.
+    PELORIX_DESTINATION ThisDestination(PELORIX_HDEVICE device);
+    PELORIX_STATUS EventSubscribe(PELORIX_HDEVICE device,
+                                  const PELORIX_OBJECT_ID& notificationClass);
 
     int WriteTagValue(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
                       PELORIX_PROPERTY_ID property, int priority,

@@ -9,6 +9,7 @@
 #include "client_numbers.h"
 #include "cov_intake.h"
 #include "created_once.h"
+#include "event_intake.h"
 #include "notification_queue.h"
 #include "process_id.h"
 
@@ -75,6 +76,9 @@ PELORIX_STATUS CBacGeneral::StartClientLayer() {
         return registered;
     }
     LogDebugInfo("BACnet: Info, BRXLINK, Process ID = %d", ProcessId);
+    brxlink::StartEventIntake();
+    PelorixSetHook(PELORIX_HOOK_CONF_EVENT_NOTIFICATION, brxlink::ConfirmedEventHook);
+    PelorixSetHook(PELORIX_HOOK_UNCONF_EVENT_NOTIFICATION, brxlink::UnconfirmedEventHook);
     PelorixSetHook(PELORIX_HOOK_CONF_COV_NOTIFICATION, brxlink::ConfirmedCovHook);
     PelorixSetHook(PELORIX_HOOK_UNCONF_COV_NOTIFICATION, brxlink::UnconfirmedCovHook);
     return PELORIX_STATUS_OK;
@@ -88,6 +92,8 @@ void CBacGeneral::CloseInstance() {
     --clientRefs_;
     if (--layer.references > 0)
         return;
+    // The intake thread ends first: it reads from devices through the link.
+    brxlink::StopEventIntake();
     // Give the identifier back before the link goes, so that a new start
     // of this process finds it free.
     PelorixUnregisterProcessID(static_cast<DWORD>(ProcessId));

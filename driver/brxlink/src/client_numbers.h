@@ -11,6 +11,8 @@ namespace brxlink {
 
 // A property read without an array index.
 inline constexpr int32_t kWholeValue = -1;
+// A write without a priority.
+inline constexpr int32_t kNoPriority = -1;
 // Who-Is without an instance range.
 inline constexpr int32_t kNoLimit = -1;
 

@@ -4,9 +4,9 @@
 #include "client_numbers.h"
 #include "device_address.h"
 
-PELORIX_STATUS CBacGeneral::ReadProperty(PELORIX_HDEVICE device, PELORIX_OBJECT_ID object,
-                                         PELORIX_PROPERTY_ID property, int32_t index,
-                                         PELORIX_PROPERTY_CONTENTS& value, PELORIX_ERROR* error) {
+PELORIX_STATUS brxlink::ReadDeviceProperty(PELORIX_HDEVICE device, PELORIX_OBJECT_ID object,
+                                           PELORIX_PROPERTY_ID property, int32_t index,
+                                           PELORIX_PROPERTY_CONTENTS& value, PELORIX_ERROR* error) {
     PELORIX_ADDRESS address{};
     if (!brxlink::DeviceAddress(device, address))
         return PELORIX_STATUS_INVALID_PARAMETER;
@@ -15,6 +15,12 @@ PELORIX_STATUS CBacGeneral::ReadProperty(PELORIX_HDEVICE device, PELORIX_OBJECT_
     request.Index = index;
     return PelorixReadPropertyEx(nullptr, &address, &request, nullptr, nullptr, nullptr, &value,
                                  error);
+}
+
+PELORIX_STATUS CBacGeneral::ReadProperty(PELORIX_HDEVICE device, PELORIX_OBJECT_ID object,
+                                         PELORIX_PROPERTY_ID property, int32_t index,
+                                         PELORIX_PROPERTY_CONTENTS& value, PELORIX_ERROR* error) {
+    return brxlink::ReadDeviceProperty(device, object, property, index, value, error);
 }
 
 PELORIX_STATUS CBacGeneral::ReadProperty(PELORIX_HDEVICE device, PELORIX_OBJECT_ID object,

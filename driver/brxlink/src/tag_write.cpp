@@ -12,7 +12,6 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kRejected = 2;
-constexpr int kNoPriority = -1;
 constexpr int kUseDefaultPriority = 0;
 constexpr int kRelinquishBase = 100;
 constexpr int kLowestPriority = 16;
@@ -79,7 +78,7 @@ int CBacGeneral::PutBacPropertyValue(PELORIX_HDEVICE device, const PELORIX_OBJEC
         relinquish = true;
         priority -= kRelinquishBase;
     }
-    int sent = kNoPriority;
+    int sent = brxlink::kNoPriority;
     if (property == PLX_PROP_PRESENT_VALUE && relinquishable(object.Type))
         sent = priority == kUseDefaultPriority ? DefaultPriority : priority;
 
@@ -129,5 +128,5 @@ int CBacGeneral::WriteStatusFlag(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID
         return kFailed;
     PELORIX_PROPERTY_CONTENTS contents{};
     PelorixInitContentsToVar(&contents, PELORIX_DT_BIT_STRING, &flags, sizeof flags);
-    return WriteTagValue(device, object, property, kNoPriority, contents);
+    return WriteTagValue(device, object, property, brxlink::kNoPriority, contents);
 }

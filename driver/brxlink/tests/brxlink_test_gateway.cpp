@@ -1,7 +1,7 @@
 // Virtual devices of the gateway library on the service's virtual port 5 for
 // the client layer's tests: the count and the first instance are the
 // arguments, the MAC of device i is 0x0A + i. Served until SIGTERM, with the
-// logging ReadProperty hook.
+// logging ReadProperty and SubscribeCOV hooks.
 #include <cstdlib>
 
 #include "osa.h"
@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     }
     SetReadHookLog("Gateway", 0);
     PelorixSetHook(PELORIX_HOOK_READ_PROPERTY, ReadHook);
+    PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV, SubscribeCovHook);
     PelorixUnlockData();
     OSALogMessage(OSA_LOG_INFO, "Gateway: serves");
     WaitForStopSignal();

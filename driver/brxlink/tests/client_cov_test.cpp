@@ -110,4 +110,59 @@ TEST_F(Cov, TheListKeepsTheFirstKindAndRenewsWhatItHolds) {
     ASSERT_TRUE(client_->COVsubscribeForEnabledDevices());
 }
 
+TEST_F(Cov, RenewalsSkipDevicesOfADisabledNetwork) {
+    IN_OWN_NETWORK();
+    start();
+    start_gateway(1);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < 5 && !client_->isDeviceEnable(brxtest::kFirstVirtual); ++i)
+        ASSERT_EQ(client_->DiscoverDevices(), PELORIX_STATUS_OK);
+    ASSERT_TRUE(client_->isDeviceEnable(brxtest::kFirstVirtual)) << driver_log();
+    client_->AddToCOVsubscriptionList(brxtest::kDeviceInstance, {kAnalogValue, 6}, kPresentValue,
+                                      COV_UNCONFIRMED);
+    client_->AddToCOVsubscriptionList(brxtest::kFirstVirtual, {kAnalogValue, 7}, kPresentValue,
+                                      COV_UNCONFIRMED);
+    const auto renewals = [&](const char* who, const char* object) {
+        return brxtest::count(device_side_.log(),
+                              std::string(who) + ": SubscribeCOV " + object + " process 2");
+    };
+    ASSERT_TRUE(client_->COVsubscribeForEnabledDevices());
+    EXPECT_TRUE(plxtest::wait_until([&] { return renewals("Gateway", "2:7") == 1; },
+                                    std::chrono::seconds(5)))
+        << device_side_.log();
+
+    ASSERT_TRUE(client_->DisableNetwork(brxtest::kVirtualNet));
+    ASSERT_TRUE(client_->COVsubscribeForEnabledDevices());
+    EXPECT_TRUE(plxtest::wait_until([&] { return renewals("Device", "2:6") == 2; },
+                                    std::chrono::seconds(5)))
+        << device_side_.log();
+    EXPECT_EQ(renewals("Gateway", "2:7"), 1u) << device_side_.log();
+}
+
+TEST_F(Cov, WithProcessIdZeroTheNotificationsOfItsSubscriptionsArrive) {
+    IN_OWN_NETWORK();
+    start_discovered("WHOISTIMEOUT 1\nPROCESSID 0\n", 0, "brxlink_test_device");
+    const uint32_t process = client_->GetProcessId();
+    ASSERT_NE(process, 0u);
+    drain();
+    // The device answers a subscription of analog-value 23 with a
+    // notification to the subscribing process: present value 21.5.
+    ASSERT_EQ(client_->COVsubscribe(device, {kAnalogValue, 23}, kPresentValue, COV_UNCONFIRMED), 0);
+    EXPECT_TRUE(
+        device_logged("SubscribeCOV 2:23 process " + std::to_string(process) + " confirmed 0"))
+        << device_side_.log();
+    bool notified = false;
+    plxtest::wait_until(
+        [&] {
+            BACnetMessage_common record{};
+            while (client_->GetBACMsgParam(&record) == 1)
+                notified = notified || (record.kind == BACnetMessage_common::kValue &&
+                                        record.value.object.InstNum == 23 &&
+                                        record.value.value == 21.5 && record.value.index == -1);
+            return notified;
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(notified) << device_side_.log();
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BacGeneral.h"
 #include "client_test_support.h"
@@ -89,9 +90,13 @@ protected:
     // The device side's service and the device of the server library (the
     // program of one of its two builds); the device holds its reads of
     // analog-value 1 for delay_ms.
-    void start_device(int delay_ms = 0, const char* name = "brxlink_test_device") {
+    // The modes of the device program follow ("refuse-lists", "slow-name").
+    void start_device(int delay_ms = 0, const char* name = "brxlink_test_device",
+                      const std::vector<std::string>& modes = {}) {
         ASSERT_TRUE(device_side_.start()) << device_side_.log();
-        device_ = device_side_.run({program(name), std::to_string(delay_ms)}, "Device: serves");
+        std::vector<std::string> argv{program(name), std::to_string(delay_ms)};
+        argv.insert(argv.end(), modes.begin(), modes.end());
+        device_ = device_side_.run(std::move(argv), "Device: serves");
         ASSERT_NE(device_, nullptr) << device_side_.log();
     }
 
@@ -121,8 +126,9 @@ protected:
 
     // The device program and the client started, and the test device
     // discovered into the handle table (as a host tag finds it).
-    void start_discovered(const std::string& int_file, int delay_ms, const char* program_name) {
-        start_device(delay_ms, program_name);
+    void start_discovered(const std::string& int_file, int delay_ms, const char* program_name,
+                          const std::vector<std::string>& modes = {}) {
+        start_device(delay_ms, program_name, modes);
         if (HasFatalFailure())
             return;
         start_client(int_file);

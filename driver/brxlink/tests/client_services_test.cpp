@@ -83,7 +83,7 @@ TEST_F(ClientServices, ObjectListCopiesWhatFitsAndCountsAll) {
     WORD count = 0;
     PELORIX_ERROR error{};
     ASSERT_EQ(client_->ReadObjectList(device, list, 10, &count, &error), PELORIX_STATUS_OK);
-    EXPECT_EQ(count, 25);
+    EXPECT_EQ(count, 28);
     EXPECT_EQ(list[0].Type, 8u);
     EXPECT_EQ(list[0].InstNum, brxtest::kDeviceInstance);
     EXPECT_EQ(list[9].Type, kAnalogValue);

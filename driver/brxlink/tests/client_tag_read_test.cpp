@@ -9,7 +9,8 @@ namespace {
 
 using brxtest::ClientNetwork;
 
-constexpr uint32_t kAnalogOutput = 1, kAnalogValue = 2;
+constexpr uint32_t kAnalogOutput = 1, kAnalogValue = 2, kBinaryInput = 3, kDevice = 8;
+constexpr uint32_t kMultiStateValue = 19, kChangeOfStateTime = 16, kLocalDate = 56;
 constexpr uint32_t kPresentValue = 85, kPriorityArray = 87, kStatusFlags = 111;
 constexpr uint32_t kObjectName = 77, kUnits = 117, kProfileName = 168;
 constexpr uint32_t kFirstVirtual = brxtest::kFirstVirtual;
@@ -86,6 +87,41 @@ TEST_F(TagRead, PrioritySlotAndStatusFlagBits) {
     EXPECT_EQ(
         client_->GetBacPropertyValue(device, {kAnalogValue, 3}, kStatusFlags, nullptr, 0, &number),
         1);
+}
+
+// The tag device: a multi-state value, a binary input, its local date and
+// the binary input's change-of-state time.
+TEST_F(TagRead, StatesInputsDatesAndDateTimes) {
+    IN_OWN_NETWORK();
+    start_discovered("WHOISTIMEOUT 1\n", 0, "brxlink_test_tag_device");
+    double number = -1;
+    ASSERT_EQ(client_->GetBacPropertyValue(device, {kMultiStateValue, 1}, kPresentValue, nullptr, 0,
+                                           &number),
+              0);
+    EXPECT_EQ(number, 1);
+    ASSERT_EQ(
+        client_->GetBacPropertyValue(device, {kBinaryInput, 1}, kPresentValue, nullptr, 0, &number),
+        0);
+    EXPECT_EQ(number, 1);
+
+    char text[256] = "";
+    const PELORIX_OBJECT_ID self{kDevice, brxtest::kDeviceInstance};
+    ASSERT_EQ(client_->GetBacPropertyValue(device, self, kLocalDate, nullptr, 0, text), 0);
+    EXPECT_STREQ(text, "2004-03-07");
+    ASSERT_EQ(client_->GetBacPropertyValue(device, {kBinaryInput, 1}, kChangeOfStateTime, nullptr,
+                                           0, text),
+              0);
+    EXPECT_STREQ(text, "2004-03-07 14:05:00");
+
+    // Month and day unspecified.
+    PELORIX_DATE year{2004, static_cast<PELORIX_MONTH>(0), 0xFF, 0};
+    PELORIX_PROPERTY_CONTENTS value{};
+    ASSERT_TRUE(PelorixInitContentsToVar(&value, PELORIX_DT_DATE, &year, sizeof year));
+    PELORIX_ERROR error{};
+    ASSERT_EQ(client_->WriteProperty(device, self, kLocalDate, -1, -1, value, &error),
+              PELORIX_STATUS_OK);
+    ASSERT_EQ(client_->GetBacPropertyValue(device, self, kLocalDate, nullptr, 0, text), 0);
+    EXPECT_STREQ(text, "2004-**-**");
 }
 
 TEST_F(TagRead, FailedReads) {

@@ -13,7 +13,8 @@ namespace {
 
 using brxtest::ClientNetwork;
 
-constexpr uint32_t kAnalogOutput = 1, kBinaryOutput = 4, kCalendar = 6, kDevice = 8;
+constexpr uint32_t kAnalogOutput = 1, kBinaryInput = 3, kBinaryOutput = 4, kCalendar = 6;
+constexpr uint32_t kDevice = 8;
 constexpr uint32_t kSchedule = 17, kMultiStateValue = 19;
 constexpr uint32_t kDateList = 23, kDescription = 28, kEffectivePeriod = 32;
 constexpr uint32_t kExceptionSchedule = 38, kMaxMaster = 64, kPresentValue = 85;
@@ -105,6 +106,28 @@ TEST_F(TagWrite, DataTypesAndPriorities) {
     EXPECT_NE(flagged, 0) << "the device keeps its status-flags";
     EXPECT_TRUE(device_saw("1:1 property 111 priority -1 type 128"))
         << flagged << client_->GetBacLastErrorString();
+}
+
+// The tag device takes what its database refuses: the status-flags of
+// binary-input 1 and max-master.
+TEST_F(TagWrite, FlagBitAndMaxMasterOnADeviceThatTakesThem) {
+    IN_OWN_NETWORK();
+    start();
+    BYTE set = 1;
+    const BacElementSelector outOfService = select(3);
+    ASSERT_EQ(put({kBinaryInput, 1}, kStatusFlags, 0, &outOfService, 0, &set), 0)
+        << client_->GetBacLastErrorString();
+    EXPECT_TRUE(device_saw("3:1 property 111 priority -1 type 128")) << device_side_.log();
+    EXPECT_NE(device_side_.log().find("Device: flags of 3:1 set to (F,F,F,T)"), std::string::npos)
+        << device_side_.log();
+
+    DWORD masters = 64;
+    ASSERT_EQ(put({kDevice, brxtest::kDeviceInstance}, kMaxMaster, 0, nullptr, 0, &masters), 0)
+        << client_->GetBacLastErrorString();
+    // The device has no max-master in its database and sees the encoding.
+    EXPECT_TRUE(device_saw("8:1001 property 64 priority -1")) << device_side_.log();
+    EXPECT_NE(device_side_.log().find("Device: max-master tag 2 value 64"), std::string::npos)
+        << device_side_.log();
 }
 
 TEST(TagWriteTypes, TheTypeTableDecidesWhereItKnowsAPrimitiveType) {

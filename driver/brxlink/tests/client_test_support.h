@@ -1,6 +1,7 @@
 // Helpers of the client layer's tests: a scratch working directory (the
 // driver's files live in the current directory) and the capture of standard
-// error, where the debugger lines and the log's lines go.
+// error, where the debugger lines and the log's lines go, and of standard
+// output, where the event trace goes.
 #pragma once
 
 #include <fcntl.h>
@@ -36,33 +37,42 @@ private:
     plxtest::TempDir dir_;
 };
 
-// Sends standard error to a file while the object lives; text() reads what
-// came so far.
+// Sends standard error (or another stream of the process) to a file while
+// the object lives; text() reads what came so far.
 class StderrCapture {
 public:
-    StderrCapture() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int fd = open(dir_.file("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, STDERR_FILENO);
-        close(fd);
+    explicit StderrCapture(int fd = STDERR_FILENO, FILE* stream = stderr)
+        : fd_(fd), stream_(stream) {
+        std::fflush(stream_);
+        saved_ = dup(fd_);
+        const int file = open(dir_.file("captured").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, fd_);
+        close(file);
     }
     ~StderrCapture() {
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
+        std::fflush(stream_);
+        dup2(saved_, fd_);
         close(saved_);
     }
     StderrCapture(const StderrCapture&) = delete;
     StderrCapture& operator=(const StderrCapture&) = delete;
 
     std::string text() const {
-        std::fflush(stderr);
-        return plxtest::slurp(dir_.file("stderr"));
+        std::fflush(stream_);
+        return plxtest::slurp(dir_.file("captured"));
     }
 
 private:
     plxtest::TempDir dir_;
+    int fd_;
+    FILE* stream_;
     int saved_ = -1;
+};
+
+// Standard output sent to a file while the object lives.
+class StdoutCapture : public StderrCapture {
+public:
+    StdoutCapture() : StderrCapture(STDOUT_FILENO, stdout) {}
 };
 
 // How often needle occurs in text.

@@ -73,3 +73,16 @@ DWORD WriteHook(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* inf
                   type);
     return kHandBack;
 }
+
+DWORD SubscribeCovHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    const auto* r = static_cast<const PELORIX_COV_CONTEXT*>(info);
+    if (r->Subscription)
+        OSALogMessage(OSA_LOG_INFO, "%s: SubscribeCOV %u:%u process %u confirmed %u lifetime %u",
+                      g_who, r->ObjectID.Type, r->ObjectID.InstNum, r->ProcessID, r->NotifType,
+                      r->Lifetime);
+    else
+        OSALogMessage(OSA_LOG_INFO, "%s: SubscribeCOV %u:%u process %u cancel", g_who,
+                      r->ObjectID.Type, r->ObjectID.InstNum, r->ProcessID);
+    PelorixSrvcResponse(handle);
+    return kKept;
+}

@@ -18,6 +18,11 @@ void WaitForStopSignal();
 DWORD WriteHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
                 void* info);
 
+// Logs a SubscribeCOV ("<who>: SubscribeCOV 2:1 process 2 confirmed 0
+// lifetime 0", a cancellation as "... process 2 cancel") and accepts it.
+DWORD SubscribeCovHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
+                       void* info);
+
 void SetReadHookLog(const char* who, long delay_ms);
 DWORD ReadHook(DWORD handle, const PELORIX_ADDRESS* requester, const PELORIX_ADDRESS* own,
                void* info);
