@@ -31,8 +31,13 @@ public:
     CDeviceStatusPoll(const CDeviceStatusPoll&) = delete;
     CDeviceStatusPoll& operator=(const CDeviceStatusPoll&) = delete;
 
-    // The tree whose device items show the results; null drops them. Set and
-    // cleared on the tree's thread.
+    // Where the results go: called on the poll's thread, under its lock, so
+    // it must not call the poll. Null drops them.
+    using Sink = std::function<void(uint32_t device, int image)>;
+    void SetSink(Sink sink);
+    // The tree whose device items show the results (through a sink that
+    // queues them to the tree's thread); null drops them. Set and cleared on
+    // the tree's thread, cleared before the tree goes.
     void SetTree(QTreeWidget* tree);
     // False when the thread already runs.
     bool Start(uint32_t periodMs);
@@ -57,12 +62,11 @@ public:
     static constexpr uint32_t kStopTimeoutMs = 5000;
 
 private:
-    using Post = std::function<void(uint32_t device, int image)>;
     // Shared by the poll and its threads.
     struct Shared {
         mutable std::mutex lock;
         std::vector<uint32_t> devices;
-        Post post;
+        Sink post;
         std::atomic<bool> visible{false};
     };
     // One run of the thread.

@@ -28,6 +28,7 @@ constexpr int kMaxMinutes = 32767;
 constexpr int kInstanceChars = 7;
 constexpr int kNameWidth = 170;
 constexpr int kValueWidth = 300;
+constexpr int kPasswordWidth = 260;
 // A tab of about 12 dialog units.
 constexpr int kTabChars = 3;
 
@@ -149,6 +150,7 @@ CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(caption);
     layout->addWidget(m_edit);
     layout->addWidget(OkCancel(this));
+    setMinimumWidth(kPasswordWidth);
 }
 
 std::string CPasswordDlg::GetPassword() const {
@@ -190,9 +192,8 @@ CNewObjectDlg::CNewObjectDlg(uint32_t objectType, plxprompt::MessageBox& errors,
         Row row{CreateValueEditor(objectType, property), NullValue(), property};
         const int at = m_list->rowCount();
         m_list->insertRow(at);
-        const std::string name =
-            row.editor ? row.editor->GetName() : CBacGeneral::GetPropIDString(property);
-        auto* item = new QTableWidgetItem(QString::fromStdString(name));
+        // The property's own name: a list editor's elements carry none.
+        auto* item = new QTableWidgetItem(CBacGeneral::GetPropIDString(property));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         m_list->setItem(at, 0, item);

@@ -30,8 +30,13 @@ int CDeviceStatusPoll::StatusImage(PELORIX_STATUS read, uint32_t systemStatus) {
     return operational ? dmq::browser::kImageOperational : dmq::browser::kImageNotOperational;
 }
 
+void CDeviceStatusPoll::SetSink(Sink sink) {
+    std::lock_guard<std::mutex> guard(m_shared->lock);
+    m_shared->post = std::move(sink);
+}
+
 void CDeviceStatusPoll::SetTree(QTreeWidget* tree) {
-    Post post;
+    Sink post;
     if (tree != nullptr) {
         // Queued to the tree's thread; Qt drops what is still queued when
         // the tree goes, and the post is cleared before that under the lock.
@@ -41,8 +46,7 @@ void CDeviceStatusPoll::SetTree(QTreeWidget* tree) {
                 Qt::QueuedConnection);
         };
     }
-    std::lock_guard<std::mutex> guard(m_shared->lock);
-    m_shared->post = std::move(post);
+    SetSink(std::move(post));
 }
 
 bool CDeviceStatusPoll::Start(uint32_t periodMs) {

@@ -417,8 +417,8 @@ void CObjectBrowserPage::OnEdit() {
         if (!AskPriorityFor(*selection))
             continue;
         PELORIX_ERROR error{};
-        const PELORIX_STATUS status = m_client->WriteProperty(handle, selection->ref.object, selection->property, -1,
-                                         m_priority, value, &error);
+        const PELORIX_STATUS status = m_client->WriteProperty(
+            handle, selection->ref.object, selection->property, -1, m_priority, value, &error);
         if (status == PELORIX_STATUS_OK)
             break;
         ReportError("WriteProperty", status, &error, true);
