@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -86,7 +87,12 @@ public:
     PELORIX_STATUS AsyncReadProperty(PELORIX_HDEVICE, const PELORIX_OBJECT_ID& object,
                                      PELORIX_PROPERTY_ID property, int32_t,
                                      PELORIX_PROPERTY_CONTENTS& value, PELORIX_ERROR* error,
-                                     CAsyncCallBack&) override {
+                                     CAsyncCallBack& callback) override {
+        if (duringRead) {
+            const auto hook = std::move(duringRead);
+            duringRead = nullptr;
+            hook(callback);
+        }
         std::lock_guard<std::mutex> guard(lock);
         ++reads;
         const auto found = values.find(Key(object, property));
@@ -212,6 +218,9 @@ public:
     }
 
     std::mutex lock;
+    // Run once inside the next read, as the wait's events would run (GUI
+    // thread only).
+    std::function<void(CAsyncCallBack&)> duringRead;
     int32_t networkNumber = 7;
     std::map<uint32_t, bool> known;
     bool imagesWork = true;

@@ -22,6 +22,7 @@
 #include "InputDialogs.h"
 #include "ObjectBrowserPage.h"
 #include "ObjectBrowserTree.h"
+#include "PleaseWaitDlg.h"
 #include "browser_page_fixture.h"
 #include "dialog_picture.h"
 #include "plxenums.h"
@@ -282,6 +283,28 @@ TEST_F(BrowserPageTest, AutoRefreshReadsWhileVisibleAndNotUnderAModalDialog) {
     page_->Button("20103")->click();
     EXPECT_FALSE(page_->RefreshTimer()->isActive());
     EXPECT_FALSE(page_->Button("20103")->isChecked());
+}
+
+TEST_F(BrowserPageTest, CommandsArrivingDuringAWaitAreDropped) {
+    SelectPresentValue();
+    client_->duringRead = [this](CAsyncCallBack& wait) {
+        page_->OnEdit(); // a double click while the copy waits
+        EXPECT_TRUE(wait.Call());
+    };
+    page_->OnCopy();
+    EXPECT_TRUE(values_.dialogs.empty());
+    EXPECT_EQ(client_->reads,
+              1 + static_cast<int>(CBacGeneral::GetObjectPropsNumber(PLX_OBJ_ANALOG_OUTPUT)));
+}
+
+TEST_F(BrowserPageTest, AConsoleEndDuringTheListingStopsIt) {
+    client_->duringRead = [](CAsyncCallBack& wait) {
+        SetConsoleEnding(true);
+        EXPECT_FALSE(wait.Call());
+    };
+    Select({"Network 5", "Air handler", "Analog Outputs", "Supply fan"});
+    SetConsoleEnding(false);
+    EXPECT_EQ(client_->reads, 1);
 }
 
 TEST_F(BrowserPageTest, EscapeReloadsTheCacheFile) {
