@@ -297,6 +297,17 @@ TEST_F(BrowserPageTest, CommandsArrivingDuringAWaitAreDropped) {
               1 + static_cast<int>(CBacGeneral::GetObjectPropsNumber(PLX_OBJ_ANALOG_OUTPUT)));
 }
 
+TEST_F(BrowserPageTest, ASelectionDuringTheListingIsListedAfterIt) {
+    client_->SetValue(PELORIX_OBJECT_ID{PLX_OBJ_ANALOG_OUTPUT, 2}, PLX_PROP_PRESENT_VALUE,
+                      PELORIX_DT_REAL, 7.0);
+    client_->duringRead = [this](CAsyncCallBack&) {
+        Select({"Network 5", "Air handler", "Analog Outputs", "Damper"});
+    };
+    Select({"Network 5", "Air handler", "Analog Outputs", "Supply fan"});
+    EXPECT_TRUE(WaitFor([&] { return page_->Properties()->rowCount() == 1; }));
+    EXPECT_EQ(page_->Properties()->item(0, 1)->text().toDouble(), 7.0);
+}
+
 TEST_F(BrowserPageTest, AConsoleEndDuringTheListingStopsIt) {
     client_->duringRead = [](CAsyncCallBack& wait) {
         SetConsoleEnding(true);

@@ -316,6 +316,10 @@ void CObjectBrowserPage::ReadProperties(QTreeWidgetItem* item) {
         m_list->selectRow(remembered);
         m_list->scrollToItem(m_list->item(remembered, 0));
     }
+    // The selection moved while the reads waited: list the new item once
+    // this listing has ended.
+    if (m_tree->currentItem() != item)
+        QTimer::singleShot(0, this, [this] { ReadProperties(m_tree->currentItem()); });
 }
 
 void CObjectBrowserPage::UpdateListButtons() {
