@@ -297,6 +297,26 @@ TEST_F(BrowserPageTest, CommandsArrivingDuringAWaitAreDropped) {
               1 + static_cast<int>(CBacGeneral::GetObjectPropsNumber(PLX_OBJ_ANALOG_OUTPUT)));
 }
 
+TEST_F(BrowserPageTest, PropertyPopupSelectsItsRowAndRunsTheCommand) {
+    Select({"Network 5", "Air handler", "Analog Outputs", "Supply fan"});
+    const int row = Row("description");
+    chosen_ = "32785"; // Set to null: not commandable, no priority asked
+    page_->OnPropertyMenu(row);
+    EXPECT_EQ(page_->Properties()->currentRow(), row);
+    for (const char* id : {"32781", "32780", "32785", "32783", "32784"})
+        EXPECT_TRUE(menuStates_.count(id)) << id;
+    ASSERT_EQ(client_->writes.size(), 1u);
+    EXPECT_EQ(client_->writes[0].property, static_cast<PELORIX_PROPERTY_ID>(PLX_PROP_DESCRIPTION));
+    EXPECT_FALSE(client_->writes[0].value);
+    EXPECT_TRUE(dialogTitles_.empty());
+    EXPECT_TRUE(page_->Button("20141")->isEnabled());
+
+    // A network has no menu.
+    menuStates_.clear();
+    page_->OnTreeMenu(Find({"Network 5"}));
+    EXPECT_TRUE(menuStates_.empty());
+}
+
 TEST_F(BrowserPageTest, ASelectionDuringTheListingIsListedAfterIt) {
     client_->SetValue(PELORIX_OBJECT_ID{PLX_OBJ_ANALOG_OUTPUT, 2}, PLX_PROP_PRESENT_VALUE,
                       PELORIX_DT_REAL, 7.0);
