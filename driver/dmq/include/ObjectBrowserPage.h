@@ -59,7 +59,8 @@ public:
     void SaveCache();
     void ReloadTree();
     std::optional<dmq::browser::ItemRef> GetItemRef(const QTreeWidgetItem* item, bool object) const;
-    // Shows text in the error box or logs it (Part of every failed request).
+    // The report of a failed request: shown in the error box, or logged
+    // without a box; a success shown in a box is not reported.
     void ReportError(const std::string& operation, PELORIX_STATUS status,
                      const PELORIX_ERROR* error, bool box);
     bool AskPriority();
