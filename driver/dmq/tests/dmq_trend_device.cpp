@@ -10,9 +10,8 @@
 #include "osa.h"
 #include "plxaccess.h"
 #include "plxenums.h"
-#include "plxserver.h"
 #include "plxserver_responses.h"
-#include "test_device_support.h"
+#include "template_device_main.h"
 
 extern "C" TEMPLATE_DEVICE TrendDevice;
 
@@ -78,24 +77,6 @@ DWORD ReadRangeHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*
 } // namespace
 
 int main() {
-    SetReadHookLog("Trend device", 0);
-    BlockStopSignal();
-    if (!OSAInit())
-        return 1;
-    SrvInit init{};
-    PelorixInitSrvInit(&init, 4, 2, &TrendDevice, kInstance);
-    PelorixSetSrvInitMaxObjects(&init, kObjectCapacity);
-    const PELORIX_STATUS status = PelorixServerInit(&init, nullptr);
-    if (status != PELORIX_STATUS_OK) {
-        OSALogMessage(OSA_LOG_ERROR, "Trend device: PelorixServerInit status %u", status);
-        OSAClose();
-        return 2;
-    }
-    PelorixSetHook(PELORIX_HOOK_READ_RANGE, ReadRangeHook);
-    PelorixUnlockData();
-    OSALogMessage(OSA_LOG_INFO, "Trend device: serves");
-    WaitForStopSignal();
-    PelorixClose();
-    OSAClose();
-    return 0;
+    return ServeTemplateDevice("Trend device", TrendDevice, kInstance, kObjectCapacity,
+                               [] { PelorixSetHook(PELORIX_HOOK_READ_RANGE, ReadRangeHook); });
 }
