@@ -153,8 +153,11 @@ void CHistoryTransfer::BuildDevices() {
 void CHistoryTransfer::TransferDevice(const HistoryDeviceItem& entry) {
     const std::string& name = entry.deviceName;
     manager_.LogInfo("Transfer for device " + name);
-    if (reference_ != nullptr && EntryInstance(name) != reference_->Dev.InstNum)
-        return;
+    if (reference_ != nullptr) {
+        const uint32_t referenced = reference_->Dev.InstNum; // a copy: the record is packed
+        if (EntryInstance(name) != referenced)
+            return;
+    }
     if (entry.objectNames.empty()) {
         manager_.LogInfo("Nothing to do on device " + name);
         return;

@@ -108,7 +108,8 @@ CScriptedTrendDevices::ReadRange(PELORIX_HDEVICE handle, const PELORIX_OBJECT_ID
         property != PLX_PROP_LOG_BUFFER || items.Type != PELORIX_DT_LOG_RECORD)
         return RefuseRead(error);
     const size_t room = items.BufferSize / sizeof(PELORIX_LOG_RECORD);
-    const size_t wanted = std::min<size_t>(room, std::max(spec.Range.ByTime.Count, 0));
+    const int32_t asked = spec.Range.ByTime.Count; // a copy: the record is packed
+    const size_t wanted = std::min<size_t>(room, static_cast<size_t>(std::max(asked, 0)));
     auto* out = static_cast<PELORIX_LOG_RECORD*>(items.Buffer);
     size_t count = 0;
     for (const PELORIX_LOG_RECORD& record : trend->second.records) {
