@@ -64,6 +64,28 @@ public:
     // The driver log.
     virtual void LogInf(const char* text) = 0;
     virtual void LogErr(const char* text) = 0;
+
+    // History transfer. ReadRange fills the caller's buffer that items
+    // describes and sets its ElementsNum to the records read.
+    virtual PELORIX_STATUS ReadRange(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                                     PELORIX_PROPERTY_ID property, int32_t index,
+                                     const PELORIX_READ_RANGE_SPEC& spec,
+                                     PELORIX_BIT_STRING* resultFlags,
+                                     PELORIX_PROPERTY_CONTENTS& items, PELORIX_ERROR* error) = 0;
+    // The object identifiers and names of a device's object tree, and the
+    // handles of every known device.
+    virtual void GetObjLst(uint32_t device, std::vector<PELORIX_OBJECT_ID>& out) = 0;
+    virtual bool GetObjName(uint32_t device, const PELORIX_OBJECT_ID& object, std::string& out) = 0;
+    virtual void GetBacDeviceList(std::vector<PELORIX_HDEVICE>& out) = 0;
+    // The text of a reference (at most 100 characters) and the texts of a
+    // failed request: its status, and the error code, reject or abort
+    // reason that error carries. Constants, never freed.
+    virtual std::string
+    PrintDevObjPropReference(const PELORIX_DEV_OBJ_PROP_REFERENCE& reference) = 0;
+    virtual const char* GetStatusString(PELORIX_STATUS status) = 0;
+    virtual const char* GetErrorCodeString(const PELORIX_ERROR& error) = 0;
+    virtual const char* GetRejectReasonString(const PELORIX_ERROR& error) = 0;
+    virtual const char* GetAbortReasonString(const PELORIX_ERROR& error) = 0;
 };
 
 // The interface over the driver's client layer, which must outlive it.
@@ -100,6 +122,18 @@ public:
     bool ReadDeviceTime(uint32_t device, PELORIX_DATE_TIME& time) override;
     void LogInf(const char* text) override;
     void LogErr(const char* text) override;
+    PELORIX_STATUS ReadRange(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                             PELORIX_PROPERTY_ID property, int32_t index,
+                             const PELORIX_READ_RANGE_SPEC& spec, PELORIX_BIT_STRING* resultFlags,
+                             PELORIX_PROPERTY_CONTENTS& items, PELORIX_ERROR* error) override;
+    void GetObjLst(uint32_t device, std::vector<PELORIX_OBJECT_ID>& out) override;
+    bool GetObjName(uint32_t device, const PELORIX_OBJECT_ID& object, std::string& out) override;
+    void GetBacDeviceList(std::vector<PELORIX_HDEVICE>& out) override;
+    std::string PrintDevObjPropReference(const PELORIX_DEV_OBJ_PROP_REFERENCE& reference) override;
+    const char* GetStatusString(PELORIX_STATUS status) override;
+    const char* GetErrorCodeString(const PELORIX_ERROR& error) override;
+    const char* GetRejectReasonString(const PELORIX_ERROR& error) override;
+    const char* GetAbortReasonString(const PELORIX_ERROR& error) override;
 
 private:
     CBacGeneral& layer_;

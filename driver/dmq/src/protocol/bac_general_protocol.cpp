@@ -1,6 +1,8 @@
 // The protocol interface of the device procedures over the client layer.
 #include "DmqProtocol.h"
 
+#include <algorithm>
+
 PELORIX_HDEVICE CBacGeneralProtocol::GetDeviceHandle(uint32_t instance) {
     return layer_.GetDeviceHandle(instance);
 }
@@ -82,4 +84,53 @@ void CBacGeneralProtocol::LogInf(const char* text) {
 
 void CBacGeneralProtocol::LogErr(const char* text) {
     layer_.LogErr(text);
+}
+
+PELORIX_STATUS
+CBacGeneralProtocol::ReadRange(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                               PELORIX_PROPERTY_ID property, int32_t index,
+                               const PELORIX_READ_RANGE_SPEC& spec, PELORIX_BIT_STRING* resultFlags,
+                               PELORIX_PROPERTY_CONTENTS& items, PELORIX_ERROR* error) {
+    return layer_.ReadRange(device, object, property, index, &spec, resultFlags, &items, error);
+}
+
+void CBacGeneralProtocol::GetObjLst(uint32_t device, std::vector<PELORIX_OBJECT_ID>& out) {
+    layer_.GetObjLst(device, out);
+}
+
+bool CBacGeneralProtocol::GetObjName(uint32_t device, const PELORIX_OBJECT_ID& object,
+                                     std::string& out) {
+    return layer_.GetObjName(device, object, out);
+}
+
+void CBacGeneralProtocol::GetBacDeviceList(std::vector<PELORIX_HDEVICE>& out) {
+    int count = 0;
+    layer_.GetBacDeviceList(nullptr, &count);
+    out.assign(static_cast<size_t>(std::max(count, 0)), nullptr);
+    layer_.GetBacDeviceList(out.data(), &count);
+    // The table may have shrunk between the two calls.
+    out.resize(static_cast<size_t>(std::max(count, 0)));
+}
+
+std::string
+CBacGeneralProtocol::PrintDevObjPropReference(const PELORIX_DEV_OBJ_PROP_REFERENCE& reference) {
+    char text[101] = {};
+    CBacGeneral::PrintDevObjPropReference(text, sizeof text, &reference, 0);
+    return text;
+}
+
+const char* CBacGeneralProtocol::GetStatusString(PELORIX_STATUS status) {
+    return CBacGeneral::GetStatusString(status);
+}
+
+const char* CBacGeneralProtocol::GetErrorCodeString(const PELORIX_ERROR& error) {
+    return CBacGeneral::GetErrorCodeString(&error);
+}
+
+const char* CBacGeneralProtocol::GetRejectReasonString(const PELORIX_ERROR& error) {
+    return CBacGeneral::GetRejectReasonString(&error);
+}
+
+const char* CBacGeneralProtocol::GetAbortReasonString(const PELORIX_ERROR& error) {
+    return CBacGeneral::GetAbortReasonString(&error);
 }

@@ -365,3 +365,58 @@ void CScriptedProtocol::LogErr(const char* text) {
     std::lock_guard<std::mutex> hold(lock_);
     log_.push_back(std::string("E ") + text);
 }
+
+PELORIX_STATUS CScriptedProtocol::ReadRange(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                                            PELORIX_PROPERTY_ID property, int32_t,
+                                            const PELORIX_READ_RANGE_SPEC& spec,
+                                            PELORIX_BIT_STRING*, PELORIX_PROPERTY_CONTENTS&,
+                                            PELORIX_ERROR* error) {
+    const PELORIX_STATUS status =
+        Admit(device, "ReadRange " + ObjectText(object) + " " + std::to_string(property) + " " +
+                          std::to_string(spec.RangeType));
+    return status != PELORIX_STATUS_OK ? status : UnknownObject(error);
+}
+
+void CScriptedProtocol::GetObjLst(uint32_t, std::vector<PELORIX_OBJECT_ID>& out) {
+    out.clear();
+}
+
+bool CScriptedProtocol::GetObjName(uint32_t, const PELORIX_OBJECT_ID&, std::string&) {
+    return false;
+}
+
+void CScriptedProtocol::GetBacDeviceList(std::vector<PELORIX_HDEVICE>& out) {
+    out.assign(1, kHandle);
+}
+
+std::string
+CScriptedProtocol::PrintDevObjPropReference(const PELORIX_DEV_OBJ_PROP_REFERENCE& reference) {
+    char text[101] = {};
+    CBacGeneral::PrintDevObjPropReference(text, sizeof text, &reference, 0);
+    return text;
+}
+
+const char* CScriptedProtocol::GetStatusString(PELORIX_STATUS status) {
+    return CBacGeneral::GetStatusString(status);
+}
+
+const char* CScriptedProtocol::GetErrorCodeString(const PELORIX_ERROR& error) {
+    return CBacGeneral::GetErrorCodeString(&error);
+}
+
+const char* CScriptedProtocol::GetRejectReasonString(const PELORIX_ERROR& error) {
+    return CBacGeneral::GetRejectReasonString(&error);
+}
+
+const char* CScriptedProtocol::GetAbortReasonString(const PELORIX_ERROR& error) {
+    return CBacGeneral::GetAbortReasonString(&error);
+}
+
+PELORIX_STATUS CScriptedProtocol::PutValue(PELORIX_PROPERTY_CONTENTS& value, PELORIX_DATA_TYPE type,
+                                           const void* data, size_t size) {
+    return Put(value, type, data, size);
+}
+
+PELORIX_STATUS CScriptedProtocol::RefuseRead(PELORIX_ERROR* error) {
+    return UnknownObject(error);
+}

@@ -85,6 +85,29 @@ public:
     bool ReadDeviceTime(uint32_t device, PELORIX_DATE_TIME& time) override;
     void LogInf(const char* text) override;
     void LogErr(const char* text) override;
+    // The history transfer's calls: the one device is listed, with no
+    // objects; a ReadRange is recorded and fails as for an unknown object.
+    // The texts are the client layer's.
+    PELORIX_STATUS ReadRange(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                             PELORIX_PROPERTY_ID property, int32_t index,
+                             const PELORIX_READ_RANGE_SPEC& spec, PELORIX_BIT_STRING* resultFlags,
+                             PELORIX_PROPERTY_CONTENTS& items, PELORIX_ERROR* error) override;
+    void GetObjLst(uint32_t device, std::vector<PELORIX_OBJECT_ID>& out) override;
+    bool GetObjName(uint32_t device, const PELORIX_OBJECT_ID& object, std::string& out) override;
+    void GetBacDeviceList(std::vector<PELORIX_HDEVICE>& out) override;
+    std::string PrintDevObjPropReference(const PELORIX_DEV_OBJ_PROP_REFERENCE& reference) override;
+    const char* GetStatusString(PELORIX_STATUS status) override;
+    const char* GetErrorCodeString(const PELORIX_ERROR& error) override;
+    const char* GetRejectReasonString(const PELORIX_ERROR& error) override;
+    const char* GetAbortReasonString(const PELORIX_ERROR& error) override;
+
+protected:
+    // For derived devices: records a call and asks the script; writes a value
+    // into the caller's buffer; fails a read as for an unknown object.
+    PELORIX_STATUS EnterCall(const std::string& call) { return Enter(call); }
+    static PELORIX_STATUS PutValue(PELORIX_PROPERTY_CONTENTS& value, PELORIX_DATA_TYPE type,
+                                   const void* data, size_t size);
+    static PELORIX_STATUS RefuseRead(PELORIX_ERROR* error);
 
 private:
     // Records the call and asks the script; OK when the call may run.
