@@ -1,0 +1,46 @@
+#include <vector>
+
+#include "BacTexts.h"
+#include "ObjectListReader.h"
+
+namespace objscout {
+namespace {
+
+// Room for the items of one ReadPropertyMultiple of all.
+constexpr DWORD kPropertyItems = 128;
+constexpr int32_t kNoIndex = -1;
+
+std::vector<uint32_t> StandardProperties(uint32_t type) {
+    if (type > PLX_OBJ_LAST_STANDARD)
+        return {PLX_PROP_OBJECT_IDENTIFIER, PLX_PROP_OBJECT_NAME, PLX_PROP_OBJECT_TYPE};
+    const PELORIX_PROPERTY_ID* list = TxtObjectPropList(static_cast<PELORIX_OBJECT_TYPE>(type));
+    const uint32_t count = TxtObjectPropsNumber(static_cast<PELORIX_OBJECT_TYPE>(type));
+    if (list == nullptr)
+        return {};
+    return std::vector<uint32_t>(list, list + count);
+}
+
+} // namespace
+
+void ReadPropertyList(CBrowserDevice& device, CBrowserObject& object) {
+    // The values themselves are not kept: each item's contents has no
+    // buffer, so the answer carries the identifiers only.
+    std::vector<PELORIX_RPM_RESULT_ITEM> items(kPropertyItems);
+    PELORIX_RPM_RAW_RESULT_LIST result{};
+    PelorixInitRPMRawResultList(&result, items.data(), kPropertyItems);
+    PELORIX_PROP_REFERENCE all{PLX_PROP_ALL, kNoIndex};
+    PELORIX_RPM_HOOK_LIST spec{object.Id(), 1, &all};
+    const PELORIX_RPM_HOOK_INFO request{1, &spec};
+    PELORIX_ERROR error{};
+    if (device.ReadPropertyMultiple(request, &result, error) != PELORIX_STATUS_OK) {
+        object.SetProperties(StandardProperties(object.type));
+        return;
+    }
+    std::vector<uint32_t> ids;
+    const DWORD held = PelorixGetRPMRawResultListCount(&result, PELORIX_COUNT_HELD);
+    for (DWORD i = 0; i < held && i < kPropertyItems; ++i)
+        ids.push_back(PelorixGetRPMResultItemID(PelorixGetRPMRawResultListItemPtr(&result, i)));
+    object.SetProperties(std::move(ids));
+}
+
+} // namespace objscout
