@@ -21,6 +21,7 @@ namespace objscout {
 struct DeviceRow {
     std::string name; // as shown: "(?)" when empty
     uint32_t instance;
+    bool operator==(const DeviceRow&) const = default;
 };
 
 struct ObjectRow {
@@ -28,11 +29,13 @@ struct ObjectRow {
     std::string typeText;
     uint32_t type;
     uint32_t instance;
+    bool operator==(const ObjectRow&) const = default;
 };
 
 struct PropertyRow {
     std::string name;
     uint32_t id;
+    bool operator==(const PropertyRow&) const = default;
 };
 
 // Delays of timer 1.

@@ -37,7 +37,7 @@ struct WindowPlacement {
 struct BrowserSettings {
     // Set only when the file held all ten placement values.
     std::optional<WindowPlacement> placement;
-    std::array<Position, kPositionSlots> slots{};
+    std::array<Position, kPositionSlots> positions{};
     PELORIX_APDU_PROP apdu{};
 };
 

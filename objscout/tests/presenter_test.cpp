@@ -236,11 +236,11 @@ TEST_F(Browser, FiltersByInstanceNameAndType) {
 }
 
 TEST_F(Browser, ReturnPositionIsSelectedAsTheListsFill) {
-    settings.slots[0] = {kDevice, PLX_OBJ_ANALOG_INPUT, 12, PLX_PROP_PRESENT_VALUE};
+    settings.positions[0] = {kDevice, PLX_OBJ_ANALOG_INPUT, 12, PLX_PROP_PRESENT_VALUE};
     presenter.Start(settings, nullptr);
     Found(kDevice);
     RunTimers();
-    EXPECT_EQ(presenter.Current(), settings.slots[0]);
+    EXPECT_EQ(presenter.Current(), settings.positions[0]);
     EXPECT_EQ(presenter.ValueType(), "real");
     EXPECT_EQ(presenter.ValueText(), "21.5");
     EXPECT_EQ(view.values.front(), "") << "cleared first";
@@ -273,7 +273,7 @@ TEST_F(Browser, BookmarksAndTheirMenuTexts) {
 TEST_F(Browser, BookmarkOfAnUnlistedDeviceSelectsNothing) {
     Browse();
     presenter.SaveBookmark(3);
-    settings.slots = presenter.Slots();
+    settings.positions = presenter.Slots();
     presenter.ClearBookmark(1);
     presenter.GoToBookmark(1);
     RunTimers();

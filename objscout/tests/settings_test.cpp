@@ -10,6 +10,7 @@
 
 #include "BrowserSettings.h"
 #include "fake_browser_stack.h"
+#include "scratch_folder.h"
 
 namespace objscout {
 namespace {
@@ -18,15 +19,7 @@ namespace fs = std::filesystem;
 
 class Files : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("objscout_settings_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    std::string Path(const char* name) const { return folder_.File(name); }
     void Write(const char* name, const std::string& text) const {
         std::ofstream(Path(name)) << text;
     }
@@ -36,7 +29,7 @@ protected:
         return out.str();
     }
 
-    fs::path dir_;
+    testing::ScratchFolder folder_;
 };
 
 const char* const kHeader = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>)";
@@ -52,8 +45,8 @@ TEST_F(Files, FileWithoutNormalRectangleKeepsPlacementButLoadsTheRest) {
     BrowserSettings s;
     LoadSettings(Path("objscout.xml"), s);
     EXPECT_FALSE(s.placement);
-    EXPECT_EQ(s.slots[0], (Position{1234, 1, 2, 85}));
-    EXPECT_EQ(s.slots[1], Position{});
+    EXPECT_EQ(s.positions[0], (Position{1234, 1, 2, 85}));
+    EXPECT_EQ(s.positions[1], Position{});
     EXPECT_EQ(s.apdu.Mask, 0x20);
     EXPECT_EQ(s.apdu.APDUTimeout, 6000u);
     EXPECT_EQ(s.apdu.MaxAPDULength, 0u);
@@ -64,7 +57,7 @@ TEST_F(Files, BookmarkWithDeviceOnlySetsTheDevice) {
     BrowserSettings s;
     s.apdu.Mask = 0xFF;
     LoadSettings(Path("objscout.xml"), s);
-    EXPECT_EQ(s.slots[0], (Position{5, kUnset, kUnset, kUnset}));
+    EXPECT_EQ(s.positions[0], (Position{5, kUnset, kUnset, kUnset}));
     EXPECT_EQ(s.apdu.Mask, 0xFF) << "no Options element: the record stays";
 }
 
@@ -75,15 +68,15 @@ TEST_F(Files, MissingOrForeignFileKeepsDefaults) {
     LoadSettings(Path("other.xml"), s);
     Write("broken.xml", "<objscout><Bookmarks>");
     LoadSettings(Path("broken.xml"), s);
-    EXPECT_EQ(s.slots[0], Position{});
+    EXPECT_EQ(s.positions[0], Position{});
     EXPECT_FALSE(s.placement);
 }
 
 TEST_F(Files, WrittenFileReadsBackWhole) {
     BrowserSettings s;
     s.placement = WindowPlacement{0, 3, -1, -1, -1, -1, 10, 20, 810, 620};
-    s.slots[0] = {1234, 1, 1, 85};
-    s.slots[9] = {7, kUnset, kUnset, kUnset};
+    s.positions[0] = {1234, 1, 1, 85};
+    s.positions[9] = {7, kUnset, kUnset, kUnset};
     s.apdu = {0xFF, 1476, 16, 4, 2000, 6000, 3, 0, 8};
     ASSERT_TRUE(SaveSettings(Path("objscout.xml"), s));
     EXPECT_FALSE(fs::exists(Path("objscout.xml.tmp")));
@@ -96,7 +89,7 @@ TEST_F(Files, WrittenFileReadsBackWhole) {
     ASSERT_TRUE(back.placement);
     EXPECT_EQ(back.placement->showCmd, 3);
     EXPECT_EQ(back.placement->right, 810);
-    EXPECT_EQ(back.slots, s.slots);
+    EXPECT_EQ(back.positions, s.positions);
     EXPECT_EQ(std::memcmp(&back.apdu, &s.apdu, sizeof s.apdu), 0);
 }
 

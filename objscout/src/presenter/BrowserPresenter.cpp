@@ -37,7 +37,7 @@ BrowserPresenter::BrowserPresenter(BrowserStack& stack, BrowserView& view,
     : view_(view), report_(box), client_(stack) {}
 
 void BrowserPresenter::Start(const BrowserSettings& settings, PelorixHookProc iAmHook) {
-    slots_ = settings.slots;
+    slots_ = settings.positions;
     apdu_ = settings.apdu;
     report_.Report("ClientInit", client_.ClientInit(), nullptr, true);
     client_.SetDefaultAPDUProperties(apdu_);
@@ -52,7 +52,7 @@ void BrowserPresenter::Stop(BrowserSettings& settings) {
     if (client_.GetDefaultAPDUProperties(inForce))
         apdu_ = inForce;
     client_.Close();
-    settings.slots = slots_;
+    settings.positions = slots_;
     settings.apdu = apdu_;
 }
 

@@ -64,7 +64,7 @@ void LoadSlots(const XMLElement* root, BrowserSettings& settings) {
     if (bookmarks == nullptr)
         return;
     const XMLElement* bookmark = bookmarks->FirstChildElement("Bookmark");
-    for (Position& slot : settings.slots) {
+    for (Position& slot : settings.positions) {
         if (bookmark == nullptr)
             break;
         slot = {FieldOf(bookmark, "DevInst"), FieldOf(bookmark, "ObjType"),
@@ -130,7 +130,7 @@ bool SaveSettings(const std::string& path, const BrowserSettings& settings) {
     normal->SetAttribute("bottom", placement.bottom);
 
     XMLElement* bookmarks = Child(root, "Bookmarks");
-    for (const Position& slot : settings.slots) {
+    for (const Position& slot : settings.positions) {
         XMLElement* bookmark = Child(bookmarks, "Bookmark");
         SetInt(bookmark, "DevInst", slot.device);
         SetInt(bookmark, "ObjType", slot.objectType);
