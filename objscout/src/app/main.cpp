@@ -1,5 +1,6 @@
 // objscout: the BACnet network browser.
 #include <QApplication>
+#include <iostream>
 
 #include "BrowserDlg.h"
 #include "ClientStack.h"
@@ -14,8 +15,15 @@ int main(int argc, char** argv) {
     plxprompt::QtMessageBox box;
     objscout::ClientStack stack;
     objscout::SingleInstance instance;
-    auto window = std::make_unique<objscout::CBrowserDlg>(stack, box);
-    instance.Listen(socket, [&window] { window->ShowToFront(); });
+    std::unique_ptr<objscout::CBrowserDlg> window;
+    // Listening first: the start of the client may already show a box, and
+    // a second start must find this one meanwhile.
+    instance.Listen(socket, [&window] {
+        std::cerr << "objscout: shown at the request of a second start" << std::endl;
+        if (window != nullptr)
+            window->ShowToFront();
+    });
+    window = std::make_unique<objscout::CBrowserDlg>(stack, box);
     window->show();
     const int result = application.exec();
     window->Finish();
