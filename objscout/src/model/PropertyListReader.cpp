@@ -23,9 +23,13 @@ std::vector<uint32_t> StandardProperties(uint32_t type) {
 } // namespace
 
 void ReadPropertyList(CBrowserDevice& device, CBrowserObject& object) {
-    // The values themselves are not kept: each item's contents has no
-    // buffer, so the answer carries the identifiers only.
+    // The library decodes every value into its item, so each item has a
+    // value buffer of its own, though only the identifiers are kept.
     std::vector<PELORIX_RPM_RESULT_ITEM> items(kPropertyItems);
+    std::vector<BYTE> buffers(size_t{kPropertyItems} * kValueBufferSize);
+    for (DWORD i = 0; i < kPropertyItems; ++i)
+        PelorixInitContentsToBuf(&items[i].Value, &buffers[size_t{i} * kValueBufferSize],
+                                 kValueBufferSize);
     PELORIX_RPM_RAW_RESULT_LIST result{};
     PelorixInitRPMRawResultList(&result, items.data(), kPropertyItems);
     PELORIX_PROP_REFERENCE all{PLX_PROP_ALL, kNoIndex};
