@@ -3,6 +3,8 @@
 // value display and the write flows, the bookmarks and the texts.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "BrowserPresenter.h"
 #include "PropertyContents.h"
 #include "ValueLayout.h"
@@ -18,8 +20,15 @@ using testing::FakeBrowserStack;
 
 constexpr uint32_t kDevice = 1234;
 
+// Runs duringStep at each step, as events of the window would run there.
 struct NoProgress : ReadProgress {
-    bool Step(const std::string&, int) override { return true; }
+    explicit NoProgress(std::function<void()> step) : duringStep(std::move(step)) {}
+    bool Step(const std::string&, int) override {
+        if (duringStep)
+            duringStep();
+        return true;
+    }
+    std::function<void()> duringStep;
 };
 
 // Answers the dialogs from its fields and records what was asked.
@@ -53,7 +62,7 @@ struct ScriptedView : BrowserView {
     }
     std::unique_ptr<ReadProgress> OpenProgress() override {
         ++progressOpened;
-        return std::make_unique<NoProgress>();
+        return std::make_unique<NoProgress>(duringStep);
     }
 
     std::vector<int> delays;
@@ -64,6 +73,7 @@ struct ScriptedView : BrowserView {
     std::optional<int> priorityAnswer = 16;
     std::vector<EditOutcome> editAnswers;
     int whoIsAsked = 0, priorityAsked = 0, edits = 0, progressOpened = 0;
+    std::function<void()> duringStep;
 };
 
 // A device 1234 "Plant" with analog-input 1 "AHU supply", analog-input 12
@@ -211,6 +221,28 @@ TEST_F(Browser, FailedObjectListShowsZeroAndReadsAgain) {
     presenter.SelectDevice(kDevice);
     RunTimers();
     EXPECT_EQ(presenter.ObjectCountText(), "(4/4)");
+}
+
+TEST_F(Browser, TimerAndDevicesFoundWaitWhileTheObjectListIsRead) {
+    presenter.Start(settings, nullptr);
+    Found(kDevice);
+    RunTimers();
+    bool once = false;
+    view.duringStep = [&] {
+        if (once)
+            return;
+        once = true;
+        Found(77);
+        presenter.OnTimer(); // timer 1 fires inside the read
+    };
+    presenter.SelectDevice(kDevice);
+    presenter.OnTimer();
+    EXPECT_NE(presenter.Client().DeviceByInstance(77), nullptr) << "taken after the read";
+    EXPECT_EQ(view.delays.back(), kFillDelayMs) << "the timer waited";
+    RunTimers();
+    EXPECT_EQ(presenter.Client().DeviceCount(), 2u);
+    EXPECT_EQ(presenter.ObjectCountText(), "(4/4)");
+    EXPECT_EQ(view.progressOpened, 1);
 }
 
 TEST_F(Browser, FiltersByInstanceNameAndType) {
