@@ -43,8 +43,8 @@ public:
     virtual PELORIX_STATUS WriteProperty(const PELORIX_ADDRESS& destination,
                                          const PELORIX_WRITE_INFO& request,
                                          PELORIX_ERROR& error) = 0;
-    // results holds one result list per read-access specification of the
-    // request, each with its item array set by the caller.
+    // results holds one result list per object the request asks for, in its
+    // order, each with its item array set by the caller.
     virtual PELORIX_STATUS ReadPropertyMultiple(const PELORIX_ADDRESS& destination,
                                                 const PELORIX_RPM_HOOK_INFO& request,
                                                 PELORIX_RPM_RAW_RESULT_LIST* results,

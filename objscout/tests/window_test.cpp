@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "AboutDlg.h"
@@ -141,6 +142,37 @@ TEST_F(Window, BrowsesADeviceAndShowsTheValue) {
               (Position{1234, PLX_OBJ_ANALOG_OUTPUT, 1, PLX_PROP_PRESENT_VALUE}));
     ASSERT_TRUE(saved.placement);
     EXPECT_TRUE(fs::exists(folder_.Path() / "BACnetTree.xml"));
+}
+
+TEST_F(Window, PlacementOfTheSettingsFileOnlyWhenWhole) {
+    struct Case {
+        const char* position;
+        Qt::WindowStates state;
+        QSize size;
+    };
+    const Case cases[] = {
+        {R"(<Position flags="0" showCmd="1"><ptMinPosition x="-1" y="-1"/>
+            <ptMaxPosition x="-1" y="-1"/>
+            <rcNormalPosition left="10" top="20" right="810" bottom="620"/></Position>)",
+         Qt::WindowNoState, QSize(800, 600)},
+        {R"(<Position flags="0" showCmd="2"><ptMinPosition x="-1" y="-1"/>
+            <ptMaxPosition x="-1" y="-1"/>
+            <rcNormalPosition left="10" top="20" right="810" bottom="620"/></Position>)",
+         Qt::WindowMinimized, QSize(800, 600)},
+        {R"(<Position flags="0" showCmd="3"><ptMinPosition x="-1" y="-1"/>
+            <ptMaxPosition x="-1" y="-1"/></Position>)",
+         Qt::WindowNoState, QSize(640, 480)},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder_.File("objscout.xml"))
+            << "<objscout><MainWindow>" << c.position << "</MainWindow></objscout>";
+        auto window = Open();
+        EXPECT_EQ(window->windowState(), c.state) << c.position;
+        EXPECT_EQ(window->normalGeometry().isValid() ? window->normalGeometry().size()
+                                                     : window->size(),
+                  c.size)
+            << c.position;
+    }
 }
 
 TEST_F(Window, IAmHookAfterTheWindowIsGoneFreesItsRecord) {

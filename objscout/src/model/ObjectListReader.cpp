@@ -70,14 +70,14 @@ std::string ReadName(CBrowserDevice& device, const PELORIX_OBJECT_ID& id, Status
 class NameGroups {
 public:
     explicit NameGroups(uint32_t size)
-        : specs_(size), results_(size), items_(size),
+        : asked_(size), results_(size), items_(size),
           buffers_(size, std::vector<BYTE>(kValueBufferSize)) {}
 
-    bool Full() const { return filled_ == specs_.size(); }
+    bool Full() const { return filled_ == asked_.size(); }
     bool Empty() const { return filled_ == 0; }
 
     void Add(CBrowserObject& object) {
-        specs_[filled_] = {object.Id(), 1, &reference_};
+        asked_[filled_] = {object.Id(), 1, &reference_};
         objects_.push_back(&object);
         ++filled_;
     }
@@ -89,7 +89,7 @@ public:
             PelorixInitContentsToBuf(&items_[i].Value, buffers_[i].data(), kValueBufferSize);
             PelorixInitRPMRawResultList(&results_[i], &items_[i], 1);
         }
-        const PELORIX_RPM_HOOK_INFO request{static_cast<DWORD>(filled_), specs_.data()};
+        const PELORIX_RPM_HOOK_INFO request{static_cast<DWORD>(filled_), asked_.data()};
         PELORIX_ERROR error{};
         const PELORIX_STATUS status = device.ReadPropertyMultiple(request, results_.data(), error);
         if (report.Report("ReadPropertyMultiple", status, &error, true) == PELORIX_STATUS_OK)
@@ -110,7 +110,7 @@ private:
     }
 
     PELORIX_PROP_REFERENCE reference_{PLX_PROP_OBJECT_NAME, kNoIndex};
-    std::vector<PELORIX_RPM_HOOK_LIST> specs_;
+    std::vector<PELORIX_RPM_HOOK_LIST> asked_;
     std::vector<PELORIX_RPM_RAW_RESULT_LIST> results_;
     std::vector<PELORIX_RPM_RESULT_ITEM> items_;
     std::vector<std::vector<BYTE>> buffers_;

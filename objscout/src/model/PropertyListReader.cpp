@@ -33,8 +33,8 @@ void ReadPropertyList(CBrowserDevice& device, CBrowserObject& object) {
     PELORIX_RPM_RAW_RESULT_LIST result{};
     PelorixInitRPMRawResultList(&result, items.data(), kPropertyItems);
     PELORIX_PROP_REFERENCE all{PLX_PROP_ALL, kNoIndex};
-    PELORIX_RPM_HOOK_LIST spec{object.Id(), 1, &all};
-    const PELORIX_RPM_HOOK_INFO request{1, &spec};
+    PELORIX_RPM_HOOK_LIST asked{object.Id(), 1, &all};
+    const PELORIX_RPM_HOOK_INFO request{1, &asked};
     PELORIX_ERROR error{};
     if (device.ReadPropertyMultiple(request, &result, error) != PELORIX_STATUS_OK) {
         object.SetProperties(StandardProperties(object.type));
