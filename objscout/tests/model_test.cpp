@@ -9,6 +9,7 @@
 #include "BrowserNames.h"
 #include "ObjectListReader.h"
 #include "fake_browser_stack.h"
+#include "plx_packed.h"
 #include "plx_prompt_doubles.h"
 
 namespace objscout {
@@ -80,12 +81,12 @@ struct Fixture : ::testing::Test {
 
 TEST_F(Fixture, ClientStartsWithTheBrowsersRecordAndClosesOnce) {
     EXPECT_EQ(client.ClientInit(), PELORIX_STATUS_OK);
-    EXPECT_EQ(stack.lastInit.versionMajor, 4);
-    EXPECT_EQ(stack.lastInit.versionMinor, 2);
-    EXPECT_EQ(stack.lastInit.maxDevices, 1u);
-    EXPECT_EQ(stack.lastInit.maxObjects, 1);
-    EXPECT_EQ(stack.lastInit.deviceProps, nullptr);
-    EXPECT_EQ(stack.lastInit.devicePropCount, 0u);
+    EXPECT_EQ(plxtest::copy(stack.lastInit.versionMajor), 4);
+    EXPECT_EQ(plxtest::copy(stack.lastInit.versionMinor), 2);
+    EXPECT_EQ(plxtest::copy(stack.lastInit.maxDevices), 1u);
+    EXPECT_EQ(plxtest::copy(stack.lastInit.maxObjects), 1);
+    EXPECT_EQ(plxtest::copy(stack.lastInit.deviceProps), nullptr);
+    EXPECT_EQ(plxtest::copy(stack.lastInit.devicePropCount), 0u);
 }
 
 TEST(BrowserClient, DeviceListIsCapped) {
@@ -206,7 +207,7 @@ TEST_F(Fixture, PropertyListComesFromReadPropertyMultipleOfAll) {
     stack.onReadMultiple = [&](const PELORIX_RPM_HOOK_INFO& request,
                                PELORIX_RPM_RAW_RESULT_LIST* results, PELORIX_ERROR&) {
         asked = request.List[0].Items[0];
-        EXPECT_EQ(results[0].Count, 128u);
+        EXPECT_EQ(plxtest::copy(results[0].Count), 128u);
         const DWORD ids[] = {PLX_PROP_OBJECT_NAME, PLX_PROP_PRESENT_VALUE};
         for (DWORD i = 0; i < 2; ++i)
             results[0].Items[i].ID = ids[i];
@@ -215,8 +216,8 @@ TEST_F(Fixture, PropertyListComesFromReadPropertyMultipleOfAll) {
     };
     CBrowserObject& object = *device->ObjectAt(0);
     ReadPropertyList(*device, object);
-    EXPECT_EQ(asked.PropID, static_cast<DWORD>(PLX_PROP_ALL));
-    EXPECT_EQ(asked.Index, -1);
+    EXPECT_EQ(plxtest::copy(asked.PropID), static_cast<DWORD>(PLX_PROP_ALL));
+    EXPECT_EQ(plxtest::copy(asked.Index), -1);
     EXPECT_EQ(object.properties,
               (std::vector<uint32_t>{PLX_PROP_OBJECT_NAME, PLX_PROP_PRESENT_VALUE}));
 }

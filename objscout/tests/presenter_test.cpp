@@ -9,6 +9,7 @@
 #include "PropertyContents.h"
 #include "ValueLayout.h"
 #include "fake_browser_stack.h"
+#include "plx_packed.h"
 #include "plx_prompt_doubles.h"
 
 namespace objscout {
@@ -190,9 +191,9 @@ TEST_F(Browser, WhoIsToTheChosenDestinationAndADeviceListedOnce) {
     RunTimers();
     ASSERT_EQ(stack.Count("WhoIs"), 1u);
     const PELORIX_ADDRESS& sent = stack.requests.back().destination;
-    EXPECT_EQ(sent.Remote, 1);
-    EXPECT_EQ(sent.NetworkNumber, 5);
-    EXPECT_EQ(sent.MACLength, 0u);
+    EXPECT_EQ(plxtest::copy(sent.Remote), 1);
+    EXPECT_EQ(plxtest::copy(sent.NetworkNumber), 5);
+    EXPECT_EQ(plxtest::copy(sent.MACLength), 0u);
     Found(kDevice);
     Found(kDevice);
     RunTimers();
@@ -423,13 +424,13 @@ TEST_F(Browser, StopKeepsTheLoadedApduRecordWhenTheLibraryCannotTell) {
     stack.getApduResult = false;
     BrowserSettings saved;
     presenter.Stop(saved);
-    EXPECT_EQ(saved.apdu.Mask, 0x20);
-    EXPECT_EQ(saved.apdu.APDUTimeout, 6000u);
+    EXPECT_EQ(plxtest::copy(saved.apdu.Mask), 0x20);
+    EXPECT_EQ(plxtest::copy(saved.apdu.APDUTimeout), 6000u);
     stack.getApduResult = true;
     stack.apdu = {0xFF, 1476, 16, 4, 2000, 3000, 3, 0, 8};
     presenter.Stop(saved);
-    EXPECT_EQ(saved.apdu.Mask, 0xFF);
-    EXPECT_EQ(saved.apdu.APDUTimeout, 3000u);
+    EXPECT_EQ(plxtest::copy(saved.apdu.Mask), 0xFF);
+    EXPECT_EQ(plxtest::copy(saved.apdu.APDUTimeout), 3000u);
 }
 
 TEST(ValueLayout, BracesIndentAndParenthesesStayOnOneLine) {

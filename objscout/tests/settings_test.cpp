@@ -10,6 +10,7 @@
 
 #include "BrowserSettings.h"
 #include "fake_browser_stack.h"
+#include "plx_packed.h"
 #include "scratch_folder.h"
 
 namespace objscout {
@@ -47,9 +48,9 @@ TEST_F(Files, FileWithoutNormalRectangleKeepsPlacementButLoadsTheRest) {
     EXPECT_FALSE(s.placement);
     EXPECT_EQ(s.positions[0], (Position{1234, 1, 2, 85}));
     EXPECT_EQ(s.positions[1], Position{});
-    EXPECT_EQ(s.apdu.Mask, 0x20);
-    EXPECT_EQ(s.apdu.APDUTimeout, 6000u);
-    EXPECT_EQ(s.apdu.MaxAPDULength, 0u);
+    EXPECT_EQ(plxtest::copy(s.apdu.Mask), 0x20);
+    EXPECT_EQ(plxtest::copy(s.apdu.APDUTimeout), 6000u);
+    EXPECT_EQ(plxtest::copy(s.apdu.MaxAPDULength), 0u);
 }
 
 TEST_F(Files, BookmarkWithDeviceOnlySetsTheDevice) {
@@ -58,7 +59,7 @@ TEST_F(Files, BookmarkWithDeviceOnlySetsTheDevice) {
     s.apdu.Mask = 0xFF;
     LoadSettings(Path("objscout.xml"), s);
     EXPECT_EQ(s.positions[0], (Position{5, kUnset, kUnset, kUnset}));
-    EXPECT_EQ(s.apdu.Mask, 0xFF) << "no Options element: the record stays";
+    EXPECT_EQ(plxtest::copy(s.apdu.Mask), 0xFF) << "no Options element: the record stays";
 }
 
 TEST_F(Files, MissingOrForeignFileKeepsDefaults) {

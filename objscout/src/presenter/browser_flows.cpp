@@ -142,7 +142,8 @@ std::string BrowserPresenter::DeviceTip(uint32_t instance) const {
                       "\r\nNetwork: " + std::to_string(a.NetworkNumber) + " (" +
                       (a.Remote != 0 ? "remote" : "local") + ")\r\nAddress: ";
     // The address record holds 7 MAC bytes whatever length it claims.
-    const DWORD shown = std::min<DWORD>(a.MACLength, kMacBytes);
+    const DWORD length = a.MACLength;
+    const DWORD shown = std::min(length, kMacBytes);
     for (DWORD i = 0; i < shown; ++i)
         tip += (i == 0 ? "" : ".") + std::to_string(a.MAC[i]);
     return tip;

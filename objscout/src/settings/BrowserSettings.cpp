@@ -1,5 +1,8 @@
 #include "BrowserSettings.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "xml_file.h"
 
 namespace objscout {
@@ -7,23 +10,34 @@ namespace {
 
 using tinyxml2::XMLElement;
 
-// One APDU attribute: its presence bit and its field.
+// One APDU attribute: its presence bit and where its field lies in the
+// packed record (read and written by copy: the fields lie misaligned).
 struct ApduField {
     const char* name;
     WORD bit;
-    DWORD PELORIX_APDU_PROP::*field;
+    size_t offset;
 };
 
 constexpr ApduField kApduFields[] = {
-    {"MaxLength", 0x01, &PELORIX_APDU_PROP::MaxAPDULength},
-    {"MaxSegments", 0x04, &PELORIX_APDU_PROP::MaxSegmentsAccepted},
-    {"WindowSize", 0x08, &PELORIX_APDU_PROP::SegmentWindowSize},
-    {"SegmentTimeout", 0x10, &PELORIX_APDU_PROP::SegmentTimeout},
-    {"Timeout", 0x20, &PELORIX_APDU_PROP::APDUTimeout},
-    {"RetryCount", 0x40, &PELORIX_APDU_PROP::NumberOfRetries},
-    {"Segmentation", 0x02, &PELORIX_APDU_PROP::Segmentation},
-    {"MaxSegmentsToSend", 0x80, &PELORIX_APDU_PROP::MaxSegmentsToSend},
+    {"MaxLength", 0x01, offsetof(PELORIX_APDU_PROP, MaxAPDULength)},
+    {"MaxSegments", 0x04, offsetof(PELORIX_APDU_PROP, MaxSegmentsAccepted)},
+    {"WindowSize", 0x08, offsetof(PELORIX_APDU_PROP, SegmentWindowSize)},
+    {"SegmentTimeout", 0x10, offsetof(PELORIX_APDU_PROP, SegmentTimeout)},
+    {"Timeout", 0x20, offsetof(PELORIX_APDU_PROP, APDUTimeout)},
+    {"RetryCount", 0x40, offsetof(PELORIX_APDU_PROP, NumberOfRetries)},
+    {"Segmentation", 0x02, offsetof(PELORIX_APDU_PROP, Segmentation)},
+    {"MaxSegmentsToSend", 0x80, offsetof(PELORIX_APDU_PROP, MaxSegmentsToSend)},
 };
+
+DWORD FieldValue(const PELORIX_APDU_PROP& apdu, const ApduField& field) {
+    DWORD value = 0;
+    std::memcpy(&value, reinterpret_cast<const std::byte*>(&apdu) + field.offset, sizeof value);
+    return value;
+}
+
+void SetField(PELORIX_APDU_PROP& apdu, const ApduField& field, DWORD value) {
+    std::memcpy(reinterpret_cast<std::byte*>(&apdu) + field.offset, &value, sizeof value);
+}
 
 // The attribute as a signed decimal integer; nothing when absent or not one.
 std::optional<int32_t> IntOf(const XMLElement* element, const char* name) {
@@ -81,7 +95,7 @@ void LoadApdu(const XMLElement* root, PELORIX_APDU_PROP& apdu) {
     const XMLElement* element = options->FirstChildElement("APDU");
     for (const ApduField& field : kApduFields)
         if (const std::optional<int32_t> value = IntOf(element, field.name)) {
-            apdu.*field.field = static_cast<DWORD>(*value);
+            SetField(apdu, field, static_cast<DWORD>(*value));
             apdu.Mask |= field.bit;
         }
 }
@@ -142,7 +156,7 @@ bool SaveSettings(const std::string& path, const BrowserSettings& settings) {
     XMLElement* apdu = Child(Child(root, "Options"), "APDU");
     for (const ApduField& field : kApduFields)
         if ((settings.apdu.Mask & field.bit) != 0)
-            SetInt(apdu, field.name, settings.apdu.*field.field);
+            SetInt(apdu, field.name, FieldValue(settings.apdu, field));
     return SaveReplacing(doc, path);
 }
 
