@@ -22,7 +22,8 @@ set(layers
     "ioctl apil_core"
     "apil_srv apil_cli apil_gtw"
     "host driver/brxlink"
-    "examples bench devtplc driver objscout pcnode setup"
+    "driver"
+    "examples bench devtplc objscout pcnode setup"
     "driver/xdidriver")
 # Folders every build file may draw on: the shared test support.
 set(shared_folders "tests/support")

@@ -13,7 +13,17 @@ class QProgressBar;
 // operation decides when to stop. Enter does nothing.
 class CPleaseWaitDlg : public QDialog {
 public:
-    explicit CPleaseWaitDlg(QWidget* parent);
+    // The ids of one program's copy of the dialog: its caption and the
+    // object names of its progress bar and text.
+    struct Template {
+        const char* caption;
+        const char* bar;
+        const char* text;
+    };
+    // The console's copy: "Please wait....", bar 2000, text 2001.
+    static const Template kConsole;
+
+    explicit CPleaseWaitDlg(QWidget* parent, const Template& ids = kConsole);
     ~CPleaseWaitDlg() override;
 
     void SetProgress(const std::string& text, int position);

@@ -14,9 +14,13 @@ std::atomic<bool> g_consoleEnding{false};
 int g_pumpDepth = 0; // GUI thread only
 } // namespace
 
-CPleaseWaitDlg::CPleaseWaitDlg(QWidget* parent)
+const CPleaseWaitDlg::Template CPleaseWaitDlg::kConsole{"Please wait....", "2000", "2001"};
+
+CPleaseWaitDlg::CPleaseWaitDlg(QWidget* parent, const Template& ids)
     : QDialog(parent), status_(new QLabel(this)), bar_(new QProgressBar(this)) {
-    setWindowTitle(QStringLiteral("Please wait...."));
+    setWindowTitle(QString::fromUtf8(ids.caption));
+    bar_->setObjectName(QString::fromUtf8(ids.bar));
+    status_->setObjectName(QString::fromUtf8(ids.text));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     bar_->setRange(0, 100);
     bar_->setValue(0);

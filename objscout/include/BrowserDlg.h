@@ -1,0 +1,105 @@
+// The browser's main window: the device, object and property lists, the
+// type and instance-or-name filters, the value field, the menus and the
+// context menus. It lays out and forwards; the rules are the presenter's.
+// Each control carries its control id as objectName ("1004" the device
+// list, "1005" the objects, "1007" the properties, "1008" the value, ...),
+// each command its command id ("32822" Who is, "32775" Refresh, ...).
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "BrowserPresenter.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace objscout {
+
+// Ids of the browser's copy of the please-wait dialog.
+inline constexpr int kPleaseWaitTemplate = 200;
+
+class CBrowserDlg : public QMainWindow, public BrowserView {
+public:
+    // Loads folder/objscout.xml, starts the client and fills the device
+    // list; the Who-Is dialog follows after half a second.
+    CBrowserDlg(BrowserStack& stack, plxprompt::MessageBox& box, std::string folder = ".");
+    // Stops the client and writes objscout.xml and BACnetTree.xml, once.
+    ~CBrowserDlg() override;
+
+    // A device of an I-Am, on the window thread.
+    void DeviceFound(std::unique_ptr<CBrowserDevice> device);
+    // Shows the window normal when minimised and brings it to the front.
+    void ShowToFront();
+    // Stops the client and writes both files; later calls do nothing.
+    void Finish();
+    BrowserPresenter& Presenter() { return presenter_; }
+
+    // BrowserView
+    void StartTimer(int milliseconds) override;
+    void ListsChanged() override;
+    void ValueChanged() override;
+    bool AskWhoIs(WhoIsChoice& choice) override;
+    bool AskReadOptions(ObjectListOptions& options) override;
+    bool AskPriority(int& priority) override;
+    EditOutcome EditValue(uint32_t objectType, uint32_t property,
+                          CPropertyContents& value) override;
+    std::unique_ptr<ReadProgress> OpenProgress() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    QMenu* BuildContextMenu(const char* title, std::initializer_list<QAction*> actions);
+    QAction* Command(int id, const QString& text, const QKeySequence& keys = {});
+    void UpdateBookmarkMenu();
+    void ApplyPlacement(const WindowPlacement& placement);
+    WindowPlacement Placement() const;
+    void FillDeviceList();
+    void FillObjectList();
+    void FillPropertyList();
+    void Forward(QTreeWidget* list);
+    // Selects the row whose key data is key (none: no row) without
+    // forwarding the change.
+    void ShowSelection(QTreeWidget* list, const QVariant& key, int role);
+
+    BrowserPresenter presenter_;
+    plxprompt::MessageBox& box_;
+    std::string folder_;
+    BrowserSettings settings_;
+    bool finished_ = false;
+    bool filling_ = false;
+    QTimer* timer_;
+    QTreeWidget* devices_;
+    QTreeWidget* objects_;
+    QTreeWidget* properties_;
+    QLabel* deviceCount_;
+    QLabel* objectCount_;
+    QLabel* propertyCount_;
+    QComboBox* typeFilter_;
+    QLineEdit* filter_;
+    QLabel* valueType_;
+    QPlainTextEdit* value_;
+    QMenu* bookmarkMenu_ = nullptr;
+    QMenu* deviceMenu_ = nullptr;
+    QMenu* objectMenu_ = nullptr;
+    QMenu* propertyMenu_ = nullptr;
+    QAction* goTo_[kPositionSlots] = {};
+    // The rows the lists show: a list is rebuilt only when its rows change,
+    // never under the selection change of one of its own items.
+    std::vector<DeviceRow> shownDevices_;
+    std::vector<ObjectRow> shownObjects_;
+    std::vector<PropertyRow> shownProperties_;
+};
+
+} // namespace objscout

@@ -1,0 +1,150 @@
+// The rules of the browser's main window, without widgets: the position
+// slots and the selection, the object filter, the one pending action run by
+// timer 1, the list fills and their counts, the value display, the write
+// and set-to-null flows, the bookmarks, Who-Is and Refresh, and the texts
+// of menus and info tips. Used on the window thread only.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BrowserClient.h"
+#include "BrowserSettings.h"
+#include "BrowserView.h"
+#include "StatusReport.h"
+
+namespace objscout {
+
+struct DeviceRow {
+    std::string name; // as shown: "(?)" when empty
+    uint32_t instance;
+    bool operator==(const DeviceRow&) const = default;
+};
+
+struct ObjectRow {
+    std::string name;
+    std::string typeText;
+    uint32_t type;
+    uint32_t instance;
+    bool operator==(const ObjectRow&) const = default;
+};
+
+struct PropertyRow {
+    std::string name;
+    uint32_t id;
+    bool operator==(const PropertyRow&) const = default;
+};
+
+// Delays of timer 1.
+inline constexpr int kFirstWhoIsDelayMs = 500;
+inline constexpr int kFillDelayMs = 250;
+
+class BrowserPresenter {
+public:
+    BrowserPresenter(BrowserStack& stack, BrowserView& view, plxprompt::MessageBox& box);
+
+    // Client start with the loaded settings (ClientInit, the APDU defaults,
+    // the I-Am hook), the device list, and the first Who-Is deferred.
+    void Start(const BrowserSettings& settings, PelorixHookProc iAmHook);
+    // Client stop: the hook removed, the APDU properties in force read back
+    // (kept as loaded when that fails), the library closed; the slots and
+    // the APDU record go into settings.
+    void Stop(BrowserSettings& settings);
+
+    // Timer 1 fired: runs the pending action, unless a long read is still
+    // running, which it then waits for.
+    void OnTimer();
+    // A device of an I-Am, on the window thread.
+    void DeviceFound(std::unique_ptr<CBrowserDevice> device);
+
+    // Selection; kUnset deselects.
+    void SelectDevice(uint32_t instance);
+    void SelectObject(uint32_t type, uint32_t instance);
+    void SelectProperty(uint32_t property);
+
+    // The type filter's list choice (none: any) and typed text, and the
+    // instance-or-name filter edit.
+    void TypeFilterChosen(std::optional<uint32_t> type);
+    void TypeFilterTyped(const std::string& text);
+    void FilterEdited(const std::string& text);
+
+    void WhoIsFlow();
+    void RefreshFlow();
+    void WriteFlow();
+    void SetNullFlow();
+    void GoToBookmark(int slot);
+    void SaveBookmark(int slot);
+    void ClearBookmark(int slot);
+
+    // "&%d - (%s,%s,%s,%s)\tAlt+%d", unset fields "?".
+    std::string BookmarkMenuText(int slot) const;
+    std::string DeviceTip(uint32_t instance) const;
+    std::string ObjectTip(uint32_t type, uint32_t instance) const;
+    std::string PropertyTip(uint32_t property) const;
+
+    const std::vector<DeviceRow>& Devices() const { return devices_; }
+    const std::vector<ObjectRow>& Objects() const { return objects_; }
+    const std::vector<PropertyRow>& Properties() const { return properties_; }
+    const std::string& DeviceCountText() const { return deviceCount_; }
+    const std::string& ObjectCountText() const { return objectCount_; }
+    const std::string& PropertyCountText() const { return propertyCount_; }
+    const std::string& ValueText() const { return valueText_; }
+    const std::string& ValueType() const { return valueType_; }
+    const Position& Current() const { return current_; }
+    const std::array<Position, kPositionSlots>& Slots() const { return slots_; }
+    ObjectListOptions& ReadOptions() { return readOptions_; }
+    const WhoIsChoice& WhoIsDestination() const { return whoIs_; }
+    CBrowserClient& Client() { return client_; }
+    StatusReporter& Reporter() { return report_; }
+
+private:
+    enum class Action { None, WhoIs, FillDevices, FillObjects, FillProperties, ShowValue };
+
+    void Defer(Action action, int milliseconds);
+    void Run(Action action);
+    void FillDevices();
+    void FillObjects();
+    void FillProperties();
+    void ShowValue();
+    void ClearObjects();
+    void ClearProperties();
+    void ClearValue();
+    void ClearAllLists();
+    bool PassesFilter(const CBrowserObject& object) const;
+    void ReadObjects(CBrowserDevice& device);
+    void TakeDevice(std::unique_ptr<CBrowserDevice> device);
+    // Writes value to the current property; the priority dialog first for a
+    // commandable present-value. False when the user skipped the write.
+    std::optional<PELORIX_STATUS> Write(CBrowserDevice& device, PELORIX_PROPERTY_CONTENTS& value);
+    CBrowserDevice* CurrentDevice() const;
+
+    BrowserView& view_;
+    StatusReporter report_;
+    CBrowserClient client_;
+    std::array<Position, kPositionSlots> slots_{};
+    Position current_;
+    PELORIX_APDU_PROP apdu_{};
+    // The filter: type and instance kUnset for any, name empty for any.
+    uint32_t filterType_ = kUnset;
+    uint32_t filterInstance_ = kUnset;
+    std::string filterName_;
+    ObjectListOptions readOptions_;
+    WhoIsChoice whoIs_;
+    int writePriority_ = 16;
+    Action pending_ = Action::None;
+    // True while a long read lets window events run: timer 1 and the
+    // devices found wait until it ends.
+    bool busy_ = false;
+    std::deque<std::unique_ptr<CBrowserDevice>> waitingDevices_;
+
+    std::vector<DeviceRow> devices_;
+    std::vector<ObjectRow> objects_;
+    std::vector<PropertyRow> properties_;
+    std::string deviceCount_, objectCount_, propertyCount_;
+    std::string valueText_, valueType_;
+};
+
+} // namespace objscout

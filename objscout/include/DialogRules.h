@@ -1,0 +1,23 @@
+// The rules of the browser's small dialogs, without widgets.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace objscout {
+
+// Group sizes of the Read object lists dialog.
+inline constexpr uint32_t kMinGroupSize = 2;
+inline constexpr uint32_t kMaxGroupSize = 100;
+
+// The group size typed, or nothing when it is not a whole number of 2..100.
+std::optional<uint32_t> GroupSizeFrom(const std::string& text);
+// The remote network number typed, or nothing outside 0..65535.
+std::optional<uint16_t> NetworkFrom(const std::string& text);
+// "%s\r\nVersion %s\r\n\r\n%s" with the description, version and copyright
+// of the version record the build embedded in the program at path (each
+// empty when absent).
+std::string AboutText(const std::string& path);
+
+} // namespace objscout

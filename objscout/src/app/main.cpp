@@ -1,0 +1,32 @@
+// objscout: the BACnet network browser.
+#include <QApplication>
+#include <iostream>
+
+#include "BrowserDlg.h"
+#include "ClientStack.h"
+#include "SingleInstance.h"
+#include "plx_prompt_qt.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QString socket = objscout::SingleInstance::SocketPath();
+    if (objscout::SingleInstance::AskFirstToShow(socket))
+        return 0;
+    plxprompt::QtMessageBox box;
+    objscout::ClientStack stack;
+    objscout::SingleInstance instance;
+    std::unique_ptr<objscout::CBrowserDlg> window;
+    // Listening first: the start of the client may already show a box, and
+    // a second start must find this one meanwhile.
+    instance.Listen(socket, [&window] {
+        std::cerr << "objscout: shown at the request of a second start" << std::endl;
+        if (window != nullptr)
+            window->ShowToFront();
+    });
+    window = std::make_unique<objscout::CBrowserDlg>(stack, box);
+    window->show();
+    const int result = application.exec();
+    window->Finish();
+    window.reset();
+    return result;
+}

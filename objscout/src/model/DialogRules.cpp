@@ -1,0 +1,35 @@
+#include "DialogRules.h"
+
+#include "FileVersionInfo.h"
+
+namespace objscout {
+namespace {
+
+std::optional<uint32_t> WholeNumberUpTo(const std::string& text, uint32_t limit) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const uint32_t value = static_cast<uint32_t>(std::stoul(text));
+    return value <= limit ? std::optional<uint32_t>(value) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<uint32_t> GroupSizeFrom(const std::string& text) {
+    const std::optional<uint32_t> size = WholeNumberUpTo(text, kMaxGroupSize);
+    return size && *size >= kMinGroupSize ? size : std::nullopt;
+}
+
+std::optional<uint16_t> NetworkFrom(const std::string& text) {
+    const std::optional<uint32_t> network = WholeNumberUpTo(text, UINT16_MAX);
+    return network ? std::optional<uint16_t>(static_cast<uint16_t>(*network)) : std::nullopt;
+}
+
+std::string AboutText(const std::string& path) {
+    CFileVersionInfo version;
+    version.Open(path);
+    return version.QueryValue("FileDescription") + "\r\nVersion " +
+           version.QueryValue("FileVersion") + "\r\n\r\n" + version.QueryValue("LegalCopyright");
+}
+
+} // namespace objscout

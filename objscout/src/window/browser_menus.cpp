@@ -1,0 +1,160 @@
+// The main window's menus (menu 133), its context menus (Device, Object and
+// Property) and its keys.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include "AboutDlg.h"
+#include "BrowserDlg.h"
+#include "DialogRules.h"
+
+namespace objscout {
+namespace {
+
+// Commands of the menus; those that open the tools of the browser's later
+// parts are present but disabled until those tools exist.
+enum Command : int {
+    kFileExit = 32774,
+    kEditWhoHas = 32812,
+    kEditWhoIs = 32822,
+    kViewRefresh = 32775,
+    kGoToFirst = 32801,
+    kSaveFirst = 32781,
+    kClearFirst = 32791,
+    kToolsLocalControl = 32817,
+    kHelpAbout = 32779,
+    kDeviceTimeSync = 32772,
+    kDeviceAlarmSummary = 32811,
+    kDeviceEnrollmentSummary = 32810,
+    kDeviceControl = 32820,
+    kObjectSave = 32813,
+    kObjectRestore = 32814,
+    kPropertyWrite = 32816,
+    kPropertySetNull = 32815,
+};
+
+constexpr int kBookmarks = 9;
+
+} // namespace
+
+QAction* CBrowserDlg::Command(int id, const QString& text, const QKeySequence& keys) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::number(id));
+    if (!keys.isEmpty())
+        action->setShortcut(keys);
+    addAction(action);
+    return action;
+}
+
+QMenu* CBrowserDlg::BuildContextMenu(const char* title, std::initializer_list<QAction*> actions) {
+    auto* menu = new QMenu(title, this);
+    for (QAction* action : actions)
+        menu->addAction(action);
+    return menu;
+}
+
+void CBrowserDlg::BuildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    QAction* exit = Command(kFileExit, "E&xit");
+    file->addAction(exit);
+    connect(exit, &QAction::triggered, this, [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    QAction* whoHas = Command(kEditWhoHas, "Who &has...", QKeySequence(Qt::Key_F3));
+    whoHas->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_F)});
+    whoHas->setEnabled(false);
+    edit->addAction(whoHas);
+    QAction* whoIs = Command(kEditWhoIs, "Who &is...", QKeySequence(Qt::Key_F4));
+    edit->addAction(whoIs);
+    connect(whoIs, &QAction::triggered, this, [this] { presenter_.WhoIsFlow(); });
+
+    QMenu* view = menuBar()->addMenu("&View");
+    QAction* refresh = Command(kViewRefresh, "&Refresh", QKeySequence(Qt::Key_F5));
+    view->addAction(refresh);
+    connect(refresh, &QAction::triggered, this, [this] { presenter_.RefreshFlow(); });
+
+    bookmarkMenu_ = menuBar()->addMenu("&Bookmark");
+    for (int n = 1; n <= kBookmarks; ++n) {
+        QAction* go = Command(kGoToFirst + n - 1, QString("&%1 -").arg(n),
+                              QKeySequence(Qt::ALT | (Qt::Key_0 + n)));
+        goTo_[n] = go;
+        bookmarkMenu_->addAction(go);
+        connect(go, &QAction::triggered, this, [this, n] { presenter_.GoToBookmark(n); });
+    }
+    bookmarkMenu_->addSeparator();
+    QMenu* save = bookmarkMenu_->addMenu("&Save");
+    QMenu* clear = bookmarkMenu_->addMenu("&Clear");
+    for (int n = 1; n <= kBookmarks; ++n) {
+        QAction* s = Command(kSaveFirst + n - 1, QString::number(n));
+        save->addAction(s);
+        connect(s, &QAction::triggered, this, [this, n] { presenter_.SaveBookmark(n); });
+        QAction* c = Command(kClearFirst + n - 1, QString::number(n));
+        clear->addAction(c);
+        connect(c, &QAction::triggered, this, [this, n] { presenter_.ClearBookmark(n); });
+    }
+    connect(bookmarkMenu_, &QMenu::aboutToShow, this, [this] { UpdateBookmarkMenu(); });
+    UpdateBookmarkMenu();
+
+    QMenu* tools = menuBar()->addMenu("&Tools");
+    QAction* localControl = Command(kToolsLocalControl, "Local IO && NL &control...");
+    localControl->setEnabled(false);
+    tools->addAction(localControl);
+    QMenu* help = menuBar()->addMenu("&?");
+    QAction* about = Command(kHelpAbout, "&About...");
+    help->addAction(about);
+    connect(about, &QAction::triggered, this, [this] {
+        CAboutDlg about(AboutText(QApplication::applicationFilePath().toStdString()), this);
+        about.exec();
+    });
+
+    QAction* timeSync = Command(kDeviceTimeSync, "&Time synchronization...", Qt::Key_F6);
+    QAction* alarms = Command(kDeviceAlarmSummary, "&Alarm summary...", Qt::Key_F7);
+    QAction* enrollments = Command(kDeviceEnrollmentSummary, "&Enrollment summary...", Qt::Key_F8);
+    QAction* control = Command(kDeviceControl, "IO && NL control...");
+    QAction* saveProperties = Command(kObjectSave, "&Save properties...");
+    QAction* restoreProperties = Command(kObjectRestore, "&Restore properties...");
+    for (QAction* later :
+         {timeSync, alarms, enrollments, control, saveProperties, restoreProperties})
+        later->setEnabled(false);
+    QAction* write = Command(kPropertyWrite, "&Write...");
+    connect(write, &QAction::triggered, this, [this] { presenter_.WriteFlow(); });
+    QAction* setNull = Command(kPropertySetNull, "Set to &null...");
+    connect(setNull, &QAction::triggered, this, [this] { presenter_.SetNullFlow(); });
+    deviceMenu_ = BuildContextMenu("Device", {timeSync, alarms, enrollments, control});
+    objectMenu_ = BuildContextMenu("Object", {saveProperties, restoreProperties});
+    propertyMenu_ = BuildContextMenu("Property", {write, setNull});
+}
+
+void CBrowserDlg::UpdateBookmarkMenu() {
+    for (int n = 1; n <= kBookmarks; ++n)
+        goTo_[n]->setText(QString::fromStdString(presenter_.BookmarkMenuText(n)));
+}
+
+bool CBrowserDlg::eventFilter(QObject* watched, QEvent* event) {
+    const std::pair<QTreeWidget*, QMenu*> lists[] = {
+        {devices_, deviceMenu_}, {objects_, objectMenu_}, {properties_, propertyMenu_}};
+    for (const auto& [list, menu] : lists) {
+        if (watched != list && watched != list->viewport())
+            continue;
+        if (event->type() == QEvent::ContextMenu) {
+            auto* request = static_cast<QContextMenuEvent*>(event);
+            // From the keyboard the menu opens at the list's top-left corner.
+            const QPoint at = request->reason() == QContextMenuEvent::Keyboard
+                                  ? list->mapToGlobal(QPoint(0, 0))
+                                  : request->globalPos();
+            menu->popup(at);
+            return true;
+        }
+        if (list == properties_ && watched == list->viewport() &&
+            event->type() == QEvent::MouseButtonDblClick &&
+            list->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()) != nullptr) {
+            presenter_.WriteFlow();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace objscout

@@ -1,0 +1,190 @@
+// The browser against the real service and the sample server (device 1234,
+// about 300 objects), in a network namespace of the test's own: the sample
+// with its service at 10.1.0.1, the browser's service at 10.1.0.2, the
+// browser itself in this process on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <tinyxml2.h>
+
+#include "BrowserDlg.h"
+#include "ClientStack.h"
+#include "WhoIsDlg.h"
+#include "device_client.h"
+#include "plx_prompt_doubles.h"
+#include "qt_application.h"
+#include "scratch_folder.h"
+
+namespace objscout {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kSample = 1234;
+const std::string kServing = "Sample: device 1234 serves";
+
+// Runs the window's events until done() holds or limit has passed.
+bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class SampleNetwork : public ::testing::Test {
+protected:
+    void StartNetwork() {
+        device_.config.dword("Sample", "Simulation_Period", 0);
+        ASSERT_TRUE(device_.start()) << device_.log();
+        const std::string sample = (plxtest::build_dir() / "bin" / "plxsample").string();
+        sample_.emplace(std::vector<std::string>{sample});
+        ASSERT_TRUE(plxtest::wait_until(
+            [&] { return device_.log().find(kServing) != std::string::npos; }, 20s))
+            << device_.log();
+        ASSERT_TRUE(client_.start()) << client_.log();
+        client_.env.use();
+    }
+
+    // Accepts each Who-Is dialog with "Global network" as it opens, and
+    // counts them.
+    void AnswerWhoIs() {
+        auto* watcher = new QTimer(QApplication::instance());
+        QObject::connect(watcher, &QTimer::timeout, [this] {
+            auto* dialog = dynamic_cast<CWhoIsDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            whoIsGlobal_ = dialog->findChild<QRadioButton*>("1088")->isChecked();
+            ++whoIsOpened_;
+            dialog->accept();
+        });
+        watcher->start(20);
+        watchers_.emplace_back(watcher);
+    }
+
+    std::unique_ptr<CBrowserDlg> Open() {
+        auto window = std::make_unique<CBrowserDlg>(stack_, box_, folder_.Path().string());
+        window->show();
+        return window;
+    }
+
+    QTreeWidget* List(CBrowserDlg& w, const char* id) { return w.findChild<QTreeWidget*>(id); }
+    QString Text(CBrowserDlg& w, const char* id) { return w.findChild<QLabel*>(id)->text(); }
+
+    testing::ScratchFolder folder_;
+    systest::Node device_{systest::kServerIp};
+    systest::Node client_{systest::kClientIp};
+    std::optional<plxtest::ChildProcess> sample_;
+    ClientStack stack_;
+    plxprompt::ScriptedMessageBox box_;
+    std::vector<std::unique_ptr<QTimer>> watchers_;
+    int whoIsOpened_ = 0;
+    bool whoIsGlobal_ = false;
+};
+
+TEST_F(SampleNetwork, BrowsesTheSampleAndReturnsToTheSamePlace) {
+    RUN_INSIDE_NAMESPACE();
+    StartNetwork();
+    if (HasFatalFailure())
+        return;
+    AnswerWhoIs();
+    auto window = Open();
+    const auto opened = std::chrono::steady_clock::now();
+    ASSERT_TRUE(RunUntil([&] { return whoIsOpened_ == 1; }, 10s));
+    EXPECT_GE(std::chrono::steady_clock::now() - opened, 450ms) << "half a second after start";
+    EXPECT_TRUE(whoIsGlobal_);
+    ASSERT_TRUE(RunUntil([&] { return List(*window, "1004")->topLevelItemCount() == 1; }, 20s))
+        << client_.log();
+    // A second Who-Is: the sample answers again and stays listed once.
+    window->Presenter().WhoIsFlow();
+    RunUntil([] { return false; }, 1500ms);
+    ASSERT_EQ(List(*window, "1004")->topLevelItemCount(), 1);
+    EXPECT_EQ(Text(*window, "1025"), "(1)");
+    EXPECT_EQ(List(*window, "1004")->topLevelItem(0)->text(1), "1234");
+    EXPECT_TRUE(box_.asked().empty()) << box_.asked().front().text;
+
+    List(*window, "1004")->topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Text(*window, "1026").startsWith("(") &&
+                   List(*window, "1005")->topLevelItemCount() > 0;
+        },
+        60s));
+    const int objects = List(*window, "1005")->topLevelItemCount();
+    EXPECT_GE(objects, 290);
+    EXPECT_EQ(Text(*window, "1026"), QString("(%1/%1)").arg(objects));
+    EXPECT_TRUE(List(*window, "1005")->findItems("(?)", Qt::MatchExactly).isEmpty())
+        << "every object has its name";
+
+    QTreeWidgetItem* output = nullptr;
+    for (QTreeWidgetItem* item :
+         List(*window, "1005")->findItems("analog-output", Qt::MatchExactly, 1))
+        if (item->text(2) == "1")
+            output = item;
+    ASSERT_NE(output, nullptr);
+    output->setSelected(true);
+    ASSERT_TRUE(RunUntil([&] { return List(*window, "1007")->topLevelItemCount() > 0; }, 20s));
+    const auto present = List(*window, "1007")->findItems("present-value", Qt::MatchExactly);
+    ASSERT_EQ(present.size(), 1);
+    present.front()->setSelected(true);
+    auto* value = window->findChild<QPlainTextEdit*>("1008");
+    ASSERT_TRUE(RunUntil(
+        [&] { return !value->toPlainText().isEmpty() && value->toPlainText() != "Reading..."; },
+        20s));
+    EXPECT_EQ(Text(*window, "1013"), "real") << value->toPlainText().toStdString();
+    EXPECT_FALSE(value->toPlainText().contains("ReadProperty"));
+    window.reset();
+
+    tinyxml2::XMLDocument settings;
+    ASSERT_EQ(settings.LoadFile(folder_.File("objscout.xml").c_str()), tinyxml2::XML_SUCCESS);
+    const auto* bookmark = settings.FirstChildElement("objscout")
+                               ->FirstChildElement("Bookmarks")
+                               ->FirstChildElement("Bookmark");
+    EXPECT_EQ(bookmark->IntAttribute("DevInst"), static_cast<int>(kSample));
+    EXPECT_EQ(bookmark->IntAttribute("ObjType"), PLX_OBJ_ANALOG_OUTPUT);
+    EXPECT_EQ(bookmark->IntAttribute("ObjInst"), 1);
+    EXPECT_EQ(bookmark->IntAttribute("PropId"), PLX_PROP_PRESENT_VALUE);
+
+    tinyxml2::XMLDocument tree;
+    ASSERT_EQ(tree.LoadFile(folder_.File("BACnetTree.xml").c_str()), tinyxml2::XML_SUCCESS);
+    const auto* device =
+        tree.FirstChildElement("Tree")->FirstChildElement("Devices")->FirstChildElement("Device");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->NextSiblingElement("Device"), nullptr);
+    EXPECT_EQ(device->IntAttribute("Instance"), static_cast<int>(kSample));
+    EXPECT_NE(device->Attribute("Name"), nullptr);
+    int listed = 0, withProperties = 0;
+    for (const auto* o = device->FirstChildElement("Objects")->FirstChildElement("Object");
+         o != nullptr; o = o->NextSiblingElement("Object")) {
+        ++listed;
+        EXPECT_NE(o->Attribute("Type"), nullptr);
+        EXPECT_NE(o->Attribute("Instance"), nullptr);
+        EXPECT_NE(o->Attribute("Name"), nullptr);
+        withProperties += o->FirstChildElement("Properties") != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(listed, objects);
+    EXPECT_EQ(withProperties, 1) << "only the analog output's property list was read";
+
+    // The next start returns to the same device, object and property.
+    window = Open();
+    const Position expected{kSample, PLX_OBJ_ANALOG_OUTPUT, 1, PLX_PROP_PRESENT_VALUE};
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            return window->Presenter().Current() == expected &&
+                   window->Presenter().ValueType() == "real";
+        },
+        60s))
+        << window->Presenter().Current().device;
+    EXPECT_EQ(List(*window, "1007")->selectedItems().size(), 1);
+}
+
+} // namespace
+} // namespace objscout

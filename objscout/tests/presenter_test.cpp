@@ -1,0 +1,444 @@
+// The main window's rules over the fake stack and a scripted view: the
+// pending action, the selection cascade and the fills, the filters, the
+// value display and the write flows, the bookmarks and the texts.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "BrowserPresenter.h"
+#include "PropertyContents.h"
+#include "ValueLayout.h"
+#include "fake_browser_stack.h"
+#include "plx_packed.h"
+#include "plx_prompt_doubles.h"
+
+namespace objscout {
+namespace {
+
+using testing::AnswerError;
+using testing::AnswerText;
+using testing::FakeBrowserStack;
+
+constexpr uint32_t kDevice = 1234;
+
+// Runs duringStep at each step, as events of the window would run there.
+struct NoProgress : ReadProgress {
+    explicit NoProgress(std::function<void()> step) : duringStep(std::move(step)) {}
+    bool Step(const std::string&, int) override {
+        if (duringStep)
+            duringStep();
+        return true;
+    }
+    std::function<void()> duringStep;
+};
+
+// Answers the dialogs from its fields and records what was asked.
+struct ScriptedView : BrowserView {
+    void StartTimer(int ms) override { delays.push_back(ms); }
+    void ListsChanged() override {}
+    void ValueChanged() override { values.push_back(valueSource ? *valueSource : ""); }
+    bool AskWhoIs(WhoIsChoice& choice) override {
+        ++whoIsAsked;
+        if (whoIsAnswer)
+            choice = *whoIsAnswer;
+        return whoIsAnswer.has_value();
+    }
+    bool AskReadOptions(ObjectListOptions& options) override {
+        options = readOptions;
+        return true;
+    }
+    bool AskPriority(int& priority) override {
+        ++priorityAsked;
+        if (priorityAnswer)
+            priority = *priorityAnswer;
+        return priorityAnswer.has_value();
+    }
+    EditOutcome EditValue(uint32_t, uint32_t, CPropertyContents&) override {
+        ++edits;
+        if (editAnswers.empty())
+            return EditOutcome::Cancelled;
+        const EditOutcome next = editAnswers.front();
+        editAnswers.erase(editAnswers.begin());
+        return next;
+    }
+    std::unique_ptr<ReadProgress> OpenProgress() override {
+        ++progressOpened;
+        return std::make_unique<NoProgress>(duringStep);
+    }
+
+    std::vector<int> delays;
+    std::vector<std::string> values;
+    const std::string* valueSource = nullptr;
+    std::optional<WhoIsChoice> whoIsAnswer;
+    ObjectListOptions readOptions;
+    std::optional<int> priorityAnswer = 16;
+    std::vector<EditOutcome> editAnswers;
+    int whoIsAsked = 0, priorityAsked = 0, edits = 0, progressOpened = 0;
+    std::function<void()> duringStep;
+};
+
+// A device 1234 "Plant" with analog-input 1 "AHU supply", analog-input 12
+// "Room 12", binary-output 8 "AHU fan" and multi-state-value 3 "Mode".
+class Browser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stack.onRead = [this](const PELORIX_OBJ_PROP_REFERENCE& r, PELORIX_PROPERTY_CONTENTS& v,
+                              PELORIX_ERROR& e) { return Answer(r, v, e); };
+        stack.onReadMultiple = [](const PELORIX_RPM_HOOK_INFO&, PELORIX_RPM_RAW_RESULT_LIST*,
+                                  PELORIX_ERROR& e) { return AnswerError(e, 5, 9); };
+        stack.onWrite = [this](const PELORIX_WRITE_INFO&, PELORIX_ERROR& e) {
+            return writeFails ? AnswerError(e, 2, 40) : PELORIX_STATUS_OK;
+        };
+        view.valueSource = &presenter.ValueText();
+    }
+
+    PELORIX_STATUS Answer(const PELORIX_OBJ_PROP_REFERENCE& r, PELORIX_PROPERTY_CONTENTS& v,
+                          PELORIX_ERROR& e) {
+        if (r.PropID == PLX_PROP_OBJECT_LIST) {
+            if (listFails)
+                return AnswerError(e, 2, 31);
+            if (r.Index == 0) {
+                *static_cast<DWORD*>(v.Buffer) = static_cast<DWORD>(objects.size());
+                v.ElementsNum = 1;
+                return PELORIX_STATUS_OK;
+            }
+            auto* ids = static_cast<PELORIX_OBJECT_ID*>(v.Buffer);
+            for (size_t i = 0; i < objects.size(); ++i)
+                ids[i] = objects[i].first;
+            v.Type = PELORIX_DT_OBJECT_ID;
+            v.ElementsNum = static_cast<WORD>(objects.size());
+            return PELORIX_STATUS_OK;
+        }
+        if (r.PropID == PLX_PROP_OBJECT_NAME) {
+            if (r.ObjID.Type == PLX_OBJ_DEVICE)
+                return AnswerText(v, "Plant");
+            for (const auto& [id, name] : objects)
+                if (id.Type == r.ObjID.Type && id.InstNum == r.ObjID.InstNum)
+                    return AnswerText(v, name);
+        }
+        if (r.PropID == PLX_PROP_PRESENT_VALUE) {
+            *static_cast<double*>(v.Buffer) = 21.5;
+            v.Type = PELORIX_DT_REAL;
+            v.ElementsNum = 1;
+            return PELORIX_STATUS_OK;
+        }
+        return AnswerError(e, 2, 32);
+    }
+
+    // Runs timer 1 until nothing is pending (bounded).
+    void RunTimers() {
+        for (int i = 0; i < 20 && view.delays.size() > fired; ++i) {
+            fired = view.delays.size();
+            presenter.OnTimer();
+        }
+    }
+
+    void Found(uint32_t instance) {
+        PELORIX_ADDRESS address{};
+        address.MACLength = 6;
+        const BYTE mac[6] = {127, 0, 0, 2, 186, 192};
+        std::copy(mac, mac + 6, address.MAC);
+        presenter.DeviceFound(std::make_unique<CBrowserDevice>(instance, address));
+    }
+
+    // Started, the device found and selected with its objects listed.
+    void Browse() {
+        presenter.Start(settings, nullptr);
+        Found(kDevice);
+        RunTimers();
+        presenter.SelectDevice(kDevice);
+        RunTimers();
+    }
+
+    std::vector<uint32_t> ListedInstances() const {
+        std::vector<uint32_t> out;
+        for (const ObjectRow& row : presenter.Objects())
+            out.push_back(row.instance);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::vector<std::pair<PELORIX_OBJECT_ID, std::string>> objects{
+        {{PLX_OBJ_ANALOG_INPUT, 1}, "AHU supply"},
+        {{PLX_OBJ_ANALOG_INPUT, 12}, "Room 12"},
+        {{PLX_OBJ_BINARY_OUTPUT, 8}, "AHU fan"},
+        {{PLX_OBJ_MULTISTATE_VALUE, 3}, "Mode"}};
+    bool listFails = false;
+    bool writeFails = false;
+    FakeBrowserStack stack;
+    ScriptedView view;
+    plxprompt::ScriptedMessageBox box;
+    BrowserSettings settings;
+    BrowserPresenter presenter{stack, view, box};
+    size_t fired = 0;
+};
+
+TEST_F(Browser, FirstWhoIsAfterHalfASecondAndTheLastRequestWins) {
+    presenter.Start(settings, nullptr);
+    ASSERT_EQ(view.delays, std::vector<int>{kFirstWhoIsDelayMs});
+    Found(kDevice);
+    EXPECT_EQ(view.delays.back(), kFillDelayMs) << "the device-list fill replaced the Who-Is";
+    RunTimers();
+    EXPECT_EQ(view.whoIsAsked, 0);
+    ASSERT_EQ(presenter.Devices().size(), 1u);
+    EXPECT_EQ(presenter.Devices()[0].name, "Plant");
+    EXPECT_EQ(presenter.DeviceCountText(), "(1)");
+}
+
+TEST_F(Browser, WhoIsToTheChosenDestinationAndADeviceListedOnce) {
+    presenter.Start(settings, nullptr);
+    view.whoIsAnswer = WhoIsChoice{2, 5};
+    RunTimers();
+    ASSERT_EQ(stack.Count("WhoIs"), 1u);
+    const PELORIX_ADDRESS& sent = stack.requests.back().destination;
+    EXPECT_EQ(plxtest::copy(sent.Remote), 1);
+    EXPECT_EQ(plxtest::copy(sent.NetworkNumber), 5);
+    EXPECT_EQ(plxtest::copy(sent.MACLength), 0u);
+    Found(kDevice);
+    Found(kDevice);
+    RunTimers();
+    EXPECT_EQ(presenter.Devices().size(), 1u);
+    EXPECT_EQ(stack.Count("ReadProperty"), 1u) << "the second I-Am reads nothing";
+}
+
+TEST_F(Browser, SelectingADeviceListsItsObjectsWithCounts) {
+    Browse();
+    EXPECT_EQ(presenter.ObjectCountText(), "(4/4)");
+    EXPECT_EQ(view.progressOpened, 1);
+    presenter.SelectDevice(kUnset);
+    EXPECT_TRUE(presenter.Objects().empty());
+    presenter.SelectDevice(kDevice);
+    RunTimers();
+    EXPECT_EQ(view.progressOpened, 1) << "the objects are kept";
+}
+
+TEST_F(Browser, FailedObjectListShowsZeroAndReadsAgain) {
+    listFails = true;
+    Browse();
+    EXPECT_EQ(presenter.ObjectCountText(), "(0/0)");
+    ASSERT_EQ(box.asked().size(), 1u);
+    listFails = false;
+    presenter.SelectDevice(kUnset);
+    presenter.SelectDevice(kDevice);
+    RunTimers();
+    EXPECT_EQ(presenter.ObjectCountText(), "(4/4)");
+}
+
+TEST_F(Browser, TimerAndDevicesFoundWaitWhileTheObjectListIsRead) {
+    presenter.Start(settings, nullptr);
+    Found(kDevice);
+    RunTimers();
+    bool once = false;
+    view.duringStep = [&] {
+        if (once)
+            return;
+        once = true;
+        Found(77);
+        presenter.OnTimer(); // timer 1 fires inside the read
+    };
+    presenter.SelectDevice(kDevice);
+    presenter.OnTimer();
+    EXPECT_NE(presenter.Client().DeviceByInstance(77), nullptr) << "taken after the read";
+    EXPECT_EQ(view.delays.back(), kFillDelayMs) << "the timer waited";
+    RunTimers();
+    EXPECT_EQ(presenter.Client().DeviceCount(), 2u);
+    EXPECT_EQ(presenter.ObjectCountText(), "(4/4)");
+    EXPECT_EQ(view.progressOpened, 1);
+}
+
+TEST_F(Browser, FiltersByInstanceNameAndType) {
+    Browse();
+    struct Case {
+        const char* edit;
+        const char* typed;
+        std::vector<uint32_t> listed;
+    };
+    const Case cases[] = {
+        {"12", "", {12}},        {"AHU", "", {1, 8}}, {"", "4", {8}},
+        {"", "", {1, 3, 8, 12}}, {"ahu", "", {}},
+    };
+    for (const Case& c : cases) {
+        presenter.FilterEdited(c.edit);
+        presenter.TypeFilterTyped(c.typed);
+        RunTimers();
+        EXPECT_EQ(ListedInstances(), c.listed) << c.edit << "|" << c.typed;
+    }
+    presenter.TypeFilterTyped("8");
+    RunTimers();
+    EXPECT_EQ(presenter.ObjectCountText(), "(0/4)");
+}
+
+TEST_F(Browser, ReturnPositionIsSelectedAsTheListsFill) {
+    settings.positions[0] = {kDevice, PLX_OBJ_ANALOG_INPUT, 12, PLX_PROP_PRESENT_VALUE};
+    presenter.Start(settings, nullptr);
+    Found(kDevice);
+    RunTimers();
+    EXPECT_EQ(presenter.Current(), settings.positions[0]);
+    EXPECT_EQ(presenter.ValueType(), "real");
+    EXPECT_EQ(presenter.ValueText(), "21.5");
+    EXPECT_EQ(view.values.front(), "") << "cleared first";
+    EXPECT_NE(std::find(view.values.begin(), view.values.end(), "Reading..."), view.values.end());
+}
+
+TEST_F(Browser, UnknownPropertyShowsTheErrorInTheValueField) {
+    Browse();
+    presenter.SelectObject(PLX_OBJ_ANALOG_INPUT, 1);
+    RunTimers();
+    ASSERT_FALSE(presenter.Properties().empty()) << "the type's standard list";
+    presenter.SelectProperty(PLX_PROP_DESCRIPTION);
+    RunTimers();
+    EXPECT_EQ(presenter.ValueText(), "ReadProperty:\r\nBACnet error (64)\r\nUnknown property (32)");
+    EXPECT_TRUE(box.asked().empty());
+}
+
+TEST_F(Browser, BookmarksAndTheirMenuTexts) {
+    EXPECT_EQ(presenter.BookmarkMenuText(1), "&1 - (?,?,?,?)\tAlt+1");
+    Browse();
+    presenter.SelectObject(PLX_OBJ_ANALOG_INPUT, 1);
+    RunTimers();
+    presenter.SelectProperty(PLX_PROP_PRESENT_VALUE);
+    presenter.SaveBookmark(2);
+    EXPECT_EQ(presenter.BookmarkMenuText(2), "&2 - (1234,analog-input,1,present-value)\tAlt+2");
+    presenter.ClearBookmark(2);
+    EXPECT_EQ(presenter.Slots()[2], Position{});
+}
+
+TEST_F(Browser, BookmarkOfAnUnlistedDeviceSelectsNothing) {
+    Browse();
+    presenter.SaveBookmark(3);
+    settings.positions = presenter.Slots();
+    presenter.ClearBookmark(1);
+    presenter.GoToBookmark(1);
+    RunTimers();
+    EXPECT_EQ(presenter.Current(), Position{});
+    EXPECT_EQ(presenter.Devices().size(), 1u);
+    presenter.GoToBookmark(3);
+    RunTimers();
+    EXPECT_EQ(presenter.Current().device, kDevice);
+}
+
+TEST_F(Browser, PresentValueOfACommandableTypeAsksForAPriority) {
+    Browse();
+    struct Case {
+        uint32_t type, instance;
+        int asked;
+        int32_t priority;
+    };
+    view.priorityAnswer = 8;
+    for (const Case& c :
+         {Case{PLX_OBJ_BINARY_OUTPUT, 8, 1, 8}, Case{PLX_OBJ_ANALOG_INPUT, 1, 0, 8}}) {
+        view.priorityAsked = 0;
+        presenter.SelectObject(c.type, c.instance);
+        RunTimers();
+        presenter.SelectProperty(PLX_PROP_PRESENT_VALUE);
+        RunTimers();
+        view.editAnswers = {EditOutcome::Confirmed};
+        presenter.WriteFlow();
+        EXPECT_EQ(view.priorityAsked, c.asked) << c.type;
+        EXPECT_EQ(stack.requests[stack.requests.size() - 2].priority, c.priority) << c.type;
+    }
+}
+
+TEST_F(Browser, FailedWriteReopensTheEditorAndCancelEndsIt) {
+    Browse();
+    presenter.SelectObject(PLX_OBJ_ANALOG_INPUT, 1);
+    RunTimers();
+    presenter.SelectProperty(PLX_PROP_PRESENT_VALUE);
+    RunTimers();
+    writeFails = true;
+    view.editAnswers = {EditOutcome::Confirmed, EditOutcome::Confirmed, EditOutcome::Cancelled};
+    presenter.WriteFlow();
+    EXPECT_EQ(view.edits, 3);
+    EXPECT_EQ(stack.Count("WriteProperty"), 2u);
+    ASSERT_EQ(box.asked().size(), 2u);
+    EXPECT_EQ(box.asked()[0].text.rfind("WriteProperty:\r\n", 0), 0u);
+
+    view.edits = 0;
+    writeFails = false;
+    view.editAnswers = {EditOutcome::Confirmed, EditOutcome::Confirmed};
+    presenter.WriteFlow();
+    EXPECT_EQ(view.edits, 1) << "a successful write ends the loop";
+
+    view.editAnswers = {EditOutcome::NotEditable};
+    presenter.WriteFlow();
+    EXPECT_EQ(box.asked().back().text, "This type of data is not editable.");
+}
+
+TEST_F(Browser, SetToNullWritesNullAfterThePriority) {
+    Browse();
+    presenter.SelectObject(PLX_OBJ_BINARY_OUTPUT, 8);
+    RunTimers();
+    presenter.SelectProperty(PLX_PROP_PRESENT_VALUE);
+    RunTimers();
+    DWORD nullType = 1;
+    stack.onWrite = [&](const PELORIX_WRITE_INFO& w, PELORIX_ERROR&) {
+        nullType = w.Value->Type;
+        return PELORIX_STATUS_OK;
+    };
+    view.priorityAnswer.reset();
+    presenter.SetNullFlow();
+    EXPECT_EQ(stack.Count("WriteProperty"), 0u) << "Cancel of the priority: no write";
+    view.priorityAnswer = 10;
+    presenter.SetNullFlow();
+    EXPECT_EQ(nullType, static_cast<DWORD>(PELORIX_DT_NULL));
+    EXPECT_EQ(stack.requests[stack.requests.size() - 2].priority, 10);
+}
+
+TEST_F(Browser, RefreshDropsObjectsAndReadsThemAgain) {
+    Browse();
+    view.readOptions = {true, true, 2};
+    presenter.RefreshFlow();
+    RunTimers();
+    EXPECT_EQ(presenter.ReadOptions().groupSize, 2u);
+    EXPECT_EQ(view.progressOpened, 2) << "the return position's device is read again";
+    EXPECT_EQ(stack.Count("ReadPropertyMultiple"), 2u) << "names of 4 objects in groups of 2";
+    EXPECT_EQ(presenter.ObjectCountText(), "(4/4)");
+}
+
+TEST_F(Browser, InfoTips) {
+    Browse();
+    EXPECT_EQ(presenter.DeviceTip(kDevice),
+              "Name: Plant\r\nInstance: 1234\r\nNetwork: 0 (local)\r\nAddress: 127.0.0.2.186.192");
+    EXPECT_EQ(presenter.ObjectTip(PLX_OBJ_ANALOG_INPUT, 12),
+              "Name: Room 12\r\nType: analog-input\r\nInstance: 12");
+    presenter.SelectObject(PLX_OBJ_ANALOG_INPUT, 12);
+    EXPECT_EQ(presenter.PropertyTip(PLX_PROP_PRESENT_VALUE),
+              "Name: present-value\r\nId: 85\r\nType: real");
+}
+
+TEST_F(Browser, OversizedMacLengthPrintsSevenBytes) {
+    presenter.Start(settings, nullptr);
+    PELORIX_ADDRESS address{};
+    address.Remote = 1;
+    address.NetworkNumber = 5;
+    address.MACLength = 200;
+    presenter.DeviceFound(std::make_unique<CBrowserDevice>(9, address));
+    EXPECT_EQ(presenter.DeviceTip(9),
+              "Name: Plant\r\nInstance: 9\r\nNetwork: 5 (remote)\r\nAddress: 0.0.0.0.0.0.0");
+}
+
+TEST_F(Browser, StopKeepsTheLoadedApduRecordWhenTheLibraryCannotTell) {
+    settings.apdu.Mask = 0x20;
+    settings.apdu.APDUTimeout = 6000;
+    presenter.Start(settings, nullptr);
+    stack.getApduResult = false;
+    BrowserSettings saved;
+    presenter.Stop(saved);
+    EXPECT_EQ(plxtest::copy(saved.apdu.Mask), 0x20);
+    EXPECT_EQ(plxtest::copy(saved.apdu.APDUTimeout), 6000u);
+    stack.getApduResult = true;
+    stack.apdu = {0xFF, 1476, 16, 4, 2000, 3000, 3, 0, 8};
+    presenter.Stop(saved);
+    EXPECT_EQ(plxtest::copy(saved.apdu.Mask), 0xFF);
+    EXPECT_EQ(plxtest::copy(saved.apdu.APDUTimeout), 3000u);
+}
+
+TEST(ValueLayout, BracesIndentAndParenthesesStayOnOneLine) {
+    EXPECT_EQ(LayOutValue("{a,(b,c),{d}}"), "{\r\n\ta,\r\n\t(b,c),\r\n\t{\r\n\t\td\r\n\t}\r\n}");
+    EXPECT_EQ(LayOutValue("}}x"), "\r\n}\r\n}x");
+    const std::string many(12288, '{');
+    EXPECT_GT(LayOutValue(many).size(), many.size());
+}
+
+} // namespace
+} // namespace objscout
