@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "BacGeneral.h"
 #include "DmqConsoleJobs.h"
 #include "DmqManager.h"
 #include "LauncherSocket.h"
@@ -147,7 +148,13 @@ public:
         ++starts;
         Begin();
     }
-    void Stop() override { End(); }
+    // As the backup thread does, the stop is logged when a thread runs.
+    void Stop() override {
+        if (Running()) {
+            CBacGeneral::GetInstance()->LogInf("Backup thread: stopping");
+        }
+        End();
+    }
     bool IsRunning() const override { return Running(); }
 };
 

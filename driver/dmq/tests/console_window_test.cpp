@@ -162,14 +162,17 @@ TEST_F(ConsoleWindow, TheTrayMenuOpensWithALoginOrShowsAbout) {
 TEST_F(ConsoleWindow, OkSavesAndHidesCloseOnlyHides) {
     CConfigConsole& console = Console();
     console.show();
-    allPropPages.backup.folder = "/srv/closed";
+    // The backup folder as the user types it on the Backup page.
+    auto folder = console.findChild<QLineEdit*>("20149");
+    ASSERT_NE(folder, nullptr);
+    folder->setText("/srv/closed");
     console.close();
     EXPECT_FALSE(console.isVisible());
     EXPECT_FALSE(std::filesystem::exists(WorkFile("dmq.ini")));
     EXPECT_EQ(ended_, 0);
 
     console.show();
-    allPropPages.backup.folder = "/srv/saved";
+    folder->setText("/srv/saved");
     ButtonOf(console, "1")->click();
     EXPECT_FALSE(console.isVisible());
     AllPropPages stored;

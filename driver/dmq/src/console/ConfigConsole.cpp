@@ -45,10 +45,6 @@ void LogError(const std::string& text) {
     CBacGeneral::GetInstance()->LogErr(text.c_str());
 }
 
-void LogInfo(const char* text) {
-    CBacGeneral::GetInstance()->LogInf(text);
-}
-
 std::string HostUserName() {
     char name[kUserNameSize] = {};
     if (BrxGetUserName(DmqManager.GetHook(), name, sizeof name) != BRX_OK || name[0] == '\0') {
@@ -182,8 +178,8 @@ void CConfigConsole::Shutdown() {
     }
     endedCalled_ = true;
     // The jobs may wait for the manager lock, so they end before it is taken.
+    // The job logs its own stop when it has a thread to stop.
     if (auto backup = DmqBackupJob()) {
-        LogInfo("Backup thread: stopping");
         backup->Stop();
     }
     if (auto history = DmqHistoryJob(); history && history->IsRunning()) {
