@@ -24,7 +24,10 @@ QTreeWidget* ReportList(const char* id, const QStringList& columns, bool multiSe
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
                                        : QAbstractItemView::SingleSelection);
-    list->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
+    // Grid lines between the cells; a styled item draws its own selection.
+    list->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"
+                                       "QTreeView::item:selected { background: palette(highlight); "
+                                       "color: palette(highlighted-text); }"));
     return list;
 }
 
