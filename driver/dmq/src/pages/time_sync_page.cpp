@@ -160,7 +160,6 @@ void CTimeSyncPage::Build() {
     lastLayout->addWidget(last_);
 
     auto left = new QVBoxLayout;
-    left->addLayout(clock);
     left->addWidget(cyclicGroup);
     left->addWidget(modeGroup);
     left->addStretch(1);
@@ -172,9 +171,13 @@ void CTimeSyncPage::Build() {
     right->addLayout(buttons);
     right->addWidget(lastGroup);
     right->addStretch(1);
-    auto layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(right, 1);
+    clock->setColumnStretch(2, 1);
+    auto columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    auto layout = new QVBoxLayout(this);
+    layout->addLayout(clock);
+    layout->addLayout(columns, 1);
 
     connect(cyclic_, &QCheckBox::clicked, this, [this] {
         ReadControls();
