@@ -1,5 +1,7 @@
 #include "bac_general_page_layer.h"
 
+#include <algorithm>
+
 std::vector<uint16_t> CBacGeneralPageLayer::NetworkNumbers() {
     uint16_t count = 0;
     layer_.GetNetworkInfoList(nullptr, &count);
@@ -20,15 +22,30 @@ bool CBacGeneralPageLayer::DisableNetwork(unsigned network) {
     return layer_.DisableNetwork(network) != 0;
 }
 
+// The devices of the object tree, then those a discovery found since that
+// the tree does not hold yet, so a network just connected shows its devices.
 std::vector<uint32_t> CBacGeneralPageLayer::Devices() {
     std::vector<uint32_t> devices;
     layer_.GetDevLst(devices);
+    int count = 0;
+    layer_.GetBacDeviceList(nullptr, &count);
+    std::vector<PELORIX_HDEVICE> handles(static_cast<size_t>(std::max(count, 0)));
+    layer_.GetBacDeviceList(handles.data(), &count);
+    handles.resize(std::min(handles.size(), static_cast<size_t>(std::max(count, 0))));
+    for (PELORIX_HDEVICE handle : handles) {
+        uint32_t instance = 0;
+        if (layer_.GetBacDeviceInstNum(handle, &instance) &&
+            std::find(devices.begin(), devices.end(), instance) == devices.end())
+            devices.push_back(instance);
+    }
     return devices;
 }
 
+// A device the object tree does not name yet goes by its instance.
 std::string CBacGeneralPageLayer::DeviceName(uint32_t instance) {
     std::string name;
-    layer_.GetDevName(instance, name);
+    if (!layer_.GetDevName(instance, name) || name.empty())
+        name = std::to_string(instance);
     return name;
 }
 
