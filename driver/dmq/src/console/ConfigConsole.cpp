@@ -147,12 +147,15 @@ void CConfigConsole::CreatePages() {
     DmqManager.Unlock();
 }
 
-// Every tab stays in sight: the window is at least as wide as the tab row.
+// Every tab stays in sight: the window is at least as wide as the tab row,
+// and large enough for every page whole.
 void CConfigConsole::FitTabs() {
     QMargins margins = layout()->contentsMargins();
     int width = tabs_->tabBar()->sizeHint().width() + margins.left() + margins.right() +
                 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    setMinimumWidth(std::max(kMinimumWidth, width));
+    const QSize pages = layout()->minimumSize();
+    setMinimumSize(std::max({kMinimumWidth, width, pages.width()}),
+                   std::max(kMinimumHeight, pages.height()));
     resize(minimumSize());
 }
 
