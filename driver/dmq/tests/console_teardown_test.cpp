@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "AutomaticBackupJob.h"
+#include "BacGeneral.h"
 #include "DmqConsoleJobs.h"
 #include "DmqManager.h"
 #include "LauncherSocket.h"
 #include "console_fixture.h"
 #include "launcher_client.h"
+#include "scripted_protocol.h"
 
 namespace {
 
@@ -147,7 +150,13 @@ public:
         ++starts;
         Begin();
     }
-    void Stop() override { End(); }
+    // As the backup thread does, the stop is logged when a thread runs.
+    void Stop() override {
+        if (Running()) {
+            CBacGeneral::GetInstance()->LogInf("Backup thread: stopping");
+        }
+        End();
+    }
     bool IsRunning() const override { return Running(); }
 };
 
@@ -202,6 +211,46 @@ TEST_F(ConsoleTeardown, EndsTheRunningJobsBeforeItReportsItsEnd) {
     EXPECT_FALSE(backup_->IsRunning());
     EXPECT_EQ(backup_->starts, 1);
     EXPECT_EQ(ended_, 1);
+}
+
+// The automatic backup job starts from the manager's settings; the
+// console's end stops it, and its stop is logged once, by the thread.
+TEST_F(ConsoleFixture, TheBackupJobsStopIsLoggedOnceByTheThread) {
+    auto owned = std::make_unique<CScriptedProtocol>();
+    CScriptedProtocol& device = *owned;
+    std::atomic<bool> inside{false};
+    std::atomic<bool> released{false};
+    device.configurationFiles = {1};
+    device.files[1].octets.assign(10, 1);
+    device.onCall = [&](const std::string& call) {
+        if (call.rfind("ReadFile", 0) == 0) {
+            inside = true;
+            plxtest::wait_until([&] { return released.load(); }, std::chrono::seconds(10));
+        }
+        return PELORIX_STATUS{PELORIX_STATUS_OK};
+    };
+    allPropPages.backup.enabled = 1;
+    allPropPages.backup.devices = {1200};
+    allPropPages.backup.folder = dir_.path().string();
+    DmqSetConsoleJobs(std::make_shared<CAutomaticBackupJob>(std::move(owned), DmqManager), nullptr);
+    Console().StartBackup();
+    ASSERT_TRUE(plxtest::wait_until([&] { return inside.load(); }, std::chrono::seconds(10)));
+    std::thread release([&] {
+        plxtest::wait_until([&] { return device.Logged("I Backup thread: stopping"); },
+                            std::chrono::seconds(10));
+        released = true;
+    });
+    console_->Shutdown();
+    release.join();
+    EXPECT_EQ(ended_, 1);
+    const auto log = device.Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "I Backup thread: stopping"), 1);
+    EXPECT_TRUE(device.Logged("I Backup thread: end"));
+    EXPECT_EQ(plxtest::slurp(dir_.file("BACnet.log")).find("Backup thread: stopping"),
+              std::string::npos);
+    // The job owns the device: it goes last.
+    DmqSetConsoleJobs(nullptr, nullptr);
+    allPropPages = AllPropPages();
 }
 
 // Without a factory of its own the manager creates this console, which

@@ -84,6 +84,27 @@ TEST_F(ConsoleWindow, KeysCycleThePagesAndOpenTheirHelp) {
     Picture(console, "dmq_config_console");
 }
 
+// The General, Log file, Time synchronization and Backup tabs carry their
+// own pages, each whole in the console.
+TEST_F(ConsoleWindow, TheFourSettingsPagesTakeTheirTabs) {
+    CConfigConsole& console = Console();
+    console.show();
+    const std::pair<DmqConsoleTab, const char*> pages[] = {
+        {DmqConsoleTab::General, "20046"},
+        {DmqConsoleTab::LogFile, "20003"},
+        {DmqConsoleTab::TimeSynchronization, "20038"},
+        {DmqConsoleTab::Backup, "20147"}};
+    for (const auto& [tab, control] : pages) {
+        CDmqConsolePage* page = console.Page(tab);
+        ASSERT_NE(page->findChild<QWidget*>(control), nullptr) << control;
+        console.SelectPage(static_cast<int>(tab));
+        EXPECT_GE(page->width(), page->minimumSizeHint().width()) << control;
+        EXPECT_GE(page->height(), page->minimumSizeHint().height()) << control;
+        const std::string name = std::string("dmq_console_") + DmqConsoleTabInfoOf(tab).text;
+        Picture(console, QString::fromStdString(name).replace(' ', '_').toUtf8().constData());
+    }
+}
+
 TEST_F(ConsoleWindow, TheLoginOpensTheConsoleForAnAdministratorOnly) {
     CConfigConsole& console = Console();
     logins_ = {As("guest"), As("guest"), As("guest")};
@@ -162,14 +183,17 @@ TEST_F(ConsoleWindow, TheTrayMenuOpensWithALoginOrShowsAbout) {
 TEST_F(ConsoleWindow, OkSavesAndHidesCloseOnlyHides) {
     CConfigConsole& console = Console();
     console.show();
-    allPropPages.backup.folder = "/srv/closed";
+    // The backup folder as the user types it on the Backup page.
+    auto folder = console.findChild<QLineEdit*>("20149");
+    ASSERT_NE(folder, nullptr);
+    folder->setText("/srv/closed");
     console.close();
     EXPECT_FALSE(console.isVisible());
     EXPECT_FALSE(std::filesystem::exists(WorkFile("dmq.ini")));
     EXPECT_EQ(ended_, 0);
 
     console.show();
-    allPropPages.backup.folder = "/srv/saved";
+    folder->setText("/srv/saved");
     ButtonOf(console, "1")->click();
     EXPECT_FALSE(console.isVisible());
     AllPropPages stored;

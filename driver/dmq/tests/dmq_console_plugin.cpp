@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "BacGeneral.h"
 #include "ConfigConsole.h"
 #include "DmqConsoleJobs.h"
 #include "DmqManager.h"
@@ -75,7 +76,13 @@ class Backup : public IDmqBackupJob, ThreadJob {
 public:
     Backup() : ThreadJob("backup") {}
     void Start() override { Begin(); }
-    void Stop() override { End(); }
+    // As the backup thread does, the stop is logged when a thread runs.
+    void Stop() override {
+        if (Running()) {
+            CBacGeneral::GetInstance()->LogInf("Backup thread: stopping");
+        }
+        End();
+    }
     bool IsRunning() const override { return Running(); }
 };
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "AlarmRules.h"
+#include "AutomaticBackupJob.h"
 #include "BacGeneral.h"
 #include "DmqManager.h"
 #include "TagList.h"
@@ -139,6 +140,7 @@ bool StartClient(XDI_DRIVER_CONTEXT* context, uint32_t commTimeout) {
 void StartThreads(CBacGeneral& client, uint8_t hostClient, CTagList* tags) {
     PluginThreads& threads = Threads();
     threads.message = std::make_unique<DriverThread>("XDIThread", IdleUntilShutdown);
+    DmqStartAutomaticBackup(client);
     DmqManager.Start(hostClient, tags, kFirstManagerWaitMs);
     ApplyLogSettings(client);
     DmqManager.Start(hostClient, tags, kSecondManagerWaitMs);

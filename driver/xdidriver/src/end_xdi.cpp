@@ -2,6 +2,7 @@
 // touches the plug-in-wide state: the end of a context whose start was
 // refused releases only what that context holds, so the running driver goes
 // on.
+#include "AutomaticBackupJob.h"
 #include "BacGeneral.h"
 #include "DmqManager.h"
 #include "TagList.h"
@@ -68,6 +69,8 @@ int EndXdi(XDI_CALL* call) {
     SignalShutdown(context);
     DmqManager.Stop(kManagerStopMs);
     LogDebugInfo("BACnet: Info, XDIDRIVER, EndXdi DmqManager stopped");
+    // The backup thread runs over the client layer, which closes below.
+    DmqEndAutomaticBackup();
     PluginThreads& threads = Threads();
     StopThread(threads.message, kMessageThreadStopMs);
     LogDebugInfo("BACnet: Info, XDIDRIVER, EndXdi XDIThread stopped");

@@ -45,10 +45,6 @@ void LogError(const std::string& text) {
     CBacGeneral::GetInstance()->LogErr(text.c_str());
 }
 
-void LogInfo(const char* text) {
-    CBacGeneral::GetInstance()->LogInf(text);
-}
-
 std::string HostUserName() {
     char name[kUserNameSize] = {};
     if (BrxGetUserName(DmqManager.GetHook(), name, sizeof name) != BRX_OK || name[0] == '\0') {
@@ -151,12 +147,15 @@ void CConfigConsole::CreatePages() {
     DmqManager.Unlock();
 }
 
-// Every tab stays in sight: the window is at least as wide as the tab row.
+// Every tab stays in sight: the window is at least as wide as the tab row,
+// and large enough for every page whole.
 void CConfigConsole::FitTabs() {
     QMargins margins = layout()->contentsMargins();
     int width = tabs_->tabBar()->sizeHint().width() + margins.left() + margins.right() +
                 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    setMinimumWidth(std::max(kMinimumWidth, width));
+    const QSize pages = layout()->minimumSize();
+    setMinimumSize(std::max({kMinimumWidth, width, pages.width()}),
+                   std::max(kMinimumHeight, pages.height()));
     resize(minimumSize());
 }
 
@@ -182,8 +181,8 @@ void CConfigConsole::Shutdown() {
     }
     endedCalled_ = true;
     // The jobs may wait for the manager lock, so they end before it is taken.
+    // The job logs its own stop when it has a thread to stop.
     if (auto backup = DmqBackupJob()) {
-        LogInfo("Backup thread: stopping");
         backup->Stop();
     }
     if (auto history = DmqHistoryJob(); history && history->IsRunning()) {
