@@ -1,0 +1,118 @@
+#include "message_thread.h"
+
+#include "BacGeneral.h"
+#include "DmqManager.h"
+#include "SingleEvent.h"
+#include "alarm_routing.h"
+#include "control_tags.h"
+#include "cov_update.h"
+#include "driver_state.h"
+#include "driver_threads.h"
+
+namespace xdi {
+
+namespace {
+
+constexpr int32_t kErrCode = 32;
+constexpr uint32_t kWaitMs = 50;
+
+enum class Woken { kNotifications, kShutdown, kEnded };
+
+class MessageLoop {
+public:
+    explicit MessageLoop(CBacGeneral& client) : client_(client) {}
+
+    // Host messages and the notification event, 50 ms each, until
+    // notifications are pending, the host orders a shutdown or the
+    // shutdown flag is set.
+    Woken Wait() {
+        CSingleEvent* event = CSingleEvent::GetInstance();
+        while (!ShutdownRequested()) {
+            if (!controls_.Resolved() && DmqManager.IsRunning())
+                controls_.Resolve(State().hostClient);
+            if (HostMessage() == Woken::kShutdown)
+                return Woken::kShutdown;
+            if (event != nullptr && event->Wait(kWaitMs) == CSingleEvent::kSignalled)
+                return Woken::kNotifications;
+            if (event == nullptr)
+                WaitForShutdown(kWaitMs);
+        }
+        return Woken::kEnded;
+    }
+
+    void Drain() {
+        BACnetMessage_common record{};
+        while (!ShutdownRequested() && client_.GetBACMsgParam(&record) != 0) {
+            if (record.kind == BACnetMessage_common::kValue) {
+                CTagList* tags = State().tags;
+                if (tags != nullptr && client_.isDeviceEnable(record.value.device))
+                    CovUpdate(*tags, record.value);
+            } else if (record.kind == BACnetMessage_common::kAlarm) {
+                if (client_.isDeviceEnable(record.alarm.device))
+                    StoreAlarm(client_, record.alarm);
+            }
+        }
+    }
+
+private:
+    // One host message, or none within 50 ms.
+    Woken HostMessage() {
+        const uint8_t host = State().hostClient;
+        if (host == BRX_NO_CLIENT)
+            return Woken::kEnded;
+        BRX_MSG message{};
+        const uint16_t rc = BrxWaitMsg(host, &message, kWaitMs);
+        if (rc == 0)
+            return Woken::kShutdown;
+        if (rc != BRX_MSG_DELIVERED)
+            return Woken::kEnded;
+        switch (message.code) {
+        case BRX_MSG_SHUTDOWN:
+            return Woken::kShutdown;
+        case BRX_MSG_TAG_VALUE:
+            controls_.Changed(client_, message.id, message.value);
+            break;
+        case BRX_MSG_ALERT:
+        case BRX_MSG_ALERT_ERASED:
+            HandleAlertMessage(client_, message);
+            break;
+        default:
+            break;
+        }
+        return Woken::kEnded;
+    }
+
+    CBacGeneral& client_;
+    ControlTags controls_;
+};
+
+// The host ordered a shutdown: its client goes now, and the driver's end
+// will not remove it again.
+void RemoveHostClient(CBacGeneral& client) {
+    BrxErr(kErrCode, "BACnet: Info, XdiThread received shutdown signal, remove client...");
+    const uint8_t host = State().hostClient.exchange(BRX_NO_CLIENT);
+    if (host == BRX_NO_CLIENT)
+        return;
+    if (XDI_DRIVER_CONTEXT* owner = State().owner.load())
+        owner->hostClientId = BRX_NO_CLIENT;
+    BrxRmClient(host);
+    BrxErr(kErrCode, "BACnet: Info, XdiThread client removed");
+    SignalShutdown(&client);
+}
+
+} // namespace
+
+void XdiThread(CBacGeneral& client) {
+    BrxErr(kErrCode, "BACnet: Info, XdiThread started successfully");
+    MessageLoop loop(client);
+    while (!ShutdownRequested()) {
+        const Woken woken = loop.Wait();
+        if (woken == Woken::kNotifications)
+            loop.Drain();
+        else if (woken == Woken::kShutdown)
+            RemoveHostClient(client);
+    }
+    BrxErr(kErrCode, "BACnet: Info, XdiThread has been stopped successfully");
+}
+
+} // namespace xdi
