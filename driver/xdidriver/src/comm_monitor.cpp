@@ -144,6 +144,7 @@ void CancelSubscriptions(CBacGeneral& client) {
 void CommMonitor(CBacGeneral& client) {
     const int period = client.DeviceMonitorPeriod > 0 ? client.DeviceMonitorPeriod : kDefaultPeriod;
     BrxErr(kErrCode, "BACnet: Info, Communication Monitor started");
+    Monitored().Clear();
     {
         std::lock_guard hold(DiscoveryLock());
         client.DiscoverDevices();

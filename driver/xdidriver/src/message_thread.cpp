@@ -16,7 +16,9 @@ namespace {
 constexpr int32_t kErrCode = 32;
 constexpr uint32_t kWaitMs = 50;
 
-enum class Woken { kNotifications, kShutdown, kEnded };
+// What ended a wait: pending notifications, the host's shutdown order, or
+// nothing (no message, or the shutdown flag).
+enum class Woken { kNotifications, kShutdown, kNone };
 
 class MessageLoop {
 public:
@@ -37,7 +39,7 @@ public:
             if (event == nullptr)
                 WaitForShutdown(kWaitMs);
         }
-        return Woken::kEnded;
+        return Woken::kNone;
     }
 
     void Drain() {
@@ -59,13 +61,13 @@ private:
     Woken HostMessage() {
         const uint8_t host = State().hostClient;
         if (host == BRX_NO_CLIENT)
-            return Woken::kEnded;
+            return Woken::kNone;
         BRX_MSG message{};
         const uint16_t rc = BrxWaitMsg(host, &message, kWaitMs);
         if (rc == 0)
             return Woken::kShutdown;
         if (rc != BRX_MSG_DELIVERED)
-            return Woken::kEnded;
+            return Woken::kNone;
         switch (message.code) {
         case BRX_MSG_SHUTDOWN:
             return Woken::kShutdown;
@@ -79,7 +81,7 @@ private:
         default:
             break;
         }
-        return Woken::kEnded;
+        return Woken::kNone;
     }
 
     CBacGeneral& client_;

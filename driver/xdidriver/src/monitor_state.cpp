@@ -29,6 +29,11 @@ bool MonitoringMap::Online(uint32_t device) const {
     return it != devices_.end() && it->second.disconnected == 0;
 }
 
+void MonitoringMap::Clear() {
+    std::lock_guard hold(lock_);
+    devices_.clear();
+}
+
 MonitoringMap& Monitored() {
     static MonitoringMap map;
     return map;

@@ -87,14 +87,18 @@ TEST_F(HostThreads, ControlTagsTriggerJobsAndNetworksAndValuesArrive) {
 
 constexpr char kMonitorConfig[] = "tag ONLINE type=6 driver=1 address=O.1\n"
                                   "tag COVAI type=3 driver=1 address=!1.AI.3\n"
-                                  "tag COVS type=0 driver=1 address=!S.1.BV.2.PV.PVP\n";
-// The object tree the monitor takes its devices from.
+                                  "tag COVS type=0 driver=1 address=!S.1.BV.2.PV.PVP\n"
+                                  "tag AO3 type=3 driver=1 address=1.AO.3\n";
+// The object tree the monitor takes its devices from; analog-value 9 is
+// in high-limit with notification class 1.
 constexpr char kTree[] = R"(<?xml version="1.0"?>
 <ObjTree RefreshTime="1">
   <Network Id="1">
     <Device Instance="1" Name="Test">
       <Type Id="0"><Object Instance="3" Name="Outside temperature"/></Type>
+      <Type Id="2"><Object Instance="9" Name="Supply air"/></Type>
       <Type Id="5"><Object Instance="2" Name="Occupied"/></Type>
+      <Type Id="15"><Object Instance="1" Name="Alarms"/></Type>
     </Device>
   </Network>
 </ObjTree>)";
@@ -109,7 +113,18 @@ std::string alert_field(const std::string& alerts, const std::string& field) {
     return alerts.substr(from, alerts.find(' ', from) - from);
 }
 
-TEST_F(HostThreads, TheMonitorRaisesOneAlertPerOutageAndEndsIt) {
+// The line of the last alert whose text starts with text, or "".
+std::string alert_with(const std::string& alerts, const std::string& text) {
+    std::string found;
+    for (const std::string& line : xditest::lines_of(alerts))
+        if (alert_field(line, "text").rfind(text, 0) == 0)
+            found = line;
+    return found;
+}
+
+constexpr char kCommErr[] = "Communication error on BACnet device 1, all alarms are uncertain";
+
+TEST_F(HostThreads, TheMonitorRaisesOneAlertPerOutageAndReconcilesOnReturn) {
     XDI_IN_OWN_NETWORK();
     start_host_side();
     start_device();
@@ -117,59 +132,96 @@ TEST_F(HostThreads, TheMonitorRaisesOneAlertPerOutageAndEndsIt) {
     write("XDIBCN01.INT",
           "WHOISTIMEOUT 1\nDEVICEMONITORPERIOD 1\nAPDU_TIMEOUT 1000\nAPDU_NUM_RETRIES 0\n");
     write("objtree.xml", kTree);
+    AllPropPages pages;
+    OtherAlarmEntry range;
+    std::memcpy(range.definition.bytes + BRX_ADE_FAMILY, "OTHER", 5);
+    range.priorityFrom = 100;
+    range.priorityTo = 150;
+    range.nameMask = "*";
+    pages.otherAlarms.entries.push_back(range);
+    ASSERT_TRUE(storeAllProp(file("dmq.ini").c_str(), pages));
     start_live_host(kMonitorConfig);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(command("coldstart"), "OK 0 parsed=3 rejected=0") << host_stderr();
-    // First seen and answering: the connected handling runs once.
+    ASSERT_EQ(command("coldstart"), "OK 0 parsed=4 rejected=0") << host_stderr();
+    // First seen and answering: the connected handling runs once, and the
+    // object in high-limit raises its alert with its class's to-offnormal
+    // priority.
     ASSERT_TRUE(wait_stderr("BACnet: Info, XDIDRIVER, Device 1 has been connected"))
         << host_stderr();
     EXPECT_TRUE(plxtest::wait_until([&] { return command("read ONLINE") == "OK 0 1"; }, 10s));
     EXPECT_EQ(count(host_stderr(), "Device 1 has been inserted into monitoring map"), 1u);
+    ASSERT_EQ(command("wait alerts 1 10000"), "OK") << host_stderr();
+    const std::string supply = alert_with(command("alerts", true), "HIGH_LIMIT on (1,2,9): ");
+    EXPECT_EQ(alert_field(supply, "text"), "HIGH_LIMIT on (1,2,9): Supply air too warm");
+    EXPECT_EQ(alert_field(supply, "severity"), "120");
+    // An alert of analog-input 3, which is normal on the device.
+    ASSERT_EQ(command("write AO3 1001"), "OK 0 1001");
+    ASSERT_EQ(command("wait alerts 2 20000"), "OK");
+    const std::string stale =
+        alert_field(alert_with(command("alerts", true), "OFF_NORMAL on (1,0,3)"), "id");
+    ASSERT_FALSE(stale.empty());
 
     stop_device();
-    ASSERT_EQ(command("wait alerts 1 30000"), "OK") << host_stderr();
-    const std::string alerts = command("alerts", true);
-    EXPECT_EQ(alert_field(alerts, "text"),
-              "Communication error on BACnet device 1, all alarms are uncertain")
-        << alerts;
-    EXPECT_EQ(alert_field(alerts, "family"), "COMMERR");
-    EXPECT_EQ(alert_field(alerts, "severity"), "99");
-    EXPECT_EQ(alert_field(alerts, "zone"), "99");
-    EXPECT_EQ(alert_field(alerts, "targets"),
+    ASSERT_EQ(command("wait alerts 3 30000"), "OK") << host_stderr();
+    const std::string comm = alert_with(command("alerts", true), kCommErr);
+    EXPECT_EQ(alert_field(comm, "family"), "COMMERR") << comm;
+    EXPECT_EQ(alert_field(comm, "severity"), "99");
+    EXPECT_EQ(alert_field(comm, "zone"), "99");
+    EXPECT_EQ(alert_field(comm, "targets"),
               std::to_string((1u << 31) | (1u << 30) | (1u << 29) | (1u << 27)));
-    EXPECT_EQ(alert_field(alerts, "attributes"), std::to_string((1u << 0) | (1u << 4)));
+    EXPECT_EQ(alert_field(comm, "attributes"), std::to_string((1u << 0) | (1u << 4)));
     EXPECT_TRUE(plxtest::wait_until([&] { return command("get COVAI").back() == '1'; }, 10s));
     EXPECT_EQ(command("get COVS").back(), '1');
     EXPECT_EQ(command("read ONLINE"), "OK 0 0");
     // Further passes leave the raised alert alone.
-    EXPECT_EQ(command("wait alerts 2 4000").rfind("ERR", 0), 0u);
+    EXPECT_EQ(command("wait alerts 4 4000").rfind("ERR", 0), 0u);
     EXPECT_EQ(count(host_stderr(), "Device 1 is disconnected"), 1u);
 
+    // Back: the alert ends, the stale alert is cancelled, the one still in
+    // high-limit stays.
+    ASSERT_EQ(command("alert end " + alert_field(supply, "id")), "OK");
     restart_device();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(wait_stderr("Device 1 has been connected", 2)) << host_stderr();
-    EXPECT_EQ(alert_field(command("alerts", true), "ended"), "1");
-    EXPECT_EQ(command("read ONLINE"), "OK 0 1");
+    // The online tag reads 1 once the whole connected handling has run.
+    ASSERT_TRUE(plxtest::wait_until([&] { return command("read ONLINE") == "OK 0 1"; }, 30s));
+    std::string alerts = command("alerts", true);
+    EXPECT_EQ(alert_field(alert_with(alerts, kCommErr), "ended"), "1") << alerts;
+    EXPECT_NE(host_stderr().find("CleanAndStartAlarms, Alarm id = " + stale +
+                                 " from device = 1, objectType = 0, objectInstance = 3 erased"),
+              std::string::npos)
+        << host_stderr();
+    EXPECT_EQ(alert_with(alerts, "OFF_NORMAL on (1,0,3)"), "") << alerts;
+    // Ended on the host meanwhile: the object still in high-limit raises a
+    // new alert.
+    EXPECT_EQ(count(host_stderr(), " started, alarm map size is"), 3u);
+    // Each connected handling enters this computer into the recipient list.
+    EXPECT_EQ(count(device_log(), "Device: AddListElement 15:1 property 102"), 2u) << device_log();
 
     // The host refuses the alarm: the device still counts as disconnected,
     // and each pass tries again and marks the tags offline again.
     ASSERT_EQ(command("alerts refuse on"), "OK");
+    ASSERT_EQ(command("env set ALARM_COMMERRXDI_SEVERITY 0x20"), "OK");
     stop_device();
     ASSERT_TRUE(wait_stderr("Device 1 is disconnected", 3)) << host_stderr();
     EXPECT_EQ(command("read ONLINE"), "OK 0 0");
     ASSERT_EQ(command("alerts refuse off"), "OK");
-    EXPECT_EQ(command("wait alerts 2 30000"), "OK");
+    EXPECT_TRUE(
+        plxtest::wait_until([&] { return count(command("alerts", true), kCommErr) == 2; }, 30s));
 
     restart_device();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(wait_stderr("Device 1 has been connected", 3)) << host_stderr();
+    ASSERT_TRUE(plxtest::wait_until([&] { return command("read ONLINE") == "OK 0 1"; }, 30s));
     const size_t cancelled = count(device_log(), "cancel");
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(command("endxdi"), "OK 0");
     EXPECT_LT(std::chrono::steady_clock::now() - before, 25s);
-    EXPECT_GE(count(device_log(), "Device: SubscribeCOV 0:3 process"), 1u);
+    // Every change-of-value tag is cancelled, the mode-prefixed one too.
     EXPECT_EQ(count(device_log(), "cancel") - cancelled, 2u) << device_log();
-    EXPECT_NE(device_log().find("SubscribeCOV 5:2 process"), std::string::npos);
+    EXPECT_NE(device_log().find("SubscribeCOV 0:3 process 2 cancel"), std::string::npos);
+    EXPECT_NE(device_log().find("SubscribeCOV 5:2 process 2 cancel"), std::string::npos);
+    EXPECT_EQ(count(device_log(), "Device: RemoveListElement 15:1 property 102"), 1u);
     EXPECT_EQ(count(host_stderr(), "did not end within"), 0u);
     end_live_host();
 }

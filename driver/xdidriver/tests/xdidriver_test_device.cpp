@@ -101,6 +101,23 @@ DWORD AckHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void
     return 0;
 }
 
+// Changes of a list (the recipient list of notification-class 1) are logged
+// ("Device: AddListElement 15:1 property 102") and answered from the
+// database.
+constexpr DWORD kHandBack = 1;
+DWORD ListHook(const char* kind, void* info) {
+    const auto* r = static_cast<const PELORIX_ARLE_HOOK_INFO*>(info);
+    OSALogMessage(OSA_LOG_INFO, "Device: %s %u:%u property %u", kind, r->ObjectID.Type,
+                  r->ObjectID.InstNum, r->PropID);
+    return kHandBack;
+}
+DWORD AddListHook(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    return ListHook("AddListElement", info);
+}
+DWORD RemoveListHook(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
+    return ListHook("RemoveListElement", info);
+}
+
 DWORD SubscribeHook(DWORD handle, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void* info) {
     const auto* r = static_cast<const PELORIX_COV_CONTEXT*>(info);
     if (r->Subscription)
@@ -131,6 +148,8 @@ int main() {
     PelorixSetHook(PELORIX_HOOK_READ_PROPERTY, ReadHook);
     PelorixSetHook(PELORIX_HOOK_WRITE_PROPERTY, TriggerWriteHook);
     PelorixSetHook(PELORIX_HOOK_ACKNOWLEDGE_ALARM, AckHook);
+    PelorixSetHook(PELORIX_HOOK_ADD_LIST_ELEMENT, AddListHook);
+    PelorixSetHook(PELORIX_HOOK_REMOVE_LIST_ELEMENT, RemoveListHook);
     PelorixSetHook(PELORIX_HOOK_SUBSCRIBE_COV, SubscribeHook);
     PelorixUnlockData();
     OSALogMessage(OSA_LOG_INFO, "Device: serves");
