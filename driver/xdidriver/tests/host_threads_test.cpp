@@ -23,6 +23,18 @@ protected:
     bool wait_stderr(const std::string& needle, size_t n = 1) {
         return wait_for([this] { return host_stderr(); }, needle, n);
     }
+    // dmq.ini with one other-alarm range: priorities 100 to 150, any name,
+    // family "OTHER".
+    bool store_other_alarm_range() {
+        AllPropPages pages;
+        OtherAlarmEntry range;
+        std::memcpy(range.definition.bytes + BRX_ADE_FAMILY, "OTHER", 5);
+        range.priorityFrom = 100;
+        range.priorityTo = 150;
+        range.nameMask = "*";
+        pages.otherAlarms.entries.push_back(range);
+        return storeAllProp(file("dmq.ini").c_str(), pages);
+    }
     void restart_device() {
         device_ = device_side_.run({brxtest::program("xdidriver_test_device")}, "Device: serves");
         ASSERT_NE(device_, nullptr) << device_side_.log();
@@ -132,14 +144,7 @@ TEST_F(HostThreads, TheMonitorRaisesOneAlertPerOutageAndReconcilesOnReturn) {
     write("XDIBCN01.INT",
           "WHOISTIMEOUT 1\nDEVICEMONITORPERIOD 1\nAPDU_TIMEOUT 1000\nAPDU_NUM_RETRIES 0\n");
     write("objtree.xml", kTree);
-    AllPropPages pages;
-    OtherAlarmEntry range;
-    std::memcpy(range.definition.bytes + BRX_ADE_FAMILY, "OTHER", 5);
-    range.priorityFrom = 100;
-    range.priorityTo = 150;
-    range.nameMask = "*";
-    pages.otherAlarms.entries.push_back(range);
-    ASSERT_TRUE(storeAllProp(file("dmq.ini").c_str(), pages));
+    ASSERT_TRUE(store_other_alarm_range());
     start_live_host(kMonitorConfig);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(command("coldstart"), "OK 0 parsed=4 rejected=0") << host_stderr();
@@ -233,14 +238,7 @@ TEST_F(HostThreads, DeviceAlarmsBecomeHostAlertsAndOperatorAcknowledgementsGoBac
     start_host_side();
     start_device();
     ASSERT_FALSE(HasFatalFailure());
-    AllPropPages pages;
-    OtherAlarmEntry range;
-    std::memcpy(range.definition.bytes + BRX_ADE_FAMILY, "OTHER", 5);
-    range.priorityFrom = 100;
-    range.priorityTo = 150;
-    range.nameMask = "*";
-    pages.otherAlarms.entries.push_back(range);
-    ASSERT_TRUE(storeAllProp(file("dmq.ini").c_str(), pages));
+    ASSERT_TRUE(store_other_alarm_range());
     start_live_host("tag AO3 type=3 driver=1 address=1.AO.3\n");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(command("coldstart"), "OK 0 parsed=1 rejected=0") << host_stderr();
