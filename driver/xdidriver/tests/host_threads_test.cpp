@@ -300,4 +300,26 @@ TEST_F(HostThreads, DeviceAlarmsBecomeHostAlertsAndOperatorAcknowledgementsGoBac
     EXPECT_EQ(end_live_host(), 0);
 }
 
+// A host without BrxStartAlarmEx raises the same alert through BrxStartAlarm.
+TEST_F(HostThreads, AHostWithoutTheExtendedStartGetsTheSameAlert) {
+    XDI_IN_OWN_NETWORK();
+    start_host_side();
+    start_device();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(store_other_alarm_range());
+    start_live_host("tag AO3 type=3 driver=1 address=1.AO.3\n", {"--no-alarm-ex"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(command("coldstart"), "OK 0 parsed=1 rejected=0") << host_stderr();
+    ASSERT_EQ(command("write AO3 1001"), "OK 0 1001");
+    ASSERT_EQ(command("wait alerts 1 20000"), "OK") << host_stderr();
+    const std::string alerts = command("alerts", true);
+    EXPECT_EQ(alert_field(alerts, "extended"), "0") << alerts;
+    EXPECT_EQ(alert_field(alerts, "family"), "OTHEROutside temperature");
+    EXPECT_EQ(alert_field(alerts, "text").rfind("OFF_NORMAL on (1,0,3): ", 0), 0u);
+    EXPECT_EQ(alert_field(alerts, "severity"), "120");
+    EXPECT_EQ(alert_field(alerts, "value38"), "1");
+    EXPECT_EQ(alert_field(alerts, "value40"), "65535");
+    EXPECT_EQ(end_live_host(), 0);
+}
+
 } // namespace
