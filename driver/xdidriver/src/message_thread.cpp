@@ -44,16 +44,8 @@ public:
 
     void Drain() {
         BACnetMessage_common record{};
-        while (!ShutdownRequested() && client_.GetBACMsgParam(&record) != 0) {
-            if (record.kind == BACnetMessage_common::kValue) {
-                CTagList* tags = State().tags;
-                if (tags != nullptr && client_.isDeviceEnable(record.value.device))
-                    CovUpdate(*tags, record.value);
-            } else if (record.kind == BACnetMessage_common::kAlarm) {
-                if (client_.isDeviceEnable(record.alarm.device))
-                    StoreAlarm(client_, record.alarm);
-            }
-        }
+        while (!ShutdownRequested() && client_.GetBACMsgParam(&record) != 0)
+            HandleRecord(client_, record);
     }
 
 private:
@@ -103,6 +95,17 @@ void RemoveHostClient(CBacGeneral& client) {
 }
 
 } // namespace
+
+void HandleRecord(CBacGeneral& client, const BACnetMessage_common& record) {
+    if (record.kind == BACnetMessage_common::kValue) {
+        CTagList* tags = State().tags;
+        if (tags != nullptr && client.isDeviceEnable(record.value.device))
+            CovUpdate(*tags, record.value);
+    } else if (record.kind == BACnetMessage_common::kAlarm) {
+        if (client.isDeviceEnable(record.alarm.device))
+            StoreAlarm(client, record.alarm);
+    }
+}
 
 void XdiThread(CBacGeneral& client) {
     BrxErr(kErrCode, "BACnet: Info, XdiThread started successfully");

@@ -3,10 +3,17 @@
 // notification queue (changed values and alarms).
 #pragma once
 
+#include "BacClientTypes.h"
+
 class CBacGeneral;
 
 namespace xdi {
 
 void XdiThread(CBacGeneral& client);
+
+// One record of the notification queue: a changed value goes to its tags,
+// an alarm to StoreAlarm, both only while their device is in the handle
+// table; anything else is dropped.
+void HandleRecord(CBacGeneral& client, const BACnetMessage_common& record);
 
 } // namespace xdi

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <limits>
 
+#include "BacGeneral.h"
 #include "TagList.h"
 #include "brx_sim.h"
 #include "client_test_support.h"
 #include "cov_update.h"
 #include "driver_state.h"
+#include "message_thread.h"
 #include "plxenums.h"
 
 namespace {
@@ -98,6 +100,24 @@ TEST_F(CovUpdate, AStatusFlagsBitReachesItsTagsAndTagsOfTheWholeProperty) {
     EXPECT_EQ(value(alarm), 77);
     EXPECT_EQ(value(whole), 1);
     EXPECT_EQ(value(other), 77);
+}
+
+// A device that left the handle table (its network disabled meanwhile):
+// its records change nothing.
+TEST_F(CovUpdate, RecordsOfADeviceOutsideTheHandleTableChangeNothing) {
+    const PELORIX_OBJECT_ID ai{PLX_OBJ_ANALOG_INPUT, 3};
+    const uint32_t f = add("F", BRX_TYPE_FLOAT, "!12.AI.3", ai, PLX_PROP_PRESENT_VALUE);
+    xdi::State().tags = &tags_;
+    BACnetMessage_common record{};
+    record.kind = BACnetMessage_common::kValue;
+    record.value.device = 12;
+    record.value.object = ai;
+    record.value.property = PLX_PROP_PRESENT_VALUE;
+    record.value.value = 21.5;
+    record.value.index = -1;
+    xdi::HandleRecord(*CBacGeneral::GetInstance(), record);
+    EXPECT_EQ(value(f), 77);
+    xdi::State().tags = nullptr;
 }
 
 } // namespace
