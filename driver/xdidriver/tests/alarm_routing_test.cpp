@@ -10,10 +10,14 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "AlarmRules.h"
 #include "AllPropPages.h"
 #include "BacGeneral.h"
+#include "DmqConsole.h"
+#include "DmqManager.h"
 #include "alarm_map.h"
 #include "alarm_routing.h"
 #include "alarm_start.h"
@@ -233,6 +237,59 @@ TEST_F(AlarmRouting, BothAlarmStartsRaiseTheSameAlert) {
     EXPECT_STREQ(list[0].text, list[1].text);
     EXPECT_STREQ(list[0].family, list[1].family);
     EXPECT_EQ(list[0].severity, list[1].severity);
+}
+
+// A console that keeps the history request it gets.
+class HistoryConsole : public IDmqConsole {
+public:
+    HistoryConsole(std::function<void()> ended, std::optional<PELORIX_DEV_OBJ_REFERENCE>* got,
+                   std::mutex* lock)
+        : ended_(std::move(ended)), got_(got), lock_(lock) {}
+    void Shutdown() override { ended_(); }
+    void HistoryTransfer(std::unique_ptr<PELORIX_DEV_OBJ_REFERENCE> reference) override {
+        std::lock_guard hold(*lock_);
+        if (reference != nullptr)
+            *got_ = *reference;
+    }
+    void StartBackup() override {}
+    void TrayRequest(uint32_t) override {}
+
+private:
+    std::function<void()> ended_;
+    std::optional<PELORIX_DEV_OBJ_REFERENCE>* got_;
+    std::mutex* lock_;
+};
+
+// A buffer-ready notification (to normal) hands the console's history
+// request the trend log it names on its initiating device.
+TEST_F(AlarmRouting, ABufferReadyNotificationRequestsTheTransferOfItsTrendLog) {
+    std::optional<PELORIX_DEV_OBJ_REFERENCE> got;
+    std::mutex lock;
+    DmqSetConsoleFactory([&](std::function<void()> ended) {
+        return std::make_unique<HistoryConsole>(std::move(ended), &got, &lock);
+    });
+    brxtest::StderrCapture err;
+    std::thread driver([&] {
+        DmqManager.Start(host_, nullptr, 10000);
+        BACnetMessage_alarm a = Alarm(12, PLX_OBJ_TREND_LOG, 7, kNormal);
+        a.eventType = PLX_EVENT_TYPE_BUFFER_READY;
+        xdi::StoreAlarm(*client_, a);
+        DmqManager.InitiateShutdown();
+        DmqManager.Stop(5000);
+        BrxSimStopMainThread();
+    });
+    BrxSimRunMainThread();
+    driver.join();
+    DmqSetConsoleFactory(nullptr);
+    EXPECT_NE(err.text().find("BACnet: Info, XDIDRIVER, buffer-ready event detected"),
+              std::string::npos);
+    std::lock_guard hold(lock);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->ObjID.Type, static_cast<uint32_t>(PLX_OBJ_TREND_LOG));
+    EXPECT_EQ(got->ObjID.InstNum, 7u);
+    EXPECT_EQ(got->DevPresent, 1);
+    EXPECT_EQ(got->Dev.Type, static_cast<uint32_t>(PLX_OBJ_DEVICE));
+    EXPECT_EQ(got->Dev.InstNum, 12u);
 }
 
 } // namespace
