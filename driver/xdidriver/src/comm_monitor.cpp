@@ -92,8 +92,10 @@ void Pass(CBacGeneral& client) {
     }
 }
 
-bool Connected(uint32_t device) {
-    return Monitored().Get(device).disconnected == 0;
+// Devices the monitor found silent are skipped, so that the end does not
+// wait for them; devices it never watched are tried.
+bool MayAnswer(uint32_t device) {
+    return !Monitored().Disconnected(device);
 }
 
 void CancelCovTags(CBacGeneral& client) {
@@ -102,7 +104,7 @@ void CancelCovTags(CBacGeneral& client) {
         return;
     for (int32_t slot = 0; slot < tags->Count(); ++slot) {
         const auto entry = tags->GetEntry(slot);
-        if (!entry || !entry->IsCov() || !Connected(entry->deviceInstance))
+        if (!entry || !entry->IsCov() || !MayAnswer(entry->deviceInstance))
             continue;
         const PELORIX_OBJECT_ID object{entry->objectType, entry->objectInstance};
         const PELORIX_STATUS status =
@@ -129,7 +131,7 @@ void LeaveRecipientLists(CBacGeneral& client) {
     handles.resize(std::min<size_t>(static_cast<size_t>(std::max(count, 0)), handles.size()));
     for (PELORIX_HDEVICE handle : handles) {
         uint32_t device = 0;
-        if (client.GetBacDeviceInstNum(handle, &device) && Connected(device))
+        if (client.GetBacDeviceInstNum(handle, &device) && MayAnswer(device))
             client.SubscribeEventsFromDevice(device, false);
     }
 }

@@ -29,6 +29,12 @@ bool MonitoringMap::Online(uint32_t device) const {
     return it != devices_.end() && it->second.disconnected == 0;
 }
 
+bool MonitoringMap::Disconnected(uint32_t device) const {
+    std::lock_guard hold(lock_);
+    const auto it = devices_.find(device);
+    return it != devices_.end() && it->second.disconnected != 0;
+}
+
 void MonitoringMap::Clear() {
     std::lock_guard hold(lock_);
     devices_.clear();

@@ -26,6 +26,8 @@ public:
     void Set(uint32_t device, const MonitoredDevice& entry);
     // In the map and not disconnected: what the device's online tag reads.
     bool Online(uint32_t device) const;
+    // In the map and marked disconnected.
+    bool Disconnected(uint32_t device) const;
     // Forgets every device: a new start sees each one anew.
     void Clear();
 

@@ -93,6 +93,11 @@ TEST_F(HostThreads, ControlTagsTriggerJobsAndNetworksAndValuesArrive) {
     EXPECT_TRUE(
         plxtest::wait_until([&] { return command("read REMOTE").rfind("OK 0", 0) == 0; }, 30s));
     end_live_host();
+    // Devices the monitor never watched (not in the object tree) are
+    // cancelled at the end too.
+    EXPECT_NE(device_log().find("SubscribeCOV 0:3 process 2 cancel"), std::string::npos)
+        << device_log();
+    EXPECT_NE(device_log().find("SubscribeCOV 5:2 process 2 cancel"), std::string::npos);
     EXPECT_EQ(count(driver_log(), "History: Transfer trigger by control tag"), 2u);
     EXPECT_EQ(count(driver_log(), "Backup: trigger by control tag"), 2u);
 }
