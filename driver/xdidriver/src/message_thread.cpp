@@ -1,7 +1,6 @@
 #include "message_thread.h"
 
 #include "BacGeneral.h"
-#include "DmqManager.h"
 #include "SingleEvent.h"
 #include "alarm_routing.h"
 #include "control_tags.h"
@@ -30,7 +29,8 @@ public:
     Woken Wait() {
         CSingleEvent* event = CSingleEvent::GetInstance();
         while (!ShutdownRequested()) {
-            if (!controls_.Resolved() && DmqManager.IsRunning())
+            // The settings are loaded once the cold start has gone through.
+            if (!controls_.Resolved() && Started(State().owner.load()))
                 controls_.Resolve(State().hostClient);
             if (HostMessage() == Woken::kShutdown)
                 return Woken::kShutdown;
