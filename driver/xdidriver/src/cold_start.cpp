@@ -12,8 +12,11 @@
 #include "DmqManager.h"
 #include "TagList.h"
 #include "alarm_start.h"
+#include "comm_monitor.h"
+#include "discovery_thread.h"
 #include "driver_state.h"
 #include "driver_threads.h"
+#include "message_thread.h"
 #include "operations.h"
 #include "shared_client.h"
 #include "single_instance.h"
@@ -59,14 +62,16 @@ void ApplyLogSettings(CBacGeneral& client) {
 void ApplyNetworkControlTags(CBacGeneral& client, uint8_t hostClient) {
     const GeneralSettings general = DmqManager.CopyGeneralSettings();
     for (const NetworkControlTag& entry : general.networkTags) {
+        // The settings file keeps the tag's name; its id is the host's.
+        uint32_t tagId = entry.hostTagId;
+        BrxGetGateId(hostClient, entry.tagName.c_str(), &tagId);
         double value = 0;
-        const uint16_t rc =
-            BrxGetGateVal(hostClient, kNetworkControlSelector, entry.hostTagId, &value, 0, 0);
+        const uint16_t rc = BrxGetGateVal(hostClient, kNetworkControlSelector, tagId, &value, 0, 0);
         if (rc != BRX_OK) {
             BrxErr(kErrCode,
                    "BACnet: Error, Cannot get network control tag value, netId = %d, tagId = "
                    "%" PRIu32 ", rc = %d",
-                   static_cast<int>(entry.network), entry.hostTagId, static_cast<int>(rc));
+                   static_cast<int>(entry.network), tagId, static_cast<int>(rc));
             continue;
         }
         if (value == 0.0) {
@@ -139,7 +144,7 @@ bool StartClient(XDI_DRIVER_CONTEXT* context, uint32_t commTimeout) {
 
 void StartThreads(CBacGeneral& client, uint8_t hostClient, CTagList* tags) {
     PluginThreads& threads = Threads();
-    threads.message = std::make_unique<DriverThread>("XDIThread", IdleUntilShutdown);
+    threads.message = std::make_unique<DriverThread>("XDIThread", [&client] { XdiThread(client); });
     DmqStartAutomaticBackup(client);
     DmqManager.Start(hostClient, tags, kFirstManagerWaitMs);
     ApplyLogSettings(client);
@@ -148,8 +153,10 @@ void StartThreads(CBacGeneral& client, uint8_t hostClient, CTagList* tags) {
     // The first discovery runs before the host's first read, so the tags of
     // the devices present read at once.
     client.DiscoverDevices();
-    threads.monitor = std::make_unique<DriverThread>("CommMonitor", IdleUntilShutdown);
-    threads.discovery = std::make_unique<DriverThread>("DiscoverDevice", IdleUntilShutdown);
+    threads.monitor =
+        std::make_unique<DriverThread>("CommMonitor", [&client] { CommMonitor(client); });
+    threads.discovery =
+        std::make_unique<DriverThread>("DiscoverDevice", [&client] { DiscoverDevice(client); });
 }
 
 } // namespace

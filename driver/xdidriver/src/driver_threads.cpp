@@ -8,6 +8,8 @@
 #include <pthread.h>
 
 #include "BacClientTypes.h"
+#include "BacGeneral.h"
+#include "DmqManager.h"
 #include "driver_state.h"
 
 namespace xdi {
@@ -15,8 +17,6 @@ namespace xdi {
 namespace {
 std::mutex g_wakeLock;
 std::condition_variable g_wake;
-// How long an idle loop sleeps between looks at the flag, at most.
-constexpr uint32_t kIdleCheckMs = 1000;
 } // namespace
 
 struct DriverThread::Run {
@@ -64,6 +64,14 @@ PluginThreads& Threads() {
     return threads;
 }
 
+void SignalShutdown(CBacGeneral* client) {
+    State().shutdown = true;
+    if (client != nullptr)
+        client->StopFlag = 1;
+    DmqManager.InitiateShutdown();
+    WakeThreads();
+}
+
 void WakeThreads() {
     std::lock_guard hold(g_wakeLock);
     g_wake.notify_all();
@@ -77,11 +85,6 @@ bool WaitForShutdown(uint32_t timeoutMs) {
     std::unique_lock hold(g_wakeLock);
     return g_wake.wait_for(hold, std::chrono::milliseconds(timeoutMs),
                            [] { return ShutdownRequested(); });
-}
-
-void IdleUntilShutdown() {
-    while (!WaitForShutdown(kIdleCheckMs)) {
-    }
 }
 
 } // namespace xdi

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class CBacGeneral;
+
 namespace xdi {
 
 class DriverThread {
@@ -36,14 +38,13 @@ struct PluginThreads {
 };
 PluginThreads& Threads();
 
+// The shutdown signal: the flag set, the client layer's waits and the
+// console asked to end, every wait of the plug-in's threads woken.
+void SignalShutdown(CBacGeneral* client);
 // Wakes every wait of the plug-in's threads; the shutdown flag is set first.
 void WakeThreads();
 // Waits until the shutdown flag is set or timeoutMs passed; true on shutdown.
 bool WaitForShutdown(uint32_t timeoutMs);
 bool ShutdownRequested();
-
-// The loop of a thread whose work is not built yet: it only waits for the
-// shutdown flag.
-void IdleUntilShutdown();
 
 } // namespace xdi

@@ -21,15 +21,6 @@ constexpr uint32_t kMessageThreadStopMs = 5000;
 constexpr uint32_t kDiscoveryStopMs = 5000;
 constexpr uint32_t kMonitorStopMs = 20000;
 
-// The shutdown signal: every loop of the plug-in ends at its next look.
-void SignalShutdown(XDI_DRIVER_CONTEXT* context) {
-    State().shutdown = true;
-    if (auto* client = static_cast<CBacGeneral*>(context->client))
-        client->StopFlag = 1;
-    DmqManager.InitiateShutdown();
-    WakeThreads();
-}
-
 void StopThread(std::unique_ptr<DriverThread>& thread, uint32_t timeoutMs) {
     if (thread == nullptr)
         return;
@@ -66,7 +57,7 @@ int EndXdi(XDI_CALL* call) {
         return 0;
     }
     MarkStarted(context, false);
-    SignalShutdown(context);
+    SignalShutdown(static_cast<CBacGeneral*>(context->client));
     DmqManager.Stop(kManagerStopMs);
     LogDebugInfo("BACnet: Info, XDIDRIVER, EndXdi DmqManager stopped");
     // The backup thread runs over the client layer, which closes below.

@@ -6,6 +6,7 @@
 #include "CommandableProperty.h"
 #include "driver_state.h"
 #include "host_value.h"
+#include "monitor_state.h"
 #include "operations.h"
 #include "plxenums.h"
 #include "tag_operation.h"
@@ -31,11 +32,13 @@ int ReadInformation(CBacGeneral& client, const XDI_TAG_IO& io) {
     return StoreNumber(io, value) ? kOk : kFailed;
 }
 
-// Online tags read 0 until the communication monitor reports the device.
+// Online tags read 1 once the communication monitor has seen the device
+// answer and finished its connected handling.
 int ReadOnline(const XDI_TAG_IO& io) {
     XDI_TAG_IO asHalfWord = io;
     asHalfWord.tagType = BRX_TYPE_UINT16;
-    return StoreNumber(asHalfWord, 0) ? kOk : kFailed;
+    const bool online = Monitored().Online(io.parsed.reference);
+    return StoreNumber(asHalfWord, online ? 1 : 0) ? kOk : kFailed;
 }
 
 int ReadProperty(CBacGeneral& client, const CTagList& tags, const XDI_TAG_IO& io) {

@@ -8,6 +8,7 @@
 
 #include "BacGeneral.h"
 #include "plxenums.h"
+#include "saturated.h"
 
 namespace xdi {
 
@@ -108,16 +109,6 @@ std::optional<double> ParseDecimal(const std::string& text) {
     if (*end != '\0')
         return std::nullopt;
     return v;
-}
-
-template <typename T> T Saturated(double v) {
-    if (std::isnan(v))
-        return 0;
-    if (v <= static_cast<double>(std::numeric_limits<T>::min()))
-        return std::numeric_limits<T>::min();
-    if (v >= static_cast<double>(std::numeric_limits<T>::max()))
-        return std::numeric_limits<T>::max();
-    return static_cast<T>(v);
 }
 
 // Negative values keep their 32-bit two's complement (signed targets).

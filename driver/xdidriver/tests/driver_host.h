@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,6 +102,64 @@ protected:
         return p.wait_exit(std::chrono::seconds(90));
     }
 
+    // Runs brxhost on its command socket, so that a test can act between
+    // commands (stop a device, wait for the plug-in's threads).
+    void start_live_host(const std::string& config, const std::vector<std::string>& extra = {}) {
+        if (!std::filesystem::exists(file("XDIBCN01.INT")))
+            write("XDIBCN01.INT", "WHOISTIMEOUT 1\n");
+        write("host.cfg", config);
+        const std::string socket = file("host.sock");
+        std::string cmd = "exec " + (plxtest::build_dir() / "bin" / "brxhost").string() +
+                          " --workdir " + work_.path().string() + " --plugin " +
+                          install_plugin(work_) + " --config " + file("host.cfg") + " --socket " +
+                          socket;
+        for (const auto& e : extra)
+            cmd += " " + e;
+        cmd += " > " + file("trace.txt") + " 2> " + file("stderr.txt");
+        host_side_.env.use();
+        live_ =
+            std::make_unique<plxtest::ChildProcess>(std::vector<std::string>{"/bin/sh", "-c", cmd});
+        ASSERT_TRUE(plxtest::wait_until([&] { return std::filesystem::exists(socket); },
+                                        std::chrono::seconds(20)));
+        live_fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        socket.copy(addr.sun_path, sizeof addr.sun_path - 1);
+        ASSERT_EQ(::connect(live_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        timeval limit{90, 0};
+        ::setsockopt(live_fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+    // One command and its answer: the first line, and for "OK N" of a list
+    // command the N lines after it.
+    std::string command(const std::string& line, bool list = false) {
+        const std::string sent = line + "\n";
+        if (::send(live_fd_, sent.data(), sent.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(sent.size()))
+            return "";
+        std::string answer = next_line();
+        if (list && answer.rfind("OK ", 0) == 0)
+            for (int n = std::atoi(answer.c_str() + 3); n > 0; --n)
+                answer += "\n" + next_line();
+        return answer;
+    }
+    // Ends the commands and waits for brxhost; its exit code.
+    int end_live_host() {
+        command("quit");
+        ::close(live_fd_);
+        live_fd_ = -1;
+        const int rc = live_->wait_exit(std::chrono::seconds(60));
+        live_.reset();
+        return rc;
+    }
+    void TearDown() override {
+        if (live_fd_ >= 0)
+            ::close(live_fd_);
+        if (live_ != nullptr) {
+            ::kill(live_->pid(), SIGTERM);
+            live_->wait_exit(std::chrono::seconds(60));
+        }
+    }
+
     std::vector<std::string> replies() const { return lines_of(read("replies.txt")); }
     // The host error log's texts, without their time and code columns.
     std::vector<std::string> errlog() const {
@@ -118,6 +179,17 @@ protected:
     brxtest::Side host_side_{brxtest::kClientSideIp, false};
     std::unique_ptr<plxtest::ChildProcess> device_;
     std::unique_ptr<plxtest::ChildProcess> gateway_;
+    std::unique_ptr<plxtest::ChildProcess> live_;
+    int live_fd_ = -1;
+
+private:
+    std::string next_line() {
+        std::string line;
+        char c = 0;
+        while (::recv(live_fd_, &c, 1, 0) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
 };
 
 // How often needle occurs in text.

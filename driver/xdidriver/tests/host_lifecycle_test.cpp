@@ -38,7 +38,8 @@ TEST_F(Lifecycle, ColdStartCompletesAndEndStopsEverythingInOrder) {
 
     const auto log = errlog();
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "BACnet: Info, Init completed successfuly");
+    // The plug-in's threads write their own lines after it.
+    EXPECT_EQ(count(read("host-error.log"), "BACnet: Info, Init completed successfuly"), 1u);
 
     const auto err = xditest::lines_of(host_stderr());
     const int enter = line_of(err, "BACnet: Info, XDIDRIVER, EndXdi enter");
@@ -113,7 +114,7 @@ TEST_F(Lifecycle, ColdStartAppliesItsSettings) {
               std::string::npos);
     EXPECT_NE(host_stderr().find("BACnet: Info, XDIDRIVER, ColdStart, disable network 5"),
               std::string::npos);
-    EXPECT_EQ(errlog().back(), "BACnet: Info, Init completed successfuly");
+    EXPECT_EQ(count(read("host-error.log"), "BACnet: Info, Init completed successfuly"), 1u);
     EXPECT_EQ(count(device_log(), "Gateway: read 2:1"), 0u) << device_log();
 }
 

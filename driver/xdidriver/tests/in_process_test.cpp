@@ -133,4 +133,38 @@ TEST_F(InProcess, ASecondContextIsRefusedAndTheDriverRunsOn) {
     EXPECT_EQ(first.hostClientId, BRX_NO_CLIENT);
 }
 
+// The host's shutdown order ends the message thread, which removes the
+// host client; the driver's end later does not remove it again.
+TEST_F(InProcess, AHostShutdownRemovesTheClientOnce) {
+    XDI_IN_OWN_NETWORK();
+    start_host_side();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(plugin_.loaded()) << plugin_.error();
+    dir_.write("XDIBCN01.INT", "WHOISTIMEOUT 1\n");
+    BrxSimSetWorkDir(std::filesystem::current_path().c_str());
+    host_side_.env.use();
+
+    XDI_DRIVER_CONTEXT context{};
+    ASSERT_EQ(cold_start(&context), 0);
+    BrxSimShutdown();
+    ASSERT_TRUE(plxtest::wait_until(
+        [&] {
+            return dir_.read("host-error.log").find("BACnet: Info, XdiThread client removed") !=
+                   std::string::npos;
+        },
+        std::chrono::seconds(10)));
+    const std::string log = dir_.read("host-error.log");
+    const size_t order =
+        log.find("BACnet: Info, XdiThread received shutdown signal, remove client...");
+    EXPECT_NE(order, std::string::npos);
+    EXPECT_LT(order, log.find("XdiThread client removed"));
+    EXPECT_EQ(context.hostClientId, BRX_NO_CLIENT);
+    EXPECT_EQ(plugin_.call(&context, XDI_OP_END, nullptr), 0);
+    EXPECT_FALSE(HasPluginThread());
+    EXPECT_EQ(xditest::count(dir_.read("host-error.log"), "XdiThread client removed"), 1u);
+    EXPECT_NE(
+        dir_.read("host-error.log").find("BACnet: Info, XdiThread has been stopped successfully"),
+        std::string::npos);
+}
+
 } // namespace
