@@ -9,6 +9,7 @@
 #include "AlarmRules.h"
 #include "BacGeneral.h"
 #include "DmqManager.h"
+#include "DriverJobs.h"
 #include "TagList.h"
 #include "alarm_start.h"
 #include "driver_state.h"
@@ -139,6 +140,7 @@ bool StartClient(XDI_DRIVER_CONTEXT* context, uint32_t commTimeout) {
 void StartThreads(CBacGeneral& client, uint8_t hostClient, CTagList* tags) {
     PluginThreads& threads = Threads();
     threads.message = std::make_unique<DriverThread>("XDIThread", IdleUntilShutdown);
+    DmqStartDriverJobs(client, tags);
     DmqManager.Start(hostClient, tags, kFirstManagerWaitMs);
     ApplyLogSettings(client);
     DmqManager.Start(hostClient, tags, kSecondManagerWaitMs);

@@ -4,6 +4,7 @@
 // on.
 #include "BacGeneral.h"
 #include "DmqManager.h"
+#include "DriverJobs.h"
 #include "TagList.h"
 #include "driver_state.h"
 #include "driver_threads.h"
@@ -68,6 +69,8 @@ int EndXdi(XDI_CALL* call) {
     SignalShutdown(context);
     DmqManager.Stop(kManagerStopMs);
     LogDebugInfo("BACnet: Info, XDIDRIVER, EndXdi DmqManager stopped");
+    // Whatever the console did not end in time ends before the client closes.
+    DmqEndDriverJobs();
     PluginThreads& threads = Threads();
     StopThread(threads.message, kMessageThreadStopMs);
     LogDebugInfo("BACnet: Info, XDIDRIVER, EndXdi XDIThread stopped");
