@@ -85,6 +85,9 @@ public:
     bool Start(bool manual, std::unique_ptr<PELORIX_DEV_OBJ_REFERENCE> reference);
     bool IsRunning() const { return running_; }
     void Cancel() { cancel_ = true; }
+    // Cancels a running transfer and returns once its thread has ended; safe
+    // beside a Start on another thread.
+    void Stop();
 
     // "History: " and the text to the driver log; an error is counted and
     // becomes the last error.
@@ -113,5 +116,6 @@ private:
 
     std::atomic<bool> running_{false};
     std::atomic<bool> cancel_{false};
+    std::mutex threadLock_; // the thread object, between Start and Stop
     std::thread thread_;
 };

@@ -69,6 +69,9 @@ TEST(BackupThread, DisabledItOnlyLogsBeginNotEnabledAndEnd) {
     CBackupThread thread(a.device);
     ASSERT_TRUE(thread.Start(DmqManager));
     ASSERT_TRUE(a.LoggedSoon("I Backup thread: end"));
+    // The last line comes just before the thread marks itself ended; a stop
+    // in between would rightly say it is stopping a running thread.
+    ASSERT_TRUE(plxtest::wait_until([&] { return !thread.IsRunning(); }, 10s));
     thread.Stop(10000);
     EXPECT_EQ(a.device.Log(), (std::vector<std::string>{
                                   "I Backup thread: starting", "I Backup thread: begin",

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "AlarmRules.h"
-#include "AutomaticBackupJob.h"
 #include "BacGeneral.h"
 #include "DmqManager.h"
+#include "DriverJobs.h"
 #include "TagList.h"
 #include "alarm_start.h"
 #include "comm_monitor.h"
@@ -145,7 +145,7 @@ bool StartClient(XDI_DRIVER_CONTEXT* context, uint32_t commTimeout) {
 void StartThreads(CBacGeneral& client, uint8_t hostClient, CTagList* tags) {
     PluginThreads& threads = Threads();
     threads.message = std::make_unique<DriverThread>("XDIThread", [&client] { XdiThread(client); });
-    DmqStartAutomaticBackup(client);
+    DmqStartDriverJobs(client, tags);
     DmqManager.Start(hostClient, tags, kFirstManagerWaitMs);
     ApplyLogSettings(client);
     DmqManager.Start(hostClient, tags, kSecondManagerWaitMs);

@@ -2,9 +2,9 @@
 // touches the plug-in-wide state: the end of a context whose start was
 // refused releases only what that context holds, so the running driver goes
 // on.
-#include "AutomaticBackupJob.h"
 #include "BacGeneral.h"
 #include "DmqManager.h"
+#include "DriverJobs.h"
 #include "TagList.h"
 #include "driver_state.h"
 #include "driver_threads.h"
@@ -60,8 +60,8 @@ int EndXdi(XDI_CALL* call) {
     SignalShutdown(static_cast<CBacGeneral*>(context->client));
     DmqManager.Stop(kManagerStopMs);
     LogDebugInfo("BACnet: Info, XDIDRIVER, EndXdi DmqManager stopped");
-    // The backup thread runs over the client layer, which closes below.
-    DmqEndAutomaticBackup();
+    // Whatever the console did not end in time ends before the client closes.
+    DmqEndDriverJobs();
     PluginThreads& threads = Threads();
     StopThread(threads.message, kMessageThreadStopMs);
     LogDebugInfo("BACnet: Info, XDIDRIVER, EndXdi XDIThread stopped");

@@ -3,6 +3,7 @@
 // process, a start without the service, and the cold start's settings (alarm
 // rules, network-control tags).
 #include <algorithm>
+#include <fstream>
 
 #include "AllPropPages.h"
 #include "driver_host.h"
@@ -103,6 +104,12 @@ TEST_F(Lifecycle, ColdStartAppliesItsSettings) {
     AllPropPages pages;
     pages.general.networkTags.push_back({"NET5", 5, 0});
     ASSERT_TRUE(storeAllProp(file("dmq.ini").c_str(), pages));
+    // A cache of its own keeps the console's object browser from browsing
+    // the networks when it starts, so the device's reads are the tags'.
+    {
+        std::ofstream cache(file("objtree.xml"));
+        cache << "<?xml version=\"1.0\"?>\n<ObjTree/>\n";
+    }
     ASSERT_EQ(run_host(scenario("settings.cfg"), scenario("settings.txt")), 1)
         << host_stderr() << driver_log();
     const auto r = replies();

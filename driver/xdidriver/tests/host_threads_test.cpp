@@ -3,6 +3,7 @@
 // of change-of-value subscriptions, the communication monitor's alert and
 // offline marking, and the cancellations at the end.
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "AllPropPages.h"
@@ -15,6 +16,13 @@ using xditest::count;
 
 class HostThreads : public xditest::DriverHost {
 protected:
+    // A cache of its own keeps the console's object browser from browsing
+    // the networks when the driver starts, so the device sees only the
+    // requests these tests count and wait for.
+    void SetUp() override {
+        std::ofstream cache(file("objtree.xml"));
+        cache << "<?xml version=\"1.0\"?>\n<ObjTree/>\n";
+    }
     // Waits until text holds needle at least n times.
     bool wait_for(const std::function<std::string()>& text, const std::string& needle, size_t n,
                   std::chrono::seconds limit = 30s) {

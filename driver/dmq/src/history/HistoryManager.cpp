@@ -28,7 +28,12 @@ CHistoryManager::CHistoryManager(const HistorySettings& settings, IDmqProtocol& 
       bufferSize_(UsableBufferSize(bufferSize)), lastTransfer_(ReadLastTransferTime(kIniPath)) {}
 
 CHistoryManager::~CHistoryManager() {
+    Stop();
+}
+
+void CHistoryManager::Stop() {
     Cancel();
+    std::lock_guard<std::mutex> hold(threadLock_);
     if (thread_.joinable())
         thread_.join();
 }
@@ -39,6 +44,7 @@ bool CHistoryManager::Start(bool manual, std::unique_ptr<PELORIX_DEV_OBJ_REFEREN
         LogError("Can't start transfer because already running");
         return false;
     }
+    std::lock_guard<std::mutex> holdThread(threadLock_);
     // The previous thread has cleared the running flag as its last act.
     if (thread_.joinable())
         thread_.join();

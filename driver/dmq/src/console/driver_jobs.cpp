@@ -1,0 +1,48 @@
+#include "DriverJobs.h"
+
+#include <mutex>
+
+#include "AllPropPages.h"
+#include "AutomaticBackupJob.h"
+#include "DmqConsoleJobs.h"
+#include "HistoryJob.h"
+
+namespace {
+
+std::mutex g_lock;
+std::shared_ptr<CHistoryJob> g_history;
+
+} // namespace
+
+void DmqStartDriverJobs(CBacGeneral& layer, const CTagList* tags) {
+    DmqEndDriverJobs();
+    DmqStartAutomaticBackup(layer);
+    auto history =
+        std::make_shared<CHistoryJob>(std::make_shared<CBacGeneralProtocol>(layer),
+                                      allPropPages.history, tags, layer.HistoryBufferSize);
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_history = history;
+    }
+    DmqSetConsoleJobs(DmqBackupJob(), history);
+}
+
+void DmqEndDriverJobs() {
+    DmqEndAutomaticBackup();
+    std::shared_ptr<CHistoryJob> history;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        history.swap(g_history);
+    }
+    if (!history)
+        return;
+    DmqSetConsoleJobs(DmqBackupJob(), nullptr);
+    history->Cancel();
+}
+
+std::shared_ptr<CHistoryManager> DmqHistoryManager() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (!g_history)
+        return nullptr;
+    return std::shared_ptr<CHistoryManager>(g_history, &g_history->Manager());
+}
