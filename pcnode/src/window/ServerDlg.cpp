@@ -150,8 +150,8 @@ void CServerDlg::ShowRunningState(const RunningControls& controls) {
     QPushButton* preferred = controls.stopIsDefault ? stop_ : start_;
     start_->setDefault(preferred == start_);
     stop_->setDefault(preferred == stop_);
-    if (isVisible() && controls.stopIsDefault)
-        stop_->setFocus();
+    if (isVisible())
+        preferred->setFocus();
     status_->setText(tr(controls.status));
 }
 
