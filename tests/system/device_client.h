@@ -161,6 +161,10 @@ public:
     // The server's service settings before start().
     tsmltest::Config& server_config() { return server_.config; }
 
+    // Points the environment at the server's service, for a server library
+    // that the test runs in its own process.
+    void use_server_service() const { server_.env.use(); }
+
     // Starts both services and registers the client application.
     bool start() {
         if (!server_.start() || !client_.start())

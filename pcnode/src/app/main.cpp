@@ -1,0 +1,58 @@
+// pcnode: gives this computer a BACnet device of its own, served through the
+// running pelorix service. It runs hidden; a second start shows its window.
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <cstring>
+
+#include "ServerDlg.h"
+#include "ServerInstance.h"
+#include "osa.h"
+#include "plx_prompt_qt.h"
+#include "plx_standard_options.h"
+
+namespace {
+
+constexpr int kWrongArguments = 2;
+constexpr int kNoSystemLayer = 1;
+
+constexpr char kUsage[] =
+    "usage: pcnode [--hidden]\n"
+    "       pcnode --help | --version\n"
+    "Serves this computer's own BACnet device through the running pelorix service.\n"
+    "Settings: pcnode.xml in the current folder. A second start shows the window\n"
+    "of the running one; with --hidden it leaves it as it is.\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool hidden = argc == 2 && std::strcmp(argv[1], "--hidden") == 0;
+    if (!hidden) {
+        if (const auto answered =
+                plxcli::AnswerStandardOptions(argc, argv, {"pcnode", kUsage}, kWrongArguments))
+            return *answered;
+    }
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString socket = pcnode::ServerInstance::SocketPath();
+    if (pcnode::ServerInstance::FoundRunning(socket, !hidden))
+        return 0;
+    if (!OSAInit()) {
+        std::fprintf(stderr, "pcnode: the system layer did not start\n");
+        return kNoSystemLayer;
+    }
+    plxprompt::QtMessageBox box;
+    plxprompt::QtTray tray;
+    pcnode::LibraryServer server;
+    pcnode::ServerPresenter presenter(server, box, tray, QDir::currentPath().toStdString());
+    pcnode::CServerDlg window(presenter);
+    pcnode::ServerInstance instance;
+    instance.Listen(socket, [&window] {
+        std::fprintf(stderr, "pcnode: shown at the request of a second start\n");
+        window.ShowToFront();
+    });
+    const int result = QApplication::exec();
+    presenter.Finish();
+    OSAClose();
+    return result;
+}

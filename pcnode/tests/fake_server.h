@@ -1,0 +1,25 @@
+// The server seam for tests of the rules: it records each start's request
+// and answers with the outcome the test sets.
+#pragma once
+
+#include <vector>
+
+#include "ServerStack.h"
+
+class FakeServer : public pcnode::ServerStack {
+public:
+    bool Start(const pcnode::StartRequest& request) override {
+        starts.push_back(request);
+        serving = succeeds;
+        return succeeds;
+    }
+    void Stop() override {
+        ++stops;
+        serving = false;
+    }
+
+    bool succeeds = true;
+    bool serving = false;
+    int stops = 0;
+    std::vector<pcnode::StartRequest> starts;
+};

@@ -1,0 +1,110 @@
+// pcnode's window on the offscreen platform with the fake server: its
+// controls and their states, the first start, close, the About box, and
+// pictures of both.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <fstream>
+
+#include "ServerDlg.h"
+#include "fake_server.h"
+#include "plx_prompt_doubles.h"
+#include "plx_testenv.h"
+#include "qt_offscreen.h"
+
+namespace pcnode {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Window : public ::testing::Test {
+protected:
+    CServerDlg& Open() {
+        presenter_.emplace(server_, box_, tray_, dir_.path());
+        window_.emplace(*presenter_);
+        return *window_;
+    }
+    template <typename T> T* Find(const char* id) { return window_->findChild<T*>(id); }
+
+    plxtest::TempDir dir_;
+    FakeServer server_;
+    plxprompt::ScriptedMessageBox box_;
+    plxprompt::RecordingTray tray_{false};
+    std::optional<ServerPresenter> presenter_;
+    std::optional<CServerDlg> window_;
+};
+
+TEST_F(Window, StartsHiddenOnceAfterAQuarterSecondAndShowsTheState) {
+    CServerDlg& w = Open();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), "Brelix BACnet server");
+    EXPECT_EQ(Find<QLineEdit>("1007")->text(), "Server stopped");
+    EXPECT_EQ(Find<QLineEdit>("1009")->text(), "696969");
+    EXPECT_EQ(Find<QLineEdit>("1008")->text(), "Brelixpcnode");
+    EXPECT_EQ(Find<QLineEdit>("1008")->maxLength(), 101);
+    EXPECT_EQ(Find<QLineEdit>("1009")->maxLength(), 7);
+    EXPECT_EQ(Find<QSpinBox>("1030")->maximum(), 4194303);
+    EXPECT_FALSE(Find<QCheckBox>("1012")->isChecked()) << "no tray here";
+    const auto made = std::chrono::steady_clock::now();
+    ASSERT_TRUE(RunUntil([&] { return !server_.starts.empty(); }, 5s));
+    EXPECT_GE(std::chrono::steady_clock::now() - made, 200ms);
+    RunUntil([] { return false; }, 400ms);
+    EXPECT_EQ(server_.starts.size(), 1u);
+    EXPECT_EQ(Find<QLineEdit>("1007")->text(), "Server started");
+    EXPECT_FALSE(Find<QPushButton>("1000")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("1001")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("1001")->isDefault());
+    EXPECT_FALSE(Find<QLineEdit>("1009")->isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>("1008")->isEnabled());
+    w.ShowToFront();
+    Picture(w, "running");
+    Find<QPushButton>("1001")->click();
+    EXPECT_EQ(Find<QLineEdit>("1007")->text(), "Server stopped");
+    EXPECT_TRUE(Find<QPushButton>("1000")->isDefault());
+    Picture(w, "stopped");
+    // Closing hides; the device is not stopped by it.
+    Find<QLineEdit>("1009")->setText("77");
+    Find<QPushButton>("1000")->click();
+    ASSERT_EQ(server_.starts.size(), 2u);
+    EXPECT_EQ(server_.starts[1].instance, 77u);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(server_.serving);
+    EXPECT_EQ(server_.stops, 1);
+}
+
+TEST_F(Window, AnInstanceFromTheFileBeyondTheRangeIsShownAsItIs) {
+    std::ofstream(dir_.file("pcnode.xml"))
+        << R"(<pcnode><DeviceProperties Instance="5000000"/></pcnode>)";
+    server_.succeeds = false;
+    Open();
+    EXPECT_EQ(Find<QLineEdit>("1009")->text(), "5000000");
+    Find<QPushButton>("1000")->click();
+    ASSERT_EQ(box_.asked().size(), 1u);
+    EXPECT_EQ(box_.asked()[0].text, "Please enter an integer between 0 and 4194303.");
+}
+
+TEST_F(Window, TheAboutBoxShowsTheProgramsVersionText) {
+    CServerDlg& w = Open();
+    w.ShowToFront();
+    bool seen = false;
+    QTimer::singleShot(200, [&] {
+        auto* about = w.findChild<QDialog*>("103");
+        if (about == nullptr)
+            return;
+        const auto* text = about->findChild<QPlainTextEdit*>("1000");
+        seen = text != nullptr && text->toPlainText().contains("Version ");
+        Picture(*about, "about");
+        about->accept();
+    });
+    Find<QPushButton>("1003")->click();
+    EXPECT_TRUE(seen);
+}
+
+} // namespace
+} // namespace pcnode
