@@ -1,0 +1,322 @@
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "AlarmDialogRules.h"
+#include "AlarmDialogs.h"
+#include "HostAlarmFiles.h"
+#include "HostGroupsDlg.h"
+#include "alarm_dialog_widgets.h"
+#include "alarm_file_choice.h"
+#include "host_lists.h"
+
+using namespace dmq::alarms;
+
+namespace {
+
+constexpr int kMacroDropWidth = 600;
+constexpr int kFileChars = 259;
+constexpr int kCrcRole = Qt::UserRole;
+constexpr const char* kErrorTitle = "ERROR: Alarm Definition";
+
+QComboBox* Combo(int id, int maxChars) {
+    QComboBox* combo = Named(new QComboBox, id);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->lineEdit()->setMaxLength(maxChars);
+    combo->setMinimumWidth(220);
+    return combo;
+}
+
+std::vector<std::string> Entries(const QComboBox& combo) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < combo.count(); ++i)
+        entries.push_back(combo.itemText(i).toStdString());
+    return entries;
+}
+
+void Fill(QComboBox& combo, const std::vector<std::string>& names) {
+    combo.clear();
+    for (const std::string& name : names)
+        combo.addItem(QString::fromStdString(name));
+}
+
+// The first entry that begins with the stored value, case ignored; a value
+// left empty chooses nothing, so that saving keeps it empty.
+void SelectPrefix(QComboBox& combo, const std::string& value) {
+    int index =
+        value.empty() ? -1 : combo.findText(QString::fromStdString(value), Qt::MatchStartsWith);
+    combo.setCurrentIndex(index);
+    if (index < 0)
+        combo.setEditText(QString());
+}
+
+std::string Text(const QComboBox& combo) {
+    return combo.currentText().toStdString();
+}
+
+} // namespace
+
+CBrxPropPageAlertDefAction::CBrxPropPageAlertDefAction(AlarmDialogServices services)
+    : m_services(std::move(services)), m_appName(HostApplicationName(m_services.hostClient)) {
+    BuildWindow();
+}
+
+void CBrxPropPageAlertDefAction::BuildWindow() {
+    setWindowTitle(QStringLiteral("Action on alarm"));
+    m_window = Combo(2088, kNameChars);
+    m_context = Combo(2102, kNameChars);
+    m_image = Combo(2086, kNameChars);
+    m_zone = Combo(2087, kNameChars);
+    auto goTo = new QGroupBox(QStringLiteral("Go to zone"));
+    auto goToGrid = new QGridLayout(goTo);
+    goToGrid->addWidget(Label("&Window", m_window), 0, 0);
+    goToGrid->addWidget(m_window, 0, 1);
+    goToGrid->addWidget(Label("&Context", m_context), 0, 2);
+    goToGrid->addWidget(m_context, 0, 3);
+    goToGrid->addWidget(Label("&Image", m_image), 1, 0);
+    goToGrid->addWidget(m_image, 1, 1);
+    goToGrid->addWidget(Label("&Zone", m_zone), 1, 2);
+    goToGrid->addWidget(m_zone, 1, 3);
+    connect(m_image, &QComboBox::currentIndexChanged, this, [this] { FillZones(); });
+    connect(m_image, &QComboBox::editTextChanged, this, [this] { FillZones(); });
+
+    m_rows = {{{CheckBox("&Started", 2099), Combo(2089, kMacroChars), &CAlarmDef::startMacro,
+                kActionStartMacro},
+               {CheckBox("&Acknowledged", 2090), Combo(2100, kMacroChars), &CAlarmDef::ackMacro,
+                kActionAckMacro},
+               {CheckBox("&Ended", 2101), Combo(2091, kMacroChars), &CAlarmDef::endMacro,
+                kActionEndMacro}}};
+    auto macros = new QGroupBox(QStringLiteral("Macros"));
+    auto macroGrid = new QGridLayout(macros);
+    int line = 0;
+    for (MacroRow& row : m_rows) {
+        row.combo->view()->setMinimumWidth(kMacroDropWidth);
+        connect(row.check, &QCheckBox::clicked, this, [this, &row] { OnMacroCheck(row); });
+        macroGrid->addWidget(row.check, line, 0);
+        macroGrid->addWidget(row.combo, line, 1);
+        ++line;
+    }
+    macroGrid->setColumnStretch(1, 1);
+    QPushButton* createMacro = Button("Create &macro...", 2092);
+    createMacro->setVisible(false);
+    createMacro->setEnabled(false);
+
+    auto aam = new QGroupBox(QStringLiteral("AAM configuration"));
+    QPushButton* groups = Button("&Groups...", 2093);
+    connect(groups, &QPushButton::clicked, this, [this] { OnGroups(); });
+    m_printerFile = Named(new QLineEdit, 2094);
+    m_printerFile->setMaxLength(kFileChars);
+    m_voiceFile = Named(new QLineEdit, 2096);
+    m_voiceFile->setMaxLength(kFileChars);
+    QPushButton* printerBrowse = Button("...", 2095);
+    m_voiceBrowse = Button("...", 2097);
+    printerBrowse->setFixedWidth(32);
+    m_voiceBrowse->setFixedWidth(32);
+    connect(printerBrowse, &QPushButton::clicked, this, [this] { OnPrinterFile(); });
+    connect(m_voiceBrowse, &QPushButton::clicked, this, [this] { OnVoiceFile(); });
+    m_synthesizedBox = CheckBox("Sy&nthesized alarm text", 2098);
+    connect(m_synthesizedBox, &QCheckBox::clicked, this, [this] { OnSynthesized(); });
+    setTabOrder(m_printerFile, printerBrowse);
+    setTabOrder(printerBrowse, m_voiceFile);
+    setTabOrder(m_voiceFile, m_voiceBrowse);
+    setTabOrder(m_voiceBrowse, m_synthesizedBox);
+    auto files = new QGroupBox(QStringLiteral("File association"));
+    auto fileGrid = new QGridLayout(files);
+    fileGrid->addWidget(Label("For &printer/fax/email", m_printerFile), 0, 0);
+    fileGrid->addWidget(m_printerFile, 0, 1);
+    fileGrid->addWidget(printerBrowse, 0, 2);
+    fileGrid->addWidget(Label("For &voice", m_voiceFile), 1, 0);
+    fileGrid->addWidget(m_voiceFile, 1, 1);
+    fileGrid->addWidget(m_voiceBrowse, 1, 2);
+    fileGrid->addWidget(m_synthesizedBox, 2, 1);
+    auto recipients = new QHBoxLayout;
+    recipients->addWidget(new QLabel(QStringLiteral("Select recipients")));
+    recipients->addWidget(groups);
+    recipients->addStretch(1);
+    recipients->addWidget(createMacro);
+    auto aamLayout = new QVBoxLayout(aam);
+    aamLayout->addLayout(recipients);
+    aamLayout->addWidget(files);
+
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(goTo);
+    layout->addWidget(macros);
+    layout->addWidget(aam);
+    layout->addLayout(DialogButtons(*this, "Cancel"));
+}
+
+void CBrxPropPageAlertDefAction::showEvent(QShowEvent* event) {
+    if (!m_loaded && m_record != nullptr) {
+        m_loaded = true;
+        m_def.Set(*m_record);
+        FillMacroLists();
+        FillGoToLists();
+        LoadControls();
+    }
+    QDialog::showEvent(event);
+}
+
+void CBrxPropPageAlertDefAction::FillMacroLists() {
+    const std::vector<std::string> names = dmq::HostMacroNames();
+    for (MacroRow& row : m_rows) {
+        QString chosen = row.combo->currentText();
+        row.combo->clear();
+        for (const std::string& name : names)
+            row.combo->addItem(QString::fromStdString(name), QVariant::fromValue(MacroCrc(name)));
+        row.combo->setCurrentIndex(row.combo->findText(chosen, Qt::MatchFixedString));
+    }
+}
+
+void CBrxPropPageAlertDefAction::FillGoToLists() {
+    Fill(*m_image, HostImages());
+    SelectPrefix(*m_image, m_def.image);
+    FillZones();
+    SelectPrefix(*m_zone, m_def.zoneName);
+    Fill(*m_window, HostWindows(m_services.hostClient));
+    SelectPrefix(*m_window, m_def.window);
+    Fill(*m_context, HostContexts());
+    SelectPrefix(*m_context, m_def.context);
+}
+
+// A file that cannot be read leaves the zones listed as they were.
+void CBrxPropPageAlertDefAction::FillZones() {
+    if (m_image->currentIndex() < 0)
+        return;
+    std::vector<std::string> zones = dmq::HostImageZoneNames(Text(*m_image));
+    if (zones.empty())
+        return;
+    QString typed = m_zone->currentText();
+    Fill(*m_zone, zones);
+    m_zone->setCurrentIndex(m_zone->findText(typed, Qt::MatchFixedString));
+}
+
+void CBrxPropPageAlertDefAction::LoadControls() {
+    m_synthesized = m_def.synthesizedText;
+    m_synthesizedBox->setChecked(m_synthesized);
+    m_voiceFile->setEnabled(!m_synthesized);
+    m_voiceBrowse->setEnabled(!m_synthesized);
+    const uint16_t automatic[] = {0, kAttrAutoAcknowledge, kAttrAutoEnd};
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        MacroRow& row = m_rows[i];
+        bool enabled = (m_def.attributes & automatic[i]) == 0;
+        row.check->setEnabled(enabled);
+        row.check->setChecked(enabled && (m_def.actionFlags & row.flag) != 0);
+        row.combo->setEnabled(enabled);
+        if (!enabled)
+            continue;
+        std::optional<uint32_t> crc = ParseMacroField(m_def.*row.field);
+        int index = crc ? row.combo->findData(QVariant::fromValue(*crc)) : -1;
+        row.combo->setCurrentIndex(index);
+        if (index < 0)
+            row.combo->setEditText(QString());
+    }
+    m_recipients = m_def.recipientsGroup;
+    m_printerFile->setText(QString::fromStdString(m_def.printerFile));
+    m_voiceFile->setText(m_synthesized ? QString() : QString::fromStdString(m_def.voiceFile));
+    EnableMacroCombos();
+}
+
+void CBrxPropPageAlertDefAction::EnableMacroCombos() {
+    for (MacroRow& row : m_rows)
+        row.combo->setEnabled(row.check->isChecked());
+}
+
+void CBrxPropPageAlertDefAction::OnMacroCheck(MacroRow& row) {
+    bool on = row.check->isChecked();
+    row.combo->setEnabled(on);
+    if (!on) {
+        row.combo->setCurrentIndex(-1);
+        row.combo->setEditText(QString());
+    }
+}
+
+bool CBrxPropPageAlertDefAction::SaveMacros() {
+    for (MacroRow& row : m_rows) {
+        if (!row.check->isChecked())
+            continue;
+        std::string listed = ListedMatch(Entries(*row.combo), Text(*row.combo));
+        if (listed.empty()) {
+            m_services.messages->Ask("Existing macro should be specified", kErrorTitle,
+                                     plxprompt::Buttons::Ok, plxprompt::Icon::Warning);
+            row.combo->setFocus();
+            return false;
+        }
+        row.combo->setCurrentIndex(
+            row.combo->findText(QString::fromStdString(listed), Qt::MatchFixedString));
+    }
+    for (MacroRow& row : m_rows)
+        m_def.*row.field = MacroField(MacroCrc(Text(*row.combo)));
+    return true;
+}
+
+void CBrxPropPageAlertDefAction::accept() {
+    if (m_record == nullptr) {
+        QDialog::accept();
+        return;
+    }
+    m_synthesized = m_synthesizedBox->isChecked();
+    uint32_t checked = 0;
+    for (const MacroRow& row : m_rows)
+        checked |= row.check->isChecked() ? row.flag : 0;
+    if (!SaveMacros())
+        return;
+    if (!m_synthesized && m_voiceFile->text().isEmpty()) {
+        m_services.messages->Ask("Voice file should be specified", kErrorTitle,
+                                 plxprompt::Buttons::Ok, plxprompt::Icon::Warning);
+        m_voiceFile->setFocus();
+        return;
+    }
+    m_def.actionFlags = MergeBits(m_def.actionFlags, checked, kActionMacros);
+    m_def.image = ListedMatch(Entries(*m_image), Text(*m_image));
+    m_def.zoneName = ListedMatch(Entries(*m_zone), Text(*m_zone));
+    m_def.window = ListedMatch(Entries(*m_window), Text(*m_window));
+    m_def.context = ListedMatch(Entries(*m_context), Text(*m_context));
+    m_def.recipientsGroup = m_recipients;
+    m_def.printerFile = m_printerFile->text().toStdString();
+    m_def.synthesizedText = m_synthesized;
+    m_def.voiceFile = m_synthesized ? std::string() : m_voiceFile->text().toStdString();
+    m_def.Get(*m_record);
+    EnableMacroCombos();
+    QDialog::accept();
+}
+
+void CBrxPropPageAlertDefAction::OnGroups() {
+    CHostGroupsDlg dialog(CHostGroupsDlg::Kind::OneGroup, HostAlertGroups(), m_recipients, this);
+    if (m_services.runDialog(dialog) == QDialog::Accepted)
+        m_recipients = dialog.Value();
+}
+
+void CBrxPropPageAlertDefAction::OnSynthesized() {
+    m_synthesized = !m_synthesized;
+    m_synthesizedBox->setChecked(m_synthesized);
+    m_voiceFile->setEnabled(!m_synthesized);
+    m_voiceBrowse->setEnabled(!m_synthesized);
+}
+
+void CBrxPropPageAlertDefAction::OnPrinterFile() {
+    ChooseAlarmFile(m_printerFile, "File for Printer/ Fax/ Email (*.txt)", "TXT",
+                    "The copy operation failed. The specified alarm email File\n"
+                    "can't be copied to required location.");
+}
+
+void CBrxPropPageAlertDefAction::OnVoiceFile() {
+    ChooseAlarmFile(m_voiceFile, "Sound files (*.wav)", "WAV",
+                    "The copy operation failed. The specified alarm voice File\n"
+                    "can't be copied to required location.");
+}
+
+void CBrxPropPageAlertDefAction::ChooseAlarmFile(QLineEdit* edit, const char* filter,
+                                                 const char* extension, const char* copyFailure) {
+    AlarmFileChoice choice{filter, extension, copyFailure, m_appName, HostWorkingFolder()};
+    std::optional<std::string> name = ChooseAlarmFileName(choice, edit->text().toStdString(),
+                                                          *m_services.files, *m_services.messages);
+    if (name)
+        edit->setText(QString::fromStdString(*name));
+}

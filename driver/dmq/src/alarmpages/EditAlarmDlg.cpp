@@ -1,0 +1,234 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "AlarmDialogRules.h"
+#include "AlarmDialogs.h"
+#include "HostGroupsDlg.h"
+#include "UpDownEdit.h"
+#include "alarm_dialog_widgets.h"
+
+using namespace dmq::alarms;
+
+namespace {
+
+constexpr int kTextChars = 253;
+constexpr int kFamilyChars = 64;
+constexpr int kHelpChars = 8;
+constexpr int kNumberChars = 5;
+constexpr int kSpinHighest = 50000;
+
+QLineEdit* Edit(int id, int maxChars) {
+    QLineEdit* edit = Named(new QLineEdit, id);
+    edit->setMaxLength(maxChars);
+    return edit;
+}
+
+template <typename Bits> Bits BoxBits(const std::vector<std::pair<QCheckBox*, Bits>>& boxes) {
+    Bits bits = 0;
+    for (const auto& [box, bit] : boxes) {
+        if (box->isChecked())
+            bits |= bit;
+    }
+    return bits;
+}
+
+template <typename Bits>
+void CheckBoxes(const std::vector<std::pair<QCheckBox*, Bits>>& boxes, Bits bits) {
+    for (const auto& [box, bit] : boxes)
+        box->setChecked((bits & bit) != 0);
+}
+
+} // namespace
+
+CEditAlarmDlg::CEditAlarmDlg(AlarmDialogServices services, QWidget* parent)
+    : QDialog(parent), m_services(std::move(services)) {
+    BuildWindow();
+}
+
+void CEditAlarmDlg::BuildWindow() {
+    setWindowTitle(QStringLiteral("Alarm definition"));
+    m_text = Edit(1001, kTextChars);
+    m_family = Edit(1055, kFamilyChars);
+    connect(m_family, &QLineEdit::textEdited, this, [this](const QString& text) {
+        int cursor = m_family->cursorPosition();
+        m_family->setText(text.toUpper());
+        m_family->setCursorPosition(cursor);
+    });
+    m_helpFile = Edit(1056, kHelpChars);
+    QPushButton* browse = Button("...", 1097);
+    browse->setFixedWidth(32);
+    connect(browse, &QPushButton::clicked, this, [this] { OnBrowseHelp(); });
+    m_severity = Named(new CUpDownEdit(kNumberChars, 0, kSpinHighest), 1058);
+    m_severity->Edit()->setObjectName(QStringLiteral("1058"));
+    m_severity->setObjectName(QStringLiteral("20006"));
+    m_zone = Named(new CUpDownEdit(kNumberChars, 0, kSpinHighest), 1060);
+    m_zone->Edit()->setObjectName(QStringLiteral("1060"));
+    m_zone->setObjectName(QStringLiteral("20010"));
+
+    auto fields = new QGridLayout;
+    fields->addWidget(Label("&Text", m_text), 0, 0);
+    fields->addWidget(m_text, 0, 1, 1, 4);
+    fields->addWidget(Label("&Family", m_family), 1, 0);
+    fields->addWidget(m_family, 1, 1, 1, 4);
+    auto help = new QHBoxLayout;
+    help->addWidget(m_helpFile, 1);
+    help->addWidget(browse);
+    fields->addWidget(Label("&Help file", m_helpFile), 2, 0);
+    fields->addLayout(help, 2, 1);
+    fields->addWidget(Label("&Severity", m_severity->Edit()), 2, 2);
+    fields->addWidget(m_severity, 2, 3);
+    fields->addWidget(Label("&Zone", m_zone->Edit()), 3, 2);
+    fields->addWidget(m_zone, 3, 3);
+    fields->setColumnStretch(1, 1);
+
+    m_targetBoxes = {{CheckBox("Default printer", 1099), kTargetDefaultPrinter},
+                     {CheckBox("Event summary", 1100), kTargetEventSummary},
+                     {CheckBox("Popup", 1102), kTargetPopup},
+                     {CheckBox("Popup buzz", 1104), kTargetPopupBuzz}};
+    m_userClass = CheckBox("User class:", 1105);
+    m_classList = Named(new QComboBox, 1098);
+    for (int i = 1; i <= kUserClassCount; ++i)
+        m_classList->addItem(QStringLiteral("Class %1").arg(i));
+    connect(m_userClass, &QCheckBox::clicked, this, [this] { OnUserClass(); });
+    auto targetFrame = new QGroupBox(QStringLiteral("&Target"));
+    auto targets = new QVBoxLayout(targetFrame);
+    for (const auto& [box, bit] : m_targetBoxes)
+        targets->addWidget(box);
+    auto userClass = new QHBoxLayout;
+    userClass->addWidget(m_userClass);
+    userClass->addWidget(m_classList, 1);
+    targets->addLayout(userClass);
+    targets->addStretch(1);
+
+    m_attributeBoxes = {{CheckBox("System wide", 1106), kAttrSystemWide},
+                        {CheckBox("Auto-acknowledge", 1107), kAttrAutoAcknowledge},
+                        {CheckBox("Auto-end", 1108), kAttrAutoEnd},
+                        {CheckBox("Class at acknowledge", 1109), kAttrClassAtAcknowledge},
+                        {CheckBox("Record to file", 1110), kAttrRecordToFile},
+                        {CheckBox("Discard", 1111), kAttrDiscard}};
+    m_actionBoxes = {{CheckBox("Exclude from printing", 1112), kActionExcludeFromPrinting},
+                     {CheckBox("Auto-print help file", 1113), kActionAutoPrintHelp}};
+    auto attributeFrame = new QGroupBox(QStringLiteral("&Attributes"));
+    auto attributes = new QGridLayout(attributeFrame);
+    int row = 0;
+    for (const auto& [box, bit] : m_attributeBoxes) {
+        attributes->addWidget(box, row % 4, row / 4);
+        ++row;
+    }
+    for (const auto& [box, bit] : m_actionBoxes) {
+        attributes->addWidget(box, row % 4, row / 4);
+        ++row;
+    }
+
+    QPushButton* groups = Button("Edit &groups...", 1064);
+    QPushButton* userFields = Button("Edit user fiel&ds...", 1063);
+    QPushButton* action = Button("Action on alarm...", 1065);
+    connect(groups, &QPushButton::clicked, this, [this] { OnEditGroups(); });
+    connect(userFields, &QPushButton::clicked, this, [this] { OnEditUserFields(); });
+    connect(action, &QPushButton::clicked, this, [this] { OnAction(); });
+    auto commands = new QHBoxLayout;
+    commands->addWidget(groups);
+    commands->addWidget(userFields);
+    commands->addWidget(action);
+    commands->addStretch(1);
+
+    auto frames = new QHBoxLayout;
+    frames->addWidget(targetFrame);
+    frames->addWidget(attributeFrame, 1);
+    auto layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(frames);
+    layout->addLayout(commands);
+    layout->addLayout(DialogButtons(*this, "Annuler"));
+}
+
+void CEditAlarmDlg::showEvent(QShowEvent* event) {
+    LoadControls();
+    QDialog::showEvent(event);
+}
+
+void CEditAlarmDlg::LoadControls() {
+    m_text->setText(QString::fromStdString(m_def.text));
+    m_family->setText(QString::fromStdString(m_def.family));
+    m_helpFile->setText(QString::fromStdString(m_def.helpFile));
+    m_severity->Edit()->setText(QString::number(m_def.severity));
+    m_zone->Edit()->setText(QString::number(m_def.zone));
+    CheckBoxes(m_targetBoxes, m_def.targets);
+    CheckBoxes(m_attributeBoxes, m_def.attributes);
+    CheckBoxes(m_actionBoxes, m_def.actionFlags);
+    std::optional<int> userClass = LowestUserClass(m_def.targets);
+    m_userClass->setChecked(userClass.has_value());
+    m_classList->setEnabled(userClass.has_value());
+    m_classList->setCurrentIndex(userClass.value_or(-1));
+}
+
+void CEditAlarmDlg::ReadControls() {
+    m_def.text = m_text->text().toStdString();
+    m_def.family = m_family->text().toStdString();
+    m_def.helpFile = m_helpFile->text().toStdString();
+    m_def.severity = LowWordOf(m_severity->Edit()->text().toStdString());
+    m_def.zone = LowWordOf(m_zone->Edit()->text().toStdString());
+    uint32_t targets = BoxBits(m_targetBoxes);
+    if (m_userClass->isChecked() && m_classList->currentIndex() >= 0)
+        targets |= 1u << m_classList->currentIndex();
+    m_def.targets = targets;
+    m_def.attributes = static_cast<uint16_t>(
+        MergeBits(m_def.attributes, BoxBits(m_attributeBoxes), kAttrEditable));
+    m_def.actionFlags = MergeBits(m_def.actionFlags, BoxBits(m_actionBoxes),
+                                  kActionExcludeFromPrinting | kActionAutoPrintHelp);
+}
+
+void CEditAlarmDlg::accept() {
+    ReadControls();
+    QDialog::accept();
+}
+
+void CEditAlarmDlg::OnUserClass() {
+    bool on = m_userClass->isChecked();
+    m_classList->setEnabled(on);
+    m_classList->setCurrentIndex(on ? 0 : -1);
+}
+
+void CEditAlarmDlg::OnBrowseHelp() {
+    std::optional<std::string> chosen =
+        m_services.files->ChooseOpen("Help file", m_helpFile->text().toStdString(),
+                                     "Alarm Help files (*.AHP);;HTML files (*.html)");
+    if (!chosen || !QFileInfo::exists(QString::fromStdString(*chosen)))
+        return;
+    // The edit takes as many characters as the host's record holds.
+    m_helpFile->setText(QFileInfo(QString::fromStdString(*chosen)).completeBaseName());
+}
+
+void CEditAlarmDlg::OnEditGroups() {
+    CHostGroupsDlg dialog(CHostGroupsDlg::Kind::AccessBits, HostAccessGroups(), m_def.accessList,
+                          this);
+    if (m_services.runDialog(dialog) == QDialog::Accepted)
+        m_def.accessList = dialog.Value();
+}
+
+void CEditAlarmDlg::OnEditUserFields() {
+    CEditUserFieldsDlg dialog(this);
+    std::copy(std::begin(m_def.userFields), std::end(m_def.userFields), dialog.m_fields.begin());
+    if (m_services.runDialog(dialog) == QDialog::Accepted)
+        std::copy(dialog.m_fields.begin(), dialog.m_fields.end(), std::begin(m_def.userFields));
+}
+
+void CEditAlarmDlg::OnAction() {
+    ReadControls();
+    BRX_ALERT_DEF_EXP record{};
+    const uint32_t size = sizeof record;
+    std::memcpy(record.bytes + BRX_ADE_SIZE, &size, sizeof size);
+    m_def.Get(record);
+    CBrxPropPageAlertDefAction dialog(m_services);
+    dialog.m_record = &record;
+    m_services.runDialog(dialog);
+    m_def.Set(record);
+}
