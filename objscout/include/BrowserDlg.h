@@ -36,6 +36,11 @@ public:
 
     // A device of an I-Am, on the window thread.
     void DeviceFound(std::unique_ptr<CBrowserDevice> device);
+    // An I-Have's object, on the window thread.
+    void ObjectReported(const ObjectReport& report);
+    // The IO & NL control dialog for the local stack (no device) or the
+    // selected device; nothing without a selected device when one is asked.
+    void OpenIoNlControl(bool ofSelectedDevice);
     // Shows the window normal when minimised and brings it to the front.
     void ShowToFront();
     // Stops the client and writes both files; later calls do nothing.
@@ -52,6 +57,11 @@ public:
     EditOutcome EditValue(uint32_t objectType, uint32_t property,
                           CPropertyContents& value) override;
     std::unique_ptr<ReadProgress> OpenProgress() override;
+    void Wait(int milliseconds) override;
+    bool AskWhoHas(WhoHasChoice& choice) override;
+    bool AskTimeSync(bool& utc) override;
+    bool AskEnrollmentFilter(PELORIX_ENRL_FILTER& filter) override;
+    std::optional<size_t> ChooseRow(const ReportList& list) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
