@@ -31,6 +31,9 @@ public:
     // Loads folder/objscout.xml, starts the client and fills the device
     // list; the Who-Is dialog follows after half a second.
     CBrowserDlg(BrowserStack& stack, plxprompt::MessageBox& box, std::string folder = ".");
+    // The chooser of the property-values files; none: saving and restoring
+    // do nothing.
+    void SetFileChooser(plxprompt::FileChooser& chooser) { presenter_.SetFileChooser(chooser); }
     // Stops the client and writes objscout.xml and BACnetTree.xml, once.
     ~CBrowserDlg() override;
 
@@ -62,6 +65,7 @@ public:
     bool AskTimeSync(bool& utc) override;
     bool AskEnrollmentFilter(PELORIX_ENRL_FILTER& filter) override;
     std::optional<size_t> ChooseRow(const ReportList& list) override;
+    bool AskProperties(PropertySelection& selection) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

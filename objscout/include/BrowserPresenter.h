@@ -14,6 +14,7 @@
 #include "BrowserClient.h"
 #include "BrowserSettings.h"
 #include "BrowserView.h"
+#include "PropertyValuesFile.h"
 #include "ReportLists.h"
 #include "StatusReport.h"
 #include "TimeSyncRules.h"
@@ -86,6 +87,11 @@ public:
     void TimeSyncFlow();
     void AlarmSummaryFlow();
     void EnrollmentSummaryFlow();
+    // The chosen properties of the current object into a property-values
+    // file, and from one back into the object.
+    void SavePropertiesFlow();
+    void RestorePropertiesFlow();
+    void SetFileChooser(plxprompt::FileChooser& chooser) { chooser_ = &chooser; }
     // The hook Who-Has installs for I-Have (runs on a receive thread).
     void SetIHaveHook(PelorixHookProc hook) { iHaveHook_ = hook; }
     // The clock of time synchronisation; the system's by default.
@@ -149,6 +155,17 @@ private:
     void GoToObject(const PELORIX_OBJECT_ID& id);
     // Waits for I-Have answers with the please-wait dialog.
     void WaitForAnswers();
+    // The records read for the ticked properties; the failing property
+    // when reading stopped.
+    std::optional<uint32_t> ReadRecords(CBrowserDevice& device, PropertyRecords& records);
+    std::optional<uint32_t> ReadGroup(CBrowserDevice& device, PropertyRecords& records,
+                                      size_t first, size_t count);
+    std::optional<uint32_t> WriteRecords(CBrowserDevice& device, const PropertyRecords& records,
+                                         const std::vector<uint32_t>& ticked);
+    std::optional<uint32_t> WriteGroup(CBrowserDevice& device,
+                                       const std::vector<const PropertyRecord*>& group);
+    // The selection dialog with the transfer options; false on Cancel.
+    bool AskProperties(PropertySelection& selection);
 
     BrowserView& view_;
     StatusReporter report_;
@@ -168,6 +185,10 @@ private:
     std::vector<ObjectReport> reports_;
     BrowserClock clock_ = [] { return std::chrono::system_clock::now(); };
     PELORIX_ENRL_FILTER enrollmentFilter_{};
+    plxprompt::FileChooser* chooser_ = nullptr;
+    bool transferMultiple_ = false;
+    uint32_t transferGroup_ = 5;
+    std::string lastRestorePath_;
     int writePriority_ = 16;
     Action pending_ = Action::None;
     // True while a long read lets window events run: timer 1 and the

@@ -44,6 +44,18 @@ struct ReportList {
     std::string status;
 };
 
+// The Properties selection dialog's inputs and, on OK, its outputs: the
+// ticked properties in list order, the use of the multiple services and
+// the group size (2..100).
+struct PropertySelection {
+    uint32_t objectType = 0;
+    std::vector<uint32_t> available; // empty: every property of the type
+    std::optional<uint32_t> preselected;
+    std::vector<uint32_t> ticked;
+    bool useMultiple = false;
+    uint32_t groupSize = 5;
+};
+
 enum class EditOutcome { NotEditable, Confirmed, Cancelled };
 
 class BrowserView {
@@ -75,6 +87,7 @@ public:
     virtual bool AskEnrollmentFilter(PELORIX_ENRL_FILTER& filter) = 0;
     // The row chosen on OK, none without a selected row.
     virtual std::optional<size_t> ChooseRow(const ReportList& list) = 0;
+    virtual bool AskProperties(PropertySelection& selection) = 0;
 };
 
 } // namespace objscout

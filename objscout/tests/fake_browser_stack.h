@@ -21,6 +21,7 @@ struct Request {
     int32_t index = 0;
     int32_t priority = 0;
     std::vector<PELORIX_OBJECT_ID> objects; // of a ReadPropertyMultiple
+    size_t items = 0;                       // of a Read/WritePropertyMultiple
 };
 
 inline Request MakeRequest(const char* service, const PELORIX_ADDRESS& destination = {}) {
@@ -49,6 +50,9 @@ public:
     using EnrollmentHandler =
         std::function<PELORIX_STATUS(PELORIX_ENRL_SUMMARY*, DWORD, DWORD&, PELORIX_ERROR&)>;
     AlarmHandler onAlarmSummary;
+    std::function<PELORIX_STATUS(const PELORIX_WPM_HOOK_INFO&, PELORIX_ERROR&,
+                                 PELORIX_OBJ_PROP_REFERENCE&)>
+        onWriteMultiple;
     EnrollmentHandler onEnrollmentSummary;
     // Runs when Who-Has is sent, as devices would answer it.
     std::function<void()> onWhoHas;
@@ -149,16 +153,21 @@ public:
                                         PELORIX_RPM_RAW_RESULT_LIST* results,
                                         PELORIX_ERROR& error) override {
         Request r = MakeRequest("ReadPropertyMultiple", destination);
-        for (DWORD i = 0; i < request.Count; ++i)
+        for (DWORD i = 0; i < request.Count; ++i) {
             r.objects.push_back(request.List[i].ObjectID);
+            r.items += request.List[i].ItemCount;
+        }
         requests.push_back(r);
         return onReadMultiple ? onReadMultiple(request, results, error) : kUnanswered;
     }
     PELORIX_STATUS WritePropertyMultiple(const PELORIX_ADDRESS& destination,
-                                         const PELORIX_WPM_HOOK_INFO&, PELORIX_ERROR&,
-                                         PELORIX_OBJ_PROP_REFERENCE&) override {
-        requests.push_back(MakeRequest("WritePropertyMultiple", destination));
-        return kUnanswered;
+                                         const PELORIX_WPM_HOOK_INFO& request, PELORIX_ERROR& error,
+                                         PELORIX_OBJ_PROP_REFERENCE& firstFailed) override {
+        Request r = MakeRequest("WritePropertyMultiple", destination);
+        for (DWORD i = 0; i < request.Count; ++i)
+            r.items += request.List[i].ItemCount;
+        requests.push_back(r);
+        return onWriteMultiple ? onWriteMultiple(request, error, firstFailed) : kUnanswered;
     }
     PELORIX_STATUS GetAlarmSummary(const PELORIX_ADDRESS& destination,
                                    PELORIX_ALARM_SUMMARY* summaries, DWORD capacity, DWORD& count,

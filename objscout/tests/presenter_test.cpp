@@ -4,15 +4,20 @@
 // time synchronisation and the summaries.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "BrowserPresenter.h"
+#include "DialogRules.h"
 #include "PropertyContents.h"
 #include "ValueLayout.h"
 #include "fake_browser_stack.h"
 #include "plx_packed.h"
 #include "plx_prompt_doubles.h"
+#include "scratch_folder.h"
 #include "scripted_view.h"
+#include "weekly_schedule.h"
 
 namespace objscout {
 namespace {
@@ -626,6 +631,239 @@ TEST_F(Browser, EnrollmentSummarySendsTheFilterAndReopensItWithTheLastValues) {
     presenter.EnrollmentSummaryFlow();
     EXPECT_EQ(std::memcmp(&view.filterShown, &filter, sizeof filter), 0);
     EXPECT_EQ(stack.Count("GetEnrollmentSummary"), 2u) << "Cancel asks nothing";
+}
+
+} // namespace
+} // namespace objscout
+
+// Saving and restoring properties through property-values files.
+namespace objscout {
+namespace {
+
+class PropertyFiles : public Browser {
+protected:
+    void SetUp() override {
+        Browser::SetUp();
+        presenter.SetFileChooser(chooser);
+        Browse();
+        presenter.SelectObject(PLX_OBJ_ANALOG_INPUT, 1);
+    }
+
+    static PropertySelection Ticking(std::vector<uint32_t> ticked, bool multiple = false,
+                                     uint32_t group = 5) {
+        PropertySelection selection;
+        selection.ticked = std::move(ticked);
+        selection.useMultiple = multiple;
+        selection.groupSize = group;
+        return selection;
+    }
+
+    // Every property answers an unsigned of its identifier, but errorAt.
+    void AnswerGroups(std::optional<uint32_t> errorAt = std::nullopt) {
+        stack.onReadMultiple = [errorAt](const PELORIX_RPM_HOOK_INFO& request,
+                                         PELORIX_RPM_RAW_RESULT_LIST* results, PELORIX_ERROR&) {
+            const DWORD count = request.List[0].ItemCount;
+            for (DWORD i = 0; i < count; ++i) {
+                PELORIX_RPM_RESULT_ITEM* item = PelorixGetRPMRawResultListItemPtr(results, i);
+                const DWORD property = request.List[0].Items[i].PropID;
+                if (property == errorAt) {
+                    item->Status = PELORIX_RESULT_ERROR;
+                    item->ErrClass = 2;
+                    item->ErrCode = 32;
+                    continue;
+                }
+                item->Status = PELORIX_RESULT_VALUE;
+                std::memcpy(item->Value.Buffer, &property, sizeof property);
+                item->Value.Type = PELORIX_DT_UNSIGNED;
+                item->Value.ElementsNum = 1;
+            }
+            results->ActualCount = count;
+            return PELORIX_STATUS_OK;
+        };
+    }
+
+    std::vector<size_t> GroupSizes(const char* service) const {
+        std::vector<size_t> sizes;
+        for (const auto& r : stack.requests)
+            if (r.service == service)
+                sizes.push_back(r.items);
+        return sizes;
+    }
+
+    testing::ScratchFolder folder;
+    std::string path = (folder.Path() / "saved.bin").string();
+    plxprompt::ScriptedFileChooser chooser;
+};
+
+TEST_F(PropertyFiles, SaveProposesTheNameAndWritesTheFile) {
+    chooser.Script({path});
+    view.selectionAnswers = {Ticking({PLX_PROP_OBJECT_NAME, PLX_PROP_PRESENT_VALUE})};
+    presenter.SavePropertiesFlow();
+    ASSERT_EQ(chooser.asked().size(), 1u);
+    EXPECT_TRUE(chooser.asked()[0].save);
+    EXPECT_EQ(chooser.asked()[0].start, "./1234.analog-input.1.bin");
+    EXPECT_EQ(chooser.asked()[0].filter, "bin files (*.bin)");
+    ASSERT_FALSE(box.asked().empty());
+    EXPECT_EQ(box.asked().back().text, "2 properties saved in file:\n" + path);
+    EXPECT_EQ(box.asked().back().caption, "Information");
+    PropertyRecords records;
+    ASSERT_EQ(ReadPropertyValuesFile(path, records), FileOutcome::Ok);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_STREQ(static_cast<const char*>(records[0]->value.Buffer), "AHU supply");
+    EXPECT_EQ(*static_cast<const double*>(records[1]->value.Buffer), 21.5);
+}
+
+TEST_F(PropertyFiles, TwelvePropertiesAreReadInGroupsOfFive) {
+    std::vector<uint32_t> ticked = OfferedProperties(PLX_OBJ_ANALOG_INPUT, {});
+    ASSERT_GE(ticked.size(), 12u);
+    ticked.resize(12);
+    AnswerGroups();
+    chooser.Script({path});
+    view.selectionAnswers = {Ticking(ticked, true, 5)};
+    presenter.SavePropertiesFlow();
+    EXPECT_EQ(GroupSizes("ReadPropertyMultiple"), (std::vector<size_t>{5, 5, 2}));
+    EXPECT_EQ(box.asked().back().text, "12 properties saved in file:\n" + path);
+}
+
+TEST_F(PropertyFiles, AnErrorOfOnePropertyStopsTheSaveAndPreselectsIt) {
+    std::vector<uint32_t> ticked = OfferedProperties(PLX_OBJ_ANALOG_INPUT, {});
+    ticked.resize(8);
+    AnswerGroups(ticked[6]);
+    chooser.Script({path});
+    view.selectionAnswers = {Ticking(ticked, true, 5)};
+    presenter.SavePropertiesFlow();
+    ASSERT_EQ(view.selectionsShown.size(), 2u) << "the selection opens again";
+    EXPECT_EQ(view.selectionsShown[1].preselected, ticked[6]);
+    EXPECT_EQ(view.selectionsShown[1].ticked, ticked);
+    ASSERT_FALSE(box.asked().empty());
+    EXPECT_EQ(box.asked().back().text.rfind("PelorixReadPropertyMultiple:", 0), 0u);
+    EXPECT_NE(box.asked().back().text.find("(32)"), std::string::npos) << box.asked().back().text;
+    EXPECT_FALSE(std::filesystem::exists(path)) << "no file without every value";
+}
+
+TEST_F(PropertyFiles, RestoreWritesTheTickedRecordsInFileOrder) {
+    PropertyRecords records;
+    for (uint32_t property : {uint32_t{PLX_PROP_PRESENT_VALUE}, uint32_t{PLX_PROP_DESCRIPTION},
+                              uint32_t{PLX_PROP_OBJECT_NAME}, uint32_t{9999}}) {
+        auto record = std::make_unique<PropertyRecord>();
+        record->property = property;
+        const char* text = "restored";
+        record->value.Type = PELORIX_DT_STRING;
+        record->value.ElementsNum = 1;
+        record->value.Assign(9, text);
+        records.push_back(std::move(record));
+    }
+    size_t failedAt = 0;
+    ASSERT_EQ(WritePropertyValuesFile(path, records, failedAt), FileOutcome::Ok);
+    chooser.Script({path});
+    view.selectionAnswers = {Ticking({PLX_PROP_OBJECT_NAME, PLX_PROP_PRESENT_VALUE})};
+    presenter.RestorePropertiesFlow();
+    ASSERT_EQ(view.selectionsShown.size(), 1u);
+    EXPECT_TRUE(view.selectionsShown[0].ticked.empty());
+    EXPECT_EQ(
+        OfferedProperties(PLX_OBJ_ANALOG_INPUT, view.selectionsShown[0].available),
+        (std::vector<uint32_t>{PLX_PROP_OBJECT_NAME, PLX_PROP_PRESENT_VALUE, PLX_PROP_DESCRIPTION}))
+        << "9999 is not a property of the type: not offered";
+    std::vector<uint32_t> written;
+    for (const auto& r : stack.requests)
+        if (r.service == "WriteProperty")
+            written.push_back(r.property);
+    EXPECT_EQ(written, (std::vector<uint32_t>{PLX_PROP_PRESENT_VALUE, PLX_PROP_OBJECT_NAME}));
+    EXPECT_EQ(box.asked().back().text, "2 properties written in object.");
+}
+
+TEST_F(PropertyFiles, ARefusedWriteInAGroupIsFoundByPropertyAndIndex) {
+    PropertyRecords records;
+    for (uint32_t index : {1u, 2u, 3u}) {
+        auto record = std::make_unique<PropertyRecord>();
+        record->property = PLX_PROP_PRIORITY_ARRAY;
+        record->index = index;
+        record->value.Type = PELORIX_DT_NULL;
+        records.push_back(std::move(record));
+    }
+    auto name = std::make_unique<PropertyRecord>();
+    name->property = PLX_PROP_OBJECT_NAME;
+    name->value.Type = PELORIX_DT_STRING;
+    name->value.ElementsNum = 1;
+    name->value.Assign(2, "x");
+    records.push_back(std::move(name));
+    size_t failedAt = 0;
+    ASSERT_EQ(WritePropertyValuesFile(path, records, failedAt), FileOutcome::Ok);
+    stack.onWriteMultiple = [](const PELORIX_WPM_HOOK_INFO&, PELORIX_ERROR& e,
+                               PELORIX_OBJ_PROP_REFERENCE& failed) {
+        failed.PropID = PLX_PROP_PRIORITY_ARRAY;
+        failed.Index = 2;
+        return AnswerError(e, 2, 40);
+    };
+    chooser.Script({path});
+    view.selectionAnswers = {Ticking({PLX_PROP_OBJECT_NAME, PLX_PROP_PRIORITY_ARRAY}, true, 3)};
+    presenter.RestorePropertiesFlow();
+    EXPECT_EQ(GroupSizes("WritePropertyMultiple"), (std::vector<size_t>{3}));
+    ASSERT_EQ(view.selectionsShown.size(), 2u);
+    EXPECT_EQ(view.selectionsShown[1].preselected, uint32_t{PLX_PROP_PRIORITY_ARRAY});
+}
+
+TEST_F(PropertyFiles, EmptyAndForeignFilesEndTheRestore) {
+    std::ofstream(path, std::ios::binary).write("LAVP\x01\0\0\0\0\0\0\0", 12);
+    chooser.Script({path});
+    presenter.RestorePropertiesFlow();
+    EXPECT_TRUE(view.selectionsShown.empty());
+    std::ofstream(path, std::ios::binary).write("LAVP\x02\0\0\0\0\0\0\0", 12);
+    chooser.Script({path});
+    const size_t boxes = box.asked().size();
+    presenter.RestorePropertiesFlow();
+    EXPECT_TRUE(view.selectionsShown.empty());
+    EXPECT_EQ(box.asked().size(), boxes) << "version 2 is refused without a message";
+    std::ofstream(path, std::ios::binary).write("LAVP\x01\0\0\0\x88\x13\0\0", 12);
+    chooser.Script({path});
+    presenter.RestorePropertiesFlow();
+    ASSERT_EQ(box.asked().size(), boxes + 1);
+    EXPECT_EQ(box.asked().back().text, "File reading failure.");
+    EXPECT_EQ(box.asked().back().icon, plxprompt::Icon::None);
+}
+
+TEST_F(PropertyFiles, AWeeklyScheduleSavedIsWrittenBackAsRead) {
+    CPropertyContents week;
+    FillWithWeek(week);
+    stack.onRead = [&week](const PELORIX_OBJ_PROP_REFERENCE& r, PELORIX_PROPERTY_CONTENTS& v,
+                           PELORIX_ERROR& e) -> PELORIX_STATUS {
+        if (r.PropID != PLX_PROP_WEEKLY_SCHEDULE)
+            return AnswerError(e, 2, 32);
+        // The save reads into its records' own values.
+        static_cast<CPropertyContents&>(v).CopyFrom(week);
+        return PELORIX_STATUS_OK;
+    };
+    chooser.Script({path});
+    view.selectionAnswers = {Ticking({PLX_PROP_WEEKLY_SCHEDULE})};
+    presenter.SelectObject(PLX_OBJ_MULTISTATE_VALUE, 3);
+    presenter.SavePropertiesFlow();
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    // Another browser restores it.
+    FakeBrowserStack other;
+    ScriptedView otherView;
+    plxprompt::ScriptedMessageBox otherBox;
+    BrowserPresenter restoring{other, otherView, otherBox};
+    plxprompt::ScriptedFileChooser otherChooser;
+    restoring.SetFileChooser(otherChooser);
+    restoring.Start(settings, nullptr);
+    PELORIX_ADDRESS address{};
+    restoring.DeviceFound(std::make_unique<CBrowserDevice>(kDevice, address));
+    for (int i = 0; i < 5; ++i)
+        restoring.OnTimer();
+    restoring.SelectDevice(kDevice);
+    restoring.OnTimer();
+    restoring.SelectObject(PLX_OBJ_SCHEDULE, 1);
+    std::string written;
+    other.onWrite = [&written](const PELORIX_WRITE_INFO& w, PELORIX_ERROR&) {
+        written = WeekText(*w.Value);
+        return PELORIX_STATUS_OK;
+    };
+    otherChooser.Script({path});
+    otherView.selectionAnswers = {Ticking({PLX_PROP_WEEKLY_SCHEDULE})};
+    restoring.RestorePropertiesFlow();
+    EXPECT_EQ(written, WeekText(week));
+    EXPECT_FALSE(written.empty());
 }
 
 } // namespace

@@ -78,6 +78,17 @@ struct ScriptedView : BrowserView {
             std::memcpy(&filter, &*filterAnswer, sizeof filter);
         return filterAnswer.has_value();
     }
+    bool AskProperties(PropertySelection& selection) override {
+        selectionsShown.push_back(selection);
+        if (selectionAnswers.empty())
+            return false;
+        const PropertySelection answer = selectionAnswers.front();
+        selectionAnswers.erase(selectionAnswers.begin());
+        selection.ticked = answer.ticked;
+        selection.useMultiple = answer.useMultiple;
+        selection.groupSize = answer.groupSize;
+        return true;
+    }
     std::optional<size_t> ChooseRow(const ReportList& list) override {
         lists.push_back(list);
         if (duringList)
@@ -102,6 +113,7 @@ struct ScriptedView : BrowserView {
     PELORIX_ENRL_FILTER filterShown{};
     std::vector<ReportList> lists;
     std::optional<size_t> rowAnswer;
+    std::vector<PropertySelection> selectionsShown, selectionAnswers;
 };
 
 } // namespace objscout::testing

@@ -28,6 +28,7 @@
 #include "EnrollmentFilterDlg.h"
 #include "IAmHook.h"
 #include "IoNlControlDlg.h"
+#include "PropertiesSelectionDlg.h"
 #include "ReadObjectListsDlg.h"
 #include "ReportListDlg.h"
 #include "WhoHasDlg.h"
@@ -397,6 +398,35 @@ TEST(Dialogs, IoNlControlListsThePortsAndEnablesConnectOnASelection) {
     EXPECT_TRUE(dialog.findChild<QPushButton*>("1059")->isEnabled());
     EXPECT_TRUE(dialog.findChild<QPushButton*>("1060")->isEnabled());
     Picture(dialog, "io_nl_control");
+}
+
+TEST(Dialogs, PropertiesSelectionOffersTheTypesPropertiesAndNeedsATick) {
+    PropertySelection selection;
+    selection.objectType = PLX_OBJ_ANALOG_INPUT;
+    selection.available = {PLX_PROP_OBJECT_NAME, PLX_PROP_PRESENT_VALUE, 9999};
+    selection.preselected = PLX_PROP_PRESENT_VALUE;
+    plxprompt::ScriptedMessageBox box;
+    CPropertiesSelectionDlg dialog(selection, box);
+    Picture(dialog, "properties_selection");
+    EXPECT_EQ(dialog.windowTitle(), "Properties selection");
+    QTreeWidget* list = dialog.List();
+    ASSERT_EQ(list->topLevelItemCount(), 2) << "9999 is not offered";
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
+    EXPECT_FALSE(dialog.findChild<QSpinBox*>("1057")->isEnabled());
+    dialog.accept();
+    ASSERT_EQ(box.asked().size(), 1u);
+    EXPECT_EQ(box.asked()[0].text, "No property selected");
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    dialog.findChild<QCheckBox*>("1056")->setChecked(true);
+    dialog.findChild<QSpinBox*>("1057")->setValue(12);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(selection.ticked,
+              (std::vector<uint32_t>{PLX_PROP_OBJECT_NAME, PLX_PROP_PRESENT_VALUE}));
+    EXPECT_TRUE(selection.useMultiple);
+    EXPECT_EQ(selection.groupSize, 12u);
 }
 
 TEST(Dialogs, WhoIsChoices) {

@@ -9,6 +9,7 @@
 #include "BrowserTimeSyncDlg.h"
 #include "EnrollmentFilterDlg.h"
 #include "IoNlControlDlg.h"
+#include "PropertiesSelectionDlg.h"
 #include "ReportListDlg.h"
 #include "WhoHasDlg.h"
 
@@ -54,6 +55,11 @@ std::optional<size_t> CBrowserDlg::ChooseRow(const ReportList& list) {
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.SelectedRow();
+}
+
+bool CBrowserDlg::AskProperties(PropertySelection& selection) {
+    CPropertiesSelectionDlg dialog(selection, box_, this);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void CBrowserDlg::OpenIoNlControl(bool ofSelectedDevice) {

@@ -118,8 +118,9 @@ void CBrowserDlg::BuildMenus() {
     connect(alarms, &QAction::triggered, this, [this] { presenter_.AlarmSummaryFlow(); });
     connect(enrollments, &QAction::triggered, this, [this] { presenter_.EnrollmentSummaryFlow(); });
     connect(control, &QAction::triggered, this, [this] { OpenIoNlControl(true); });
-    for (QAction* later : {saveProperties, restoreProperties})
-        later->setEnabled(false);
+    connect(saveProperties, &QAction::triggered, this, [this] { presenter_.SavePropertiesFlow(); });
+    connect(restoreProperties, &QAction::triggered, this,
+            [this] { presenter_.RestorePropertiesFlow(); });
     QAction* write = Command(kPropertyWrite, "&Write...");
     connect(write, &QAction::triggered, this, [this] { presenter_.WriteFlow(); });
     QAction* setNull = Command(kPropertySetNull, "Set to &null...");
