@@ -378,11 +378,14 @@ TEST(Dialogs, IoNlControlListsThePortsAndEnablesConnectOnASelection) {
             else if (code == PORT_TO_NETS)
                 answer.v = args[0] == 2 ? std::vector<uint32_t>{IOCTL_OK, 2, 5, 7}
                                         : std::vector<uint32_t>{IOCTL_OK, 1, 0};
-            else
+            else if (code == NL_PORT_STATE_GET)
                 answer.v = {IOCTL_OK, args[0] == 1 ? 3u : 2u};
+            else
+                connects.emplace_back(args.begin(), args.end());
             read(answer);
             return PELORIX_STATUS_OK;
         }
+        std::vector<std::vector<uint32_t>> connects;
     } channel;
     plxprompt::ScriptedMessageBox box;
     CIoNlControlDlg dialog(channel, box);
@@ -398,6 +401,30 @@ TEST(Dialogs, IoNlControlListsThePortsAndEnablesConnectOnASelection) {
     EXPECT_TRUE(dialog.findChild<QPushButton*>("1059")->isEnabled());
     EXPECT_TRUE(dialog.findChild<QPushButton*>("1060")->isEnabled());
     Picture(dialog, "io_nl_control");
+
+    // Connect: the question, then the browser's time-out input.
+    box.Script({plxprompt::Answer::Yes});
+    QString label, unit, shown, template_;
+    auto answering = AnswerDialogs([&](QWidget& modal) {
+        if (modal.objectName() != QString::number(kInputTemplate))
+            return;
+        template_ = modal.objectName();
+        label = modal.findChild<QLabel*>("1031")->text();
+        unit = modal.findChild<QLabel*>("1032")->text();
+        auto* edit = modal.findChild<QLineEdit*>("1009");
+        shown = edit->text();
+        EXPECT_NE(modal.findChild<QWidget*>("1101"), nullptr);
+        Picture(modal, "connect_timeout");
+        qobject_cast<QDialog*>(&modal)->accept();
+    });
+    dialog.findChild<QPushButton*>("1059")->click();
+    EXPECT_EQ(box.asked().back().text, "Do you want to connect port 1?");
+    EXPECT_EQ(template_, "139");
+    EXPECT_EQ(label, "Timeout");
+    EXPECT_EQ(unit, "s");
+    EXPECT_EQ(shown, "60");
+    ASSERT_EQ(channel.connects.size(), 1u);
+    EXPECT_EQ(channel.connects[0], (std::vector<uint32_t>{1, 60}));
 }
 
 TEST(Dialogs, PropertiesSelectionOffersTheTypesPropertiesAndNeedsATick) {
