@@ -9,19 +9,18 @@
 #include "nl_routes.h"
 #include "nl_state.h"
 #include "port_entry_check.h"
-#include "tsml_ioctl_codes.h"
 
 namespace nl {
 namespace {
 
 enum Code : uint32_t {
-    kPortListGet = PORT_LIST_GET,
-    kPortToNets = PORT_TO_NETS,
-    kPortInfoGet = PORT_INFO_GET,
-    kPortStatsGet = PORT_STATS_GET,
-    kPortStateGet = NL_PORT_STATE_GET,
-    kPortConnect = NL_PORT_CONNECT,
-    kPortDisconnect = NL_PORT_DISCONNECT,
+    kPortListGet = 64,
+    kPortToNets = 65,
+    kPortInfoGet = 66,
+    kPortStatsGet = 68,
+    kPortStateGet = 69,
+    kPortConnect = 70,
+    kPortDisconnect = 71,
     kTimersGet = 72,
     kPtpPerfGet = 74,
     kPtpPerfSet = 75,
