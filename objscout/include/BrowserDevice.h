@@ -33,8 +33,9 @@ public:
                                  PELORIX_ERROR& error);
     PELORIX_STATUS ReadPropertyMultiple(const PELORIX_RPM_HOOK_INFO& request,
                                         PELORIX_RPM_RAW_RESULT_LIST* results, PELORIX_ERROR& error);
-    PELORIX_STATUS WritePropertyMultiple(const PELORIX_WPM_HOOK_INFO& request,
-                                         PELORIX_ERROR& error);
+    // firstFailed names the first write the device refused.
+    PELORIX_STATUS WritePropertyMultiple(const PELORIX_WPM_HOOK_INFO& request, PELORIX_ERROR& error,
+                                         PELORIX_OBJ_PROP_REFERENCE& firstFailed);
     PELORIX_STATUS GetAlarmSummary(PELORIX_ALARM_SUMMARY* summaries, DWORD capacity, DWORD& count,
                                    PELORIX_ERROR& error);
     PELORIX_STATUS GetEnrollmentSummary(const PELORIX_ENRL_FILTER& filter,

@@ -31,11 +31,19 @@ public:
     // Loads folder/objscout.xml, starts the client and fills the device
     // list; the Who-Is dialog follows after half a second.
     CBrowserDlg(BrowserStack& stack, plxprompt::MessageBox& box, std::string folder = ".");
+    // The chooser of the property-values files; none: saving and restoring
+    // do nothing.
+    void SetFileChooser(plxprompt::FileChooser& chooser) { presenter_.SetFileChooser(chooser); }
     // Stops the client and writes objscout.xml and BACnetTree.xml, once.
     ~CBrowserDlg() override;
 
     // A device of an I-Am, on the window thread.
     void DeviceFound(std::unique_ptr<CBrowserDevice> device);
+    // An I-Have's object, on the window thread.
+    void ObjectReported(const ObjectReport& report);
+    // The IO & NL control dialog for the local stack (no device) or the
+    // selected device; nothing without a selected device when one is asked.
+    void OpenIoNlControl(bool ofSelectedDevice);
     // Shows the window normal when minimised and brings it to the front.
     void ShowToFront();
     // Stops the client and writes both files; later calls do nothing.
@@ -52,6 +60,12 @@ public:
     EditOutcome EditValue(uint32_t objectType, uint32_t property,
                           CPropertyContents& value) override;
     std::unique_ptr<ReadProgress> OpenProgress() override;
+    void Wait(int milliseconds) override;
+    bool AskWhoHas(WhoHasChoice& choice) override;
+    bool AskTimeSync(bool& utc) override;
+    bool AskEnrollmentFilter(PELORIX_ENRL_FILTER& filter) override;
+    std::optional<size_t> ChooseRow(const ReportList& list) override;
+    bool AskProperties(PropertySelection& selection) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

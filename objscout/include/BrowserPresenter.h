@@ -14,7 +14,10 @@
 #include "BrowserClient.h"
 #include "BrowserSettings.h"
 #include "BrowserView.h"
+#include "PropertyValuesFile.h"
+#include "ReportLists.h"
 #include "StatusReport.h"
+#include "TimeSyncRules.h"
 
 namespace objscout {
 
@@ -37,6 +40,9 @@ struct PropertyRow {
     uint32_t id;
     bool operator==(const PropertyRow&) const = default;
 };
+
+// The broadcast address of a Who-Is choice.
+PELORIX_ADDRESS DestinationOf(const WhoIsChoice& choice);
 
 // Delays of timer 1.
 inline constexpr int kFirstWhoIsDelayMs = 500;
@@ -72,6 +78,24 @@ public:
     void FilterEdited(const std::string& text);
 
     void WhoIsFlow();
+    // Who-Has with the I-Have hook installed, the wait for answers, then the
+    // object list; a chosen entry becomes slot 0's device and object.
+    void WhoHasFlow();
+    // An I-Have's object, on the window thread: kept while a Who-Has waits
+    // or shows its list, up to kMaxObjectReports.
+    void ObjectReported(ObjectReport report);
+    void TimeSyncFlow();
+    void AlarmSummaryFlow();
+    void EnrollmentSummaryFlow();
+    // The chosen properties of the current object into a property-values
+    // file, and from one back into the object.
+    void SavePropertiesFlow();
+    void RestorePropertiesFlow();
+    void SetFileChooser(plxprompt::FileChooser& chooser) { chooser_ = &chooser; }
+    // The hook Who-Has installs for I-Have (runs on a receive thread).
+    void SetIHaveHook(PelorixHookProc hook) { iHaveHook_ = hook; }
+    // The clock of time synchronisation; the system's by default.
+    void SetClock(BrowserClock clock) { clock_ = std::move(clock); }
     void RefreshFlow();
     void WriteFlow();
     void SetNullFlow();
@@ -97,7 +121,11 @@ public:
     const std::array<Position, kPositionSlots>& Slots() const { return slots_; }
     ObjectListOptions& ReadOptions() { return readOptions_; }
     const WhoIsChoice& WhoIsDestination() const { return whoIs_; }
+    const WhoHasChoice& WhoHasParameters() const { return whoHas_; }
+    const PELORIX_ENRL_FILTER& EnrollmentFilter() const { return enrollmentFilter_; }
     CBrowserClient& Client() { return client_; }
+    // The device of the current selection; null when none.
+    const CBrowserDevice* SelectedDevice() const { return CurrentDevice(); }
     StatusReporter& Reporter() { return report_; }
 
 private:
@@ -116,10 +144,28 @@ private:
     bool PassesFilter(const CBrowserObject& object) const;
     void ReadObjects(CBrowserDevice& device);
     void TakeDevice(std::unique_ptr<CBrowserDevice> device);
+    void TakeWaitingDevices();
+    // Who-Has after its dialog, while timer 1 and the devices found wait.
+    void AskWhoHasHolders();
     // Writes value to the current property; the priority dialog first for a
     // commandable present-value. False when the user skipped the write.
     std::optional<PELORIX_STATUS> Write(CBrowserDevice& device, PELORIX_PROPERTY_CONTENTS& value);
     CBrowserDevice* CurrentDevice() const;
+    // Slot 0's object becomes id; the object list is filled anew.
+    void GoToObject(const PELORIX_OBJECT_ID& id);
+    // Waits for I-Have answers with the please-wait dialog.
+    void WaitForAnswers();
+    // The records read for the ticked properties; the failing property
+    // when reading stopped.
+    std::optional<uint32_t> ReadRecords(CBrowserDevice& device, PropertyRecords& records);
+    std::optional<uint32_t> ReadGroup(CBrowserDevice& device, PropertyRecords& records,
+                                      size_t first, size_t count);
+    std::optional<uint32_t> WriteRecords(CBrowserDevice& device, const PropertyRecords& records,
+                                         const std::vector<uint32_t>& ticked);
+    std::optional<uint32_t> WriteGroup(CBrowserDevice& device,
+                                       const std::vector<const PropertyRecord*>& group);
+    // The selection dialog with the transfer options; false on Cancel.
+    bool AskProperties(PropertySelection& selection);
 
     BrowserView& view_;
     StatusReporter report_;
@@ -133,6 +179,16 @@ private:
     std::string filterName_;
     ObjectListOptions readOptions_;
     WhoIsChoice whoIs_;
+    WhoHasChoice whoHas_;
+    PelorixHookProc iHaveHook_ = nullptr;
+    bool collecting_ = false;
+    std::vector<ObjectReport> reports_;
+    BrowserClock clock_ = [] { return std::chrono::system_clock::now(); };
+    PELORIX_ENRL_FILTER enrollmentFilter_{};
+    plxprompt::FileChooser* chooser_ = nullptr;
+    bool transferMultiple_ = false;
+    uint32_t transferGroup_ = 5;
+    std::string lastRestorePath_;
     int writePriority_ = 16;
     Action pending_ = Action::None;
     // True while a long read lets window events run: timer 1 and the

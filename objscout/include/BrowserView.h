@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "ObjectListReader.h"
 
@@ -16,6 +19,41 @@ namespace objscout {
 struct WhoIsChoice {
     int choice = 0;
     uint16_t network = 0;
+};
+
+// What Who-Has asks for: kind 0 by object identifier, 1 by object name.
+struct WhoHasChoice {
+    int kind = 0;
+    uint32_t objectType = 0;
+    uint32_t objectInstance = 0;
+    std::string name;
+};
+
+// A list of reported entries shown in a dialog of list view 1002 and
+// status edit 1047: the object list of Who-Has and the summaries.
+struct ReportColumn {
+    std::string title;
+    int width;
+    bool rightAligned = false;
+};
+struct ReportList {
+    int templateId;
+    std::string caption;
+    std::vector<ReportColumn> columns;
+    std::vector<std::vector<std::string>> rows;
+    std::string status;
+};
+
+// The Properties selection dialog's inputs and, on OK, its outputs: the
+// ticked properties in list order, the use of the multiple services and
+// the group size (2..100).
+struct PropertySelection {
+    uint32_t objectType = 0;
+    std::vector<uint32_t> available; // empty: every property of the type
+    std::optional<uint32_t> preselected;
+    std::vector<uint32_t> ticked;
+    bool useMultiple = false;
+    uint32_t groupSize = 5;
 };
 
 enum class EditOutcome { NotEditable, Confirmed, Cancelled };
@@ -41,6 +79,15 @@ public:
                                   CPropertyContents& value) = 0;
     // The please-wait dialog, open while the returned object lives.
     virtual std::unique_ptr<ReadProgress> OpenProgress() = 0;
+    // Lets the window's events run for milliseconds.
+    virtual void Wait(int milliseconds) = 0;
+    virtual bool AskWhoHas(WhoHasChoice& choice) = 0;
+    // "Use &UTC" in and out.
+    virtual bool AskTimeSync(bool& utc) = 0;
+    virtual bool AskEnrollmentFilter(PELORIX_ENRL_FILTER& filter) = 0;
+    // The row chosen on OK, none without a selected row.
+    virtual std::optional<size_t> ChooseRow(const ReportList& list) = 0;
+    virtual bool AskProperties(PropertySelection& selection) = 0;
 };
 
 } // namespace objscout

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace objscout {
 
@@ -19,5 +20,9 @@ std::optional<uint16_t> NetworkFrom(const std::string& text);
 // of the version record the build embedded in the program at path (each
 // empty when absent).
 std::string AboutText(const std::string& path);
+// The rows of the Properties selection dialog: the standard properties of
+// the object type, in their order; with an available list only its members.
+std::vector<uint32_t> OfferedProperties(uint32_t objectType,
+                                        const std::vector<uint32_t>& available);
 
 } // namespace objscout

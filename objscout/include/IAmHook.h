@@ -1,4 +1,5 @@
-// The I-Am hook of the browser and the window it hands devices to.
+// The I-Am and I-Have hooks of the browser and the window they hand their
+// records to.
 #pragma once
 
 #include "plxapicore.h"
@@ -14,7 +15,14 @@ class CBrowserDlg;
 // application ends before the call runs).
 DWORD IAmHook(DWORD handle, const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* own, void* info);
 
-// The window the hook's records go to; null before the window stops the
+// Runs on a receive thread of the client library: copies the reported
+// object (device instance, object identifier, name) and posts it to the
+// window thread by a queued call, where the window's Who-Has takes it;
+// returns 0. A name in another character set than ANSI is shown empty.
+DWORD IHaveHook(DWORD handle, const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* own,
+                void* info);
+
+// The window the hooks' records go to; null before the window stops the
 // client, so that no record reaches a window being destroyed. Window thread.
 void SetHookWindow(CBrowserDlg* window);
 

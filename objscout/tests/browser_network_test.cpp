@@ -1,12 +1,15 @@
 // The browser against the real service and the sample server (device 1234,
 // about 300 objects), in a network namespace of the test's own: the sample
 // with its service at 10.1.0.1, the browser's service at 10.1.0.2, the
-// browser itself in this process on the offscreen platform.
+// browser itself in this process on the offscreen platform. Who-Has, and IO
+// & NL control of the browser's own service before and after it stops.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -15,6 +18,7 @@
 
 #include "BrowserDlg.h"
 #include "ClientStack.h"
+#include "IoNlControlDlg.h"
 #include "WhoIsDlg.h"
 #include "device_client.h"
 #include "plx_prompt_doubles.h"
@@ -184,6 +188,70 @@ TEST_F(SampleNetwork, BrowsesTheSampleAndReturnsToTheSamePlace) {
         60s))
         << window->Presenter().Current().device;
     EXPECT_EQ(List(*window, "1007")->selectedItems().size(), 1);
+}
+
+// Runs answer on each modal dialog as it opens while the returned timer
+// lives.
+std::unique_ptr<QTimer> OnModal(std::function<void(QDialog&)> answer) {
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [answer] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            answer(*dialog);
+    });
+    timer->start(20);
+    return timer;
+}
+
+TEST_F(SampleNetwork, WhoHasFindsTheSampleAndIoNlControlShowsThePorts) {
+    RUN_INSIDE_NAMESPACE();
+    StartNetwork();
+    if (HasFatalFailure())
+        return;
+    AnswerWhoIs();
+    auto window = Open();
+    ASSERT_TRUE(RunUntil([&] { return List(*window, "1004")->topLevelItemCount() == 1; }, 20s))
+        << client_.log();
+
+    QStringList found;
+    QString status, ports, networks;
+    auto answering = OnModal([&](QDialog& dialog) {
+        if (dialog.objectName() == "20042") {
+            dialog.findChild<QComboBox*>("20112")->setCurrentIndex(PLX_OBJ_ANALOG_OUTPUT);
+            dialog.findChild<QLineEdit*>("20116")->setText("1");
+            dialog.accept();
+        } else if (dialog.objectName() == "20043") {
+            auto* list = dialog.findChild<QTreeWidget*>("1002");
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                found << list->topLevelItem(i)->text(0) + " " + list->topLevelItem(i)->text(1);
+            status = dialog.findChild<QLineEdit*>("1047")->text();
+            dialog.accept();
+        } else if (dialog.objectName() == "20048") {
+            auto* list = dialog.findChild<QTreeWidget*>("1002");
+            status = dialog.findChild<QLineEdit*>("1047")->text();
+            ports = QString::number(list->topLevelItemCount());
+            if (list->topLevelItemCount() > 0)
+                networks = list->topLevelItem(0)->text(1);
+            dialog.accept();
+        }
+    });
+    window->findChild<QAction*>("32812")->trigger();
+    EXPECT_EQ(found, QStringList{"1234 (analog-output,1)"});
+    EXPECT_EQ(status, "1 object(s) reported");
+
+    window->OpenIoNlControl(false);
+    EXPECT_EQ(status, "1 port(s) reported");
+    EXPECT_EQ(ports, "1");
+    EXPECT_TRUE(box_.asked().empty()) << box_.asked().front().text;
+
+    // The service stops after the browser started.
+    ASSERT_TRUE(client_.service.signal(SIGTERM));
+    client_.service.wait_exit();
+    status.clear();
+    ports.clear();
+    window->OpenIoNlControl(false);
+    EXPECT_EQ(ports, "0");
+    ASSERT_FALSE(box_.asked().empty());
+    EXPECT_EQ(box_.asked().front().text, "PORT_LIST_GET failed:\r\nService not found");
 }
 
 } // namespace

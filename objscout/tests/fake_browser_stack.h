@@ -21,6 +21,7 @@ struct Request {
     int32_t index = 0;
     int32_t priority = 0;
     std::vector<PELORIX_OBJECT_ID> objects; // of a ReadPropertyMultiple
+    size_t items = 0;                       // of a Read/WritePropertyMultiple
 };
 
 inline Request MakeRequest(const char* service, const PELORIX_ADDRESS& destination = {}) {
@@ -44,6 +45,25 @@ public:
     ReadHandler onRead;
     RpmHandler onReadMultiple;
     WriteHandler onWrite;
+    using AlarmHandler =
+        std::function<PELORIX_STATUS(PELORIX_ALARM_SUMMARY*, DWORD, DWORD&, PELORIX_ERROR&)>;
+    using EnrollmentHandler =
+        std::function<PELORIX_STATUS(PELORIX_ENRL_SUMMARY*, DWORD, DWORD&, PELORIX_ERROR&)>;
+    AlarmHandler onAlarmSummary;
+    std::function<PELORIX_STATUS(const PELORIX_WPM_HOOK_INFO&, PELORIX_ERROR&,
+                                 PELORIX_OBJ_PROP_REFERENCE&)>
+        onWriteMultiple;
+    EnrollmentHandler onEnrollmentSummary;
+    // Runs when Who-Has is sent, as devices would answer it.
+    std::function<void()> onWhoHas;
+    PELORIX_STATUS hookStatus = PELORIX_STATUS_OK;
+    PelorixHookProc iHaveHook = nullptr;
+    // What the last Who-Has, time synchronisation and enrollment summary sent.
+    PELORIX_WHO_HAS_PARAM lastWhoHas{};
+    std::string lastWhoHasName;
+    PELORIX_DATE_TIME lastTime{};
+    bool lastUtc = false;
+    PELORIX_ENRL_FILTER lastFilter{};
     PELORIX_STATUS initStatus = PELORIX_STATUS_OK;
     PELORIX_STATUS whoIsStatus = PELORIX_STATUS_OK;
     bool getApduResult = true;
@@ -71,8 +91,10 @@ public:
     PELORIX_STATUS SetHook(PELORIX_HOOK_KIND kind, PelorixHookProc hook) override {
         if (kind == PELORIX_HOOK_I_AM)
             iAmHook = hook;
+        if (kind == PELORIX_HOOK_I_HAVE && hookStatus == PELORIX_STATUS_OK)
+            iHaveHook = hook;
         requests.push_back(MakeRequest("SetHook"));
-        return PELORIX_STATUS_OK;
+        return kind == PELORIX_HOOK_I_HAVE ? hookStatus : PELORIX_STATUS{PELORIX_STATUS_OK};
     }
     bool GetDefaultAPDUProperties(PELORIX_APDU_PROP& props) override {
         if (getApduResult)
@@ -89,13 +111,21 @@ public:
         return whoIsStatus;
     }
     PELORIX_STATUS WhoHas(const PELORIX_ADDRESS& destination, int32_t, int32_t,
-                          const PELORIX_WHO_HAS_PARAM&) override {
+                          const PELORIX_WHO_HAS_PARAM& param) override {
         requests.push_back(MakeRequest("WhoHas", destination));
+        std::memcpy(&lastWhoHas, &param, sizeof param);
+        lastWhoHasName = param.Type == PELORIX_WHO_HAS_BY_NAME && param.Name != nullptr
+                             ? static_cast<const char*>(param.Name)
+                             : "";
+        if (onWhoHas)
+            onWhoHas();
         return PELORIX_STATUS_OK;
     }
-    PELORIX_STATUS TimeSynchronization(const PELORIX_ADDRESS& destination, const PELORIX_DATE_TIME&,
-                                       bool) override {
+    PELORIX_STATUS TimeSynchronization(const PELORIX_ADDRESS& destination,
+                                       const PELORIX_DATE_TIME& time, bool utc) override {
         requests.push_back(MakeRequest("TimeSynchronization", destination));
+        std::memcpy(&lastTime, &time, sizeof time);
+        lastUtc = utc;
         return PELORIX_STATUS_OK;
     }
     PELORIX_STATUS ReadProperty(const PELORIX_ADDRESS& destination,
@@ -123,29 +153,38 @@ public:
                                         PELORIX_RPM_RAW_RESULT_LIST* results,
                                         PELORIX_ERROR& error) override {
         Request r = MakeRequest("ReadPropertyMultiple", destination);
-        for (DWORD i = 0; i < request.Count; ++i)
+        for (DWORD i = 0; i < request.Count; ++i) {
             r.objects.push_back(request.List[i].ObjectID);
+            r.items += request.List[i].ItemCount;
+        }
         requests.push_back(r);
         return onReadMultiple ? onReadMultiple(request, results, error) : kUnanswered;
     }
     PELORIX_STATUS WritePropertyMultiple(const PELORIX_ADDRESS& destination,
-                                         const PELORIX_WPM_HOOK_INFO&, PELORIX_ERROR&,
-                                         PELORIX_OBJ_PROP_REFERENCE&) override {
-        requests.push_back(MakeRequest("WritePropertyMultiple", destination));
-        return kUnanswered;
+                                         const PELORIX_WPM_HOOK_INFO& request, PELORIX_ERROR& error,
+                                         PELORIX_OBJ_PROP_REFERENCE& firstFailed) override {
+        Request r = MakeRequest("WritePropertyMultiple", destination);
+        for (DWORD i = 0; i < request.Count; ++i)
+            r.items += request.List[i].ItemCount;
+        requests.push_back(r);
+        return onWriteMultiple ? onWriteMultiple(request, error, firstFailed) : kUnanswered;
     }
-    PELORIX_STATUS GetAlarmSummary(const PELORIX_ADDRESS& destination, PELORIX_ALARM_SUMMARY*,
-                                   DWORD, DWORD& count, PELORIX_ERROR&) override {
+    PELORIX_STATUS GetAlarmSummary(const PELORIX_ADDRESS& destination,
+                                   PELORIX_ALARM_SUMMARY* summaries, DWORD capacity, DWORD& count,
+                                   PELORIX_ERROR& error) override {
         requests.push_back(MakeRequest("GetAlarmSummary", destination));
         count = 0;
-        return kUnanswered;
+        return onAlarmSummary ? onAlarmSummary(summaries, capacity, count, error) : kUnanswered;
     }
     PELORIX_STATUS GetEnrollmentSummary(const PELORIX_ADDRESS& destination,
-                                        const PELORIX_ENRL_FILTER&, PELORIX_ENRL_SUMMARY*, DWORD,
-                                        DWORD& count, PELORIX_ERROR&) override {
+                                        const PELORIX_ENRL_FILTER& filter,
+                                        PELORIX_ENRL_SUMMARY* summaries, DWORD capacity,
+                                        DWORD& count, PELORIX_ERROR& error) override {
         requests.push_back(MakeRequest("GetEnrollmentSummary", destination));
+        std::memcpy(&lastFilter, &filter, sizeof filter);
         count = 0;
-        return kUnanswered;
+        return onEnrollmentSummary ? onEnrollmentSummary(summaries, capacity, count, error)
+                                   : kUnanswered;
     }
     PELORIX_STATUS IoctlExec(PELORIX_IOREQ) override {
         requests.push_back(MakeRequest("IoctlExec"));

@@ -1,16 +1,23 @@
 // The main window's rules over the fake stack and a scripted view: the
 // pending action, the selection cascade and the fills, the filters, the
-// value display and the write flows, the bookmarks and the texts.
+// value display and the write flows, the bookmarks and the texts; Who-Has,
+// time synchronisation and the summaries.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "BrowserPresenter.h"
+#include "DialogRules.h"
 #include "PropertyContents.h"
 #include "ValueLayout.h"
 #include "fake_browser_stack.h"
 #include "plx_packed.h"
 #include "plx_prompt_doubles.h"
+#include "scratch_folder.h"
+#include "scripted_view.h"
+#include "weekly_schedule.h"
 
 namespace objscout {
 namespace {
@@ -18,64 +25,10 @@ namespace {
 using testing::AnswerError;
 using testing::AnswerText;
 using testing::FakeBrowserStack;
+using testing::NoProgress;
+using testing::ScriptedView;
 
 constexpr uint32_t kDevice = 1234;
-
-// Runs duringStep at each step, as events of the window would run there.
-struct NoProgress : ReadProgress {
-    explicit NoProgress(std::function<void()> step) : duringStep(std::move(step)) {}
-    bool Step(const std::string&, int) override {
-        if (duringStep)
-            duringStep();
-        return true;
-    }
-    std::function<void()> duringStep;
-};
-
-// Answers the dialogs from its fields and records what was asked.
-struct ScriptedView : BrowserView {
-    void StartTimer(int ms) override { delays.push_back(ms); }
-    void ListsChanged() override {}
-    void ValueChanged() override { values.push_back(valueSource ? *valueSource : ""); }
-    bool AskWhoIs(WhoIsChoice& choice) override {
-        ++whoIsAsked;
-        if (whoIsAnswer)
-            choice = *whoIsAnswer;
-        return whoIsAnswer.has_value();
-    }
-    bool AskReadOptions(ObjectListOptions& options) override {
-        options = readOptions;
-        return true;
-    }
-    bool AskPriority(int& priority) override {
-        ++priorityAsked;
-        if (priorityAnswer)
-            priority = *priorityAnswer;
-        return priorityAnswer.has_value();
-    }
-    EditOutcome EditValue(uint32_t, uint32_t, CPropertyContents&) override {
-        ++edits;
-        if (editAnswers.empty())
-            return EditOutcome::Cancelled;
-        const EditOutcome next = editAnswers.front();
-        editAnswers.erase(editAnswers.begin());
-        return next;
-    }
-    std::unique_ptr<ReadProgress> OpenProgress() override {
-        ++progressOpened;
-        return std::make_unique<NoProgress>(duringStep);
-    }
-
-    std::vector<int> delays;
-    std::vector<std::string> values;
-    const std::string* valueSource = nullptr;
-    std::optional<WhoIsChoice> whoIsAnswer;
-    ObjectListOptions readOptions;
-    std::optional<int> priorityAnswer = 16;
-    std::vector<EditOutcome> editAnswers;
-    int whoIsAsked = 0, priorityAsked = 0, edits = 0, progressOpened = 0;
-    std::function<void()> duringStep;
-};
 
 // A device 1234 "Plant" with analog-input 1 "AHU supply", analog-input 12
 // "Room 12", binary-output 8 "AHU fan" and multi-state-value 3 "Mode".
@@ -438,6 +391,479 @@ TEST(ValueLayout, BracesIndentAndParenthesesStayOnOneLine) {
     EXPECT_EQ(LayOutValue("}}x"), "\r\n}\r\n}x");
     const std::string many(12288, '{');
     EXPECT_GT(LayOutValue(many).size(), many.size());
+}
+
+} // namespace
+} // namespace objscout
+
+// Who-Has, time synchronisation and the summaries.
+namespace objscout {
+namespace {
+
+ObjectReport Reported(uint32_t device, uint32_t type, uint32_t instance, const char* name) {
+    return {device, type, instance, name};
+}
+
+TEST_F(Browser, WhoHasByNameListsTheAnswersAndAChosenRowBecomesTheSelection) {
+    Browse();
+    view.whoIsAnswer = WhoIsChoice{2, 5};
+    presenter.WhoIsFlow();
+    view.whoHasAnswer = WhoHasChoice{1, 0, 0, "Room 12"};
+    bool answered = false;
+    view.duringWait = [&] {
+        if (!std::exchange(answered, true)) {
+            presenter.ObjectReported(Reported(77, PLX_OBJ_ANALOG_VALUE, 4, "Room 12"));
+            presenter.ObjectReported(Reported(kDevice, PLX_OBJ_ANALOG_INPUT, 12, "Room 12"));
+        }
+    };
+    view.rowAnswer = 1;
+    presenter.WhoHasFlow();
+
+    ASSERT_EQ(stack.Count("WhoHas"), 1u);
+    EXPECT_EQ(plxtest::copy(stack.lastWhoHas.Type), PELORIX_WHO_HAS_BY_NAME);
+    EXPECT_EQ(stack.lastWhoHasName, "Room 12");
+    PELORIX_ADDRESS remote{};
+    PelorixInitAddrRemoteBroadcast(&remote, 5);
+    const auto whoHas = std::find_if(stack.requests.begin(), stack.requests.end(),
+                                     [](const auto& r) { return r.service == "WhoHas"; });
+    EXPECT_EQ(std::memcmp(&whoHas->destination, &remote, sizeof remote), 0)
+        << "the destination of the last Who-Is";
+    EXPECT_EQ(view.waited, 20 * 50);
+    ASSERT_EQ(view.lists.size(), 1u);
+    const ReportList& list = view.lists[0];
+    EXPECT_EQ(list.caption, "Object list");
+    EXPECT_EQ(list.status, "2 object(s) reported");
+    ASSERT_EQ(list.rows.size(), 2u);
+    EXPECT_EQ(list.rows[1][0], "1234");
+    EXPECT_EQ(list.rows[1][2], "Room 12");
+    EXPECT_EQ(stack.iHaveHook, nullptr) << "the hook is removed at the end";
+
+    EXPECT_EQ(plxtest::copy(presenter.Slots()[0].device), kDevice);
+    EXPECT_EQ(plxtest::copy(presenter.Slots()[0].objectType), uint32_t{PLX_OBJ_ANALOG_INPUT});
+    EXPECT_EQ(plxtest::copy(presenter.Slots()[0].objectInstance), 12u);
+    RunTimers();
+    EXPECT_EQ(presenter.Current().device, kDevice);
+    EXPECT_EQ(presenter.Current().objectType, uint32_t{PLX_OBJ_ANALOG_INPUT});
+    EXPECT_EQ(presenter.Current().objectInstance, 12u);
+}
+
+TEST_F(Browser, WhoHasWithoutAnswerReportsNoObjectAndKeepsTheSelection) {
+    Browse();
+    presenter.SelectObject(PLX_OBJ_BINARY_OUTPUT, 8);
+    const Position before = presenter.Current();
+    view.whoHasAnswer = WhoHasChoice{0, PLX_OBJ_ANALOG_INPUT, 99, ""};
+    presenter.WhoHasFlow();
+    ASSERT_EQ(view.lists.size(), 1u);
+    EXPECT_EQ(view.lists[0].status, "0 object(s) reported");
+    EXPECT_TRUE(view.lists[0].rows.empty());
+    EXPECT_EQ(plxtest::copy(stack.lastWhoHas.Type), PELORIX_WHO_HAS_BY_ID);
+    EXPECT_EQ(presenter.Current(), before);
+    EXPECT_EQ(presenter.WhoHasParameters().objectInstance, 99u) << "kept for the next use";
+}
+
+TEST_F(Browser, WhoHasKeepsAnswersOnlyWhileItRunsAndAtMostTenThousand) {
+    Browse();
+    presenter.ObjectReported(Reported(1, 0, 1, "early"));
+    view.whoHasAnswer = WhoHasChoice{};
+    view.duringWait = [&] {
+        view.duringWait = nullptr;
+        for (size_t i = 0; i <= kMaxObjectReports; ++i)
+            presenter.ObjectReported(Reported(1, 0, static_cast<uint32_t>(i), "x"));
+    };
+    view.duringList = [&] { presenter.ObjectReported(Reported(2, 0, 1, "late")); };
+    presenter.WhoHasFlow();
+    ASSERT_EQ(view.lists.size(), 1u);
+    EXPECT_EQ(view.lists[0].rows.size(), kMaxObjectReports);
+    EXPECT_EQ(view.lists[0].rows[0][2], "x") << "an answer before the request is not kept";
+}
+
+TEST_F(Browser, WhoHasStopsWhenTheHookCannotBeInstalled) {
+    Browse();
+    stack.hookStatus = PELORIX_STATUS_ERROR;
+    view.whoHasAnswer = WhoHasChoice{};
+    presenter.WhoHasFlow();
+    EXPECT_EQ(stack.Count("WhoHas"), 0u);
+    EXPECT_TRUE(view.lists.empty());
+    ASSERT_FALSE(box.asked().empty());
+    EXPECT_EQ(box.asked().back().text.rfind("SetHook:", 0), 0u);
+}
+
+TEST_F(Browser, TimeSynchronisationOnASundayAfternoon) {
+    Browse();
+    std::tm sunday{};
+    sunday.tm_year = 2026 - 1900;
+    sunday.tm_mon = 11;
+    sunday.tm_mday = 20;
+    sunday.tm_hour = 13;
+    sunday.tm_min = 5;
+    sunday.tm_sec = 7;
+    sunday.tm_isdst = -1;
+    const auto at = std::chrono::system_clock::from_time_t(std::mktime(&sunday)) +
+                    std::chrono::milliseconds(250);
+    presenter.SetClock([at] { return at; });
+    view.timeSyncAnswer = false;
+    presenter.TimeSyncFlow();
+    ASSERT_EQ(stack.Count("TimeSynchronization"), 1u);
+    const PELORIX_DATE_TIME sent = stack.lastTime;
+    EXPECT_EQ(plxtest::copy(sent.Date.Year), 2026);
+    EXPECT_EQ(plxtest::copy(sent.Date.Month), 12u);
+    EXPECT_EQ(plxtest::copy(sent.Date.DayOfMonth), 20);
+    EXPECT_EQ(plxtest::copy(sent.Date.DayOfWeek), 7u);
+    EXPECT_EQ(plxtest::copy(sent.Time.Hour), 13);
+    EXPECT_EQ(plxtest::copy(sent.Time.Minute), 5);
+    EXPECT_EQ(plxtest::copy(sent.Time.Second), 7);
+    EXPECT_EQ(plxtest::copy(sent.Time.Hundredths), 25);
+    EXPECT_FALSE(stack.lastUtc);
+
+    view.timeSyncAnswer = true;
+    presenter.TimeSyncFlow();
+    EXPECT_TRUE(stack.lastUtc);
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    EXPECT_EQ(plxtest::copy(stack.lastTime.Time.Hour), utc.tm_hour);
+
+    view.timeSyncAnswer.reset();
+    presenter.TimeSyncFlow();
+    EXPECT_EQ(stack.Count("TimeSynchronization"), 2u) << "Cancel sends nothing";
+}
+
+TEST(ClockText, NamesTheZoneAfterTheLocalesDateAndTime) {
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    const auto at = std::chrono::system_clock::from_time_t(1797000000); // a winter day
+    const std::string local = ClockText(at, false);
+    const std::string utc = ClockText(at, true);
+    if (saved)
+        setenv("TZ", before.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    EXPECT_TRUE(local.ends_with("\r\nCET")) << local;
+    EXPECT_TRUE(utc.ends_with("\r\nGMT") || utc.ends_with("\r\nUTC")) << utc;
+}
+
+TEST_F(Browser, AlarmSummaryOfADeviceWithoutAlarms) {
+    Browse();
+    presenter.SelectObject(PLX_OBJ_BINARY_OUTPUT, 8);
+    const Position before = presenter.Current();
+    stack.onAlarmSummary = [](PELORIX_ALARM_SUMMARY*, DWORD, DWORD& count, PELORIX_ERROR&) {
+        count = 0;
+        return PELORIX_STATUS_OK;
+    };
+    presenter.AlarmSummaryFlow();
+    ASSERT_EQ(view.lists.size(), 1u);
+    EXPECT_EQ(view.lists[0].caption, "Alarm summary");
+    EXPECT_EQ(view.lists[0].status, "0 alarm(s) reported");
+    EXPECT_TRUE(view.lists[0].rows.empty());
+    EXPECT_EQ(presenter.Current(), before) << "OK without a row changes nothing";
+}
+
+TEST_F(Browser, AlarmSummaryShowsWhatFitsAndAChosenRowSelectsItsObject) {
+    Browse();
+    int calls = 0;
+    stack.onAlarmSummary = [&](PELORIX_ALARM_SUMMARY* entries, DWORD capacity, DWORD& count,
+                               PELORIX_ERROR&) {
+        // One alarm at the first call, three by the second.
+        count = ++calls == 1 ? 1 : 3;
+        for (DWORD i = 0; i < std::min<DWORD>(capacity, count); ++i) {
+            entries[i] = {};
+            entries[i].ObjectID = {PLX_OBJ_ANALOG_INPUT, 12};
+            entries[i].State = 2;
+        }
+        return PELORIX_STATUS_OK;
+    };
+    view.rowAnswer = 0;
+    presenter.AlarmSummaryFlow();
+    ASSERT_EQ(view.lists.size(), 1u);
+    EXPECT_EQ(view.lists[0].status, "1 alarm(s) reported");
+    ASSERT_EQ(view.lists[0].rows.size(), 1u);
+    EXPECT_EQ(view.lists[0].rows[0][1], EventStateText(2));
+    RunTimers();
+    EXPECT_EQ(presenter.Current().objectType, uint32_t{PLX_OBJ_ANALOG_INPUT});
+    EXPECT_EQ(presenter.Current().objectInstance, 12u);
+}
+
+TEST_F(Browser, ASummaryTheDeviceRejectsShowsOneBoxAndNoDialog) {
+    Browse();
+    const size_t boxes = box.asked().size();
+    stack.onAlarmSummary = [](PELORIX_ALARM_SUMMARY*, DWORD, DWORD&, PELORIX_ERROR& e) {
+        PelorixInitErrorReject(&e, 9);
+        return PELORIX_STATUS_BACNET_REJECT;
+    };
+    presenter.AlarmSummaryFlow();
+    EXPECT_TRUE(view.lists.empty());
+    ASSERT_EQ(box.asked().size(), boxes + 1);
+    EXPECT_EQ(box.asked().back().text.rfind("GetAlarmSummary:", 0), 0u);
+}
+
+TEST_F(Browser, EnrollmentSummarySendsTheFilterAndReopensItWithTheLastValues) {
+    Browse();
+    stack.onEnrollmentSummary = [](PELORIX_ENRL_SUMMARY* entries, DWORD capacity, DWORD& count,
+                                   PELORIX_ERROR&) {
+        count = 1;
+        if (capacity >= 1) {
+            entries[0] = {};
+            entries[0].ObjectID = {PLX_OBJ_ANALOG_INPUT, 1};
+            entries[0].EventType = 2;
+            entries[0].Priority = 100;
+            entries[0].NotClass = 7;
+        }
+        return PELORIX_STATUS_OK;
+    };
+    PELORIX_ENRL_FILTER filter{};
+    filter.Mask = PELORIX_ENRL_EVENT_TYPE;
+    filter.EventType = 2;
+    view.filterAnswer = filter;
+    presenter.EnrollmentSummaryFlow();
+    EXPECT_EQ(plxtest::copy(stack.lastFilter.Mask), 0x04u);
+    EXPECT_EQ(plxtest::copy(stack.lastFilter.EventType), 2u);
+    ASSERT_EQ(view.lists.size(), 1u);
+    EXPECT_EQ(view.lists[0].status, "1 enrollment(s) reported");
+    EXPECT_EQ(view.lists[0].rows[0][1], EventTypeText(2));
+    EXPECT_EQ(view.lists[0].rows[0][3], "100");
+    EXPECT_EQ(view.lists[0].rows[0][4], "7");
+    EXPECT_TRUE(view.lists[0].columns[3].rightAligned);
+
+    view.filterAnswer.reset();
+    presenter.EnrollmentSummaryFlow();
+    EXPECT_EQ(std::memcmp(&view.filterShown, &filter, sizeof filter), 0);
+    EXPECT_EQ(stack.Count("GetEnrollmentSummary"), 2u) << "Cancel asks nothing";
+}
+
+} // namespace
+} // namespace objscout
+
+// Saving and restoring properties through property-values files.
+namespace objscout {
+namespace {
+
+class PropertyFiles : public Browser {
+protected:
+    void SetUp() override {
+        Browser::SetUp();
+        presenter.SetFileChooser(chooser);
+        Browse();
+        presenter.SelectObject(PLX_OBJ_ANALOG_INPUT, 1);
+    }
+
+    static PropertySelection Ticking(std::vector<uint32_t> ticked, bool multiple = false,
+                                     uint32_t group = 5) {
+        PropertySelection selection;
+        selection.ticked = std::move(ticked);
+        selection.useMultiple = multiple;
+        selection.groupSize = group;
+        return selection;
+    }
+
+    // Every property answers an unsigned of its identifier, but errorAt.
+    void AnswerGroups(std::optional<uint32_t> errorAt = std::nullopt) {
+        stack.onReadMultiple = [errorAt](const PELORIX_RPM_HOOK_INFO& request,
+                                         PELORIX_RPM_RAW_RESULT_LIST* results, PELORIX_ERROR&) {
+            const DWORD count = request.List[0].ItemCount;
+            for (DWORD i = 0; i < count; ++i) {
+                PELORIX_RPM_RESULT_ITEM* item = PelorixGetRPMRawResultListItemPtr(results, i);
+                const DWORD property = request.List[0].Items[i].PropID;
+                if (property == errorAt) {
+                    item->Status = PELORIX_RESULT_ERROR;
+                    item->ErrClass = 2;
+                    item->ErrCode = 32;
+                    continue;
+                }
+                item->Status = PELORIX_RESULT_VALUE;
+                std::memcpy(item->Value.Buffer, &property, sizeof property);
+                item->Value.Type = PELORIX_DT_UNSIGNED;
+                item->Value.ElementsNum = 1;
+            }
+            results->ActualCount = count;
+            return PELORIX_STATUS_OK;
+        };
+    }
+
+    std::vector<size_t> GroupSizes(const char* service) const {
+        std::vector<size_t> sizes;
+        for (const auto& r : stack.requests)
+            if (r.service == service)
+                sizes.push_back(r.items);
+        return sizes;
+    }
+
+    testing::ScratchFolder folder;
+    std::string path = (folder.Path() / "saved.bin").string();
+    plxprompt::ScriptedFileChooser chooser;
+};
+
+TEST_F(PropertyFiles, SaveProposesTheNameAndWritesTheFile) {
+    chooser.Script({path});
+    view.selectionAnswers = {Ticking({PLX_PROP_OBJECT_NAME, PLX_PROP_PRESENT_VALUE})};
+    presenter.SavePropertiesFlow();
+    ASSERT_EQ(chooser.asked().size(), 1u);
+    EXPECT_TRUE(chooser.asked()[0].save);
+    EXPECT_EQ(chooser.asked()[0].start, "./1234.analog-input.1.bin");
+    EXPECT_EQ(chooser.asked()[0].filter, "bin files (*.bin)");
+    ASSERT_FALSE(box.asked().empty());
+    EXPECT_EQ(box.asked().back().text, "2 properties saved in file:\n" + path);
+    EXPECT_EQ(box.asked().back().caption, "Information");
+    PropertyRecords records;
+    ASSERT_EQ(ReadPropertyValuesFile(path, records), FileOutcome::Ok);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_STREQ(static_cast<const char*>(records[0]->value.Buffer), "AHU supply");
+    EXPECT_EQ(*static_cast<const double*>(records[1]->value.Buffer), 21.5);
+}
+
+TEST_F(PropertyFiles, TwelvePropertiesAreReadInGroupsOfFive) {
+    std::vector<uint32_t> ticked = OfferedProperties(PLX_OBJ_ANALOG_INPUT, {});
+    ASSERT_GE(ticked.size(), 12u);
+    ticked.resize(12);
+    AnswerGroups();
+    chooser.Script({path});
+    view.selectionAnswers = {Ticking(ticked, true, 5)};
+    presenter.SavePropertiesFlow();
+    EXPECT_EQ(GroupSizes("ReadPropertyMultiple"), (std::vector<size_t>{5, 5, 2}));
+    EXPECT_EQ(box.asked().back().text, "12 properties saved in file:\n" + path);
+}
+
+TEST_F(PropertyFiles, AnErrorOfOnePropertyStopsTheSaveAndPreselectsIt) {
+    std::vector<uint32_t> ticked = OfferedProperties(PLX_OBJ_ANALOG_INPUT, {});
+    ticked.resize(8);
+    AnswerGroups(ticked[6]);
+    chooser.Script({path});
+    view.selectionAnswers = {Ticking(ticked, true, 5)};
+    presenter.SavePropertiesFlow();
+    ASSERT_EQ(view.selectionsShown.size(), 2u) << "the selection opens again";
+    EXPECT_EQ(view.selectionsShown[1].preselected, ticked[6]);
+    EXPECT_EQ(view.selectionsShown[1].ticked, ticked);
+    ASSERT_FALSE(box.asked().empty());
+    EXPECT_EQ(box.asked().back().text.rfind("PelorixReadPropertyMultiple:", 0), 0u);
+    EXPECT_NE(box.asked().back().text.find("(32)"), std::string::npos) << box.asked().back().text;
+    EXPECT_FALSE(std::filesystem::exists(path)) << "no file without every value";
+}
+
+TEST_F(PropertyFiles, RestoreWritesTheTickedRecordsInFileOrder) {
+    PropertyRecords records;
+    for (uint32_t property : {uint32_t{PLX_PROP_PRESENT_VALUE}, uint32_t{PLX_PROP_DESCRIPTION},
+                              uint32_t{PLX_PROP_OBJECT_NAME}, uint32_t{9999}}) {
+        auto record = std::make_unique<PropertyRecord>();
+        record->property = property;
+        const char* text = "restored";
+        record->value.Type = PELORIX_DT_STRING;
+        record->value.ElementsNum = 1;
+        record->value.Assign(9, text);
+        records.push_back(std::move(record));
+    }
+    size_t failedAt = 0;
+    ASSERT_EQ(WritePropertyValuesFile(path, records, failedAt), FileOutcome::Ok);
+    chooser.Script({path});
+    view.selectionAnswers = {Ticking({PLX_PROP_OBJECT_NAME, PLX_PROP_PRESENT_VALUE})};
+    presenter.RestorePropertiesFlow();
+    ASSERT_EQ(view.selectionsShown.size(), 1u);
+    EXPECT_TRUE(view.selectionsShown[0].ticked.empty());
+    EXPECT_EQ(
+        OfferedProperties(PLX_OBJ_ANALOG_INPUT, view.selectionsShown[0].available),
+        (std::vector<uint32_t>{PLX_PROP_OBJECT_NAME, PLX_PROP_PRESENT_VALUE, PLX_PROP_DESCRIPTION}))
+        << "9999 is not a property of the type: not offered";
+    std::vector<uint32_t> written;
+    for (const auto& r : stack.requests)
+        if (r.service == "WriteProperty")
+            written.push_back(r.property);
+    EXPECT_EQ(written, (std::vector<uint32_t>{PLX_PROP_PRESENT_VALUE, PLX_PROP_OBJECT_NAME}));
+    EXPECT_EQ(box.asked().back().text, "2 properties written in object.");
+}
+
+TEST_F(PropertyFiles, ARefusedWriteInAGroupIsFoundByPropertyAndIndex) {
+    PropertyRecords records;
+    for (uint32_t index : {1u, 2u, 3u}) {
+        auto record = std::make_unique<PropertyRecord>();
+        record->property = PLX_PROP_PRIORITY_ARRAY;
+        record->index = index;
+        record->value.Type = PELORIX_DT_NULL;
+        records.push_back(std::move(record));
+    }
+    auto name = std::make_unique<PropertyRecord>();
+    name->property = PLX_PROP_OBJECT_NAME;
+    name->value.Type = PELORIX_DT_STRING;
+    name->value.ElementsNum = 1;
+    name->value.Assign(2, "x");
+    records.push_back(std::move(name));
+    size_t failedAt = 0;
+    ASSERT_EQ(WritePropertyValuesFile(path, records, failedAt), FileOutcome::Ok);
+    stack.onWriteMultiple = [](const PELORIX_WPM_HOOK_INFO&, PELORIX_ERROR& e,
+                               PELORIX_OBJ_PROP_REFERENCE& failed) {
+        failed.PropID = PLX_PROP_PRIORITY_ARRAY;
+        failed.Index = 2;
+        return AnswerError(e, 2, 40);
+    };
+    chooser.Script({path});
+    view.selectionAnswers = {Ticking({PLX_PROP_OBJECT_NAME, PLX_PROP_PRIORITY_ARRAY}, true, 3)};
+    presenter.RestorePropertiesFlow();
+    EXPECT_EQ(GroupSizes("WritePropertyMultiple"), (std::vector<size_t>{3}));
+    ASSERT_EQ(view.selectionsShown.size(), 2u);
+    EXPECT_EQ(view.selectionsShown[1].preselected, uint32_t{PLX_PROP_PRIORITY_ARRAY});
+}
+
+TEST_F(PropertyFiles, EmptyAndForeignFilesEndTheRestore) {
+    std::ofstream(path, std::ios::binary).write("LAVP\x01\0\0\0\0\0\0\0", 12);
+    chooser.Script({path});
+    presenter.RestorePropertiesFlow();
+    EXPECT_TRUE(view.selectionsShown.empty());
+    std::ofstream(path, std::ios::binary).write("LAVP\x02\0\0\0\0\0\0\0", 12);
+    chooser.Script({path});
+    const size_t boxes = box.asked().size();
+    presenter.RestorePropertiesFlow();
+    EXPECT_TRUE(view.selectionsShown.empty());
+    EXPECT_EQ(box.asked().size(), boxes) << "version 2 is refused without a message";
+    std::ofstream(path, std::ios::binary).write("LAVP\x01\0\0\0\x88\x13\0\0", 12);
+    chooser.Script({path});
+    presenter.RestorePropertiesFlow();
+    ASSERT_EQ(box.asked().size(), boxes + 1);
+    EXPECT_EQ(box.asked().back().text, "File reading failure.");
+    EXPECT_EQ(box.asked().back().icon, plxprompt::Icon::None);
+}
+
+TEST_F(PropertyFiles, AWeeklyScheduleSavedIsWrittenBackAsRead) {
+    CPropertyContents week;
+    FillWithWeek(week);
+    stack.onRead = [&week](const PELORIX_OBJ_PROP_REFERENCE& r, PELORIX_PROPERTY_CONTENTS& v,
+                           PELORIX_ERROR& e) -> PELORIX_STATUS {
+        if (r.PropID != PLX_PROP_WEEKLY_SCHEDULE)
+            return AnswerError(e, 2, 32);
+        // The save reads into its records' own values.
+        static_cast<CPropertyContents&>(v).CopyFrom(week);
+        return PELORIX_STATUS_OK;
+    };
+    chooser.Script({path});
+    view.selectionAnswers = {Ticking({PLX_PROP_WEEKLY_SCHEDULE})};
+    presenter.SelectObject(PLX_OBJ_MULTISTATE_VALUE, 3);
+    presenter.SavePropertiesFlow();
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    // Another browser restores it.
+    FakeBrowserStack other;
+    ScriptedView otherView;
+    plxprompt::ScriptedMessageBox otherBox;
+    BrowserPresenter restoring{other, otherView, otherBox};
+    plxprompt::ScriptedFileChooser otherChooser;
+    restoring.SetFileChooser(otherChooser);
+    restoring.Start(settings, nullptr);
+    PELORIX_ADDRESS address{};
+    restoring.DeviceFound(std::make_unique<CBrowserDevice>(kDevice, address));
+    for (int i = 0; i < 5; ++i)
+        restoring.OnTimer();
+    restoring.SelectDevice(kDevice);
+    restoring.OnTimer();
+    restoring.SelectObject(PLX_OBJ_SCHEDULE, 1);
+    std::string written;
+    other.onWrite = [&written](const PELORIX_WRITE_INFO& w, PELORIX_ERROR&) {
+        written = WeekText(*w.Value);
+        return PELORIX_STATUS_OK;
+    };
+    otherChooser.Script({path});
+    otherView.selectionAnswers = {Ticking({PLX_PROP_WEEKLY_SCHEDULE})};
+    restoring.RestorePropertiesFlow();
+    EXPECT_EQ(written, WeekText(week));
+    EXPECT_FALSE(written.empty());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The main window and the dialogs as widgets on the offscreen platform:
 // their controls and commands by id, menus and keys, the dialogs' checks,
-// the I-Am hook after the window is gone, and a picture of each.
+// the I-Am hook after the window is gone, I-Have answers arriving while the
+// Who-Has object list is open, and a picture of each.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -13,6 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +23,18 @@
 
 #include "AboutDlg.h"
 #include "BrowserDlg.h"
+#include "BrowserTimeSyncDlg.h"
 #include "DialogRules.h"
+#include "EnrollmentFilterDlg.h"
 #include "IAmHook.h"
+#include "IoNlControlDlg.h"
+#include "PropertiesSelectionDlg.h"
 #include "ReadObjectListsDlg.h"
+#include "ReportListDlg.h"
+#include "WhoHasDlg.h"
 #include "WhoIsDlg.h"
 #include "fake_browser_stack.h"
+#include "plx_packed.h"
 #include "plx_prompt_doubles.h"
 #include "qt_application.h"
 #include "scratch_folder.h"
@@ -202,6 +212,248 @@ TEST_F(Window, IAmHookPostsToTheWindowThread) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(window->Presenter().Client().DeviceCount(), 1u);
     EXPECT_EQ(window->Presenter().Client().DeviceAt(0)->instance, 77u);
+}
+
+// Runs answer on each modal dialog that opens while the returned timer
+// lives, for at most 15 s.
+std::unique_ptr<QTimer> AnswerDialogs(std::function<void(QWidget&)> answer) {
+    auto timer = std::make_unique<QTimer>();
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer.get(), &QTimer::timeout, [answer, started, t = timer.get()] {
+        if (started->elapsed() > 15000)
+            t->stop();
+        if (QWidget* modal = QApplication::activeModalWidget())
+            answer(*modal);
+    });
+    timer->start(20);
+    return timer;
+}
+
+TEST_F(Window, IHaveAnswersWhileTheObjectListIsOpenDoNotChangeIt) {
+    auto window = Open();
+    std::atomic<bool> stop{false};
+    std::thread devices;
+    stack.onWhoHas = [&] {
+        ASSERT_EQ(stack.iHaveHook, &IHaveHook);
+        devices = std::thread([&] {
+            const char* name = "Supply valve";
+            for (uint32_t i = 0; i < 20000 && !stop; ++i) {
+                PELORIX_IHAVE_INFO info{1234, {PLX_OBJ_ANALOG_OUTPUT, i % 3}, 0, name};
+                IHaveHook(0, nullptr, nullptr, &info);
+                if (i % 50 == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    };
+    int shownRows = -1, rowsLater = -1, ticks = 0;
+    QString status;
+    auto answering = AnswerDialogs([&](QWidget& modal) {
+        auto* dialog = qobject_cast<QDialog*>(&modal);
+        if (modal.objectName() == QString::number(CWhoIsDlg::kTemplate))
+            dialog->reject();
+        if (modal.objectName() == "20042") {
+            modal.findChild<QRadioButton*>("1049")->setChecked(true);
+            modal.findChild<QLineEdit*>("1050")->setText("Supply valve");
+            dialog->accept();
+        } else if (modal.objectName() == "20043") {
+            auto* list = modal.findChild<QTreeWidget*>("1002");
+            if (ticks++ == 0) {
+                shownRows = list->topLevelItemCount();
+                status = modal.findChild<QLineEdit*>("1047")->text();
+                Picture(modal, "object_list");
+            } else if (ticks > 10) {
+                rowsLater = list->topLevelItemCount();
+                dialog->accept();
+            }
+        }
+    });
+    window->findChild<QAction*>("32812")->trigger();
+    stop = true;
+    if (devices.joinable())
+        devices.join();
+    ASSERT_GT(shownRows, 0);
+    EXPECT_EQ(rowsLater, shownRows);
+    EXPECT_EQ(status, QString("%1 object(s) reported").arg(shownRows));
+    EXPECT_LE(shownRows, static_cast<int>(kMaxObjectReports));
+    EXPECT_EQ(stack.lastWhoHasName, "Supply valve");
+    EXPECT_EQ(stack.iHaveHook, nullptr);
+}
+
+TEST(Dialogs, WhoHasKinds) {
+    CWhoHasDlg dialog(WhoHasChoice{0, PLX_OBJ_ANALOG_INPUT, 12, ""});
+    Picture(dialog, "who_has");
+    EXPECT_EQ(dialog.windowTitle(), "Who has");
+    EXPECT_FALSE(dialog.findChild<QLineEdit*>("1050")->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QComboBox*>("20112")->isEnabled());
+    EXPECT_EQ(dialog.findChild<QComboBox*>("20112")->count(), 25);
+    EXPECT_EQ(dialog.Choice().objectType, uint32_t{PLX_OBJ_ANALOG_INPUT});
+    EXPECT_EQ(dialog.Choice().objectInstance, 12u);
+    dialog.findChild<QRadioButton*>("1049")->setChecked(true);
+    EXPECT_TRUE(dialog.findChild<QLineEdit*>("1050")->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QLineEdit*>("20116")->isEnabled());
+    dialog.findChild<QLineEdit*>("1050")->setText("Pump 1");
+    EXPECT_EQ(dialog.Choice().kind, 1);
+    EXPECT_EQ(dialog.Choice().name, "Pump 1");
+}
+
+TEST(Dialogs, SummaryListsAndTheirSelection) {
+    PELORIX_ALARM_SUMMARY alarm{};
+    alarm.ObjectID = {PLX_OBJ_ANALOG_INPUT, 12};
+    alarm.State = 2;
+    CAlarmSummaryDlg alarms(AlarmSummaryList({alarm, alarm}));
+    Picture(alarms, "alarm_summary");
+    EXPECT_EQ(alarms.windowTitle(), "Alarm summary");
+    EXPECT_EQ(alarms.objectName(), "20041");
+    EXPECT_FALSE(alarms.SelectedRow());
+    alarms.List()->setCurrentItem(alarms.List()->topLevelItem(1));
+    EXPECT_EQ(alarms.SelectedRow(), 1u);
+
+    PELORIX_ENRL_SUMMARY enrollment{};
+    enrollment.ObjectID = {PLX_OBJ_BINARY_INPUT, 3};
+    enrollment.EventType = 1;
+    enrollment.Priority = 200;
+    enrollment.NotClass = 4194303;
+    CEnrollmentSummaryDlg enrollments(EnrollmentSummaryList({enrollment}));
+    Picture(enrollments, "enrollment_summary");
+    EXPECT_EQ(enrollments.findChild<QLineEdit*>("1047")->text(), "1 enrollment(s) reported");
+    EXPECT_EQ(enrollments.List()->topLevelItem(0)->textAlignment(3) & Qt::AlignRight,
+              Qt::AlignRight);
+}
+
+TEST(Dialogs, EnrollmentFilterRebuildsTheMaskFromItsChecks) {
+    PELORIX_ENRL_FILTER start{};
+    start.Mask = PELORIX_ENRL_PRIORITY;
+    start.MinPriority = 3;
+    start.MaxPriority = 9;
+    CEnrollmentFilterDlg dialog(start);
+    Picture(dialog, "enrollment_filter");
+    EXPECT_EQ(dialog.windowTitle(), "Enrollment summary filter");
+    EXPECT_TRUE(dialog.findChild<QSpinBox*>("1009")->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QComboBox*>("1037")->isEnabled());
+    dialog.findChild<QCheckBox*>("1039")->setChecked(false);
+    dialog.findChild<QCheckBox*>("1038")->setChecked(true);
+    dialog.findChild<QComboBox*>("1037")->setCurrentIndex(2);
+    const PELORIX_ENRL_FILTER filter = dialog.Filter();
+    EXPECT_EQ(plxtest::copy(filter.Mask), 0x04u);
+    EXPECT_EQ(plxtest::copy(filter.EventType), 2u);
+    EXPECT_EQ(plxtest::copy(filter.MinPriority), 3) << "the values stay, only the mask changes";
+
+    CEnrollmentFilterDlg again(filter);
+    EXPECT_TRUE(again.findChild<QCheckBox*>("1038")->isChecked());
+    EXPECT_EQ(again.findChild<QComboBox*>("1037")->currentText(), "change of value");
+}
+
+TEST(Dialogs, TimeSyncShowsTheClockAndTheUtcChoice) {
+    const auto at = std::chrono::system_clock::from_time_t(1797000000);
+    CBrowserTimeSyncDlg dialog(false, [at] { return at; });
+    Picture(dialog, "time_sync");
+    EXPECT_EQ(dialog.windowTitle(), "Time synchronization");
+    const QString local = dialog.findChild<QPlainTextEdit*>("1051")->toPlainText();
+    EXPECT_EQ(local.toStdString(),
+              QString::fromStdString(ClockText(at, false)).replace("\r\n", "\n").toStdString());
+    dialog.findChild<QCheckBox*>("1053")->click();
+    EXPECT_TRUE(dialog.Utc());
+    EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("1051")->toPlainText().toStdString(),
+              QString::fromStdString(ClockText(at, true)).replace("\r\n", "\n").toStdString());
+}
+
+TEST(Dialogs, IoNlControlListsThePortsAndEnablesConnectOnASelection) {
+    struct TwoPorts : IoctlChannel {
+        PELORIX_STATUS Exchange(uint32_t code, std::span<const uint32_t> args,
+                                const Reader& read) override {
+            struct Values : IoctlAnswer {
+                std::vector<uint32_t> v;
+                size_t at = 0;
+                bool Unsigned(uint32_t& x) override { return Enumerated(x); }
+                bool Enumerated(uint32_t& x) override {
+                    if (at >= v.size())
+                        return false;
+                    x = v[at++];
+                    return true;
+                }
+            } answer;
+            if (code == PORT_LIST_GET)
+                answer.v = {IOCTL_OK, 2, 1, 2};
+            else if (code == PORT_TO_NETS)
+                answer.v = args[0] == 2 ? std::vector<uint32_t>{IOCTL_OK, 2, 5, 7}
+                                        : std::vector<uint32_t>{IOCTL_OK, 1, 0};
+            else if (code == NL_PORT_STATE_GET)
+                answer.v = {IOCTL_OK, args[0] == 1 ? 3u : 2u};
+            else
+                connects.emplace_back(args.begin(), args.end());
+            read(answer);
+            return PELORIX_STATUS_OK;
+        }
+        std::vector<std::vector<uint32_t>> connects;
+    } channel;
+    plxprompt::ScriptedMessageBox box;
+    CIoNlControlDlg dialog(channel, box);
+    auto* list = dialog.findChild<QTreeWidget*>("1002");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(1), "5 7 ");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("1047")->text(), "2 port(s) reported");
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("1059")->isEnabled());
+    dialog.Refresh();
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "Permanent");
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "Connected");
+    list->setCurrentItem(list->topLevelItem(0));
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("1059")->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("1060")->isEnabled());
+    Picture(dialog, "io_nl_control");
+
+    // Connect: the question, then the browser's time-out input.
+    box.Script({plxprompt::Answer::Yes});
+    QString label, unit, shown, template_;
+    auto answering = AnswerDialogs([&](QWidget& modal) {
+        if (modal.objectName() != QString::number(kInputTemplate))
+            return;
+        template_ = modal.objectName();
+        label = modal.findChild<QLabel*>("1031")->text();
+        unit = modal.findChild<QLabel*>("1032")->text();
+        auto* edit = modal.findChild<QLineEdit*>("1009");
+        shown = edit->text();
+        EXPECT_NE(modal.findChild<QWidget*>("1101"), nullptr);
+        Picture(modal, "connect_timeout");
+        qobject_cast<QDialog*>(&modal)->accept();
+    });
+    dialog.findChild<QPushButton*>("1059")->click();
+    EXPECT_EQ(box.asked().back().text, "Do you want to connect port 1?");
+    EXPECT_EQ(template_, "139");
+    EXPECT_EQ(label, "Timeout");
+    EXPECT_EQ(unit, "s");
+    EXPECT_EQ(shown, "60");
+    ASSERT_EQ(channel.connects.size(), 1u);
+    EXPECT_EQ(channel.connects[0], (std::vector<uint32_t>{1, 60}));
+}
+
+TEST(Dialogs, PropertiesSelectionOffersTheTypesPropertiesAndNeedsATick) {
+    PropertySelection selection;
+    selection.objectType = PLX_OBJ_ANALOG_INPUT;
+    selection.available = {PLX_PROP_OBJECT_NAME, PLX_PROP_PRESENT_VALUE, 9999};
+    selection.preselected = PLX_PROP_PRESENT_VALUE;
+    plxprompt::ScriptedMessageBox box;
+    CPropertiesSelectionDlg dialog(selection, box);
+    Picture(dialog, "properties_selection");
+    EXPECT_EQ(dialog.windowTitle(), "Properties selection");
+    QTreeWidget* list = dialog.List();
+    ASSERT_EQ(list->topLevelItemCount(), 2) << "9999 is not offered";
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
+    EXPECT_FALSE(dialog.findChild<QSpinBox*>("1057")->isEnabled());
+    dialog.accept();
+    ASSERT_EQ(box.asked().size(), 1u);
+    EXPECT_EQ(box.asked()[0].text, "No property selected");
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    dialog.findChild<QCheckBox*>("1056")->setChecked(true);
+    dialog.findChild<QSpinBox*>("1057")->setValue(12);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(selection.ticked,
+              (std::vector<uint32_t>{PLX_PROP_OBJECT_NAME, PLX_PROP_PRESENT_VALUE}));
+    EXPECT_TRUE(selection.useMultiple);
+    EXPECT_EQ(selection.groupSize, 12u);
 }
 
 TEST(Dialogs, WhoIsChoices) {

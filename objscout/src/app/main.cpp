@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     if (objscout::SingleInstance::AskFirstToShow(socket))
         return 0;
     plxprompt::QtMessageBox box;
+    plxprompt::QtFileChooser chooser;
     objscout::ClientStack stack;
     objscout::SingleInstance instance;
     std::unique_ptr<objscout::CBrowserDlg> window;
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
             window->ShowToFront();
     });
     window = std::make_unique<objscout::CBrowserDlg>(stack, box);
+    window->SetFileChooser(chooser);
     window->show();
     const int result = application.exec();
     window->Finish();

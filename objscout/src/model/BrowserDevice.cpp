@@ -35,11 +35,11 @@ PELORIX_STATUS CBrowserDevice::ReadPropertyMultiple(const PELORIX_RPM_HOOK_INFO&
 }
 
 PELORIX_STATUS CBrowserDevice::WritePropertyMultiple(const PELORIX_WPM_HOOK_INFO& request,
-                                                     PELORIX_ERROR& error) {
+                                                     PELORIX_ERROR& error,
+                                                     PELORIX_OBJ_PROP_REFERENCE& firstFailed) {
     if (stack_ == nullptr)
         return PELORIX_STATUS_NOT_INITIALIZED;
-    PELORIX_OBJ_PROP_REFERENCE first_failed{};
-    return stack_->WritePropertyMultiple(address, request, error, first_failed);
+    return stack_->WritePropertyMultiple(address, request, error, firstFailed);
 }
 
 PELORIX_STATUS CBrowserDevice::GetAlarmSummary(PELORIX_ALARM_SUMMARY* summaries, DWORD capacity,

@@ -1,5 +1,9 @@
 #include "DialogRules.h"
 
+#include <algorithm>
+
+#include "BacTexts.h"
+
 #include "FileVersionInfo.h"
 
 namespace objscout {
@@ -30,6 +34,20 @@ std::string AboutText(const std::string& path) {
     version.Open(path);
     return version.QueryValue("FileDescription") + "\r\nVersion " +
            version.QueryValue("FileVersion") + "\r\n\r\n" + version.QueryValue("LegalCopyright");
+}
+
+std::vector<uint32_t> OfferedProperties(uint32_t objectType,
+                                        const std::vector<uint32_t>& available) {
+    std::vector<uint32_t> offered;
+    const PELORIX_PROPERTY_ID* standard = TxtObjectPropList(objectType);
+    const uint32_t count = TxtObjectPropsNumber(objectType);
+    for (uint32_t i = 0; standard != nullptr && i < count; ++i) {
+        const uint32_t property = standard[i];
+        if (available.empty() ||
+            std::find(available.begin(), available.end(), property) != available.end())
+            offered.push_back(property);
+    }
+    return offered;
 }
 
 } // namespace objscout

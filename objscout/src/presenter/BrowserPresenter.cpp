@@ -205,6 +205,10 @@ void BrowserPresenter::ReadObjects(CBrowserDevice& device) {
         ReadObjectList(device, readOptions_, *progress, report_);
     }
     busy_ = false;
+    TakeWaitingDevices();
+}
+
+void BrowserPresenter::TakeWaitingDevices() {
     while (!waitingDevices_.empty()) {
         std::unique_ptr<CBrowserDevice> waiting = std::move(waitingDevices_.front());
         waitingDevices_.pop_front();

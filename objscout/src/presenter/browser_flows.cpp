@@ -30,11 +30,7 @@ bool ValidSlot(int slot) {
 
 } // namespace
 
-void BrowserPresenter::WhoIsFlow() {
-    WhoIsChoice choice = whoIs_;
-    if (!view_.AskWhoIs(choice))
-        return;
-    whoIs_ = choice;
+PELORIX_ADDRESS DestinationOf(const WhoIsChoice& choice) {
     PELORIX_ADDRESS destination{};
     if (choice.choice == 2)
         PelorixInitAddrRemoteBroadcast(&destination, choice.network);
@@ -42,7 +38,16 @@ void BrowserPresenter::WhoIsFlow() {
         PelorixInitAddrLocalBroadcast(&destination);
     else
         PelorixInitAddrGlobalBroadcast(&destination);
-    report_.Report("WhoIs", client_.WhoIs(destination, kNoRange, kNoRange), nullptr, true);
+    return destination;
+}
+
+void BrowserPresenter::WhoIsFlow() {
+    WhoIsChoice choice = whoIs_;
+    if (!view_.AskWhoIs(choice))
+        return;
+    whoIs_ = choice;
+    report_.Report("WhoIs", client_.WhoIs(DestinationOf(choice), kNoRange, kNoRange), nullptr,
+                   true);
 }
 
 void BrowserPresenter::RefreshFlow() {

@@ -102,6 +102,7 @@ CBrowserDlg::CBrowserDlg(BrowserStack& stack, plxprompt::MessageBox& box, std::s
     if (settings_.placement)
         ApplyPlacement(*settings_.placement);
     SetHookWindow(this);
+    presenter_.SetIHaveHook(&IHaveHook);
     presenter_.Start(settings_, &IAmHook);
 }
 

@@ -13,8 +13,7 @@
 namespace objscout {
 namespace {
 
-// Commands of the menus; those that open the tools of the browser's later
-// parts are present but disabled until those tools exist.
+// Commands of the menus.
 enum Command : int {
     kFileExit = 32774,
     kEditWhoHas = 32812,
@@ -64,8 +63,8 @@ void CBrowserDlg::BuildMenus() {
     QMenu* edit = menuBar()->addMenu("&Edit");
     QAction* whoHas = Command(kEditWhoHas, "Who &has...", QKeySequence(Qt::Key_F3));
     whoHas->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_F)});
-    whoHas->setEnabled(false);
     edit->addAction(whoHas);
+    connect(whoHas, &QAction::triggered, this, [this] { presenter_.WhoHasFlow(); });
     QAction* whoIs = Command(kEditWhoIs, "Who &is...", QKeySequence(Qt::Key_F4));
     edit->addAction(whoIs);
     connect(whoIs, &QAction::triggered, this, [this] { presenter_.WhoIsFlow(); });
@@ -99,8 +98,8 @@ void CBrowserDlg::BuildMenus() {
 
     QMenu* tools = menuBar()->addMenu("&Tools");
     QAction* localControl = Command(kToolsLocalControl, "Local IO && NL &control...");
-    localControl->setEnabled(false);
     tools->addAction(localControl);
+    connect(localControl, &QAction::triggered, this, [this] { OpenIoNlControl(false); });
     QMenu* help = menuBar()->addMenu("&?");
     QAction* about = Command(kHelpAbout, "&About...");
     help->addAction(about);
@@ -115,9 +114,13 @@ void CBrowserDlg::BuildMenus() {
     QAction* control = Command(kDeviceControl, "IO && NL control...");
     QAction* saveProperties = Command(kObjectSave, "&Save properties...");
     QAction* restoreProperties = Command(kObjectRestore, "&Restore properties...");
-    for (QAction* later :
-         {timeSync, alarms, enrollments, control, saveProperties, restoreProperties})
-        later->setEnabled(false);
+    connect(timeSync, &QAction::triggered, this, [this] { presenter_.TimeSyncFlow(); });
+    connect(alarms, &QAction::triggered, this, [this] { presenter_.AlarmSummaryFlow(); });
+    connect(enrollments, &QAction::triggered, this, [this] { presenter_.EnrollmentSummaryFlow(); });
+    connect(control, &QAction::triggered, this, [this] { OpenIoNlControl(true); });
+    connect(saveProperties, &QAction::triggered, this, [this] { presenter_.SavePropertiesFlow(); });
+    connect(restoreProperties, &QAction::triggered, this,
+            [this] { presenter_.RestorePropertiesFlow(); });
     QAction* write = Command(kPropertyWrite, "&Write...");
     connect(write, &QAction::triggered, this, [this] { presenter_.WriteFlow(); });
     QAction* setNull = Command(kPropertySetNull, "Set to &null...");
