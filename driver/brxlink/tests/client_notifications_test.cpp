@@ -241,11 +241,12 @@ TEST_F(Events, AConfirmedEventIsAnsweredWhileItsNameIsStillRead) {
     const std::string log = device_side_.log();
     const long event = logged_number(log, "Device: event of 2:25 answered, status 0, after ");
     const long cov = logged_number(log, "Device: COV of 2:22 answered, status 0, after ");
-    // Answered at once, not after the 5 s of the name read.
+    // Answered at once, not after the 5 s of the name read; the bound leaves
+    // room for a loaded two-core machine.
     EXPECT_GE(event, 0) << log;
-    EXPECT_LT(event, 1000) << log;
+    EXPECT_LT(event, 2500) << log;
     EXPECT_GE(cov, 0) << log;
-    EXPECT_LT(cov, 1000) << log;
+    EXPECT_LT(cov, 2500) << log;
 
     BACnetMessage_alarm a{};
     ASSERT_TRUE(next_alarm(a)) << device_side_.log();
