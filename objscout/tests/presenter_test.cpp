@@ -13,6 +13,7 @@
 #include "PropertyContents.h"
 #include "ValueLayout.h"
 #include "fake_browser_stack.h"
+#include "nested_values.h"
 #include "plx_packed.h"
 #include "plx_prompt_doubles.h"
 #include "scratch_folder.h"
@@ -690,6 +691,52 @@ protected:
         return sizes;
     }
 
+    // Saves property of the multi-state value 3 as read answers it, then has
+    // another browser restore the file into objectType 1, handing each value
+    // it writes to written.
+    void SaveThenRestoreElsewhere(const CPropertyContents& read, uint32_t property,
+                                  uint32_t objectType,
+                                  std::function<void(const PELORIX_PROPERTY_CONTENTS&)> written) {
+        stack.onRead = [&read, property](const PELORIX_OBJ_PROP_REFERENCE& r,
+                                         PELORIX_PROPERTY_CONTENTS& v,
+                                         PELORIX_ERROR& e) -> PELORIX_STATUS {
+            if (r.PropID != property)
+                return AnswerError(e, 2, 32);
+            // The save reads into its records' own values.
+            static_cast<CPropertyContents&>(v).CopyFrom(read);
+            return PELORIX_STATUS_OK;
+        };
+        std::filesystem::remove(path);
+        chooser.Script({path});
+        view.selectionAnswers = {Ticking({property})};
+        presenter.SelectObject(PLX_OBJ_MULTISTATE_VALUE, 3);
+        presenter.SavePropertiesFlow();
+        ASSERT_TRUE(std::filesystem::exists(path));
+
+        // Another browser restores it.
+        FakeBrowserStack other;
+        ScriptedView otherView;
+        plxprompt::ScriptedMessageBox otherBox;
+        BrowserPresenter restoring{other, otherView, otherBox};
+        plxprompt::ScriptedFileChooser otherChooser;
+        restoring.SetFileChooser(otherChooser);
+        restoring.Start(settings, nullptr);
+        PELORIX_ADDRESS address{};
+        restoring.DeviceFound(std::make_unique<CBrowserDevice>(kDevice, address));
+        for (int i = 0; i < 5; ++i)
+            restoring.OnTimer();
+        restoring.SelectDevice(kDevice);
+        restoring.OnTimer();
+        restoring.SelectObject(objectType, 1);
+        other.onWrite = [&written](const PELORIX_WRITE_INFO& w, PELORIX_ERROR&) {
+            written(*w.Value);
+            return PELORIX_STATUS_OK;
+        };
+        otherChooser.Script({path});
+        otherView.selectionAnswers = {Ticking({property})};
+        restoring.RestorePropertiesFlow();
+    }
+
     testing::ScratchFolder folder;
     std::string path = (folder.Path() / "saved.bin").string();
     plxprompt::ScriptedFileChooser chooser;
@@ -825,45 +872,25 @@ TEST_F(PropertyFiles, EmptyAndForeignFilesEndTheRestore) {
 TEST_F(PropertyFiles, AWeeklyScheduleSavedIsWrittenBackAsRead) {
     CPropertyContents week;
     FillWithWeek(week);
-    stack.onRead = [&week](const PELORIX_OBJ_PROP_REFERENCE& r, PELORIX_PROPERTY_CONTENTS& v,
-                           PELORIX_ERROR& e) -> PELORIX_STATUS {
-        if (r.PropID != PLX_PROP_WEEKLY_SCHEDULE)
-            return AnswerError(e, 2, 32);
-        // The save reads into its records' own values.
-        static_cast<CPropertyContents&>(v).CopyFrom(week);
-        return PELORIX_STATUS_OK;
-    };
-    chooser.Script({path});
-    view.selectionAnswers = {Ticking({PLX_PROP_WEEKLY_SCHEDULE})};
-    presenter.SelectObject(PLX_OBJ_MULTISTATE_VALUE, 3);
-    presenter.SavePropertiesFlow();
-    ASSERT_TRUE(std::filesystem::exists(path));
-
-    // Another browser restores it.
-    FakeBrowserStack other;
-    ScriptedView otherView;
-    plxprompt::ScriptedMessageBox otherBox;
-    BrowserPresenter restoring{other, otherView, otherBox};
-    plxprompt::ScriptedFileChooser otherChooser;
-    restoring.SetFileChooser(otherChooser);
-    restoring.Start(settings, nullptr);
-    PELORIX_ADDRESS address{};
-    restoring.DeviceFound(std::make_unique<CBrowserDevice>(kDevice, address));
-    for (int i = 0; i < 5; ++i)
-        restoring.OnTimer();
-    restoring.SelectDevice(kDevice);
-    restoring.OnTimer();
-    restoring.SelectObject(PLX_OBJ_SCHEDULE, 1);
     std::string written;
-    other.onWrite = [&written](const PELORIX_WRITE_INFO& w, PELORIX_ERROR&) {
-        written = WeekText(*w.Value);
-        return PELORIX_STATUS_OK;
-    };
-    otherChooser.Script({path});
-    otherView.selectionAnswers = {Ticking({PLX_PROP_WEEKLY_SCHEDULE})};
-    restoring.RestorePropertiesFlow();
+    SaveThenRestoreElsewhere(
+        week, PLX_PROP_WEEKLY_SCHEDULE, PLX_OBJ_SCHEDULE,
+        [&written](const PELORIX_PROPERTY_CONTENTS& value) { written = WeekText(value); });
     EXPECT_EQ(written, WeekText(week));
     EXPECT_FALSE(written.empty());
+}
+
+TEST_F(PropertyFiles, ValuesOfEveryKindSavedAreWrittenBackAsRead) {
+    for (const NestedValue& kind : NestedValues()) {
+        CPropertyContents read;
+        kind.fill(read);
+        std::string written;
+        SaveThenRestoreElsewhere(
+            read, PLX_PROP_PRESENT_VALUE, PLX_OBJ_ANALOG_VALUE,
+            [&written](const PELORIX_PROPERTY_CONTENTS& value) { written = Printed(value); });
+        EXPECT_EQ(written, Printed(read)) << kind.name;
+        EXPECT_FALSE(written.empty()) << kind.name;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "PropertyValuesFile.h"
+#include "nested_values.h"
 #include "scratch_folder.h"
 #include "weekly_schedule.h"
 
@@ -139,7 +140,7 @@ TEST_F(PropertyFile, FilesFailingACheckAreRefused) {
         {"5000 records", [&](auto& b) { PutAt<uint32_t>(b, 8, 5000); }},
         {"a pointer in a schedule's header", [&](auto& b) { PutAt<uint32_t>(b, third + 12, 1); }},
         {"a type of unknown layout",
-         [&](auto& b) { PutAt<int32_t>(b, third + 8, PELORIX_DT_OCTET_STRING); }},
+         [&](auto& b) { PutAt<int32_t>(b, third + 8, PELORIX_DT_LOG_RECORD); }},
         {"a record cut short", [&](auto& b) { b.resize(b.size() - 1); }},
         {"a count beyond the records", [&](auto& b) { PutAt<uint32_t>(b, 8, 4); }},
         {"a name without its end", [&](auto& b) { PutAt<uint8_t>(b, 12 + 26 + 12, 'x'); }},
@@ -177,12 +178,80 @@ TEST_F(PropertyFile, AValueOfUnknownLayoutWritesNoFile) {
     unknown.push_back(Unsigned(PLX_PROP_NOTIFICATION_CLASS, 7));
     unknown.push_back(std::make_unique<PropertyRecord>());
     unknown.back()->property = PLX_PROP_DESCRIPTION;
-    unknown.back()->value.Type = PELORIX_DT_OCTET_STRING;
+    unknown.back()->value.Type = PELORIX_DT_LOG_RECORD;
     size_t failedAt = 0;
     EXPECT_EQ(WritePropertyValuesFile(path.string(), unknown, failedAt),
               FileOutcome::UnknownLayout);
     EXPECT_EQ(failedAt, 1u);
     EXPECT_FALSE(fs::exists(path));
+}
+
+// One record of each kind of value whose elements point to parts, and of
+// the strings of wider units.
+class KindsOfValues : public PropertyFile {
+protected:
+    std::vector<std::byte> SaveEveryKind() {
+        PropertyRecords saved;
+        for (const NestedValue& kind : NestedValues()) {
+            saved.push_back(std::make_unique<PropertyRecord>());
+            saved.back()->property = PLX_PROP_PRESENT_VALUE;
+            kind.fill(saved.back()->value);
+            printed.push_back(Printed(saved.back()->value));
+        }
+        size_t failedAt = 0;
+        EXPECT_EQ(WritePropertyValuesFile(path.string(), saved, failedAt), FileOutcome::Ok);
+        return Bytes(path);
+    }
+
+    // Where each record's value bytes start.
+    static std::vector<size_t> ValuesAt(const std::vector<std::byte>& bytes) {
+        std::vector<size_t> at;
+        for (size_t record = 12; record + kPropertyRecordHeader <= bytes.size();
+             record += kPropertyRecordHeader + At<uint32_t>(bytes, record + 16))
+            at.push_back(record + kPropertyRecordHeader);
+        return at;
+    }
+
+    std::vector<std::string> printed;
+};
+
+TEST_F(KindsOfValues, EachReadsBackAsItWasSaved) {
+    const std::vector<std::byte> bytes = SaveEveryKind();
+    for (size_t at : ValuesAt(bytes))
+        EXPECT_EQ(At<uint32_t>(bytes, at - kPropertyRecordHeader + 12), 0u) << "no pointer";
+    ASSERT_EQ(ReadPropertyValuesFile(path.string(), records), FileOutcome::Ok);
+    const std::vector<NestedValue> kinds = NestedValues();
+    ASSERT_EQ(records.size(), kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(Printed(records[i]->value), printed[i]) << kinds[i].name;
+        EXPECT_FALSE(printed[i].empty()) << kinds[i].name;
+    }
+}
+
+TEST_F(KindsOfValues, SpoiledRecordsOfEachKindAreRefused) {
+    const std::vector<std::byte> good = SaveEveryKind();
+    const std::vector<size_t> valuesAt = ValuesAt(good);
+    const std::vector<NestedValue> kinds = NestedValues();
+    ASSERT_EQ(valuesAt.size(), kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const size_t header = valuesAt[i] - kPropertyRecordHeader;
+        const uint32_t size = At<uint32_t>(good, header + 16);
+        const std::span value(good.data() + valuesAt[i], size);
+        for (const auto& [what, bytes] : SpoiledCopies(value, 0, kinds[i])) {
+            std::vector<std::byte> bad = good;
+            std::memcpy(bad.data() + valuesAt[i], bytes.data(), bytes.size());
+            EXPECT_EQ(Read(bad), FileOutcome::Failure) << kinds[i].name << ": " << what;
+            EXPECT_TRUE(records.empty()) << kinds[i].name << ": " << what;
+        }
+        std::vector<std::byte> elementsBeyondL = good;
+        PutAt<uint16_t>(elementsBeyondL, header + 20, 0xFFFF);
+        EXPECT_EQ(Read(elementsBeyondL), FileOutcome::Failure) << kinds[i].name << ": elements";
+        if (kinds[i].pointerAt != SIZE_MAX) {
+            std::vector<std::byte> slotFilled = good;
+            PutAt<uint32_t>(slotFilled, header + 12, 0x1000);
+            EXPECT_EQ(Read(slotFilled), FileOutcome::Failure) << kinds[i].name << ": a pointer";
+        }
+    }
 }
 
 TEST_F(PropertyFile, AFailedWriteLeavesTheOldFile) {

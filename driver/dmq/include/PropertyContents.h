@@ -1,7 +1,9 @@
 // A property value that owns its bytes: the element buffer and every nested
-// part its elements point to (time-value arrays and their value buffers,
-// bit-string and property-state lists). Nothing it points to lives outside
-// it, so a copy or a written value never leads into freed memory.
+// part its elements point to (octets, DBCS texts, raw encoded values,
+// time-value arrays and the values of time-values, property values and
+// action commands, bit-string and property-state lists). Nothing it points
+// to lives outside it, so a copy or a written value never leads into freed
+// memory.
 #pragma once
 
 #include <cstddef>

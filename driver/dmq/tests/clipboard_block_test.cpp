@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ClipboardBlock.h"
+#include "nested_values.h"
 #include "weekly_schedule.h"
 
 namespace {
@@ -77,7 +78,8 @@ TEST(ClipboardBlock, BadBlocksAreRefusedWithoutAWrite) {
         const char* what;
         void (*spoil)(ClipboardBlock&, uint64_t, size_t);
     } cases[] = {
-        {"unknown type", [](ClipboardBlock& b, uint64_t, size_t) { PutAt<int32_t>(b, 0, 80); }},
+        {"unknown type",
+         [](ClipboardBlock& b, uint64_t, size_t) { PutAt<int32_t>(b, 0, PELORIX_DT_LOG_RECORD); }},
         {"negative type", [](ClipboardBlock& b, uint64_t, size_t) { PutAt<int32_t>(b, 0, -7); }},
         {"count beyond the area",
          [](ClipboardBlock& b, uint64_t, size_t) { PutAt<uint16_t>(b, 12, 2000); }},
@@ -128,6 +130,42 @@ TEST(ClipboardBlock, StringsWithoutTerminatorAreRefused) {
     block.back() = std::byte{0};
     ASSERT_TRUE(dmq::DecodeClipboardBlock(block.data(), block.size(), target));
     EXPECT_EQ(target.BufferSize, dmq::kClipboardValueArea);
+}
+
+TEST(ClipboardBlock, ValuesOfEveryKindTravelWhole) {
+    for (const NestedValue& kind : NestedValues()) {
+        ClipboardBlock block;
+        std::string copied;
+        {
+            CPropertyContents value;
+            kind.fill(value);
+            copied = Printed(value);
+            ASSERT_TRUE(dmq::EncodeClipboardBlock(value, block)) << kind.name;
+        }
+        CPropertyContents pasted;
+        ASSERT_TRUE(dmq::DecodeClipboardBlock(block.data(), block.size(), pasted)) << kind.name;
+        block.fill(std::byte{0x5A});
+        EXPECT_EQ(Printed(pasted), copied) << kind.name;
+        EXPECT_FALSE(copied.empty()) << kind.name;
+    }
+}
+
+TEST(ClipboardBlock, SpoiledValuesOfEveryKindAreRefused) {
+    for (const NestedValue& kind : NestedValues()) {
+        CPropertyContents value;
+        kind.fill(value);
+        ClipboardBlock good;
+        ASSERT_TRUE(dmq::EncodeClipboardBlock(value, good)) << kind.name;
+        const std::span area(good.data() + dmq::kClipboardHeader, dmq::kClipboardValueArea);
+        for (const auto& [what, bytes] : SpoiledCopies(area, dmq::kClipboardHeader, kind)) {
+            ClipboardBlock bad = good;
+            std::memcpy(bad.data() + dmq::kClipboardHeader, bytes.data(), bytes.size());
+            CPropertyContents target;
+            EXPECT_FALSE(dmq::DecodeClipboardBlock(bad.data(), bad.size(), target))
+                << kind.name << ": " << what;
+            EXPECT_EQ(target.Type, PELORIX_DT_RAW_BUFFER) << kind.name << ": " << what;
+        }
+    }
 }
 
 } // namespace

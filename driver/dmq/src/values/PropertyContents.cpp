@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "value_layout.h"
 
@@ -20,9 +21,10 @@ std::byte* AllocateBytes(uint32_t size) {
 }
 
 // Copies the nested parts of count elements of type at elements into blocks
-// owned by owner and points the elements at the copies.
+// owned by owner and points the elements at the copies; a part that cannot
+// be measured, or nests too deep, is dropped rather than shared.
 void CopyNested(PELORIX_DATA_TYPE type, std::byte* elements, uint32_t count, uint32_t stride,
-                std::vector<std::unique_ptr<std::byte[]>>& owner) {
+                std::vector<std::unique_ptr<std::byte[]>>& owner, int depth) {
     if (!dmq::HasNestedParts(type))
         return;
     for (uint32_t i = 0; i < count; ++i) {
@@ -30,18 +32,18 @@ void CopyNested(PELORIX_DATA_TYPE type, std::byte* elements, uint32_t count, uin
         for (const dmq::NestedSlot& slot : dmq::NestedSlots(type, element)) {
             const auto* source = reinterpret_cast<const std::byte*>(
                 static_cast<uintptr_t>(dmq::ReadSlotWord(element, slot)));
-            const uint32_t units = dmq::ReadSlotCount(element, slot);
-            if (source == nullptr || units == 0) {
-                dmq::WriteSlotWord(element, slot, 0);
-                dmq::WriteSlotCount(element, slot, 0);
+            const std::optional<dmq::PartShape> shape =
+                depth > dmq::kMaxNesting ? std::nullopt
+                                         : dmq::ShapeOfPart(element, slot, source, SIZE_MAX);
+            if (!shape || shape->bytes == 0) {
+                dmq::SetPart(element, slot, 0, dmq::PartShape{});
                 continue;
             }
-            const size_t bytes = size_t{units} * slot.stride;
-            owner.push_back(std::make_unique<std::byte[]>(bytes));
+            owner.push_back(std::make_unique<std::byte[]>(shape->bytes));
             std::byte* copy = owner.back().get();
-            std::memcpy(copy, source, bytes);
-            dmq::WriteSlotWord(element, slot, reinterpret_cast<uintptr_t>(copy));
-            CopyNested(slot.elementType, copy, units, slot.stride, owner);
+            std::memcpy(copy, source, shape->bytes);
+            dmq::SetPart(element, slot, reinterpret_cast<uintptr_t>(copy), *shape);
+            CopyNested(shape->elementType, copy, shape->elements, shape->stride, owner, depth + 1);
         }
     }
 }
@@ -70,7 +72,7 @@ void CPropertyContents::AdoptNestedParts(std::byte* elements, uint32_t size, uin
     const uint32_t stride = dmq::FixedValueSize(Type);
     if (stride == 0)
         return;
-    CopyNested(Type, elements, std::min(count, size / stride), stride, m_nested);
+    CopyNested(Type, elements, std::min(count, size / stride), stride, m_nested, 1);
 }
 
 uint32_t CPropertyContents::Assign(uint32_t size, const void* data) {
