@@ -43,6 +43,10 @@ endforeach()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/apil_core/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelorix)
 # The pipe-link records the link library's header includes.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/tsml/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelorix)
+# The network layer's request codes, which the management request codes
+# include.
+install(FILES ${CMAKE_SOURCE_DIR}/tsml/network/include/nl_ioctl_codes.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelorix)
 
 # The unit names the service where this install puts it.
 file(READ ${CMAKE_SOURCE_DIR}/platform/service/pelorix.service plx_unit)

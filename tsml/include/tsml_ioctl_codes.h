@@ -53,14 +53,6 @@ enum {
 };
 
 // Request codes of the network layer: its ports and their connections.
-enum {
-    PORT_LIST_GET = 64,
-    PORT_TO_NETS = 65,
-    PORT_INFO_GET = 66,
-    PORT_STATS_GET = 68,
-    NL_PORT_STATE_GET = 69,
-    NL_PORT_CONNECT = 70,
-    NL_PORT_DISCONNECT = 71,
-};
+#include "nl_ioctl_codes.h"
 
 #endif

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "nl_ioctl_codes.h"
 #include "nl_ptp_foreign_hooks.h"
 #include "nl_routes.h"
 #include "nl_state.h"
@@ -13,14 +14,8 @@
 namespace nl {
 namespace {
 
+// The layer's requests beyond those of its ports (nl_ioctl_codes.h).
 enum Code : uint32_t {
-    kPortListGet = 64,
-    kPortToNets = 65,
-    kPortInfoGet = 66,
-    kPortStatsGet = 68,
-    kPortStateGet = 69,
-    kPortConnect = 70,
-    kPortDisconnect = 71,
     kTimersGet = 72,
     kPtpPerfGet = 74,
     kPtpPerfSet = 75,
@@ -80,17 +75,17 @@ uint32_t only_result(IO_WRITER* w, uint32_t r) {
 // this layer does not answer.
 int expected_args(uint32_t code) {
     switch (code) {
-    case kPortListGet:
+    case PORT_LIST_GET:
     case kTimersGet:
         return 0;
-    case kPortToNets:
-    case kPortInfoGet:
-    case kPortStatsGet:
-    case kPortStateGet:
-    case kPortDisconnect:
+    case PORT_TO_NETS:
+    case PORT_INFO_GET:
+    case PORT_STATS_GET:
+    case NL_PORT_STATE_GET:
+    case NL_PORT_DISCONNECT:
     case kPtpPerfGet:
         return 1;
-    case kPortConnect:
+    case NL_PORT_CONNECT:
     case kPtpPerfSet:
         return 2;
     default:
@@ -99,7 +94,7 @@ int expected_args(uint32_t code) {
 }
 
 bool needs_ptp(uint32_t code) {
-    return code == kPortConnect || code == kPortDisconnect || code == kPtpPerfGet ||
+    return code == NL_PORT_CONNECT || code == NL_PORT_DISCONNECT || code == kPtpPerfGet ||
            code == kPtpPerfSet;
 }
 
@@ -172,24 +167,24 @@ uint32_t set_performance(IO_READER* r, IO_WRITER* w, NL_PORT* port) {
 
 uint32_t port_code(uint32_t code, IO_READER* r, IO_WRITER* w, NL_PORT* port) {
     switch (code) {
-    case kPortToNets:
+    case PORT_TO_NETS:
         return port_to_nets(w, port);
-    case kPortInfoGet:
+    case PORT_INFO_GET:
         return port_info(w, port);
-    case kPortStatsGet:
+    case PORT_STATS_GET:
         return Answer(w)
             .result(kOk)
             .unsigned_value(port->dl_received)
             .unsigned_value(port->frames_sent)
             .status();
-    case kPortStateGet:
+    case NL_PORT_STATE_GET:
         return Answer(w)
             .result(kOk)
             .enumerated(ptp_port(port) ? port->conn_state : kPermanent)
             .status();
-    case kPortConnect:
+    case NL_PORT_CONNECT:
         return connect(r, w, port);
-    case kPortDisconnect:
+    case NL_PORT_DISCONNECT:
         ptp_disconnect(port);
         return only_result(w, kOk);
     case kPtpPerfGet:
@@ -236,7 +231,7 @@ uint32_t NlIoctl(uint32_t code, IO_READER* request, IO_WRITER* answer, uint32_t 
         return only_result(answer, kNotSupported);
     if (argc != static_cast<uint32_t>(expected))
         return only_result(answer, kInvalidNumArg);
-    if (code == kPortListGet)
+    if (code == PORT_LIST_GET)
         return port_list(answer);
     if (code == kTimersGet)
         return timers(answer);
