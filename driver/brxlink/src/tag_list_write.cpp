@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "BacElementParts.h"
 #include "BacGeneral.h"
 #include "client_numbers.h"
 #include "contents_elements.h"
-#include "element_parts.h"
 #include "last_error_text.h"
 #include "tag_date_time_input.h"
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "BacElementParts.h"
 #include "BacGeneral.h"
 #include "client_numbers.h"
 #include "contents_elements.h"
-#include "element_parts.h"
 
 namespace {
 

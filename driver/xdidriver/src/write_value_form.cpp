@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "BacElementParts.h"
 #include "BacGeneral.h"
 #include "plxenums.h"
 #include "saturated.h"
@@ -14,23 +15,7 @@ namespace xdi {
 
 namespace {
 
-// The codes of the parts of dates, date ranges and time values that the client layer
-// reads in their own widths.
-enum DatePart : int32_t {
-    kYear = 0,
-    kMonth = 1,
-    kDayOfMonth = 2,
-    kDayOfWeek = 3,
-    kWeekOfMonth = 4,
-    kStartYear = 5,
-    kEndYear = 9,
-    kRangeEnd = 12,
-    kDateText = 13,
-    kDayNumbers = 16,
-    kDayNumber = 17,
-};
-enum TimeValuePart : int32_t { kTimeText = 4, kMinutesOfDay = 5, kEntryValue = 6 };
-enum CalendarKind : int32_t { kDateKind = 0, kRangeKind = 1, kWeekNDayKind = 2 };
+using namespace brxlink;
 
 ValueForm DatePartForm(int32_t part) {
     switch (part) {
@@ -48,7 +33,7 @@ ValueForm DatePartForm(int32_t part) {
 
 // Range parts 5 to 8 are the start date's, 9 to 12 the end date's.
 ValueForm RangePartForm(int32_t part) {
-    if (part >= kStartYear && part <= kRangeEnd)
+    if (part >= kStartYear && part <= kEndDayOfWeek)
         return DatePartForm(part < kEndYear ? part - kStartYear : part - kEndYear);
     return part == kDateText ? ValueForm::kText : ValueForm::kWord;
 }

@@ -1,4 +1,6 @@
-// The codes an element selector addresses parts of a value with.
+// The codes a BacElementSelector addresses parts of a value with: the client
+// layer reads and writes each part in its own width, and callers that hand
+// it a part's value pick that width by the same codes.
 #pragma once
 
 #include <cstdint>
