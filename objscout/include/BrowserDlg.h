@@ -25,6 +25,9 @@ namespace objscout {
 
 // Ids of the browser's copy of the please-wait dialog.
 inline constexpr int kPleaseWaitTemplate = 200;
+// Ids of the browser's About box and its text.
+inline constexpr int kAboutTemplate = 136;
+inline constexpr int kAboutText = 2001;
 
 class CBrowserDlg : public QMainWindow, public BrowserView {
 public:

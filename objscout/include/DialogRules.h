@@ -16,10 +16,6 @@ inline constexpr uint32_t kMaxGroupSize = 100;
 std::optional<uint32_t> GroupSizeFrom(const std::string& text);
 // The remote network number typed, or nothing outside 0..65535.
 std::optional<uint16_t> NetworkFrom(const std::string& text);
-// "%s\r\nVersion %s\r\n\r\n%s" with the description, version and copyright
-// of the version record the build embedded in the program at path (each
-// empty when absent).
-std::string AboutText(const std::string& path);
 // The rows of the Properties selection dialog: the standard properties of
 // the object type, in their order; with an available list only its members.
 std::vector<uint32_t> OfferedProperties(uint32_t objectType,

@@ -21,13 +21,13 @@
 #include <fstream>
 #include <thread>
 
-#include "AboutDlg.h"
 #include "BrowserDlg.h"
 #include "BrowserTimeSyncDlg.h"
 #include "DialogRules.h"
 #include "EnrollmentFilterDlg.h"
 #include "IAmHook.h"
 #include "IoNlControlDlg.h"
+#include "ProgramAboutDlg.h"
 #include "PropertiesSelectionDlg.h"
 #include "ReadObjectListsDlg.h"
 #include "ReportListDlg.h"
@@ -493,12 +493,16 @@ TEST(Dialogs, ReadObjectListsRefusesGroupSizesOutOfRange) {
 TEST(Dialogs, AboutShowsTheVersionRecordOfTheProgram) {
     const std::string program =
         (fs::path(std::getenv("PLX_BUILD_DIR")) / "bin" / "objscout").string();
-    const std::string text = AboutText(program);
+    const std::string text = ProgramAboutText(program);
     EXPECT_EQ(text.rfind("objscout\r\nVersion ", 0), 0u) << text;
     EXPECT_NE(text.find("\r\n\r\nCopyright"), std::string::npos) << text;
-    EXPECT_EQ(AboutText("/nonexistent"), "\r\nVersion \r\n\r\n");
-    CAboutDlg dialog(text);
+    EXPECT_EQ(ProgramAboutText("/nonexistent"), "\r\nVersion \r\n\r\n");
+    CProgramAboutDlg dialog(text, kAboutTemplate, kAboutText);
     EXPECT_EQ(dialog.windowTitle(), "About");
+    EXPECT_EQ(dialog.objectName(), "136");
+    ASSERT_NE(dialog.findChild<QPlainTextEdit*>("2001"), nullptr);
+    EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("2001")->toPlainText().toStdString(),
+              QString::fromStdString(text).replace("\r\n", "\n").toStdString());
     Picture(dialog, "about");
 }
 

@@ -4,8 +4,6 @@
 
 #include "BacTexts.h"
 
-#include "FileVersionInfo.h"
-
 namespace objscout {
 namespace {
 
@@ -27,13 +25,6 @@ std::optional<uint32_t> GroupSizeFrom(const std::string& text) {
 std::optional<uint16_t> NetworkFrom(const std::string& text) {
     const std::optional<uint32_t> network = WholeNumberUpTo(text, UINT16_MAX);
     return network ? std::optional<uint16_t>(static_cast<uint16_t>(*network)) : std::nullopt;
-}
-
-std::string AboutText(const std::string& path) {
-    CFileVersionInfo version;
-    version.Open(path);
-    return version.QueryValue("FileDescription") + "\r\nVersion " +
-           version.QueryValue("FileVersion") + "\r\n\r\n" + version.QueryValue("LegalCopyright");
 }
 
 std::vector<uint32_t> OfferedProperties(uint32_t objectType,

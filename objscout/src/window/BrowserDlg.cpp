@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "AboutDlg.h"
 #include "BrowserNames.h"
 #include "IAmHook.h"
 #include "InputDialogs.h"

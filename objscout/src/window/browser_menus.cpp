@@ -6,9 +6,9 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
-#include "AboutDlg.h"
 #include "BrowserDlg.h"
 #include "DialogRules.h"
+#include "ProgramAboutDlg.h"
 
 namespace objscout {
 namespace {
@@ -104,7 +104,8 @@ void CBrowserDlg::BuildMenus() {
     QAction* about = Command(kHelpAbout, "&About...");
     help->addAction(about);
     connect(about, &QAction::triggered, this, [this] {
-        CAboutDlg about(AboutText(QApplication::applicationFilePath().toStdString()), this);
+        CProgramAboutDlg about(ProgramAboutText(QApplication::applicationFilePath().toStdString()),
+                               kAboutTemplate, kAboutText, this);
         about.exec();
     });
 
