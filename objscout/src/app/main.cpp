@@ -1,21 +1,24 @@
 // objscout: the BACnet network browser.
 #include <QApplication>
 #include <iostream>
+#include <unistd.h>
 
 #include "BrowserDlg.h"
 #include "ClientStack.h"
-#include "SingleInstance.h"
 #include "plx_prompt_qt.h"
+#include "plx_single_instance.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const QString socket = objscout::SingleInstance::SocketPath();
-    if (objscout::SingleInstance::AskFirstToShow(socket))
+    // One browser per user.
+    const QString socket =
+        plxinstance::SingleInstance::SocketPath("objscout-" + QString::number(::getuid()));
+    if (plxinstance::SingleInstance::FoundRunning(socket, true))
         return 0;
     plxprompt::QtMessageBox box;
     plxprompt::QtFileChooser chooser;
     objscout::ClientStack stack;
-    objscout::SingleInstance instance;
+    plxinstance::SingleInstance instance;
     std::unique_ptr<objscout::CBrowserDlg> window;
     // Listening first: the start of the client may already show a box, and
     // a second start must find this one meanwhile.

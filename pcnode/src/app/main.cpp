@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "ServerDlg.h"
-#include "ServerInstance.h"
 #include "osa.h"
 #include "plx_prompt_qt.h"
+#include "plx_single_instance.h"
 #include "plx_standard_options.h"
 
 namespace {
@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    const QString socket = pcnode::ServerInstance::SocketPath();
-    if (pcnode::ServerInstance::FoundRunning(socket, !hidden))
+    const QString socket = plxinstance::SingleInstance::SocketPath("pcnode");
+    if (plxinstance::SingleInstance::FoundRunning(socket, !hidden))
         return 0;
     if (!OSAInit()) {
         std::fprintf(stderr, "pcnode: the system layer did not start\n");
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     pcnode::LibraryServer server;
     pcnode::ServerPresenter presenter(server, box, tray, QDir::currentPath().toStdString());
     pcnode::CServerDlg window(presenter);
-    pcnode::ServerInstance instance;
+    plxinstance::SingleInstance instance;
     instance.Listen(socket, [&window] {
         std::fprintf(stderr, "pcnode: shown at the request of a second start\n");
         window.ShowToFront();

@@ -1,11 +1,10 @@
-#include "SingleInstance.h"
+#include "plx_single_instance.h"
 
 #include <QLocalSocket>
-#include <unistd.h>
 
 #include "plx_rundir.h"
 
-namespace objscout {
+namespace plxinstance {
 namespace {
 
 const QByteArray kShow = "show\n";
@@ -14,20 +13,21 @@ constexpr qint64 kMaxRequest = 64;
 
 } // namespace
 
-QString SingleInstance::SocketPath() {
-    return QString::fromStdString(plxrun::RunDirectory()) + "/objscout-" +
-           QString::number(::getuid());
+QString SingleInstance::SocketPath(const QString& name) {
+    return QString::fromStdString(plxrun::RunDirectory()) + "/" + name;
 }
 
-bool SingleInstance::AskFirstToShow(const QString& path, int timeoutMs) {
+bool SingleInstance::FoundRunning(const QString& path, bool askToShow, int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(kShow);
-    const bool sent = socket.waitForBytesWritten(timeoutMs);
+    if (askToShow) {
+        socket.write(kShow);
+        socket.waitForBytesWritten(timeoutMs);
+    }
     socket.disconnectFromServer();
-    return sent;
+    return true;
 }
 
 bool SingleInstance::Listen(const QString& path, std::function<void()> showRequested) {
@@ -41,7 +41,7 @@ bool SingleInstance::Listen(const QString& path, std::function<void()> showReque
             connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
             connect(client, &QLocalSocket::readyRead, this, [this, client] {
                 const QByteArray request = client->read(kMaxRequest);
-                if (request.startsWith(kShow.trimmed()) && showRequested_)
+                if (request == kShow && showRequested_)
                     showRequested_();
                 client->disconnectFromServer();
             });
@@ -50,4 +50,4 @@ bool SingleInstance::Listen(const QString& path, std::function<void()> showReque
     return true;
 }
 
-} // namespace objscout
+} // namespace plxinstance
