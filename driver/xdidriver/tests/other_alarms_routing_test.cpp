@@ -38,6 +38,10 @@ TEST_F(OtherAlarmsRouting, TheLaterRangeRoutesUntilMovedOrRemoved) {
     Click("Move &up");
     EXPECT_EQ(FamilyFor(Route(150)), "WIDE_AI3");
     EXPECT_EQ(FamilyFor(Route(50)), "WIDE_AI3");
+    // And moved back, it wins again.
+    ClickRow(100, 200);
+    Click("Move &down");
+    EXPECT_EQ(FamilyFor(Route(150)), "NARROW_AI3");
 
     ClickRow(0, 255);
     Click("&Remove");
@@ -70,6 +74,10 @@ TEST_F(OtherAlarmsRouting, TheRangeEndsAndTheMaskDecide) {
                                                      {99, "AHU-1", "WIDE_AHU-1"},
                                                      {256, "AHU-1", ""}})
         EXPECT_EQ(FamilyFor(Route(c.priority, c.name)), c.family) << c.priority << " " << c.name;
+    // Without the later range, the earlier one that holds the priority routes.
+    ClickRow(100, 100);
+    Click("&Remove");
+    EXPECT_EQ(FamilyFor(Route(100, "AHU-1")), "NARROW_AHU-1");
 }
 
 } // namespace
