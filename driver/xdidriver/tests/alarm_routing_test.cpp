@@ -19,6 +19,7 @@
 #include "DmqConsole.h"
 #include "DmqManager.h"
 #include "alarm_map.h"
+#include "alarm_record.h"
 #include "alarm_routing.h"
 #include "alarm_start.h"
 #include "brx_sim.h"
@@ -29,23 +30,10 @@
 
 namespace {
 
-constexpr uint32_t kStart = 1, kAck = 2, kNormal = 0;
-
-BACnetMessage_alarm Alarm(uint32_t device, uint32_t type, uint32_t instance, uint32_t transition,
-                          uint32_t priority = 120) {
-    BACnetMessage_alarm a{};
-    a.device = device;
-    a.object = {type, instance};
-    a.transition = transition;
-    a.priority = priority;
-    a.eventType = PLX_EVENT_TYPE_OUT_OF_RANGE;
-    a.toState = transition == kNormal ? PLX_EVENT_STATE_NORMAL : PLX_EVENT_STATE_OFFNORMAL;
-    std::strcpy(a.name, "AI3");
-    std::strcpy(a.description, "Outside air");
-    a.stamp.Tag = PELORIX_TIME_STAMP_SEQ_NUMBER;
-    a.stamp.SeqNumber = 0;
-    return a;
-}
+using alarmtest::Alarm;
+using alarmtest::kAck;
+using alarmtest::kNormal;
+using alarmtest::kStart;
 
 class AlarmRouting : public ::testing::Test {
 protected:

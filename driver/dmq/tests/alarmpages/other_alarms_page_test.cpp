@@ -1,5 +1,6 @@
 // The other alarms page on the offscreen platform: the ranges it writes into
-// allPropPages, read back as the plug-in's alarm routing reads them.
+// allPropPages. The routing of events by these ranges is shown by the
+// plug-in's tests, which drive this page.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -10,7 +11,6 @@
 #include "AlarmPages.h"
 #include "alarm_host_fixture.h"
 #include "dialog_picture.h"
-#include "other_alarm_routing.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<COtherAlarmsPage> page_;
 };
 
-TEST_F(OtherAlarmsPageTest, LaterRangeWinsWhereRangesOverlap) {
+TEST_F(OtherAlarmsPageTest, RangesAddedWithTheStartingEdits) {
     EXPECT_EQ(Page().FromEdit()->text(), "0");
     EXPECT_EQ(Page().ToEdit()->text(), "255");
     EXPECT_EQ(Page().MaskEdit()->text(), "*");
@@ -71,12 +71,6 @@ TEST_F(OtherAlarmsPageTest, LaterRangeWinsWhereRangesOverlap) {
     Add("100", "200");
     Add("100", "100", "AHU*");
     ASSERT_EQ(Entries().size(), 3u);
-    EXPECT_EQ(RoutedEntry(150, "Boiler"), 1u);
-    EXPECT_EQ(RoutedEntry(50, "Boiler"), 0u);
-    EXPECT_EQ(RoutedEntry(100, "AHU-1"), 2u);
-    EXPECT_EQ(RoutedEntry(101, "AHU-1"), 1u);
-    EXPECT_EQ(RoutedEntry(99, "AHU-1"), 0u);
-    EXPECT_EQ(RoutedEntry(256, "AHU-1"), std::nullopt);
     EXPECT_EQ(Column(0), (std::vector<std::string>{"0", "100", "100"}));
     Picture(Page(), "other_alarms_page");
 }
@@ -165,7 +159,7 @@ TEST_F(OtherAlarmsPageTest, EditNeedsASelectionAndKeepsTheRecordsOtherBytes) {
     EXPECT_EQ(def.family, "PLANT_");
 }
 
-TEST_F(OtherAlarmsPageTest, RemoveSetsTheFlagAndTheRoutingSkipsTheEntry) {
+TEST_F(OtherAlarmsPageTest, RemoveSetsTheFlagAndDropsTheRow) {
     Add("0", "255");
     Add("100", "200");
     List().setCurrentItem(List().topLevelItem(1));
@@ -173,7 +167,6 @@ TEST_F(OtherAlarmsPageTest, RemoveSetsTheFlagAndTheRoutingSkipsTheEntry) {
     EXPECT_EQ(Entries().size(), 2u);
     EXPECT_EQ(Entries()[1].removed, 1u);
     EXPECT_EQ(Column(0), std::vector<std::string>{"0"});
-    EXPECT_EQ(RoutedEntry(150, "x"), 0u);
     Page().Gather();
     EXPECT_EQ(allPropPages.otherAlarms.liveCount, 1u);
     // Applying shows the entries not removed, the first selected.
@@ -201,12 +194,10 @@ TEST_F(OtherAlarmsPageTest, MoveExchangesTheCompleteEntries) {
     def.Set(Entries()[0].definition);
     EXPECT_EQ(def.family, "SECOND_");
     EXPECT_EQ(Entries()[1].priorityTo, 255u);
-    EXPECT_EQ(RoutedEntry(150, "AHU-1"), 1u);
     Page().OnMove(true); // the first row stays
     EXPECT_EQ(SelectedRow(), 0);
     Page().OnMove(false);
     EXPECT_EQ(Entries()[1].nameMask, "AHU*");
-    EXPECT_EQ(RoutedEntry(150, "AHU-1"), 1u);
     EXPECT_EQ(Entries()[1].priorityFrom, 100u);
 }
 

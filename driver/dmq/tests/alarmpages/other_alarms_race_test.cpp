@@ -10,8 +10,9 @@
 #include <thread>
 
 #include "AlarmPages.h"
+#include "AllPropPages.h"
+#include "DmqManager.h"
 #include "alarm_host_fixture.h"
-#include "other_alarm_routing.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ TEST_F(OtherAlarmsRace, EditingWhileTheRoutingScans) {
             }
             DmqManager.Unlock();
             scans += seen > 0 ? 1 : 0;
-            (void)RoutedEntry(150, "AHU-1");
             std::this_thread::yield();
         }
     });
