@@ -4,8 +4,9 @@
 // relay joins, like a null-modem cable, to a second service at the far end.
 // That one is the half-router to its B/IP networks 5 (10.1.0.1) and 7
 // (10.1.0.3). The browser's window runs in this process on the offscreen
-// platform and starts the client library. The dialog connects the line; the states follow every second
-// and the next opening lists the networks the far half-router announced.
+// platform and starts the client library. The dialog connects the line; the
+// states follow every second and the next opening lists the networks the
+// far half-router announced.
 #include <gtest/gtest.h>
 
 #include <QDialog>

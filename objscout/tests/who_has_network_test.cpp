@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "BrowserDlg.h"
@@ -54,6 +57,49 @@ systest::Bytes IHave(uint32_t device) {
     return apdu;
 }
 
+// Qt's event queue orders each post before its delivery, but Qt is not
+// built with ThreadSanitizer, which cannot see that order. The test makes it
+// visible: the stack's hooks run under a lock, and each queued call to the
+// application takes that lock before it runs. A record that reaches the
+// window's data on the receive thread, past the queue, still shows.
+std::mutex g_handOver;
+std::atomic<PelorixHookProc> g_iAmHook{nullptr}, g_iHaveHook{nullptr};
+
+template <std::atomic<PelorixHookProc>& Hook>
+DWORD LockedHook(DWORD handle, const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* own,
+                 void* info) {
+    std::lock_guard lock(g_handOver);
+    const PelorixHookProc hook = Hook.load();
+    return hook != nullptr ? hook(handle, source, own, info) : 0;
+}
+
+class HandOverStack : public ClientStack {
+public:
+    PELORIX_STATUS SetHook(PELORIX_HOOK_KIND kind, PelorixHookProc hook) override {
+        PelorixHookProc locked = nullptr;
+        if (kind == PELORIX_HOOK_I_AM) {
+            g_iAmHook = hook;
+            locked = &LockedHook<g_iAmHook>;
+        } else if (kind == PELORIX_HOOK_I_HAVE) {
+            g_iHaveHook = hook;
+            locked = &LockedHook<g_iHaveHook>;
+        }
+        return ClientStack::SetHook(kind, hook != nullptr && locked != nullptr ? locked : hook);
+    }
+};
+
+class HandOverFilter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::MetaCall) {
+            // Waits until no hook runs: whatever a hook wrote before its
+            // post is ordered before the call it posted.
+            std::lock_guard lock(g_handOver);
+        }
+        return false;
+    }
+};
+
 // One server device process of the test template on a service of its own.
 struct Device {
     systest::Node node;
@@ -87,6 +133,7 @@ protected:
         ASSERT_TRUE(second_.Start(kSecondDevice)) << second_.node.log();
         ASSERT_TRUE(client_.start()) << client_.log();
         client_.env.use();
+        QCoreApplication::instance()->installEventFilter(&handOver_);
         window_ = testing::OpenBrowser(stack_, box_, folder_.Path().string());
         ASSERT_NE(window_, nullptr);
     }
@@ -131,7 +178,8 @@ protected:
     Device first_{systest::kServerIp};
     Device second_{kSecondDeviceIp};
     systest::Node client_{systest::kClientIp};
-    ClientStack stack_;
+    HandOverFilter handOver_;
+    HandOverStack stack_;
     plxprompt::ScriptedMessageBox box_;
     std::unique_ptr<CBrowserDlg> window_;
 };
