@@ -40,9 +40,13 @@ using testing::RunUntil;
 constexpr uint8_t kSecondDeviceIp[4] = {10, 1, 0, 3};
 constexpr uint8_t kPeerIp[4] = {10, 1, 0, 9};
 constexpr uint32_t kFirstDevice = 21, kSecondDevice = 22;
-// The burst: I-Have answers of devices 1000 and up.
-constexpr uint32_t kBurst = 2000;
+// The burst: I-Have answers of devices 1000 and up, a frame a millisecond,
+// at most 10,000 of them; the list closes once 500 were sent while it was
+// open and it was read ten times, or after 1,000 reads (20 s).
+constexpr uint32_t kMaxBurst = 10000;
 constexpr uint32_t kBurstFirstDevice = 1000;
+constexpr uint32_t kSentWhileOpen = 500;
+constexpr int kReads = 10, kMaxReads = 1000;
 // The APDU type of an unconfirmed request, in the first octet's high half.
 constexpr uint8_t kUnconfirmedRequest = 0x10;
 
@@ -215,14 +219,14 @@ TEST_F(WhoHasDevices, AnswersArrivingWhileTheListIsOpenLeaveItAsItIs) {
         return;
     tsmltest::UdpPeer peer(kPeerIp);
     ASSERT_TRUE(peer.ready());
-    // The burst begins with the request and goes on, a frame a millisecond,
-    // past the second of waiting into the time the list is open.
+    // The burst begins with the request and goes on past the second of
+    // waiting into the time the list is open.
     std::atomic<uint32_t> sent{0};
     std::atomic<bool> stop{false};
     std::thread burst;
     const auto start = [&] {
         burst = std::thread([&] {
-            for (uint32_t i = 0; i < kBurst && !stop; ++i) {
+            for (uint32_t i = 0; i < kMaxBurst && !stop; ++i) {
                 if (peer.send(systest::kClientIp, systest::kBipPort, IHave(kBurstFirstDevice + i)))
                     ++sent;
                 std::this_thread::sleep_for(1ms);
@@ -241,14 +245,14 @@ TEST_F(WhoHasDevices, AnswersArrivingWhileTheListIsOpenLeaveItAsItIs) {
         } else if (Rows(list) != atOpening) {
             ++changed;
         }
-        return sent.load() == kBurst && reads > 10;
+        return (reads > kReads && sent.load() >= sentAtOpening + kSentWhileOpen) ||
+               reads > kMaxReads;
     });
     stop = true;
     if (burst.joinable())
         burst.join();
-    EXPECT_EQ(sent.load(), kBurst);
-    EXPECT_LT(sentAtOpening, kBurst) << "the burst went on while the list was open";
-    EXPECT_GT(reads, 10);
+    EXPECT_GE(sent.load(), sentAtOpening + kSentWhileOpen) << "sent while the list was open";
+    EXPECT_GT(reads, kReads);
     EXPECT_EQ(changed, 0);
     const auto fromBurst = std::count_if(atOpening.begin(), atOpening.end(), [](const QString& r) {
         return r.section(' ', 0, 0).toUInt() >= kBurstFirstDevice;
