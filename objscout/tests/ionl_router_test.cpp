@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 using testing::OnModal;
 using testing::RunUntil;
 
-constexpr uint32_t kBipPort = 1, kPtpPort = 2;
+constexpr uint32_t kBipPortId = 1, kPtpPortId = 2;
 constexpr const char* kPassword = "Kx3secret";
 const std::string kTable = "Nl\\Port_Table";
 
@@ -77,7 +77,7 @@ public:
     explicit NotingChannel(IoctlChannel& channel) : channel_(channel) {}
     PELORIX_STATUS Exchange(uint32_t code, std::span<const uint32_t> arguments,
                             const Reader& read) override {
-        if (code == NL_PORT_STATE_GET && !arguments.empty() && arguments[0] == kBipPort)
+        if (code == NL_PORT_STATE_GET && !arguments.empty() && arguments[0] == kBipPortId)
             ++stateReads;
         return channel_.Exchange(code, arguments, read);
     }
@@ -99,7 +99,7 @@ protected:
         AddPtp(far_, 2, 3, farLine_);
         far_.config.strings(Entry(2) + "\\Ptp", "In_Passwords", {kPassword});
         MakeRouter(own_, 1, 2);
-        AddPtp(own_, 1, kPtpPort, ownLine_);
+        AddPtp(own_, 1, kPtpPortId, ownLine_);
         own_.config.string(Entry(1), "Ptp_Password", kPassword);
         if (!far_.start() || !own_.start())
             return false;
