@@ -21,6 +21,7 @@
 #include "IoNlControlDlg.h"
 #include "WhoIsDlg.h"
 #include "device_client.h"
+#include "network_dialogs.h"
 #include "plx_prompt_doubles.h"
 #include "qt_application.h"
 #include "scratch_folder.h"
@@ -29,20 +30,11 @@ namespace objscout {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::OnModal;
+using testing::RunUntil;
 
 constexpr uint32_t kSample = 1234;
 const std::string kServing = "Sample: device 1234 serves";
-
-// Runs the window's events until done() holds or limit has passed.
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 class SampleNetwork : public ::testing::Test {
 protected:
@@ -188,18 +180,6 @@ TEST_F(SampleNetwork, BrowsesTheSampleAndReturnsToTheSamePlace) {
         60s))
         << window->Presenter().Current().device;
     EXPECT_EQ(List(*window, "1007")->selectedItems().size(), 1);
-}
-
-// Runs answer on each modal dialog as it opens while the returned timer
-// lives.
-std::unique_ptr<QTimer> OnModal(std::function<void(QDialog&)> answer) {
-    auto timer = std::make_unique<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout, [answer] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            answer(*dialog);
-    });
-    timer->start(20);
-    return timer;
 }
 
 TEST_F(SampleNetwork, WhoHasFindsTheSampleAndIoNlControlShowsThePorts) {
