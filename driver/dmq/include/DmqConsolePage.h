@@ -41,6 +41,11 @@ public:
     unsigned HelpContext() const { return DmqConsoleTabInfoOf(tab_).helpContext; }
     // "Cancel" on the console: drops changes not yet saved to a cache file.
     virtual void ReloadCache() {}
+    // The console's request for an automatic history transfer; false when
+    // the page does not run transfers (the reference is then left as given).
+    virtual bool StartHistoryTransfer(std::unique_ptr<PELORIX_DEV_OBJ_REFERENCE>& /*reference*/) {
+        return false;
+    }
 
 private:
     DmqConsoleTab tab_;

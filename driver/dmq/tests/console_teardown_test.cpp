@@ -10,6 +10,7 @@
 
 #include "DmqConsoleJobs.h"
 #include "DmqManager.h"
+#include "HistoryPage.h"
 #include "LauncherSocket.h"
 #include "console_fixture.h"
 #include "launcher_client.h"
@@ -168,8 +169,11 @@ protected:
     void SetUp() override {
         ConsoleFixture::SetUp();
         DmqSetConsoleJobs(backup_, history_);
+        // The stand-in History page leaves the console's requests to the job.
+        DmqSetConsolePageFactory(DmqConsoleTab::History, nullptr);
     }
     void TearDown() override {
+        DmqSetConsolePageFactory(DmqConsoleTab::History, DmqCreateHistoryPage);
         DmqSetConsoleJobs(nullptr, nullptr);
         ConsoleFixture::TearDown();
     }

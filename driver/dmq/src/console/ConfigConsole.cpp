@@ -197,7 +197,16 @@ void CConfigConsole::Shutdown() {
 }
 
 void CConfigConsole::HistoryTransfer(std::unique_ptr<PELORIX_DEV_OBJ_REFERENCE> reference) {
-    if (auto history = DmqHistoryJob(); history && !endedCalled_) {
+    if (endedCalled_) {
+        return;
+    }
+    // The History page owns the transfer; a stand-in page leaves the
+    // request to the history job.
+    if (CDmqConsolePage* page = Page(DmqConsoleTab::History);
+        page && page->StartHistoryTransfer(reference)) {
+        return;
+    }
+    if (auto history = DmqHistoryJob()) {
         history->Start(std::move(reference));
     }
 }
