@@ -654,6 +654,10 @@ protected:
 
 TEST_F(HistoryPageConsole, TheConsolesRequestReachesThePagesTransfer) {
     CHistoryPage& page = HistoryPage();
+    Console().SelectPage(static_cast<int>(DmqConsoleTab::History));
+    Picture(Console(), "history_console");
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_EQ(page.CurrentDevice(), "");
     auto reference = std::make_unique<PELORIX_DEV_OBJ_REFERENCE>();
     reference->DevPresent = 1;
     reference->Dev = PELORIX_OBJECT_ID{PLX_OBJ_DEVICE, kDevice};

@@ -115,24 +115,17 @@ QWidget* CHistoryPage::Control(int id) const {
 }
 
 void CHistoryPage::BuildWidgets() {
-    auto top = new QHBoxLayout;
-    auto left = new QVBoxLayout;
-    left->addWidget(BuildDeviceGroup());
-    left->addWidget(BuildLimitGroup());
-    left->addWidget(BuildTransferGroup(), 1);
-    top->addLayout(left);
-    top->addWidget(BuildObjectsGroup(), 1);
+    // Three columns over the two bounds, to fit the console's tab.
     auto bounds = new QHBoxLayout;
     bounds->addWidget(BuildBoundGroup("Start date and time", start_, 20030, 20059, 20060, 20012));
     bounds->addWidget(BuildBoundGroup("End date and time", end_, 20031, 20061, 20062, 20007));
-    getHistory_ = Named(new QPushButton(QStringLiteral("Get history")), 20093);
-    getHistory_->setAutoDefault(false);
-    auto bottom = new QHBoxLayout;
-    bottom->addLayout(bounds, 1);
-    bottom->addWidget(getHistory_, 0, Qt::AlignBottom);
-    auto layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(bottom);
+    auto layout = new QGridLayout(this);
+    layout->addWidget(BuildDeviceGroup(), 0, 0);
+    layout->addWidget(BuildLimitGroup(), 1, 0);
+    layout->addWidget(BuildObjectsGroup(), 0, 1, 2, 1);
+    layout->addWidget(BuildTransferGroup(), 0, 2, 2, 1);
+    layout->addLayout(bounds, 2, 0, 1, 3);
+    layout->setColumnStretch(1, 1);
     setTabOrder(devices_, force2001Box_);
     setTabOrder(force2001Box_, trendMode_);
     setTabOrder(trendMode_, dataMode_);
@@ -164,7 +157,9 @@ QWidget* CHistoryPage::BuildDeviceGroup() {
     auto modes = new QGroupBox(QStringLiteral("Definition mode"));
     trendMode_ = Named(new QRadioButton(QStringLiteral("Trend objects")), 20088);
     dataMode_ = Named(new QRadioButton(QStringLiteral("Data objects")), 20089);
+    modes->setFlat(true);
     auto modeLayout = new QHBoxLayout(modes);
+    modeLayout->setContentsMargins(0, 2, 0, 0);
     modeLayout->addWidget(trendMode_);
     modeLayout->addWidget(dataMode_);
     auto layout = new QVBoxLayout(group);
@@ -205,19 +200,29 @@ QWidget* CHistoryPage::BuildLimitGroup() {
 QWidget* CHistoryPage::BuildTransferGroup() {
     auto group = new QWidget;
     controlTag_ = Named(new QComboBox, 20078);
-    controlTag_->setMinimumContentsLength(16);
+    controlTag_->setMinimumContentsLength(14);
     lastTransfer_ = Named(new QLineEdit, 20094);
     lastTransfer_->setReadOnly(true);
+    lastTransfer_->setMinimumWidth(
+        lastTransfer_->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00  ")));
     test_ = Named(new QPushButton(QStringLiteral("Test")), 20049);
     test_->setVisible(false);
-    auto layout = new QGridLayout(group);
+    getHistory_ = Named(new QPushButton(QStringLiteral("Get history")), 20093);
+    getHistory_->setAutoDefault(false);
+    auto tagLabel = new QLabel(QStringLiteral("Select tag for history log"));
+    tagLabel->setBuddy(controlTag_);
+    auto lastLabel = new QLabel(QStringLiteral("Last history transfer"));
+    lastLabel->setBuddy(lastTransfer_);
+    auto layout = new QVBoxLayout(group);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Select tag for history log")), 0, 0, 1, 2);
-    layout->addWidget(controlTag_, 1, 0, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Last history transfer")), 2, 0);
-    layout->addWidget(lastTransfer_, 2, 1);
-    layout->addWidget(test_, 3, 1);
-    layout->setRowStretch(4, 1);
+    layout->addWidget(tagLabel);
+    layout->addWidget(controlTag_);
+    layout->addSpacing(8);
+    layout->addWidget(lastLabel);
+    layout->addWidget(lastTransfer_);
+    layout->addWidget(test_);
+    layout->addStretch(1);
+    layout->addWidget(getHistory_, 0, Qt::AlignRight);
     return group;
 }
 
@@ -253,14 +258,17 @@ QWidget* CHistoryPage::BuildBoundGroup(const char* title, BoundControls& bound, 
     bound.time = Named(new QTimeEdit(QTime::currentTime()), timeId);
     bound.dateLabel = new QLabel;
     bound.timeLabel = new QLabel;
+    auto indicator = new QLabel(QStringLiteral("Indicator"));
+    indicator->setBuddy(bound.indicator);
     auto layout = new QGridLayout(group);
-    layout->addWidget(new QLabel(QStringLiteral("Indicator")), 0, 0);
+    layout->addWidget(indicator, 0, 0);
     layout->addWidget(bound.indicator, 0, 1);
     layout->addWidget(bound.dateLabel, 1, 0);
     layout->addWidget(bound.date, 1, 1);
     layout->addWidget(bound.daysBack, 1, 1);
-    layout->addWidget(bound.timeLabel, 2, 0);
-    layout->addWidget(bound.time, 2, 1);
+    layout->addWidget(bound.timeLabel, 1, 2);
+    layout->addWidget(bound.time, 1, 3);
+    layout->setColumnStretch(1, 1);
     return group;
 }
 
