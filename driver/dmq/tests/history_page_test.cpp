@@ -302,6 +302,12 @@ TEST(HistoryPageRules, UnknownDevicesLoseTheirEntriesCaseIgnored) {
     EXPECT_EQ(settings.devices.size(), 3u);
 }
 
+// The library puts the page on the console's History tab when it loads.
+TEST(HistoryPagePlugIn, TheConsolesHistoryTabIsThePage) {
+    std::unique_ptr<CDmqConsolePage> page = DmqCreateConsolePage(DmqConsoleTab::History, nullptr);
+    EXPECT_NE(dynamic_cast<CHistoryPage*>(page.get()), nullptr);
+}
+
 TEST_F(HistoryPageTest, EntryControlsStoreWhatTheyShow) {
     AddEntry("1200", {"tl1"});
     AddTrend(kDevice, 2, "TL2", 1);

@@ -21,7 +21,13 @@ const std::array<DmqConsoleTabInfo, kTabCount> kTabs{{
 }};
 
 std::mutex g_factoryLock;
-std::array<DmqConsolePageFactory, kTabCount> g_factories;
+
+// Made on first use: a page's module may set its factory while the
+// library's static objects are still being made.
+std::array<DmqConsolePageFactory, kTabCount>& Factories() {
+    static std::array<DmqConsolePageFactory, kTabCount> factories;
+    return factories;
+}
 
 // Stands in for a page whose module is not part of this build: it keeps
 // the tab in its place and changes no setting.
@@ -47,14 +53,14 @@ CDmqConsolePage::CDmqConsolePage(DmqConsoleTab tab, QWidget* parent) : QWidget(p
 
 void DmqSetConsolePageFactory(DmqConsoleTab tab, DmqConsolePageFactory factory) {
     std::lock_guard guard(g_factoryLock);
-    g_factories.at(static_cast<size_t>(tab)) = std::move(factory);
+    Factories().at(static_cast<size_t>(tab)) = std::move(factory);
 }
 
 std::unique_ptr<CDmqConsolePage> DmqCreateConsolePage(DmqConsoleTab tab, QWidget* parent) {
     DmqConsolePageFactory factory;
     {
         std::lock_guard guard(g_factoryLock);
-        factory = g_factories.at(static_cast<size_t>(tab));
+        factory = Factories().at(static_cast<size_t>(tab));
     }
     if (factory) {
         return factory(parent);
