@@ -63,3 +63,12 @@ private:
 };
 
 PLX_EXPORT extern CDmqManager DmqManager;
+
+// The driver manager's lock for the span of a scope.
+class CDmqManagerLock {
+public:
+    CDmqManagerLock() { DmqManager.Lock(); }
+    ~CDmqManagerLock() { DmqManager.Unlock(); }
+    CDmqManagerLock(const CDmqManagerLock&) = delete;
+    CDmqManagerLock& operator=(const CDmqManagerLock&) = delete;
+};

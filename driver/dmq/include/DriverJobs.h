@@ -19,9 +19,10 @@ PLX_EXPORT void DmqStartDriverJobs(CBacGeneral& layer, const CTagList* tags);
 // it; after the console has ended and before the client layer closes.
 PLX_EXPORT void DmqEndDriverJobs();
 
-// The history transfer of the running driver, null while the driver does
-// not run. The History page takes it when it is built and drops it when it
-// is destroyed: the console, and so the page, ends before the driver's jobs
-// do. The pointer keeps the manager (and the protocol layer it holds) alive,
-// but not the client layer beneath it.
+// The history transfer of the running driver: the manager of the console's
+// history job, null while there is none. The History page asks for it at
+// each use and holds it only while it uses it, so that no page starts a
+// transfer once the driver's jobs have ended. The pointer keeps the manager
+// (and the protocol layer it holds) alive, but not the client layer
+// beneath it.
 PLX_EXPORT std::shared_ptr<CHistoryManager> DmqHistoryManager();

@@ -27,16 +27,8 @@ enum Column { kFrom, kTo, kMask };
 constexpr int kEntryRole = Qt::UserRole;
 constexpr const char* kConsoleTitle = "BACnet configuration console";
 
-// The manager lock for the span of a scope; the plug-in's alarm routing
-// scans the entries under it.
-class ManagerLock {
-public:
-    ManagerLock() { DmqManager.Lock(); }
-    ~ManagerLock() { DmqManager.Unlock(); }
-    ManagerLock(const ManagerLock&) = delete;
-    ManagerLock& operator=(const ManagerLock&) = delete;
-};
-
+// Used under the manager lock: the plug-in's alarm routing scans the
+// entries under it.
 std::vector<OtherAlarmEntry>& Entries() {
     return allPropPages.otherAlarms.entries;
 }
@@ -123,7 +115,7 @@ COtherAlarmsPage::~COtherAlarmsPage() {
 void COtherAlarmsPage::Gather() {
     ReadEdits(true);
     StoreEdits();
-    ManagerLock lock;
+    CDmqManagerLock lock;
     uint32_t live = 0;
     for (const OtherAlarmEntry& entry : Entries())
         live += entry.removed == 0 ? 1 : 0;
@@ -137,7 +129,7 @@ void COtherAlarmsPage::Apply() {
 }
 
 void COtherAlarmsPage::FillList() {
-    ManagerLock lock;
+    CDmqManagerLock lock;
     m_list->clear();
     for (size_t i = 0; i < Entries().size(); ++i) {
         if (Entries()[i].removed == 0)
@@ -201,7 +193,7 @@ void COtherAlarmsPage::Refuse(QLineEdit* edit, bool ask) {
 }
 
 void COtherAlarmsPage::StoreEdits(QTreeWidgetItem* row) {
-    ManagerLock lock;
+    CDmqManagerLock lock;
     if (row == nullptr) {
         const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
         if (selected.isEmpty())
@@ -222,7 +214,7 @@ void COtherAlarmsPage::OnRowSelected() {
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty())
         return;
-    ManagerLock lock;
+    CDmqManagerLock lock;
     size_t index = EntryOf(*selected.front());
     if (index >= Entries().size())
         return;
@@ -245,7 +237,7 @@ void COtherAlarmsPage::OnAdd() {
     }
     QTreeWidgetItem* row;
     {
-        ManagerLock lock;
+        CDmqManagerLock lock;
         Entries().push_back(NewEntry(m_from));
         row = InsertRow(Entries().size() - 1);
         StoreEdits(row);
@@ -265,14 +257,14 @@ void COtherAlarmsPage::OnEdit() {
     const size_t index = EntryOf(*selected.front());
     CEditAlarmDlg dialog(m_services, window());
     {
-        ManagerLock lock;
+        CDmqManagerLock lock;
         if (index >= Entries().size())
             return;
         dialog.m_def.Set(Entries()[index].definition);
     }
     if (m_services.runDialog(dialog) != QDialog::Accepted)
         return;
-    ManagerLock lock;
+    CDmqManagerLock lock;
     if (index < Entries().size())
         dialog.m_def.Get(Entries()[index].definition);
 }
@@ -283,7 +275,7 @@ void COtherAlarmsPage::OnRemove() {
         return;
     QTreeWidgetItem* row = selected.front();
     {
-        ManagerLock lock;
+        CDmqManagerLock lock;
         size_t index = EntryOf(*row);
         if (index < Entries().size())
             Entries()[index].removed = 1;
@@ -302,7 +294,7 @@ void COtherAlarmsPage::OnMove(bool up) {
     if (neighbour == nullptr)
         return;
     {
-        ManagerLock lock;
+        CDmqManagerLock lock;
         size_t a = EntryOf(*row);
         size_t b = EntryOf(*neighbour);
         if (a >= Entries().size() || b >= Entries().size())

@@ -41,8 +41,9 @@ void DmqEndDriverJobs() {
 }
 
 std::shared_ptr<CHistoryManager> DmqHistoryManager() {
-    std::lock_guard<std::mutex> hold(g_lock);
-    if (!g_history)
+    // The console's job, so that its requests and the page reach one manager.
+    auto history = std::dynamic_pointer_cast<CHistoryJob>(DmqHistoryJob());
+    if (!history)
         return nullptr;
-    return std::shared_ptr<CHistoryManager>(g_history, &g_history->Manager());
+    return std::shared_ptr<CHistoryManager>(history, &history->Manager());
 }
