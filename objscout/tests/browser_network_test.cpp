@@ -31,7 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::OnModal;
-using testing::RunUntil;
 
 constexpr uint32_t kSample = 1234;
 const std::string kServing = "Sample: device 1234 serves";
@@ -94,21 +93,22 @@ TEST_F(SampleNetwork, BrowsesTheSampleAndReturnsToTheSamePlace) {
     AnswerWhoIs();
     auto window = Open();
     const auto opened = std::chrono::steady_clock::now();
-    ASSERT_TRUE(RunUntil([&] { return whoIsOpened_ == 1; }, 10s));
+    ASSERT_TRUE(plxtest::run_events_until([&] { return whoIsOpened_ == 1; }, 10s));
     EXPECT_GE(std::chrono::steady_clock::now() - opened, 450ms) << "half a second after start";
     EXPECT_TRUE(whoIsGlobal_);
-    ASSERT_TRUE(RunUntil([&] { return List(*window, "1004")->topLevelItemCount() == 1; }, 20s))
+    ASSERT_TRUE(plxtest::run_events_until(
+        [&] { return List(*window, "1004")->topLevelItemCount() == 1; }, 20s))
         << client_.log();
     // A second Who-Is: the sample answers again and stays listed once.
     window->Presenter().WhoIsFlow();
-    RunUntil([] { return false; }, 1500ms);
+    plxtest::run_events_until([] { return false; }, 1500ms);
     ASSERT_EQ(List(*window, "1004")->topLevelItemCount(), 1);
     EXPECT_EQ(Text(*window, "1025"), "(1)");
     EXPECT_EQ(List(*window, "1004")->topLevelItem(0)->text(1), "1234");
     EXPECT_TRUE(box_.asked().empty()) << box_.asked().front().text;
 
     List(*window, "1004")->topLevelItem(0)->setSelected(true);
-    ASSERT_TRUE(RunUntil(
+    ASSERT_TRUE(plxtest::run_events_until(
         [&] {
             return Text(*window, "1026").startsWith("(") &&
                    List(*window, "1005")->topLevelItemCount() > 0;
@@ -127,12 +127,13 @@ TEST_F(SampleNetwork, BrowsesTheSampleAndReturnsToTheSamePlace) {
             output = item;
     ASSERT_NE(output, nullptr);
     output->setSelected(true);
-    ASSERT_TRUE(RunUntil([&] { return List(*window, "1007")->topLevelItemCount() > 0; }, 20s));
+    ASSERT_TRUE(plxtest::run_events_until(
+        [&] { return List(*window, "1007")->topLevelItemCount() > 0; }, 20s));
     const auto present = List(*window, "1007")->findItems("present-value", Qt::MatchExactly);
     ASSERT_EQ(present.size(), 1);
     present.front()->setSelected(true);
     auto* value = window->findChild<QPlainTextEdit*>("1008");
-    ASSERT_TRUE(RunUntil(
+    ASSERT_TRUE(plxtest::run_events_until(
         [&] { return !value->toPlainText().isEmpty() && value->toPlainText() != "Reading..."; },
         20s));
     EXPECT_EQ(Text(*window, "1013"), "real") << value->toPlainText().toStdString();
@@ -172,7 +173,7 @@ TEST_F(SampleNetwork, BrowsesTheSampleAndReturnsToTheSamePlace) {
     // The next start returns to the same device, object and property.
     window = Open();
     const Position expected{kSample, PLX_OBJ_ANALOG_OUTPUT, 1, PLX_PROP_PRESENT_VALUE};
-    EXPECT_TRUE(RunUntil(
+    EXPECT_TRUE(plxtest::run_events_until(
         [&] {
             return window->Presenter().Current() == expected &&
                    window->Presenter().ValueType() == "real";
@@ -189,7 +190,8 @@ TEST_F(SampleNetwork, WhoHasFindsTheSampleAndIoNlControlShowsThePorts) {
         return;
     AnswerWhoIs();
     auto window = Open();
-    ASSERT_TRUE(RunUntil([&] { return List(*window, "1004")->topLevelItemCount() == 1; }, 20s))
+    ASSERT_TRUE(plxtest::run_events_until(
+        [&] { return List(*window, "1004")->topLevelItemCount() == 1; }, 20s))
         << client_.log();
 
     QStringList found;

@@ -28,7 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::OnModal;
-using testing::RunUntil;
 
 constexpr uint32_t kBipPortId = 1, kPtpPortId = 2;
 constexpr const char* kPassword = "Kx3secret";
@@ -141,7 +140,8 @@ TEST_F(RoutingService, ConnectingTheLineShowsTheStatesAndTheNetworksBehindIt) {
     EXPECT_EQ(Cell(*dialog, 0, 1), "1 ");
     EXPECT_EQ(Cell(*dialog, 1, 0), "2");
     EXPECT_EQ(Cell(*dialog, 1, 1), "") << "nothing is known behind the line yet";
-    ASSERT_TRUE(RunUntil([&] { return Cell(*dialog, 1, 2) == "Disconnected"; }, 5s))
+    ASSERT_TRUE(
+        plxtest::run_events_until([&] { return Cell(*dialog, 1, 2) == "Disconnected"; }, 5s))
         << Cell(*dialog, 1, 2).toStdString();
     EXPECT_EQ(Cell(*dialog, 0, 2), "Permanent");
 
@@ -157,13 +157,13 @@ TEST_F(RoutingService, ConnectingTheLineShowsTheStatesAndTheNetworksBehindIt) {
     timeout.reset();
     ASSERT_EQ(box_.asked().size(), 1u);
     EXPECT_EQ(box_.asked()[0].text, "Do you want to connect port 2?");
-    ASSERT_TRUE(RunUntil([&] { return Cell(*dialog, 1, 2) == "Connected"; }, 30s))
+    ASSERT_TRUE(plxtest::run_events_until([&] { return Cell(*dialog, 1, 2) == "Connected"; }, 30s))
         << Cell(*dialog, 1, 2).toStdString() << "\n"
         << Logs();
     // Five and a half seconds more: a refresh every second, never faster
     // (a late tick may be followed by an early one, as timers catch up).
     channel_.stateReads = 0;
-    RunUntil([] { return false; }, 5500ms);
+    plxtest::run_events_until([] { return false; }, 5500ms);
     EXPECT_GE(channel_.stateReads, 4u);
     EXPECT_LE(channel_.stateReads, 6u);
     EXPECT_EQ(Cell(*dialog, 1, 2), "Connected");
@@ -171,7 +171,7 @@ TEST_F(RoutingService, ConnectingTheLineShowsTheStatesAndTheNetworksBehindIt) {
 
     // The far half-router announced its networks: the next opening shows
     // them on port 2.
-    ASSERT_TRUE(RunUntil(
+    ASSERT_TRUE(plxtest::run_events_until(
         [&] {
             CIoNlControlDlg again(channel_, box_);
             return Cell(again, 1, 1) == "5 7 ";

@@ -13,30 +13,19 @@
 
 #include "BrowserDlg.h"
 #include "WhoIsDlg.h"
+#include "plx_qt_events.h"
 
 namespace objscout::testing {
 
-// Runs the window's events until done() holds or limit has passed.
-inline bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 // Runs answer on each modal dialog as it opens while the returned timer
-// lives.
+// lives, for at most ten minutes.
 inline std::unique_ptr<QTimer> OnModal(std::function<void(QDialog&)> answer) {
-    auto timer = std::make_unique<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout, [answer] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            answer(*dialog);
-    });
-    timer->start(20);
-    return timer;
+    return plxtest::answer_modals(
+        [answer = std::move(answer)](QWidget& modal) {
+            if (auto* dialog = qobject_cast<QDialog*>(&modal))
+                answer(*dialog);
+        },
+        std::chrono::minutes(10));
 }
 
 // Opens the browser's window on the service the environment names, and
@@ -53,7 +42,7 @@ inline std::unique_ptr<CBrowserDlg> OpenBrowser(BrowserStack& stack, plxprompt::
     });
     auto window = std::make_unique<CBrowserDlg>(stack, box, folder);
     window->show();
-    if (!RunUntil([&] { return whoIs == 1; }, std::chrono::seconds(10)))
+    if (!plxtest::run_events_until([&] { return whoIs == 1; }, std::chrono::seconds(10)))
         window.reset();
     return window;
 }

@@ -35,7 +35,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::OnModal;
-using testing::RunUntil;
 
 constexpr uint8_t kSecondDeviceIp[4] = {10, 1, 0, 3};
 constexpr uint8_t kPeerIp[4] = {10, 1, 0, 9};

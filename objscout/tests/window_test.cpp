@@ -36,6 +36,7 @@
 #include "fake_browser_stack.h"
 #include "plx_packed.h"
 #include "plx_prompt_doubles.h"
+#include "plx_qt_events.h"
 #include "qt_application.h"
 #include "scratch_folder.h"
 
@@ -214,22 +215,6 @@ TEST_F(Window, IAmHookPostsToTheWindowThread) {
     EXPECT_EQ(window->Presenter().Client().DeviceAt(0)->instance, 77u);
 }
 
-// Runs answer on each modal dialog that opens while the returned timer
-// lives, for at most 15 s.
-std::unique_ptr<QTimer> AnswerDialogs(std::function<void(QWidget&)> answer) {
-    auto timer = std::make_unique<QTimer>();
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer.get(), &QTimer::timeout, [answer, started, t = timer.get()] {
-        if (started->elapsed() > 15000)
-            t->stop();
-        if (QWidget* modal = QApplication::activeModalWidget())
-            answer(*modal);
-    });
-    timer->start(20);
-    return timer;
-}
-
 TEST_F(Window, IHaveAnswersWhileTheObjectListIsOpenDoNotChangeIt) {
     auto window = Open();
     std::atomic<bool> stop{false};
@@ -248,26 +233,28 @@ TEST_F(Window, IHaveAnswersWhileTheObjectListIsOpenDoNotChangeIt) {
     };
     int shownRows = -1, rowsLater = -1, ticks = 0;
     QString status;
-    auto answering = AnswerDialogs([&](QWidget& modal) {
-        auto* dialog = qobject_cast<QDialog*>(&modal);
-        if (modal.objectName() == QString::number(CWhoIsDlg::kTemplate))
-            dialog->reject();
-        if (modal.objectName() == "20042") {
-            modal.findChild<QRadioButton*>("1049")->setChecked(true);
-            modal.findChild<QLineEdit*>("1050")->setText("Supply valve");
-            dialog->accept();
-        } else if (modal.objectName() == "20043") {
-            auto* list = modal.findChild<QTreeWidget*>("1002");
-            if (ticks++ == 0) {
-                shownRows = list->topLevelItemCount();
-                status = modal.findChild<QLineEdit*>("1047")->text();
-                Picture(modal, "object_list");
-            } else if (ticks > 10) {
-                rowsLater = list->topLevelItemCount();
+    auto answering = plxtest::answer_modals(
+        [&](QWidget& modal) {
+            auto* dialog = qobject_cast<QDialog*>(&modal);
+            if (modal.objectName() == QString::number(CWhoIsDlg::kTemplate))
+                dialog->reject();
+            if (modal.objectName() == "20042") {
+                modal.findChild<QRadioButton*>("1049")->setChecked(true);
+                modal.findChild<QLineEdit*>("1050")->setText("Supply valve");
                 dialog->accept();
+            } else if (modal.objectName() == "20043") {
+                auto* list = modal.findChild<QTreeWidget*>("1002");
+                if (ticks++ == 0) {
+                    shownRows = list->topLevelItemCount();
+                    status = modal.findChild<QLineEdit*>("1047")->text();
+                    Picture(modal, "object_list");
+                } else if (ticks > 10) {
+                    rowsLater = list->topLevelItemCount();
+                    dialog->accept();
+                }
             }
-        }
-    });
+        },
+        std::chrono::seconds(15));
     window->findChild<QAction*>("32812")->trigger();
     stop = true;
     if (devices.joinable())
@@ -405,18 +392,20 @@ TEST(Dialogs, IoNlControlListsThePortsAndEnablesConnectOnASelection) {
     // Connect: the question, then the browser's time-out input.
     box.Script({plxprompt::Answer::Yes});
     QString label, unit, shown, template_;
-    auto answering = AnswerDialogs([&](QWidget& modal) {
-        if (modal.objectName() != QString::number(kInputTemplate))
-            return;
-        template_ = modal.objectName();
-        label = modal.findChild<QLabel*>("1031")->text();
-        unit = modal.findChild<QLabel*>("1032")->text();
-        auto* edit = modal.findChild<QLineEdit*>("1009");
-        shown = edit->text();
-        EXPECT_NE(modal.findChild<QWidget*>("1101"), nullptr);
-        Picture(modal, "connect_timeout");
-        qobject_cast<QDialog*>(&modal)->accept();
-    });
+    auto answering = plxtest::answer_modals(
+        [&](QWidget& modal) {
+            if (modal.objectName() != QString::number(kInputTemplate))
+                return;
+            template_ = modal.objectName();
+            label = modal.findChild<QLabel*>("1031")->text();
+            unit = modal.findChild<QLabel*>("1032")->text();
+            auto* edit = modal.findChild<QLineEdit*>("1009");
+            shown = edit->text();
+            EXPECT_NE(modal.findChild<QWidget*>("1101"), nullptr);
+            Picture(modal, "connect_timeout");
+            qobject_cast<QDialog*>(&modal)->accept();
+        },
+        std::chrono::seconds(15));
     dialog.findChild<QPushButton*>("1059")->click();
     EXPECT_EQ(box.asked().back().text, "Do you want to connect port 1?");
     EXPECT_EQ(template_, "139");

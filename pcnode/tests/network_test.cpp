@@ -46,7 +46,8 @@ protected:
         presenter_.emplace(server_, box_, tray_, dir_.path());
         window_.emplace(*presenter_);
         if (waitForStart)
-            ASSERT_TRUE(RunUntil([&] { return presenter_->Running(); }, 10s)) << client_.logs();
+            ASSERT_TRUE(plxtest::run_events_until([&] { return presenter_->Running(); }, 10s))
+                << client_.logs();
     }
     void TearDown() override {
         window_.reset();
@@ -153,7 +154,7 @@ TEST_F(OwnDevice, AnInstanceBeyondTheRangeLeavesItStoppedAndSilent) {
     std::ofstream(dir_.file("pcnode.xml"))
         << R"(<pcnode><DeviceProperties Instance="5000000"/></pcnode>)";
     Open(false);
-    RunUntil([] { return false; }, 1s);
+    plxtest::run_events_until([] { return false; }, 1s);
     EXPECT_FALSE(presenter_->Running());
     EXPECT_EQ(Text("1007"), "Server stopped");
     EXPECT_TRUE(box_.asked().empty());

@@ -7,10 +7,10 @@
 
 #include <QApplication>
 #include <QWidget>
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <memory>
+
+#include "plx_qt_events.h"
 
 class QtOffscreen : public ::testing::Environment {
 public:
@@ -35,15 +35,4 @@ inline void Picture(QWidget& widget, const char* name) {
     QApplication::processEvents();
     const char* folder = std::getenv("PLX_BUILD_DIR");
     widget.grab().save(QString(folder != nullptr ? folder : ".") + "/pcnode_" + name + ".png");
-}
-
-// Runs the events until done() holds or limit has passed.
-inline bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }

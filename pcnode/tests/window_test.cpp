@@ -51,9 +51,9 @@ TEST_F(Window, StartsHiddenOnceAfterAQuarterSecondAndShowsTheState) {
     EXPECT_EQ(Find<QSpinBox>("1030")->maximum(), 4194303);
     EXPECT_FALSE(Find<QCheckBox>("1012")->isChecked()) << "no tray here";
     const auto made = std::chrono::steady_clock::now();
-    ASSERT_TRUE(RunUntil([&] { return !server_.starts.empty(); }, 5s));
+    ASSERT_TRUE(plxtest::run_events_until([&] { return !server_.starts.empty(); }, 5s));
     EXPECT_GE(std::chrono::steady_clock::now() - made, 200ms);
-    RunUntil([] { return false; }, 400ms);
+    plxtest::run_events_until([] { return false; }, 400ms);
     EXPECT_EQ(server_.starts.size(), 1u);
     EXPECT_EQ(Find<QLineEdit>("1007")->text(), "Server started");
     EXPECT_FALSE(Find<QPushButton>("1000")->isEnabled());

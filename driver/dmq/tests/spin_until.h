@@ -4,21 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <atomic>
 #include <thread>
 
+#include "plx_qt_events.h"
+
+// The bound of every wait of these tests, also handed to the manager's own
+// waits.
 constexpr int kSpinBoundMs = 20000;
 
 // Runs the GUI loop until done() holds or the bound passes.
 template <typename Done> bool SpinUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < kSpinBoundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
+    return plxtest::run_events_until(done, std::chrono::milliseconds(kSpinBoundMs));
 }
 
 // Runs work on a worker thread while the GUI loop turns.
