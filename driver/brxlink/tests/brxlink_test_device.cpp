@@ -184,8 +184,10 @@ DWORD NotifyingReadHook(DWORD handle, const PELORIX_ADDRESS* requester, const PE
                 }).detach();
             }
     if (g_slowName && read->ObjectID.Type == PLX_OBJ_ANALOG_VALUE &&
-        read->ObjectID.InstNum == kSlowName && read->PropID == PLX_PROP_OBJECT_NAME)
+        read->ObjectID.InstNum == kSlowName && read->PropID == PLX_PROP_OBJECT_NAME) {
         std::this_thread::sleep_for(kSlowNameDelay);
+        OSALogMessage(OSA_LOG_INFO, "Device: name of 2:25 answered late");
+    }
     return ReadHook(handle, requester, own, info);
 }
 

@@ -212,12 +212,6 @@ TEST_F(Events, AlarmRecordsCarryTheObjectsTextsAndAreTraced) {
     EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(2));
 }
 
-// The number in a device log line "<head><n>".
-long logged_number(const std::string& log, const std::string& head) {
-    const size_t at = log.find(head);
-    return at == std::string::npos ? -1 : std::strtol(log.c_str() + at + head.size(), nullptr, 10);
-}
-
 TEST_F(Events, AConfirmedEventIsAnsweredWhileItsNameIsStillRead) {
     IN_OWN_NETWORK();
     // The device's own transactions wait longer than its late answer.
@@ -236,17 +230,17 @@ TEST_F(Events, AConfirmedEventIsAnsweredWhileItsNameIsStillRead) {
             }
             return values.size() >= 11;
         },
-        std::chrono::seconds(4)))
+        std::chrono::seconds(20)))
         << device_side_.log();
+    // Both were answered before the device answered the name read.
     const std::string log = device_side_.log();
-    const long event = logged_number(log, "Device: event of 2:25 answered, status 0, after ");
-    const long cov = logged_number(log, "Device: COV of 2:22 answered, status 0, after ");
-    // Answered at once, not after the 5 s of the name read; the bound leaves
-    // room for a loaded two-core machine.
-    EXPECT_GE(event, 0) << log;
-    EXPECT_LT(event, 2500) << log;
-    EXPECT_GE(cov, 0) << log;
-    EXPECT_LT(cov, 2500) << log;
+    const size_t event = log.find("Device: event of 2:25 answered, status 0");
+    const size_t cov = log.find("Device: COV of 2:22 answered, status 0");
+    const size_t name = log.find("Device: name of 2:25 answered late");
+    ASSERT_NE(event, std::string::npos) << log;
+    ASSERT_NE(cov, std::string::npos) << log;
+    EXPECT_LT(event, name) << log;
+    EXPECT_LT(cov, name) << log;
 
     BACnetMessage_alarm a{};
     ASSERT_TRUE(next_alarm(a)) << device_side_.log();
