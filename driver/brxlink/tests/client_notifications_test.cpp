@@ -232,7 +232,15 @@ TEST_F(Events, AConfirmedEventIsAnsweredWhileItsNameIsStillRead) {
         },
         std::chrono::seconds(20)))
         << device_side_.log();
-    // Both were answered before the device answered the name read.
+    // Both were answered before the device answered the name read (the
+    // device logs its COV line once the answer is back, which may follow the
+    // queued value by a moment).
+    ASSERT_TRUE(plxtest::wait_until(
+        [&] {
+            return device_side_.log().find("Device: COV of 2:22 answered") != std::string::npos;
+        },
+        std::chrono::seconds(20)))
+        << device_side_.log();
     const std::string log = device_side_.log();
     const size_t event = log.find("Device: event of 2:25 answered, status 0");
     const size_t cov = log.find("Device: COV of 2:22 answered, status 0");
