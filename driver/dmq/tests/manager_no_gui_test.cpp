@@ -32,6 +32,10 @@ TEST(ManagerWithoutGui, StartLoadsAndAppliesTheSettings) {
     DmqManager.Stop(1000);
     EXPECT_FALSE(DmqManager.IsRunning());
     DmqRegisterPage(DmqPageSlot::Backup, nullptr);
+    // The host runs what was queued for its main thread before it ends: the
+    // console's loop, which finds its start given up and returns.
+    BrxSimStopMainThread();
+    BrxSimRunMainThread();
 }
 
 } // namespace

@@ -19,6 +19,13 @@ namespace {
 
 class InProcess : public xditest::DriverHost {
 protected:
+    // A host runs what the driver queued for its main thread before it ends;
+    // nothing here runs that thread while the test does.
+    void TearDown() override {
+        BrxSimStopMainThread();
+        BrxSimRunMainThread();
+        xditest::DriverHost::TearDown();
+    }
     int cold_start(XDI_DRIVER_CONTEXT* context) {
         XDI_COLD_START start{};
         start.commTimeout = 100;
