@@ -46,7 +46,8 @@ template <typename T> T record_at(const BYTE* at) {
 // Bit 0 is the most significant bit of the first octet, as on the wire.
 std::string bits_text(const PELORIX_BIT_STRING& bits) {
     std::string text;
-    const DWORD count = std::min<DWORD>(bits.BitCount, PELORIX_BIT_STRING_MAX_BITS);
+    const DWORD length = bits.BitCount;
+    const DWORD count = std::min<DWORD>(length, PELORIX_BIT_STRING_MAX_BITS);
     for (DWORD i = 0; i < count; ++i)
         text += (bits.Bits[i / 8] >> (7 - i % 8)) & 1 ? '1' : '0';
     return text;

@@ -9,6 +9,7 @@
 #include "DeviceTemplate.h"
 #include "ServerPresenter.h"
 #include "fake_server.h"
+#include "plx_packed.h"
 #include "plx_prompt_doubles.h"
 #include "plx_testenv.h"
 
@@ -56,17 +57,17 @@ TEST(DeviceTemplate, HoldsTheTwentyTwoPropertiesInOrderWithTheirAreas) {
     };
     const TEMPLATE_DEVICE* device = DeviceTemplate();
     EXPECT_STREQ(device->version, "DEVTPLC v4.2.00");
-    EXPECT_EQ(device->pelorixVersionMajor, 4);
-    EXPECT_EQ(device->pelorixVersionMinor, 2);
-    EXPECT_EQ(device->maxOfNumberOfObjects, 1);
+    EXPECT_EQ(plxtest::copy(device->pelorixVersionMajor), 4);
+    EXPECT_EQ(plxtest::copy(device->pelorixVersionMinor), 2);
+    EXPECT_EQ(plxtest::copy(device->maxOfNumberOfObjects), 1);
     const TEMPLATE_OBJECT& object = device->object[0];
-    ASSERT_EQ(object.numberOfProperties, rows.size());
+    ASSERT_EQ(plxtest::copy(object.numberOfProperties), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const TEMPLATE_PROPERTY& p = object.property[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(p.propertyID, rows[i].property);
-        EXPECT_EQ(p.f, TEMPLATE_P_REQUIRED);
-        EXPECT_EQ(p.valueSize, rows[i].size);
+        EXPECT_EQ(plxtest::copy(p.propertyID), rows[i].property);
+        EXPECT_EQ(plxtest::copy(p.f), TEMPLATE_P_REQUIRED);
+        EXPECT_EQ(plxtest::copy(p.valueSize), rows[i].size);
         EXPECT_TRUE(std::equal(rows[i].encoding.begin(), rows[i].encoding.end(), p.value));
         // The rest of the area is zeros.
         const size_t used = rows[i].encoding.size();
@@ -96,13 +97,13 @@ TEST(ApduKeys, OnlyTheKeysFoundSetTheirFieldsAndBits) {
     ApplyApduKeys(ParseIntText("; driver settings\nAPDU_TIMEOUT 5000\r\napdu_num_retries   2\n"
                                "APDU_TIMEOUT 7000\nOTHER_KEY 9\n"),
                   p);
-    EXPECT_EQ(p.Mask, 0x60);
-    EXPECT_EQ(p.APDUTimeout, 5000u) << "the first line with the key counts";
-    EXPECT_EQ(p.NumberOfRetries, 2u);
+    EXPECT_EQ(plxtest::copy(p.Mask), 0x60);
+    EXPECT_EQ(plxtest::copy(p.APDUTimeout), 5000u) << "the first line with the key counts";
+    EXPECT_EQ(plxtest::copy(p.NumberOfRetries), 2u);
     PELORIX_APDU_PROP untouched = LibraryDefaults();
-    EXPECT_EQ(p.MaxAPDULength, untouched.MaxAPDULength);
-    EXPECT_EQ(p.SegmentTimeout, untouched.SegmentTimeout);
-    EXPECT_EQ(p.MaxSegmentsToSend, untouched.MaxSegmentsToSend);
+    EXPECT_EQ(plxtest::copy(p.MaxAPDULength), plxtest::copy(untouched.MaxAPDULength));
+    EXPECT_EQ(plxtest::copy(p.SegmentTimeout), plxtest::copy(untouched.SegmentTimeout));
+    EXPECT_EQ(plxtest::copy(p.MaxSegmentsToSend), plxtest::copy(untouched.MaxSegmentsToSend));
 }
 
 TEST(ApduKeys, EachKeyHasItsBitAndAKeyWithoutNumberGivesZero) {
@@ -113,13 +114,13 @@ TEST(ApduKeys, EachKeyHasItsBitAndAKeyWithoutNumberGivesZero) {
     for (const auto& [key, bit] : keys) {
         PELORIX_APDU_PROP p = LibraryDefaults();
         ApplyApduKeys(ParseIntText(key + "\n"), p);
-        EXPECT_EQ(p.Mask, bit) << key;
+        EXPECT_EQ(plxtest::copy(p.Mask), bit) << key;
     }
     PELORIX_APDU_PROP p = LibraryDefaults();
     ApplyApduKeys(ParseIntText("APDU_TIMEOUT\n"), p);
-    EXPECT_EQ(p.APDUTimeout, 0u);
+    EXPECT_EQ(plxtest::copy(p.APDUTimeout), 0u);
     ApplyApduKeys(ParseIntText("APDU_TIMEOUT -5x\n"), p);
-    EXPECT_EQ(p.APDUTimeout, static_cast<DWORD>(-5));
+    EXPECT_EQ(plxtest::copy(p.APDUTimeout), static_cast<DWORD>(-5));
 }
 
 TEST(ApduKeys, LongLinesGoOnAsTheNextAndLongWordsAreNoKeys) {

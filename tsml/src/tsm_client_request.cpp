@@ -162,7 +162,8 @@ uint16_t TsmUnconfServRequest(TSML_USER* user, const void* msg) {
     TSML_TSM* tsm = &user->client_tsms[r.head.tsm_index];
     if (tsm->alloc != TSM_FREE)
         return TSML_STATUS_BAD_TSM;
-    const uint32_t limit = std::min(r.params.max_apdu, user->port_max_apdu);
+    const uint32_t requested = r.params.max_apdu;
+    const uint32_t limit = std::min(requested, user->port_max_apdu);
     if (uint64_t{r.head.data_len} + kUnconfirmedHead > limit)
         return TSML_STATUS_REQUEST_TOO_LONG;
     if (r.params.priority > kMaxPriority || !address_ok(user, r.params.own_addr, false) ||

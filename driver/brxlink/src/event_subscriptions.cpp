@@ -59,7 +59,10 @@ struct RecipientList {
     PELORIX_DESTINATION entries[kRecipientListRoom];
     PELORIX_PROPERTY_CONTENTS value;
 
-    WORD Count() const { return std::min<WORD>(value.ElementsNum, kRecipientListRoom); }
+    WORD Count() const {
+        const WORD held = value.ElementsNum;
+        return std::min<WORD>(held, kRecipientListRoom);
+    }
     // The first entry equal to destination, or Count().
     WORD Find(const PELORIX_DESTINATION& destination) const {
         WORD i = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client_network.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -52,9 +53,9 @@ TEST(SystemTime, SundayAndMilliseconds) {
     SYSTEMTIME sunday{2004, 3, 0, 7, 14, 5, 0, 999};
     PELORIX_DATE_TIME t{};
     SystemTimeToPelorixTime(sunday, t);
-    EXPECT_EQ(t.Date.DayOfWeek, 7u);
-    EXPECT_EQ(t.Time.Hundredths, 99);
-    EXPECT_EQ(t.Date.Year, 2004);
+    EXPECT_EQ(plxtest::copy(t.Date.DayOfWeek), 7u);
+    EXPECT_EQ(plxtest::copy(t.Time.Hundredths), 99);
+    EXPECT_EQ(plxtest::copy(t.Date.Year), 2004);
     SYSTEMTIME back{};
     PelorixTimeToSystemTime(t, back);
     EXPECT_EQ(back.wDayOfWeek, 0);
@@ -63,9 +64,9 @@ TEST(SystemTime, SundayAndMilliseconds) {
 
     PELORIX_TIME_STAMP stamp{};
     EXPECT_TRUE(CBacGeneral::InitTimeStamp(&stamp));
-    EXPECT_GE(stamp.DateTime.Date.Year, 2024);
-    EXPECT_GE(stamp.DateTime.Date.DayOfWeek, 1u);
-    EXPECT_LE(stamp.DateTime.Date.DayOfWeek, 7u);
+    EXPECT_GE(plxtest::copy(stamp.DateTime.Date.Year), 2024);
+    EXPECT_GE(plxtest::copy(stamp.DateTime.Date.DayOfWeek), 1u);
+    EXPECT_LE(plxtest::copy(stamp.DateTime.Date.DayOfWeek), 7u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client_network.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -60,19 +61,19 @@ protected:
 
 // Every day, all day, confirmed, all three transitions, process 2.
 void expect_standard(const PELORIX_DESTINATION& d) {
-    EXPECT_EQ(d.ProcessID, 2u);
-    EXPECT_EQ(d.ConfFlag, 1);
-    ASSERT_EQ(d.Days.BitCount, 7u);
+    EXPECT_EQ(plxtest::copy(d.ProcessID), 2u);
+    EXPECT_EQ(plxtest::copy(d.ConfFlag), 1);
+    ASSERT_EQ(plxtest::copy(d.Days.BitCount), 7u);
     for (unsigned day = 0; day < 7; ++day)
         EXPECT_TRUE(CBacGeneral::TestBitStringBit(&d.Days, day)) << day;
-    ASSERT_EQ(d.TransBits.BitCount, 3u);
+    ASSERT_EQ(plxtest::copy(d.TransBits.BitCount), 3u);
     for (unsigned t = 0; t < 3; ++t)
         EXPECT_TRUE(CBacGeneral::TestBitStringBit(&d.TransBits, t)) << t;
-    EXPECT_EQ(d.FromTime.Hour, 0);
-    EXPECT_EQ(d.ToTime.Hour, 23);
-    EXPECT_EQ(d.ToTime.Minute, 59);
-    EXPECT_EQ(d.ToTime.Second, 59);
-    EXPECT_EQ(d.ToTime.Hundredths, 99);
+    EXPECT_EQ(plxtest::copy(d.FromTime.Hour), 0);
+    EXPECT_EQ(plxtest::copy(d.ToTime.Hour), 23);
+    EXPECT_EQ(plxtest::copy(d.ToTime.Minute), 59);
+    EXPECT_EQ(plxtest::copy(d.ToTime.Second), 59);
+    EXPECT_EQ(plxtest::copy(d.ToTime.Hundredths), 99);
 }
 
 TEST_F(EventSubscriptions, WithADeviceInstanceTheRecipientIsThatDevice) {
@@ -83,9 +84,9 @@ TEST_F(EventSubscriptions, WithADeviceInstanceTheRecipientIsThatDevice) {
     std::vector<PELORIX_DESTINATION> list = recipients();
     ASSERT_EQ(list.size(), 1u);
     expect_standard(list[0]);
-    EXPECT_EQ(list[0].Recipient.Tag, PELORIX_RECIPIENT_DEVICE);
-    EXPECT_EQ(list[0].Recipient.Device.Type, 8u);
-    EXPECT_EQ(list[0].Recipient.Device.InstNum, 1234u);
+    EXPECT_EQ(plxtest::copy(list[0].Recipient.Tag), PELORIX_RECIPIENT_DEVICE);
+    EXPECT_EQ(plxtest::copy(list[0].Recipient.Device.Type), 8u);
+    EXPECT_EQ(plxtest::copy(list[0].Recipient.Device.InstNum), 1234u);
 
     ASSERT_EQ(client_->SubscribeEventsFromDevice(brxtest::kDeviceInstance, false), 0);
     EXPECT_EQ(device_says("RemoveListElement 15:1 property 102"), 1u);
@@ -105,8 +106,8 @@ TEST_F(EventSubscriptions, ARefusingDeviceHasItsListRewritten) {
     expect_standard(list[0]);
     // With DEVICE_INST_NUM 4194303 the recipient is this computer's address.
     const PELORIX_ADDRESS own = brxtest::bip(brxtest::kClientSideIp);
-    ASSERT_EQ(list[0].Recipient.Tag, PELORIX_RECIPIENT_ADDRESS);
-    ASSERT_EQ(list[0].Recipient.Address.MACLength, 6u);
+    ASSERT_EQ(plxtest::copy(list[0].Recipient.Tag), PELORIX_RECIPIENT_ADDRESS);
+    ASSERT_EQ(plxtest::copy(list[0].Recipient.Address.MACLength), 6u);
     EXPECT_TRUE(std::equal(own.MAC, own.MAC + 6, list[0].Recipient.Address.MAC));
 
     ASSERT_EQ(client_->SubscribeEventsFromDevice(brxtest::kDeviceInstance, false), 0);
@@ -174,8 +175,8 @@ TEST_F(EventSubscriptions, ARemoteDeviceGetsTheAddressWithTheConfiguredNetwork) 
         << device_side_.log();
     const std::vector<PELORIX_DESTINATION> list = recipients(remote);
     ASSERT_EQ(list.size(), 1u);
-    ASSERT_EQ(list[0].Recipient.Tag, PELORIX_RECIPIENT_ADDRESS);
-    EXPECT_EQ(list[0].Recipient.Address.NetworkNumber, 7);
+    ASSERT_EQ(plxtest::copy(list[0].Recipient.Tag), PELORIX_RECIPIENT_ADDRESS);
+    EXPECT_EQ(plxtest::copy(list[0].Recipient.Address.NetworkNumber), 7);
     const PELORIX_ADDRESS own = brxtest::bip(brxtest::kClientSideIp);
     EXPECT_TRUE(std::equal(own.MAC, own.MAC + 6, list[0].Recipient.Address.MAC));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client_network.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
     }
     std::vector<PELORIX_TIME_VALUE> day(int number) {
         const PELORIX_PROPERTY_CONTENTS v = read({kSchedule, 1}, kWeeklySchedule);
-        EXPECT_EQ(v.ElementsNum, 7);
+        EXPECT_EQ(plxtest::copy(v.ElementsNum), 7);
         const auto* days = static_cast<const PELORIX_DAILY_SCHEDULE*>(v.Buffer);
         return {days[number].Entries, days[number].Entries + days[number].Count};
     }
@@ -163,33 +164,33 @@ TEST_F(TagWrite, CalendarEntries) {
         << client_->GetBacLastErrorString();
     std::vector<PELORIX_CALENDAR_ENTRY> list = date_list();
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].Date.Year, 2005);
-    EXPECT_EQ(list[0].Date.Month, 3);
-    EXPECT_EQ(list[0].Date.DayOfMonth, 7);
-    EXPECT_EQ(list[1].Date.Year, 0xFFFF);
+    EXPECT_EQ(plxtest::copy(list[0].Date.Year), 2005);
+    EXPECT_EQ(plxtest::copy(list[0].Date.Month), 3);
+    EXPECT_EQ(plxtest::copy(list[0].Date.DayOfMonth), 7);
+    EXPECT_EQ(plxtest::copy(list[1].Date.Year), 0xFFFF);
 
     const BacElementSelector dateText = select(0, 13);
     ASSERT_EQ(put({kCalendar, 1}, kDateList, 0, &dateText, 1, "1.2.2003"), 0);
     list = date_list();
-    EXPECT_EQ(list[1].Date.Year, 2003);
-    EXPECT_EQ(list[1].Date.Month, 2);
-    EXPECT_EQ(list[1].Date.DayOfMonth, 1);
-    EXPECT_EQ(list[1].Date.DayOfWeek, 0u);
+    EXPECT_EQ(plxtest::copy(list[1].Date.Year), 2003);
+    EXPECT_EQ(plxtest::copy(list[1].Date.Month), 2);
+    EXPECT_EQ(plxtest::copy(list[1].Date.DayOfMonth), 1);
+    EXPECT_EQ(plxtest::copy(list[1].Date.DayOfWeek), 0u);
     for (const char* bad : {"1.x.2003", "1.2", "12345678.1.2003"}) {
         EXPECT_EQ(put({kCalendar, 1}, kDateList, 0, &dateText, 1, bad), 1) << bad;
         EXPECT_STREQ(client_->GetBacLastErrorString(), "BAC ERROR: needs numbers in Date string");
     }
     const std::string tooLong = "1.2.2003" + std::string(80, ' ');
     EXPECT_EQ(put({kCalendar, 1}, kDateList, 0, &dateText, 1, tooLong.c_str()), 1);
-    EXPECT_EQ(date_list()[1].Date.Year, 2003);
+    EXPECT_EQ(plxtest::copy(date_list()[1].Date.Year), 2003);
 
     const BacElementSelector rangeText = select(1, 13);
     ASSERT_EQ(put({kCalendar, 1}, kDateList, 0, &rangeText, 2, "7.3.2004"), 0);
     list = date_list();
-    ASSERT_EQ(list[2].Tag, PELORIX_CAL_ENTRY_DATE_RANGE);
-    EXPECT_EQ(list[2].DateRange.StartDate.DayOfMonth, 7);
-    EXPECT_EQ(list[2].DateRange.EndDate.DayOfMonth, 7);
-    EXPECT_EQ(list[2].DateRange.EndDate.Month, 3);
+    ASSERT_EQ(plxtest::copy(list[2].Tag), PELORIX_CAL_ENTRY_DATE_RANGE);
+    EXPECT_EQ(plxtest::copy(list[2].DateRange.StartDate.DayOfMonth), 7);
+    EXPECT_EQ(plxtest::copy(list[2].DateRange.EndDate.DayOfMonth), 7);
+    EXPECT_EQ(plxtest::copy(list[2].DateRange.EndDate.Month), 3);
 
     // Day numbers, also where daylight saving shifts the clock.
     const BacElementSelector dayNumber = select(0, 17);
@@ -203,11 +204,11 @@ TEST_F(TagWrite, CalendarEntries) {
         ASSERT_EQ(put({kCalendar, 1}, kDateList, 0, &dayNumber, 4, &last), 0);
         list = date_list();
         ASSERT_EQ(list.size(), 5u);
-        EXPECT_EQ(list[3].Date.Year, 1980);
-        EXPECT_EQ(list[3].Date.Month, 1);
-        EXPECT_EQ(list[3].Date.DayOfMonth, 1);
-        EXPECT_EQ(list[4].Date.Month, 12);
-        EXPECT_EQ(list[4].Date.DayOfMonth, 31);
+        EXPECT_EQ(plxtest::copy(list[3].Date.Year), 1980);
+        EXPECT_EQ(plxtest::copy(list[3].Date.Month), 1);
+        EXPECT_EQ(plxtest::copy(list[3].Date.DayOfMonth), 1);
+        EXPECT_EQ(plxtest::copy(list[4].Date.Month), 12);
+        EXPECT_EQ(plxtest::copy(list[4].Date.DayOfMonth), 31);
     }
     if (zone != nullptr)
         setenv("TZ", saved.c_str(), 1);
@@ -227,8 +228,8 @@ TEST_F(TagWrite, WeeklyScheduleEntries) {
     std::vector<PELORIX_TIME_VALUE> tuesday = day(1);
     ASSERT_EQ(tuesday.size(), 3u);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(tuesday[i].Time.Hour, 0);
-        EXPECT_EQ(tuesday[i].Value.Type, PELORIX_DT_REAL);
+        EXPECT_EQ(plxtest::copy(tuesday[i].Time.Hour), 0);
+        EXPECT_EQ(plxtest::copy(tuesday[i].Value.Type), PELORIX_DT_REAL);
         EXPECT_EQ(PelorixGetContentsReal(&tuesday[i].Value), 0.0);
     }
     EXPECT_EQ(PelorixGetContentsReal(&tuesday[2].Value), 19.0);
@@ -240,9 +241,9 @@ TEST_F(TagWrite, WeeklyScheduleEntries) {
         << client_->GetBacLastErrorString();
     ASSERT_EQ(put({kSchedule, 1}, kWeeklySchedule, 0, &tuesdayMinutes, 0, &midnight), 0);
     tuesday = day(1);
-    EXPECT_EQ(tuesday[0].Time.Hour, 0);
-    EXPECT_EQ(tuesday[1].Time.Hour, 23);
-    EXPECT_EQ(tuesday[1].Time.Hundredths, 99);
+    EXPECT_EQ(plxtest::copy(tuesday[0].Time.Hour), 0);
+    EXPECT_EQ(plxtest::copy(tuesday[1].Time.Hour), 23);
+    EXPECT_EQ(plxtest::copy(tuesday[1].Time.Hundredths), 99);
     double number = 0;
     BacElementSelector hour = select(0, 1);
     ASSERT_EQ(
@@ -264,14 +265,14 @@ TEST_F(TagWrite, WeeklyScheduleEntries) {
     ASSERT_EQ(put({kSchedule, 1}, kWeeklySchedule, 0, &mondayText, 2, "07:30:0:0"), 0);
     std::vector<PELORIX_TIME_VALUE> monday = day(0);
     ASSERT_EQ(monday.size(), 3u);
-    EXPECT_EQ(monday[0].Time.Hour, 23);
-    EXPECT_EQ(monday[0].Time.Hundredths, 99);
-    EXPECT_EQ(monday[1].Time.Hour, 7);
-    EXPECT_EQ(monday[1].Time.Minute, 30);
-    EXPECT_EQ(monday[1].Time.Second, 15);
-    EXPECT_EQ(monday[1].Time.Hundredths, 5);
-    EXPECT_EQ(monday[2].Value.Type, PELORIX_DT_NULL);
-    EXPECT_EQ(monday[2].Time.Hour, 17);
+    EXPECT_EQ(plxtest::copy(monday[0].Time.Hour), 23);
+    EXPECT_EQ(plxtest::copy(monday[0].Time.Hundredths), 99);
+    EXPECT_EQ(plxtest::copy(monday[1].Time.Hour), 7);
+    EXPECT_EQ(plxtest::copy(monday[1].Time.Minute), 30);
+    EXPECT_EQ(plxtest::copy(monday[1].Time.Second), 15);
+    EXPECT_EQ(plxtest::copy(monday[1].Time.Hundredths), 5);
+    EXPECT_EQ(plxtest::copy(monday[2].Value.Type), PELORIX_DT_NULL);
+    EXPECT_EQ(plxtest::copy(monday[2].Time.Hour), 17);
 
     // 65535.0 empties the addressed day only.
     double empty = 65535.0;
@@ -315,15 +316,15 @@ TEST_F(TagWrite, ExceptionScheduleEntries) {
     ASSERT_EQ(put({kSchedule, 1}, kExceptionSchedule, 0, &s, 2, &hour), 0)
         << client_->GetBacLastErrorString();
     PELORIX_PROPERTY_CONTENTS read_back = read({kSchedule, 1}, kExceptionSchedule);
-    ASSERT_EQ(read_back.ElementsNum, 2);
+    ASSERT_EQ(plxtest::copy(read_back.ElementsNum), 2);
     const auto* special = static_cast<const PELORIX_SPECIAL_EVENT*>(read_back.Buffer);
-    ASSERT_EQ(special[1].Count, 3);
-    EXPECT_EQ(special[1].Entries[0].Time.Hour, 6);
-    EXPECT_EQ(special[1].Entries[1].Time.Hour, 0);
-    EXPECT_EQ(special[1].Entries[1].Value.Type, PELORIX_DT_ENUMERATED);
+    ASSERT_EQ(plxtest::copy(special[1].Count), 3);
+    EXPECT_EQ(plxtest::copy(special[1].Entries[0].Time.Hour), 6);
+    EXPECT_EQ(plxtest::copy(special[1].Entries[1].Time.Hour), 0);
+    EXPECT_EQ(plxtest::copy(special[1].Entries[1].Value.Type), PELORIX_DT_ENUMERATED);
     EXPECT_EQ(PelorixGetContentsEnum(&special[1].Entries[1].Value), 0u);
-    EXPECT_EQ(special[1].Entries[2].Time.Hour, 9);
-    EXPECT_EQ(special[0].Count, 1);
+    EXPECT_EQ(plxtest::copy(special[1].Entries[2].Time.Hour), 9);
+    EXPECT_EQ(plxtest::copy(special[0].Count), 1);
 
     double empty = 65535.0;
     s.part = 6;
@@ -331,8 +332,8 @@ TEST_F(TagWrite, ExceptionScheduleEntries) {
     ASSERT_EQ(put({kSchedule, 1}, kExceptionSchedule, 0, &s, 0, &empty), 0);
     read_back = read({kSchedule, 1}, kExceptionSchedule);
     special = static_cast<const PELORIX_SPECIAL_EVENT*>(read_back.Buffer);
-    EXPECT_EQ(special[0].Count, 0);
-    EXPECT_EQ(special[1].Count, 3);
+    EXPECT_EQ(plxtest::copy(special[0].Count), 0);
+    EXPECT_EQ(plxtest::copy(special[1].Count), 3);
     s.specialEvent = 3;
     EXPECT_EQ(put({kSchedule, 1}, kExceptionSchedule, 0, &s, 0, &empty), 279);
 
@@ -342,9 +343,9 @@ TEST_F(TagWrite, ExceptionScheduleEntries) {
     EXPECT_EQ(put({kSchedule, 1}, kEffectivePeriod, 0, &periodText, 0, "1.4.2026"), 1);
     read_back = read({kSchedule, 1}, kEffectivePeriod);
     const auto* period = static_cast<const PELORIX_DATE_RANGE*>(read_back.Buffer);
-    EXPECT_EQ(period->StartDate.Month, 4);
-    EXPECT_EQ(period->EndDate.Month, 9);
-    EXPECT_EQ(period->EndDate.DayOfMonth, 30);
+    EXPECT_EQ(plxtest::copy(period->StartDate.Month), 4);
+    EXPECT_EQ(plxtest::copy(period->EndDate.Month), 9);
+    EXPECT_EQ(plxtest::copy(period->EndDate.DayOfMonth), 30);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "BacGeneral.h"
 #include "ConstructedRules.h"
+#include "plx_packed.h"
 #include "scripted_dialogs.h"
 
 using namespace dmq::input;
@@ -32,13 +33,13 @@ TEST(BitStringRules, LengthChosenWithoutProperty) {
     EXPECT_EQ(CBitStringRules::Lengths().size(), 80u);
     EXPECT_EQ(CBitStringRules::Lengths()[11], "12 bits");
     rules.ChooseLength(11);
-    EXPECT_EQ(rules.Value().BitCount, 12u);
+    EXPECT_EQ(plxtest::copy(rules.Value().BitCount), 12u);
     EXPECT_EQ(rules.Names()[11], "bit-11");
     for (size_t bit : {0u, 3u, 9u})
         rules.Check(bit, true);
     rules.ChooseLength(3);
     const PELORIX_BIT_STRING four = rules.Value();
-    EXPECT_EQ(four.BitCount, 4u);
+    EXPECT_EQ(plxtest::copy(four.BitCount), 4u);
     EXPECT_EQ(four.Bits[0], 0x90);
     EXPECT_EQ(rules.LengthIndex(), 3);
 }
@@ -66,9 +67,9 @@ TEST(AnyPrimitiveRules, ChoosingATypeResetsTheValue) {
     EXPECT_EQ(rules.Choices()[0].entries.size(), 11u);
     EXPECT_EQ(rules.Rows()[0].text(), "2.5");
     Choose(rules, kFirst, CBacGeneral::GetDataTypeString(PELORIX_DT_STRING));
-    EXPECT_EQ(rules.Value().Type, PELORIX_DT_STRING);
-    EXPECT_EQ(rules.Value().ElementsNum, 1u);
-    ASSERT_EQ(rules.Value().BufferSize, 1024u);
+    EXPECT_EQ(plxtest::copy(rules.Value().Type), PELORIX_DT_STRING);
+    EXPECT_EQ(plxtest::copy(rules.Value().ElementsNum), 1u);
+    ASSERT_EQ(plxtest::copy(rules.Value().BufferSize), 1024u);
     const auto* bytes = static_cast<const BYTE*>(rules.Value().Buffer);
     EXPECT_TRUE(std::all_of(bytes, bytes + 1024, [](BYTE b) { return b == 0; }));
 }
@@ -98,8 +99,8 @@ TEST(RecipientRules, DeviceInstanceDefaultsToDeviceZero) {
     recipient.Address.MACLength = 1;
     CRecipientRules rules(recipient);
     Choose(rules, kFirst, "device-instance");
-    EXPECT_EQ(rules.Value().Device.Type, 8u);
-    EXPECT_EQ(rules.Value().Device.InstNum, 0u);
+    EXPECT_EQ(plxtest::copy(rules.Value().Device.Type), 8u);
+    EXPECT_EQ(plxtest::copy(rules.Value().Device.InstNum), 0u);
     PELORIX_OBJECT_ID device{8, 0};
     char text[64];
     CBacGeneral::PrintObjectID(text, sizeof text, &device);
@@ -109,7 +110,7 @@ TEST(RecipientRules, DeviceInstanceDefaultsToDeviceZero) {
     dialogs.values.push_back(ScriptedDialogs::Confirm(PELORIX_OBJECT_ID{8, 1234}));
     EXPECT_TRUE(rules.Rows()[0].edit(nullptr));
     EXPECT_EQ(dialogs.labels[0], "device");
-    EXPECT_EQ(rules.Value().Device.InstNum, 1234u);
+    EXPECT_EQ(plxtest::copy(rules.Value().Device.InstNum), 1234u);
 }
 
 TEST(ScaleRules, NeitherKindShowsNothingAndOpensNothing) {
@@ -125,8 +126,8 @@ TEST(ScaleRules, NeitherKindShowsNothingAndOpensNothing) {
     dialogs.values.push_back(ScriptedDialogs::Confirm(1.5));
     EXPECT_TRUE(rules.Rows()[0].edit(nullptr));
     EXPECT_EQ(dialogs.labels[0], "real scale");
-    EXPECT_EQ(rules.Value().Type, 64u);
-    EXPECT_EQ(rules.Value().FloatScale, 1.5);
+    EXPECT_EQ(plxtest::copy(rules.Value().Type), 64u);
+    EXPECT_EQ(plxtest::copy(rules.Value().FloatScale), 1.5);
 }
 
 TEST(EventParameterRules, TypesDefaultsAndTheirDialogs) {
@@ -138,7 +139,7 @@ TEST(EventParameterRules, TypesDefaultsAndTheirDialogs) {
     PELORIX_EVENT_PARAMETER2 value{};
     CEventParameterRules rules(value);
     Choose(rules, kFirst, "floating-limit");
-    EXPECT_EQ(rules.Value().FloatingLimit.Setpoint.Index, -1);
+    EXPECT_EQ(plxtest::copy(rules.Value().FloatingLimit.Setpoint.Index), -1);
 
     ScriptedDialogs dialogs;
     dialogs.values.push_back([](ValueDialogRequest& request) {
@@ -149,7 +150,7 @@ TEST(EventParameterRules, TypesDefaultsAndTheirDialogs) {
     EXPECT_TRUE(rules.Rows()[0].edit(nullptr));
     EXPECT_EQ(dialogs.dialogs[0], ValueDialog::EpFloatingLimit);
     EXPECT_EQ(dialogs.labels[0], "parameter");
-    EXPECT_EQ(rules.Value().FloatingLimit.Deadband, 0.5);
+    EXPECT_EQ(plxtest::copy(rules.Value().FloatingLimit.Deadband), 0.5);
 }
 
 TEST(EventParameterRules, TypesWithoutADialogAreShownOnly) {
@@ -200,8 +201,8 @@ TEST(EpRules, RowsAndLabelsOfEachType) {
     EXPECT_TRUE(rules.Rows()[0].edit(nullptr));
     EXPECT_TRUE(rules.Rows()[2].edit(nullptr));
     EXPECT_EQ(dialogs.labels, (std::vector<std::string>{"time-delay", "high-limit"}));
-    EXPECT_EQ(rules.Value().UnsignedRange.TimeDelay, 30u);
-    EXPECT_EQ(rules.Value().UnsignedRange.UrangeHighLimit, 90u);
+    EXPECT_EQ(plxtest::copy(rules.Value().UnsignedRange.TimeDelay), 30u);
+    EXPECT_EQ(plxtest::copy(rules.Value().UnsignedRange.UrangeHighLimit), 90u);
     EXPECT_EQ(rules.Rows()[2].text(), "90");
 }
 
@@ -216,8 +217,8 @@ TEST(EpRules, ChangeOfStateEditsItsStatesInTheListDialog) {
     ASSERT_EQ(dialogs.captions.size(), 1u);
     ASSERT_EQ(dialogs.dialogs.back(), ValueDialog::PropertyState);
     const PELORIX_EP_CO_STATE& states = rules.Value().COState.Params;
-    ASSERT_EQ(states.Count, 1);
-    EXPECT_EQ(states.PropStates[0].Tag, 8u);
+    ASSERT_EQ(plxtest::copy(states.Count), 1);
+    EXPECT_EQ(plxtest::copy(states.PropStates[0].Tag), 8u);
     Parts kept;
     rules.KeepParts(kept);
     EXPECT_EQ(kept.size(), 1u);
@@ -233,13 +234,13 @@ TEST(SpecialEventRules, PriorityMustBeChosen) {
     EXPECT_EQ(refused->field, kChoiceField + 1);
     Choose(rules, 1, "16");
     EXPECT_FALSE(rules.Accept());
-    EXPECT_EQ(rules.Value().Priority, 16);
+    EXPECT_EQ(plxtest::copy(rules.Value().Priority), 16);
 
     Choose(rules, kFirst, "calendar-reference");
-    EXPECT_EQ(rules.Value().CalRef.Type, 6u);
+    EXPECT_EQ(plxtest::copy(rules.Value().CalRef.Type), 6u);
     Choose(rules, kFirst, "calendar-entry");
-    EXPECT_EQ(rules.Value().CalEntry.Tag, PELORIX_CAL_ENTRY_DATE);
-    EXPECT_EQ(rules.Value().CalEntry.Date.Year, 0xFFFF);
+    EXPECT_EQ(plxtest::copy(rules.Value().CalEntry.Tag), PELORIX_CAL_ENTRY_DATE);
+    EXPECT_EQ(plxtest::copy(rules.Value().CalEntry.Date.Year), 0xFFFF);
 }
 
 TEST(DestinationRules, SevenRowsWithTheirDialogs) {
@@ -271,8 +272,8 @@ TEST(PropertyStateRules, KindChoosesTheEditorAndItsNames) {
     EXPECT_TRUE(rules.Rows()[0].edit(nullptr));
     EXPECT_EQ(dialogs.dialogs[0], ValueDialog::Enumerated);
     EXPECT_EQ(listed, kUnits);
-    EXPECT_EQ(rules.Value().Tag, 10u);
-    EXPECT_EQ(rules.Value().Units, 62u);
+    EXPECT_EQ(plxtest::copy(rules.Value().Tag), 10u);
+    EXPECT_EQ(plxtest::copy(rules.Value().Units), 62u);
 }
 
 TEST(PrescaleRules, EmptyOrNonNumericTextsAreRefusedSilently) {
@@ -287,10 +288,10 @@ TEST(PrescaleRules, EmptyOrNonNumericTextsAreRefusedSilently) {
     const std::optional<Rejection> letters = ApplyPrescale({"5", "x"}, prescale);
     ASSERT_TRUE(letters);
     EXPECT_EQ(letters->field, kModuloDivideField);
-    EXPECT_EQ(prescale.Multiplier, 3u);
+    EXPECT_EQ(plxtest::copy(prescale.Multiplier), 3u);
     EXPECT_FALSE(ApplyPrescale({"5", "6"}, prescale));
-    EXPECT_EQ(prescale.Multiplier, 5u);
-    EXPECT_EQ(prescale.ModuloDivide, 6u);
+    EXPECT_EQ(plxtest::copy(prescale.Multiplier), 5u);
+    EXPECT_EQ(plxtest::copy(prescale.ModuloDivide), 6u);
 }
 
 } // namespace

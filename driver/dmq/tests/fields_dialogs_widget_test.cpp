@@ -12,6 +12,7 @@
 
 #include "FieldsDlg.h"
 #include "dialog_picture.h"
+#include "plx_packed.h"
 #include "plx_prompt_doubles.h"
 #include "qt_offscreen.h"
 #include "scripted_dialogs.h"
@@ -34,9 +35,9 @@ TEST(FieldsDialogsWidget, RowRefreshesAfterItsDialog) {
     dialogs.values.push_back(ScriptedDialogs::Confirm(DWORD{42}));
     dialog.Row(4)->Button()->click();
     EXPECT_EQ(dialog.Row(4)->Text()->text(), "42");
-    EXPECT_EQ(destination.ProcessID, 7u);
+    EXPECT_EQ(plxtest::copy(destination.ProcessID), 7u);
     dialog.accept();
-    EXPECT_EQ(destination.ProcessID, 42u);
+    EXPECT_EQ(plxtest::copy(destination.ProcessID), 42u);
 }
 
 TEST(FieldsDialogsWidget, SetpointReferenceButtonFollowsPresent) {
@@ -51,7 +52,7 @@ TEST(FieldsDialogsWidget, SetpointReferenceButtonFollowsPresent) {
     dialog.Check(0)->setChecked(true);
     EXPECT_TRUE(dialog.Row(0)->Button()->isEnabled());
     dialog.accept();
-    EXPECT_EQ(reference.Present, 1);
+    EXPECT_EQ(plxtest::copy(reference.Present), 1);
 }
 
 TEST(FieldsDialogsWidget, SpecialEventWithoutPriorityStaysOpenSilently) {
@@ -70,7 +71,7 @@ TEST(FieldsDialogsWidget, SpecialEventWithoutPriorityStaysOpenSilently) {
     dialog.Choice(1)->setCurrentIndex(9);
     emit dialog.Choice(1)->activated(9);
     dialog.accept();
-    EXPECT_EQ(event.Priority, 10);
+    EXPECT_EQ(plxtest::copy(event.Priority), 10);
 }
 
 TEST(FieldsDialogsWidget, PrescaleEmptyFieldStaysOpenSilently) {
@@ -86,11 +87,11 @@ TEST(FieldsDialogsWidget, PrescaleEmptyFieldStaysOpenSilently) {
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(errors.asked().empty());
-    EXPECT_EQ(prescale.Multiplier, 2u);
+    EXPECT_EQ(plxtest::copy(prescale.Multiplier), 2u);
     dialog.ModuloDivide()->SetText("9");
     dialog.accept();
-    EXPECT_EQ(prescale.Multiplier, 5u);
-    EXPECT_EQ(prescale.ModuloDivide, 9u);
+    EXPECT_EQ(plxtest::copy(prescale.Multiplier), 5u);
+    EXPECT_EQ(plxtest::copy(prescale.ModuloDivide), 9u);
 }
 
 TEST(FieldsDialogsWidget, TimeValueChangesTheCallersValueOnlyOnOk) {
@@ -116,7 +117,7 @@ TEST(FieldsDialogsWidget, TimeValueChangesTheCallersValueOnlyOnOk) {
         EXPECT_EQ(dialog.Row(1)->Text()->text(), "9");
         dialog.reject();
     }
-    EXPECT_EQ(value.Value.Buffer, original.Buffer);
+    EXPECT_EQ(plxtest::copy(value.Value.Buffer), plxtest::copy(original.Buffer));
     EXPECT_EQ(*static_cast<DWORD*>(original.Buffer), 5u);
     EXPECT_TRUE(parts.empty());
 
@@ -127,7 +128,7 @@ TEST(FieldsDialogsWidget, TimeValueChangesTheCallersValueOnlyOnOk) {
     dialogs.values.push_back(answer);
     dialog.Row(1)->Button()->click();
     dialog.accept();
-    EXPECT_NE(value.Value.Buffer, original.Buffer);
+    EXPECT_NE(plxtest::copy(value.Value.Buffer), plxtest::copy(original.Buffer));
     EXPECT_EQ(*static_cast<DWORD*>(value.Value.Buffer), 9u);
     EXPECT_EQ(*static_cast<DWORD*>(original.Buffer), 5u);
     EXPECT_EQ(parts.size(), 1u);
@@ -149,7 +150,7 @@ TEST(FieldsDialogsWidget, BitStringListAndLength) {
     ASSERT_EQ(free.List()->topLevelItemCount(), 12);
     free.List()->topLevelItem(2)->setCheckState(0, Qt::Checked);
     free.accept();
-    EXPECT_EQ(bits.BitCount, 12u);
+    EXPECT_EQ(plxtest::copy(bits.BitCount), 12u);
     EXPECT_EQ(bits.Bits[0], 0x20);
 }
 

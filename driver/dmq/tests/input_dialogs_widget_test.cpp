@@ -18,6 +18,7 @@
 #include "TypeEditors.h"
 #include "ValueDialogs.h"
 #include "dialog_picture.h"
+#include "plx_packed.h"
 #include "plx_prompt_doubles.h"
 #include "qt_offscreen.h"
 
@@ -104,8 +105,8 @@ TEST(InputDialogsWidget, CancelLeavesTheValue) {
     ExpectRefused(dialog, errors, "Invalid real value", dialog.Edit());
     dialog.Edit()->setText("");
     dialog.reject();
-    EXPECT_EQ(cov.Type, PELORIX_DT_REAL);
-    EXPECT_EQ(cov.IncValue, 2.0);
+    EXPECT_EQ(plxtest::copy(cov.Type), PELORIX_DT_REAL);
+    EXPECT_EQ(plxtest::copy(cov.IncValue), 2.0);
     Picture(dialog, "input_client_cov");
 
     BYTE flag = 1;
@@ -155,9 +156,9 @@ TEST(InputDialogsWidget, DateTimeFieldsFollowTheFlags) {
     dialog.Day()->setCurrentIndex(0);
     dialog.Month()->setCurrentIndex(0);
     dialog.accept();
-    EXPECT_EQ(date.Year, 0xFFFF);
-    EXPECT_EQ(date.DayOfMonth, 255);
-    EXPECT_EQ(date.Month, 0u);
+    EXPECT_EQ(plxtest::copy(date.Year), 0xFFFF);
+    EXPECT_EQ(plxtest::copy(date.DayOfMonth), 255);
+    EXPECT_EQ(plxtest::copy(date.Month), 0u);
 
     PELORIX_DATE onlyDate{};
     PELORIX_TIME unused{};
@@ -184,7 +185,7 @@ TEST(InputDialogsWidget, AddressStopsAtTheFirstEmptyMacEdit) {
     dialog.Mac(2)->clear();
     dialog.Mac(4)->setText("99");
     dialog.accept();
-    EXPECT_EQ(address.MACLength, 2u);
+    EXPECT_EQ(plxtest::copy(address.MACLength), 2u);
     EXPECT_TRUE(errors.asked().empty());
 }
 
@@ -275,11 +276,11 @@ TEST(InputDialogsWidget, ObjectReferenceRefusesAndRefillsProperties) {
     dialog.Index()->setText("x");
     dialog.accept();
     ExpectRefused(dialog, errors, "Invalid array index", dialog.Index());
-    EXPECT_EQ(value.ObjID.Type, 2u);
+    EXPECT_EQ(plxtest::copy(value.ObjID.Type), 2u);
     dialog.Index()->clear();
     dialog.accept();
-    EXPECT_EQ(value.ObjID.Type, 130u);
-    EXPECT_EQ(value.PropID, 85u);
+    EXPECT_EQ(plxtest::copy(value.ObjID.Type), 130u);
+    EXPECT_EQ(plxtest::copy(value.PropID), 85u);
 
     PELORIX_DEV_OBJ_PROP_REFERENCE bare{};
     CInputObjectRefDlg identifier("object-identifier", bare, false, false, errors);
@@ -299,7 +300,7 @@ TEST(InputDialogsWidget, ObjectIdentifierEditorWritesOnlyTheIdentifier) {
         dialog.accept();
     });
     ASSERT_TRUE(editor.Edit(nullptr, *contents));
-    ASSERT_EQ(contents->BufferSize, sizeof(PELORIX_OBJECT_ID));
+    ASSERT_EQ(plxtest::copy(contents->BufferSize), sizeof(PELORIX_OBJECT_ID));
     EXPECT_EQ(static_cast<PELORIX_OBJECT_ID*>(contents->Buffer)->Type, 130u);
     EXPECT_EQ(static_cast<PELORIX_OBJECT_ID*>(contents->Buffer)->InstNum, 77u);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InputRules.h"
+#include "plx_packed.h"
 
 using namespace dmq::input;
 
@@ -39,12 +40,12 @@ TEST(InputRules, RealTextReadsBackAsTheSameValue) {
 TEST(InputRules, ClientCovKindFollowsTheText) {
     const std::optional<PELORIX_CLIENT_COV> none = ClientCovFromText("");
     ASSERT_TRUE(none);
-    EXPECT_EQ(none->Type, 0u);
-    EXPECT_EQ(none->IncValue, 0.0);
+    EXPECT_EQ(plxtest::copy(none->Type), 0u);
+    EXPECT_EQ(plxtest::copy(none->IncValue), 0.0);
     const std::optional<PELORIX_CLIENT_COV> half = ClientCovFromText("0.5");
     ASSERT_TRUE(half);
-    EXPECT_EQ(half->Type, 64u);
-    EXPECT_EQ(half->IncValue, 0.5);
+    EXPECT_EQ(plxtest::copy(half->Type), 64u);
+    EXPECT_EQ(plxtest::copy(half->IncValue), 0.5);
     EXPECT_FALSE(ClientCovFromText("x"));
 
     EXPECT_EQ(ClientCovText(PELORIX_CLIENT_COV{0, 7.0}), "");
@@ -80,15 +81,15 @@ TEST(InputRules, DateFieldsPresetAndApply) {
     fields.day = 0;
     fields.month = 0;
     ASSERT_FALSE(ApplyDateTime(fields, true, true, date, time));
-    EXPECT_EQ(date.Year, 2024);
-    EXPECT_EQ(date.DayOfMonth, 255);
-    EXPECT_EQ(date.Month, 0u);
-    EXPECT_EQ(time.Minute, 255);
-    EXPECT_EQ(time.Hundredths, 50);
+    EXPECT_EQ(plxtest::copy(date.Year), 2024);
+    EXPECT_EQ(plxtest::copy(date.DayOfMonth), 255);
+    EXPECT_EQ(plxtest::copy(date.Month), 0u);
+    EXPECT_EQ(plxtest::copy(time.Minute), 255);
+    EXPECT_EQ(plxtest::copy(time.Hundredths), 50);
 
     fields.year = "";
     ASSERT_FALSE(ApplyDateTime(fields, true, false, date, time));
-    EXPECT_EQ(date.Year, 0xFFFF);
+    EXPECT_EQ(plxtest::copy(date.Year), 0xFFFF);
 
     fields.year = "20x4";
     date.Year = 1999;
@@ -96,7 +97,7 @@ TEST(InputRules, DateFieldsPresetAndApply) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text, "Invalid year");
     EXPECT_EQ(refused->field, kYearField);
-    EXPECT_EQ(date.Year, 1999);
+    EXPECT_EQ(plxtest::copy(date.Year), 1999);
 }
 
 TEST(InputRules, DateOutsideTheListsShowsUnspecified) {
@@ -117,9 +118,9 @@ TEST(InputRules, AddressTakesMacBytesUntilTheFirstEmptyEdit) {
     fields.network = "70000";
     fields.mac = {"192", "300", "", "7", "8", "", ""};
     const PELORIX_ADDRESS address = AddressOf(fields);
-    EXPECT_EQ(address.Remote, 1);
-    EXPECT_EQ(address.NetworkNumber, static_cast<WORD>(70000));
-    EXPECT_EQ(address.MACLength, 2u);
+    EXPECT_EQ(plxtest::copy(address.Remote), 1);
+    EXPECT_EQ(plxtest::copy(address.NetworkNumber), static_cast<WORD>(70000));
+    EXPECT_EQ(plxtest::copy(address.MACLength), 2u);
     EXPECT_EQ(address.MAC[0], 192);
     EXPECT_EQ(address.MAC[1], static_cast<BYTE>(300));
 
@@ -203,32 +204,32 @@ TEST(ObjectRefRules, ChecksInOrderAndWritesOnlyWhenAllPass) {
         ASSERT_TRUE(refused) << each.refusal;
         EXPECT_EQ(refused->text, each.refusal);
         EXPECT_EQ(refused->field, each.field);
-        EXPECT_EQ(value.ObjID.InstNum, 3u);
+        EXPECT_EQ(plxtest::copy(value.ObjID.InstNum), 3u);
     }
 
     PELORIX_DEV_OBJ_PROP_REFERENCE value = Reference();
     ASSERT_FALSE(rules.Apply({"4194303", "130", "", "77", "4"}, value));
-    EXPECT_EQ(value.DevPresent, 1);
-    EXPECT_EQ(value.Dev.Type, 8u);
-    EXPECT_EQ(value.Dev.InstNum, 4194303u);
-    EXPECT_EQ(value.ObjID.Type, 130u);
-    EXPECT_EQ(value.ObjID.InstNum, 0u);
-    EXPECT_EQ(value.PropID, 77u);
-    EXPECT_EQ(value.Index, 4);
+    EXPECT_EQ(plxtest::copy(value.DevPresent), 1);
+    EXPECT_EQ(plxtest::copy(value.Dev.Type), 8u);
+    EXPECT_EQ(plxtest::copy(value.Dev.InstNum), 4194303u);
+    EXPECT_EQ(plxtest::copy(value.ObjID.Type), 130u);
+    EXPECT_EQ(plxtest::copy(value.ObjID.InstNum), 0u);
+    EXPECT_EQ(plxtest::copy(value.PropID), 77u);
+    EXPECT_EQ(plxtest::copy(value.Index), 4);
 
     ASSERT_FALSE(rules.Apply({"", "analog-value", "9", "present-value", ""}, value));
-    EXPECT_EQ(value.DevPresent, 0);
-    EXPECT_EQ(value.Index, -1);
-    EXPECT_EQ(value.PropID, kPresentValue);
+    EXPECT_EQ(plxtest::copy(value.DevPresent), 0);
+    EXPECT_EQ(plxtest::copy(value.Index), -1);
+    EXPECT_EQ(plxtest::copy(value.PropID), kPresentValue);
 }
 
 TEST(ObjectRefRules, HiddenFieldsAreNotChecked) {
     const CObjectRefRules rules(false, false);
     PELORIX_DEV_OBJ_PROP_REFERENCE value = Reference();
     ASSERT_FALSE(rules.Apply({"junk", "device", "12", "junk", "junk"}, value));
-    EXPECT_EQ(value.ObjID.Type, 8u);
-    EXPECT_EQ(value.ObjID.InstNum, 12u);
-    EXPECT_EQ(value.PropID, kPresentValue);
+    EXPECT_EQ(plxtest::copy(value.ObjID.Type), 8u);
+    EXPECT_EQ(plxtest::copy(value.ObjID.InstNum), 12u);
+    EXPECT_EQ(plxtest::copy(value.PropID), kPresentValue);
 }
 
 TEST(ObjectRefRules, TypeChangeKeepsThePropertyOrShowsItsNumber) {

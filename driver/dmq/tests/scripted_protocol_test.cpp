@@ -3,6 +3,7 @@
 // prove nothing.
 #include <gtest/gtest.h>
 
+#include "plx_packed.h"
 #include "scripted_protocol.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST(ScriptedProtocol, StreamReadsEndWhereTheDeviceSaysAndAreRecorded) {
     result.StreamData.BufferSize = sizeof buffer;
     const PELORIX_OBJECT_ID id{PLX_OBJ_FILE, 1};
     ASSERT_EQ(device.ReadFile(handle, id, &spec, &result, nullptr), PELORIX_STATUS_OK);
-    EXPECT_EQ(result.StreamData.Count, 2u);
+    EXPECT_EQ(plxtest::copy(result.StreamData.Count), 2u);
     EXPECT_TRUE(result.EndOfFile);
     EXPECT_EQ(device.Calls(), std::vector<std::string>{"ReadFile 10:1 stream 4 4"});
 }
@@ -45,7 +46,7 @@ TEST(ScriptedProtocol, ScriptFailsChosenCallsAndPropertiesLandInCallerBuffers) {
     ASSERT_TRUE(device.InitContentsToBuf(&value, &file, sizeof file));
     ASSERT_EQ(device.ReadProperty(handle, self, PLX_PROP_CONFIGURATION_FILES, 1, value, nullptr),
               PELORIX_STATUS_OK);
-    EXPECT_EQ(file.InstNum, 5u);
+    EXPECT_EQ(plxtest::copy(file.InstNum), 5u);
     EXPECT_EQ(device.ReadProperty(handle, self, PLX_PROP_CONFIGURATION_FILES, 2, value, nullptr),
               PELORIX_STATUS_TIMEOUT);
 }

@@ -25,6 +25,7 @@
 #include "brx_sim.h"
 #include "client_test_support.h"
 #include "driver_state.h"
+#include "plx_packed.h"
 #include "plx_testenv.h"
 #include "plxenums.h"
 
@@ -273,11 +274,11 @@ TEST_F(AlarmRouting, ABufferReadyNotificationRequestsTheTransferOfItsTrendLog) {
               std::string::npos);
     std::lock_guard hold(lock);
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->ObjID.Type, static_cast<uint32_t>(PLX_OBJ_TREND_LOG));
-    EXPECT_EQ(got->ObjID.InstNum, 7u);
-    EXPECT_EQ(got->DevPresent, 1);
-    EXPECT_EQ(got->Dev.Type, static_cast<uint32_t>(PLX_OBJ_DEVICE));
-    EXPECT_EQ(got->Dev.InstNum, 12u);
+    EXPECT_EQ(plxtest::copy(got->ObjID.Type), static_cast<uint32_t>(PLX_OBJ_TREND_LOG));
+    EXPECT_EQ(plxtest::copy(got->ObjID.InstNum), 7u);
+    EXPECT_EQ(plxtest::copy(got->DevPresent), 1);
+    EXPECT_EQ(plxtest::copy(got->Dev.Type), static_cast<uint32_t>(PLX_OBJ_DEVICE));
+    EXPECT_EQ(plxtest::copy(got->Dev.InstNum), 12u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "client_test_support.h"
 #include "plugin_loader.h"
+#include "plx_packed.h"
 
 namespace {
 
@@ -52,14 +53,14 @@ TEST_F(Entry, InfoWritesItsFieldsAndLeavesTheRest) {
     std::memset(&info, 0xA5, sizeof info);
     brxtest::StderrCapture err;
     EXPECT_EQ(plugin_.call(&context_, XDI_OP_INFO, &info), 0);
-    EXPECT_EQ(info.value82, 82u);
-    ASSERT_NE(info.title, nullptr);
+    EXPECT_EQ(plxtest::copy(info.value82), 82u);
+    ASSERT_NE(plxtest::copy(info.title), nullptr);
     EXPECT_STREQ(info.title, "BACnet Client");
-    ASSERT_NE(info.banner, nullptr);
+    ASSERT_NE(plxtest::copy(info.banner), nullptr);
     EXPECT_NE(std::strstr(info.banner, "BACnet"), nullptr);
-    EXPECT_EQ(info.value16, 16u);
-    EXPECT_EQ(info.value2, 2u);
-    EXPECT_EQ(info.value36, 36u);
+    EXPECT_EQ(plxtest::copy(info.value16), 16u);
+    EXPECT_EQ(plxtest::copy(info.value2), 2u);
+    EXPECT_EQ(plxtest::copy(info.value36), 36u);
     for (unsigned char b : info.reserved)
         EXPECT_EQ(b, 0xA5);
     EXPECT_NE(err.text().find("BACnet: Info, XDIDRIVER, GetXdiInfo enter"), std::string::npos);

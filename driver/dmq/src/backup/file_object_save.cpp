@@ -62,7 +62,8 @@ bool CDeviceBackup::SaveStream(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& 
             Report("ReadFile", read, error);
             return false;
         }
-        const uint32_t count = std::min<uint32_t>(result.StreamData.Count, transfer);
+        const uint32_t reported = result.StreamData.Count;
+        const uint32_t count = std::min(reported, transfer);
         if (!out.WriteBytes(buffer.data(), count))
             return false;
         position += count;

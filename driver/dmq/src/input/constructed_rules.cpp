@@ -552,7 +552,8 @@ CBitStringRules::CBitStringRules(const PELORIX_BIT_STRING& value, PELORIX_PROPER
     : m_lengthChosen(property == CValueEditor::kNoProperty) {
     PELORIX_BIT_STRING bits = value;
     if (m_lengthChosen) {
-        const unsigned count = std::min<unsigned>(bits.BitCount, kLongest);
+        const unsigned length = bits.BitCount;
+        const unsigned count = std::min<unsigned>(length, kLongest);
         for (unsigned bit = 0; bit < count; ++bit)
             m_names.push_back("bit-" + std::to_string(bit));
     } else {

@@ -223,7 +223,8 @@ AddressFields AddressFieldsOf(const PELORIX_ADDRESS& address) {
     AddressFields fields;
     fields.remote = address.Remote != 0;
     fields.network = std::to_string(address.NetworkNumber);
-    const DWORD length = std::min<DWORD>(address.MACLength, kMacEdits);
+    const DWORD macLength = address.MACLength;
+    const DWORD length = std::min<DWORD>(macLength, kMacEdits);
     for (DWORD at = 0; at < length; ++at)
         fields.mac[at] = std::to_string(address.MAC[at]);
     return fields;

@@ -47,8 +47,9 @@ bool CValueEditor::EditWithDialog(QWidget* parent, CPropertyContents& contents,
                                   ValueDialogRequest request) const {
     const uint32_t size = GetValueSize(nullptr);
     std::vector<std::byte> value(size);
+    const uint32_t held = contents.BufferSize;
     if (contents.Type != PELORIX_DT_NULL && contents.Buffer != nullptr)
-        std::memcpy(value.data(), contents.Buffer, std::min(size, contents.BufferSize));
+        std::memcpy(value.data(), contents.Buffer, std::min(size, held));
     request.label = GetName();
     request.value = value.data();
     request.size = size;
