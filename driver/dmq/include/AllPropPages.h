@@ -49,11 +49,18 @@ struct PLX_EXPORT HistoryBound {
 };
 
 struct PLX_EXPORT HistoryDeviceItem {
+    // The definition modes.
+    static constexpr uint32_t kTrendObjects = 0;
+    static constexpr uint32_t kDataObjects = 1;
+    // The limit kinds.
+    static constexpr uint32_t kByRecordCount = 0;
+    static constexpr uint32_t kByTransferTime = 1;
+
     std::string deviceName;
     uint32_t force2001 = 0;
-    uint32_t definitionMode = 0; // 0 trend objects, 1 data objects
+    uint32_t definitionMode = kTrendObjects;
     uint32_t limitSession = 0;
-    uint32_t limitKind = 0; // 0 record count, 1 transfer time
+    uint32_t limitKind = kByRecordCount;
     uint32_t limit = 100;
     std::vector<std::string> objectNames;
 };

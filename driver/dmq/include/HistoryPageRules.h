@@ -32,12 +32,12 @@ namespace dmq::history {
 inline constexpr uint8_t kNoHostClient = 255;
 // The stored control-tag id that subscribes nothing.
 inline constexpr uint32_t kNoControlTag = 0xFFFFFFFF;
-// The definition modes of a device entry.
-inline constexpr int kTrendObjects = 0;
-inline constexpr int kDataObjects = 1;
-// The limit kinds.
-inline constexpr int kByRecordCount = 0;
-inline constexpr int kByTransferTime = 1;
+// The definition modes and limit kinds of a device entry, as the page's
+// controls hold them (-1 for none).
+inline constexpr int kTrendObjects = static_cast<int>(HistoryDeviceItem::kTrendObjects);
+inline constexpr int kDataObjects = static_cast<int>(HistoryDeviceItem::kDataObjects);
+inline constexpr int kByRecordCount = static_cast<int>(HistoryDeviceItem::kByRecordCount);
+inline constexpr int kByTransferTime = static_cast<int>(HistoryDeviceItem::kByTransferTime);
 inline constexpr int kLimitMinimum = 1;
 inline constexpr int kLimitMaximum = 100000;
 inline constexpr int kLimitLength = 6;

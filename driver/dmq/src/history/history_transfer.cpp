@@ -15,9 +15,6 @@ namespace {
 
 constexpr const char* kClientName = "BACnetHistoryManager";
 constexpr uint32_t kClientStopMs = 10000;
-constexpr uint32_t kLimitByRecords = 0;
-constexpr uint32_t kLimitByTime = 1;
-constexpr uint32_t kTrendObjects = 0;
 constexpr uint32_t kNoArrayIndex = 0xFFFFFFFF;
 
 // The object types whose present-value a trend log of data objects logs.
@@ -175,7 +172,8 @@ void CHistoryTransfer::TransferDevice(const HistoryDeviceItem& entry) {
     run.entry = &entry;
     run.device = device;
     run.start = std::chrono::steady_clock::now();
-    const bool byRecords = entry.limitSession != 0 && entry.limitKind == kLimitByRecords;
+    const bool byRecords =
+        entry.limitSession != 0 && entry.limitKind == HistoryDeviceItem::kByRecordCount;
     if (byRecords && entry.limit == 0) {
         // Asking for no record would read nothing forever; the limit is
         // reached before the first request.
@@ -230,7 +228,7 @@ void CHistoryTransfer::BuildObjects(CHistoryDevice& device) {
 }
 
 CHistoryTrend* CHistoryTransfer::FindTrend(const DeviceRun& run, const std::string& name) {
-    if (run.entry->definitionMode == kTrendObjects) {
+    if (run.entry->definitionMode == HistoryDeviceItem::kTrendObjects) {
         CHistoryTrend* trend = FindByName(trends_, name);
         if (trend == nullptr) {
             manager_.LogError("Trend object not found (" + name + ")");
@@ -394,7 +392,7 @@ void CHistoryTransfer::CheckLimits(DeviceRun& run, uint32_t count) {
     const HistoryDeviceItem& entry = *run.entry;
     if (entry.limitSession == 0)
         return;
-    if (entry.limitKind == kLimitByTime) {
+    if (entry.limitKind == HistoryDeviceItem::kByTransferTime) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                                  std::chrono::steady_clock::now() - run.start)
                                  .count();
