@@ -441,7 +441,7 @@ TEST_F(HistoryPageTest, GatherBeforeTheFirstShowKeepsDeviceAndControlTag) {
 TEST_F(HistoryPageTest, GetHistoryShowsProgressAndTheEndReport) {
     AddEntry("1200", {"TL1"});
     settings_.selectedDevice = "1200";
-    CHistoryPage& page = Shown();
+    Shown();
     std::string progressText;
     int progressValue = -1;
     boxes_.onAsk = [&](const std::string&) {
