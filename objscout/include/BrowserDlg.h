@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QSplitter;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -55,6 +56,7 @@ public:
 
     // BrowserView
     void StartTimer(int milliseconds) override;
+    void StartLinkWatch(int milliseconds) override;
     void ListsChanged() override;
     void ValueChanged() override;
     bool AskWhoIs(WhoIsChoice& choice) override;
@@ -82,6 +84,8 @@ private:
     void UpdateBookmarkMenu();
     void ApplyPlacement(const WindowPlacement& placement);
     WindowPlacement Placement() const;
+    void ApplyPanes(const PaneSizes& panes);
+    PaneSizes Panes() const;
     void FillDeviceList();
     void FillObjectList();
     void FillPropertyList();
@@ -97,6 +101,7 @@ private:
     bool finished_ = false;
     bool filling_ = false;
     QTimer* timer_;
+    QTimer* linkWatch_;
     QTreeWidget* devices_;
     QTreeWidget* objects_;
     QTreeWidget* properties_;
@@ -107,6 +112,11 @@ private:
     QLineEdit* filter_;
     QLabel* valueType_;
     QPlainTextEdit* value_;
+    // The bar between the lists and the value field (1141), and the one
+    // between the device and property lists and the object list (1140).
+    QSplitter* rows_;
+    QSplitter* columns_;
+    QAction* setNull_ = nullptr;
     QMenu* bookmarkMenu_ = nullptr;
     QMenu* deviceMenu_ = nullptr;
     QMenu* objectMenu_ = nullptr;

@@ -1,8 +1,9 @@
 // The rules of the browser's main window, without widgets: the position
 // slots and the selection, the object filter, the one pending action run by
 // timer 1, the list fills and their counts, the value display, the write
-// and set-to-null flows, the bookmarks, Who-Is and Refresh, and the texts
-// of menus and info tips. Used on the window thread only.
+// and set-to-null flows, the bookmarks, Who-Is and Refresh, the texts of
+// menus and info tips, and the watch that keeps the link to the service.
+// Used on the window thread only.
 #pragma once
 
 #include <array>
@@ -16,6 +17,7 @@
 #include "BrowserView.h"
 #include "PropertyValuesFile.h"
 #include "ReportLists.h"
+#include "ServiceLink.h"
 #include "StatusReport.h"
 #include "TimeSyncRules.h"
 
@@ -53,7 +55,8 @@ public:
     BrowserPresenter(BrowserStack& stack, BrowserView& view, plxprompt::MessageBox& box);
 
     // Client start with the loaded settings (ClientInit, the APDU defaults,
-    // the I-Am hook), the device list, and the first Who-Is deferred.
+    // the I-Am hook), the device list, the first Who-Is deferred, and the
+    // watch of the link to the service started.
     void Start(const BrowserSettings& settings, PelorixHookProc iAmHook);
     // Client stop: the hook removed, the APDU properties in force read back
     // (kept as loaded when that fails), the library closed; the slots and
@@ -63,6 +66,9 @@ public:
     // Timer 1 fired: runs the pending action, unless a long read is still
     // running, which it then waits for.
     void OnTimer();
+    // The watch of the link fired: a lost link is restored, and the value
+    // shown is read again once it is back.
+    void OnLinkWatch();
     // A device of an I-Am, on the window thread.
     void DeviceFound(std::unique_ptr<CBrowserDevice> device);
 
@@ -98,7 +104,11 @@ public:
     void SetClock(BrowserClock clock) { clock_ = std::move(clock); }
     void RefreshFlow();
     void WriteFlow();
+    // Only for a present-value of an object with a priority array (a null
+    // gives up a command); elsewhere a box says why nothing was written.
     void SetNullFlow();
+    // Whether Set to null applies to the current property.
+    bool CanSetNull() const;
     void GoToBookmark(int slot);
     void SaveBookmark(int slot);
     void ClearBookmark(int slot);
@@ -124,6 +134,7 @@ public:
     const WhoHasChoice& WhoHasParameters() const { return whoHas_; }
     const PELORIX_ENRL_FILTER& EnrollmentFilter() const { return enrollmentFilter_; }
     CBrowserClient& Client() { return client_; }
+    ServiceLink& Link() { return link_; }
     // The device of the current selection; null when none.
     const CBrowserDevice* SelectedDevice() const { return CurrentDevice(); }
     StatusReporter& Reporter() { return report_; }
@@ -151,6 +162,7 @@ private:
     // commandable present-value. False when the user skipped the write.
     std::optional<PELORIX_STATUS> Write(CBrowserDevice& device, PELORIX_PROPERTY_CONTENTS& value);
     CBrowserDevice* CurrentDevice() const;
+    CBrowserObject* CurrentObject() const;
     // Slot 0's object becomes id; the object list is filled anew.
     void GoToObject(const PELORIX_OBJECT_ID& id);
     // Waits for I-Have answers with the please-wait dialog.
@@ -169,6 +181,8 @@ private:
 
     BrowserView& view_;
     StatusReporter report_;
+    // Every request of the client goes through the link.
+    ServiceLink link_;
     CBrowserClient client_;
     std::array<Position, kPositionSlots> slots_{};
     Position current_;

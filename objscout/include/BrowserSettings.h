@@ -1,6 +1,7 @@
-// The browser's settings file "objscout.xml" (window placement, the return
-// position and bookmarks, the client library's APDU properties) and the tree
-// export "BACnetTree.xml" of what was discovered.
+// The browser's settings file "objscout.xml" (window placement and the
+// sizes of its panes, the return position and bookmarks, the client
+// library's APDU properties) and the tree export "BACnetTree.xml" of what was
+// discovered.
 #pragma once
 
 #include <array>
@@ -34,9 +35,21 @@ struct WindowPlacement {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// Where the window's two splitter bars stand, as the sizes of the panes on
+// either side: the lists above the value field, and the device and property
+// lists beside the object list. Each size is 1..kMaxPaneSize pixels.
+struct PaneSizes {
+    int32_t listsHeight = 0, valueHeight = 0;
+    int32_t leftWidth = 0, rightWidth = 0;
+    bool operator==(const PaneSizes&) const = default;
+};
+inline constexpr int32_t kMaxPaneSize = 32767;
+
 struct BrowserSettings {
     // Set only when the file held all ten placement values.
     std::optional<WindowPlacement> placement;
+    // Set only when the file held all four sizes, each within its bounds.
+    std::optional<PaneSizes> panes;
     std::array<Position, kPositionSlots> positions{};
     PELORIX_APDU_PROP apdu{};
 };

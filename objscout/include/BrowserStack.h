@@ -27,6 +27,10 @@ public:
     virtual PELORIX_STATUS SetHook(PELORIX_HOOK_KIND kind, PelorixHookProc hook) = 0;
     virtual bool GetDefaultAPDUProperties(PELORIX_APDU_PROP& props) = 0;
     virtual bool SetDefaultAPDUProperties(const PELORIX_APDU_PROP& props) = 0;
+    // True once the library's link to the service is lost (the service
+    // stopped, died or restarted): every request fails from then on until
+    // the library is closed and started again (PelorixLinkLost).
+    virtual bool LinkLost() = 0;
 
     // Unconfirmed requests. Limits: both -1 for no range.
     virtual PELORIX_STATUS WhoIs(const PELORIX_ADDRESS& destination, int32_t low, int32_t high) = 0;

@@ -64,6 +64,9 @@ public:
     // (Re)starts timer 1 as a single shot; when it fires the window calls
     // BrowserPresenter::OnTimer.
     virtual void StartTimer(int milliseconds) = 0;
+    // (Re)starts the watch of the link to the service as a single shot;
+    // when it fires the window calls BrowserPresenter::OnLinkWatch.
+    virtual void StartLinkWatch(int milliseconds) = 0;
     // The rows, counts, filters or current selection changed.
     virtual void ListsChanged() = 0;
     // The value text or its data-type name changed.

@@ -13,6 +13,7 @@ public:
     PELORIX_STATUS SetHook(PELORIX_HOOK_KIND kind, PelorixHookProc hook) override;
     bool GetDefaultAPDUProperties(PELORIX_APDU_PROP& props) override;
     bool SetDefaultAPDUProperties(const PELORIX_APDU_PROP& props) override;
+    bool LinkLost() override;
     PELORIX_STATUS WhoIs(const PELORIX_ADDRESS& destination, int32_t low, int32_t high) override;
     PELORIX_STATUS WhoHas(const PELORIX_ADDRESS& destination, int32_t low, int32_t high,
                           const PELORIX_WHO_HAS_PARAM& param) override;

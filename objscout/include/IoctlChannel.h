@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "BrowserStack.h"
+#include "ServiceLink.h"
 
 namespace objscout {
 
@@ -47,17 +47,19 @@ private:
     PELORIX_IOREQ handle_;
 };
 
-// The exchanges through the stack seam: in the local service without a
-// target, else in the target device.
+// The exchanges through the browser's link to the service: in the local
+// service without a target, else in the target device. A lost link is
+// restored before the request is made, since the request belongs to the
+// library that makes it.
 class StackIoctlChannel : public IoctlChannel {
 public:
-    StackIoctlChannel(BrowserStack& stack, std::optional<PELORIX_ADDRESS> target)
-        : stack_(stack), target_(target) {}
+    StackIoctlChannel(ServiceLink& link, std::optional<PELORIX_ADDRESS> target)
+        : link_(link), target_(target) {}
     PELORIX_STATUS Exchange(uint32_t code, std::span<const uint32_t> arguments,
                             const Reader& read) override;
 
 private:
-    BrowserStack& stack_;
+    ServiceLink& link_;
     std::optional<PELORIX_ADDRESS> target_;
 };
 

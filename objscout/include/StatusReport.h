@@ -14,7 +14,9 @@ namespace objscout {
 
 // "%s:\r\n%s (%d)" with the operation, the status text and the status; with
 // detail and status 64, 65 or 66 "\r\n%s (%d)" with the error-code, reject
-// or abort text and number of the error record.
+// or abort text and number of the error record; then, on a line of its own,
+// what the failure means in words (ErrorMeaning), where there is more to say
+// than the codes.
 std::string ErrorText(const std::string& operation, PELORIX_STATUS status,
                       const PELORIX_ERROR* detail);
 

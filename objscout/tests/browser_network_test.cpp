@@ -1,8 +1,9 @@
 // The browser against the real service and the sample server (device 1234,
 // about 300 objects), in a network namespace of the test's own: the sample
 // with its service at 10.1.0.1, the browser's service at 10.1.0.2, the
-// browser itself in this process on the offscreen platform. Who-Has, and IO
-// & NL control of the browser's own service before and after it stops.
+// browser itself in this process on the offscreen platform. Who-Has, IO &
+// NL control of the browser's own service before and after it stops, and
+// reading on after the browser's service restarted.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -72,6 +73,46 @@ protected:
     }
 
     QTreeWidget* List(CBrowserDlg& w, const char* id) { return w.findChild<QTreeWidget*>(id); }
+
+    // The window, once Who-Is (answered as it opens) has listed the sample;
+    // null when it is not listed in time.
+    std::unique_ptr<CBrowserDlg> OpenWithTheSampleListed() {
+        AnswerWhoIs();
+        auto window = Open();
+        const bool listed = plxtest::run_events_until(
+            [&] { return List(*window, "1004")->topLevelItemCount() == 1; }, 20s);
+        return listed ? std::move(window) : nullptr;
+    }
+
+    // Selects the row of the list whose column holds text (the first, or
+    // the one whose next column is next); false when there is none.
+    bool Choose(CBrowserDlg& w, const char* id, const QString& text, int column = 0,
+                const QString& next = {}) {
+        for (QTreeWidgetItem* item : List(w, id)->findItems(text, Qt::MatchExactly, column))
+            if (next.isEmpty() || item->text(column + 1) == next) {
+                item->setSelected(true);
+                return true;
+            }
+        return false;
+    }
+
+    // Reads the selected property again, as a user does by choosing it once
+    // more, and waits for the outcome in the value field.
+    QString ReadAgain(CBrowserDlg& w, QTreeWidgetItem* property) {
+        property->setSelected(false);
+        property->setSelected(true);
+        auto* value = w.findChild<QPlainTextEdit*>("1008");
+        plxtest::run_events_until(
+            [&] { return !value->toPlainText().isEmpty() && value->toPlainText() != "Reading..."; },
+            20s);
+        return value->toPlainText();
+    }
+
+    // Stops the browser's service and starts it again when asked.
+    void StopClientService() {
+        ASSERT_TRUE(client_.service.signal(SIGTERM));
+        ASSERT_TRUE(client_.service.wait_exit());
+    }
     QString Text(CBrowserDlg& w, const char* id) { return w.findChild<QLabel*>(id)->text(); }
 
     testing::ScratchFolder folder_;
@@ -188,11 +229,8 @@ TEST_F(SampleNetwork, WhoHasFindsTheSampleAndIoNlControlShowsThePorts) {
     StartNetwork();
     if (HasFatalFailure())
         return;
-    AnswerWhoIs();
-    auto window = Open();
-    ASSERT_TRUE(plxtest::run_events_until(
-        [&] { return List(*window, "1004")->topLevelItemCount() == 1; }, 20s))
-        << client_.log();
+    auto window = OpenWithTheSampleListed();
+    ASSERT_NE(window, nullptr) << client_.log();
 
     QStringList found;
     QString status, ports, networks;
@@ -233,7 +271,60 @@ TEST_F(SampleNetwork, WhoHasFindsTheSampleAndIoNlControlShowsThePorts) {
     window->OpenIoNlControl(false);
     EXPECT_EQ(ports, "0");
     ASSERT_FALSE(box_.asked().empty());
-    EXPECT_EQ(box_.asked().front().text, "PORT_LIST_GET failed:\r\nService not found");
+    EXPECT_EQ(box_.asked().front().text.rfind("PORT_LIST_GET failed:\r\nService not found\r\n"
+                                              "The Pelorix service is not running",
+                                              0),
+              0u)
+        << box_.asked().front().text;
+}
+
+// The browser's service stops and starts again while the browser runs: a
+// read meanwhile says in words that the service is not running; once it
+// runs, the browser connects again by itself (the value field shows the
+// value again without a touch), and after a quick restart the very next
+// read reaches the device. No box is shown on the way.
+TEST_F(SampleNetwork, ReadsOnAfterItsServiceRestarts) {
+    RUN_INSIDE_NAMESPACE();
+    StartNetwork();
+    if (HasFatalFailure())
+        return;
+    auto window = OpenWithTheSampleListed();
+    ASSERT_NE(window, nullptr) << client_.log();
+    List(*window, "1004")->topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(plxtest::run_events_until(
+        [&] { return Choose(*window, "1005", "analog-output", 1, "1"); }, 60s));
+    QList<QTreeWidgetItem*> present;
+    ASSERT_TRUE(plxtest::run_events_until(
+        [&] {
+            present = List(*window, "1007")->findItems("present-value", Qt::MatchExactly);
+            return !present.isEmpty();
+        },
+        20s));
+    auto* value = window->findChild<QPlainTextEdit*>("1008");
+    const QString shown = ReadAgain(*window, present.front());
+    ASSERT_FALSE(shown.contains("ReadProperty")) << shown.toStdString();
+
+    StopClientService();
+    if (HasFatalFailure())
+        return;
+    const QString away = ReadAgain(*window, present.front());
+    EXPECT_TRUE(away.startsWith("ReadProperty:\nService not found (2)\nThe Pelorix service is "
+                                "not running"))
+        << away.toStdString();
+    EXPECT_TRUE(away.contains("connects to it again by itself")) << away.toStdString();
+
+    ASSERT_TRUE(client_.start()) << client_.log();
+    EXPECT_TRUE(plxtest::run_events_until(
+        [&] { return value->toPlainText() == shown && window->Presenter().Link().Standing(); },
+        20s))
+        << value->toPlainText().toStdString();
+
+    StopClientService();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(client_.start()) << client_.log();
+    EXPECT_EQ(ReadAgain(*window, present.front()), shown) << client_.log();
+    EXPECT_TRUE(box_.asked().empty()) << box_.asked().front().text;
 }
 
 } // namespace

@@ -71,6 +71,8 @@ public:
     std::vector<Request> requests;
     PelorixHookProc iAmHook = nullptr;
     int closes = 0;
+    // What PelorixLinkLost answers; a successful ClientInit clears it.
+    bool linkLost = false;
 
     size_t Count(const std::string& service) const {
         size_t n = 0;
@@ -82,8 +84,11 @@ public:
     PELORIX_STATUS ClientInit(const CliInit& init) override {
         lastInit = init;
         requests.push_back(MakeRequest("ClientInit"));
+        if (initStatus == PELORIX_STATUS_OK)
+            linkLost = false;
         return initStatus;
     }
+    bool LinkLost() override { return linkLost; }
     int Close() override {
         ++closes;
         return 0;
@@ -205,6 +210,41 @@ inline PELORIX_STATUS AnswerText(PELORIX_PROPERTY_CONTENTS& value, const std::st
     std::memcpy(value.Buffer, text.c_str(), text.size() + 1);
     value.Type = PELORIX_DT_STRING;
     value.ElementsNum = 1;
+    return PELORIX_STATUS_OK;
+}
+
+// Answers a read of object-list: its length at index 0, else the whole list.
+inline PELORIX_STATUS AnswerObjectList(const PELORIX_OBJ_PROP_REFERENCE& request,
+                                       PELORIX_PROPERTY_CONTENTS& value,
+                                       const std::vector<PELORIX_OBJECT_ID>& ids) {
+    if (request.Index == 0) {
+        *static_cast<DWORD*>(value.Buffer) = static_cast<DWORD>(ids.size());
+        value.ElementsNum = 1;
+        return PELORIX_STATUS_OK;
+    }
+    if (value.BufferSize < ids.size() * sizeof(PELORIX_OBJECT_ID))
+        return PELORIX_STATUS_VALUE_OUT_OF_SPACE;
+    std::memcpy(value.Buffer, ids.data(), ids.size() * sizeof(PELORIX_OBJECT_ID));
+    value.Type = PELORIX_DT_OBJECT_ID;
+    value.ElementsNum = static_cast<WORD>(ids.size());
+    return PELORIX_STATUS_OK;
+}
+
+// Answers a read of priority-array: 16 slots, all null but the one at
+// priority `commanded` (1..16), which set fills.
+template <typename Set>
+PELORIX_STATUS AnswerPriorityArray(PELORIX_PROPERTY_CONTENTS& value, size_t commanded, Set set) {
+    constexpr WORD kSlots = 16;
+    if (value.BufferSize < kSlots * sizeof(PELORIX_PRI_ARRAY_ITEM))
+        return PELORIX_STATUS_VALUE_OUT_OF_SPACE;
+    auto* items = static_cast<PELORIX_PRI_ARRAY_ITEM*>(value.Buffer);
+    for (WORD i = 0; i < kSlots; ++i) {
+        PelorixInitPriArrayItem(&items[i]);
+        PelorixSetPriArrayItemNull(&items[i]);
+    }
+    set(&items[commanded - 1]);
+    value.Type = PELORIX_DT_PRI_ARRAY;
+    value.ElementsNum = kSlots;
     return PELORIX_STATUS_OK;
 }
 

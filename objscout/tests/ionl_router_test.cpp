@@ -123,7 +123,10 @@ protected:
     plxprompt::ScriptedMessageBox box_;
     // The window starts the client library that the requests go through.
     std::unique_ptr<CBrowserDlg> window_;
-    StackIoctlChannel real_{stack_, std::nullopt};
+    // Through a link of its own, which lets the library the window started
+    // answer for itself.
+    ServiceLink link_{stack_};
+    StackIoctlChannel real_{link_, std::nullopt};
     NotingChannel channel_{real_};
 };
 

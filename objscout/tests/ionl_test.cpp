@@ -108,7 +108,14 @@ TEST_F(IoNl, FailuresOfTheListAreShownWithTheirTexts) {
         ScriptedChannel::Script script;
         const char* text;
     } cases[] = {
-        {{PELORIX_STATUS_SERVICE_NOT_FOUND, {}}, "PORT_LIST_GET failed:\r\nService not found"},
+        {{PELORIX_STATUS_SERVICE_NOT_FOUND, {}},
+         "PORT_LIST_GET failed:\r\nService not found\r\nThe Pelorix service is not running, or "
+         "cannot be reached. The browser connects to it again by itself as soon as it runs."},
+        // A device without this stack's management requests.
+        {{PELORIX_STATUS_BACNET_REJECT, {}},
+         "PORT_LIST_GET failed:\r\nBACnet reject\r\nThe device refused the request without "
+         "carrying it out: it does not offer the service, or does not take the request in this "
+         "form."},
         {{PELORIX_STATUS_OK, {20}}, "PORT_LIST_GET failed:\r\nUnknown error"},
         {{PELORIX_STATUS_OK, {IOCTL_NO_PERMISSION}}, "PORT_LIST_GET failed:\r\nNo permission"},
     };

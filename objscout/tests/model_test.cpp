@@ -7,7 +7,9 @@
 #include "BacTexts.h"
 #include "BrowserClient.h"
 #include "BrowserNames.h"
+#include "ErrorMeaning.h"
 #include "ObjectListReader.h"
+#include "StatusReport.h"
 #include "fake_browser_stack.h"
 #include "plx_packed.h"
 #include "plx_prompt_doubles.h"
@@ -258,18 +260,75 @@ TEST(ErrorText, DetailForErrorRejectAndAbort) {
     PELORIX_ERROR error{};
     PelorixInitErrorError(&error, 2, 32);
     EXPECT_EQ(ErrorText("ReadProperty", PELORIX_STATUS_BACNET_ERROR, &error),
-              "ReadProperty:\r\nBACnet error (64)\r\nUnknown property (32)");
+              "ReadProperty:\r\nBACnet error (64)\r\nUnknown property (32)\r\n"
+              "The object does not have this property.");
     EXPECT_EQ(ErrorText("ReadProperty", PELORIX_STATUS_BACNET_ERROR, nullptr),
-              "ReadProperty:\r\nBACnet error (64)");
+              "ReadProperty:\r\nBACnet error (64)\r\nThe device refused the request.");
     PELORIX_ERROR reject{};
     reject.FailureType = PELORIX_FAILURE_REJECT;
     reject.RejectReason = 9;
     const std::string rejected = ErrorText("WriteProperty", PELORIX_STATUS_BACNET_REJECT, &reject);
     EXPECT_EQ(rejected.rfind("WriteProperty:\r\nBACnet reject (65)\r\n", 0), 0u) << rejected;
-    EXPECT_EQ(rejected.substr(rejected.size() - 4), " (9)");
+    EXPECT_TRUE(rejected.ends_with(" (9)\r\nThe device does not offer this service.")) << rejected;
     const std::string timeout = ErrorText("WhoIs", PELORIX_STATUS_TIMEOUT, &error);
-    EXPECT_EQ(timeout.find("\r\n", timeout.find("\r\n") + 2), std::string::npos)
-        << "no detail for other statuses";
+    EXPECT_EQ(timeout, "WhoIs:\r\nTimeout (48)\r\n" + ErrorMeaning(PELORIX_STATUS_TIMEOUT, nullptr))
+        << "no detail line for other statuses";
+}
+
+// Each failure a user meets keeps its codes and says in words what they
+// mean: the service that is away (and that the browser reconnects), a
+// refused write, a rejected or aborted request; the words of an error code
+// the table does not know are those of its status.
+TEST(ErrorText, SaysWhatTheCodesMean) {
+    const auto error = [](uint32_t code) {
+        PELORIX_ERROR e{};
+        PelorixInitErrorError(&e, PLX_ERR_CLASS_PROPERTY, code);
+        return e;
+    };
+    PELORIX_ERROR reject{};
+    reject.FailureType = PELORIX_FAILURE_REJECT;
+    reject.RejectReason = PLX_REJECT_UNRECOGNIZED_SERVICE;
+    PELORIX_ERROR abort{};
+    abort.FailureType = PELORIX_FAILURE_ABORT;
+    abort.AbortReason = PLX_ABORT_SEGMENTATION_NOT_SUPPORTED;
+    const PELORIX_ERROR invalidType = error(PLX_ERR_INVALID_DATA_TYPE);
+    const PELORIX_ERROR readOnly = error(PLX_ERR_WRITE_ACCESS_DENIED);
+    const PELORIX_ERROR unlisted = error(PLX_ERR_VT_SESSION_ALREADY_CLOSED);
+    const struct {
+        const char* operation;
+        PELORIX_STATUS status;
+        const PELORIX_ERROR* detail;
+        const char* codes;
+        const char* words;
+    } cases[] = {
+        {"ReadProperty", PELORIX_STATUS_SERVICE_NOT_FOUND, nullptr, "Service not found (2)",
+         "The Pelorix service is not running, or cannot be reached. The browser connects to it "
+         "again by itself as soon as it runs."},
+        {"WriteProperty", PELORIX_STATUS_BACNET_ERROR, &invalidType,
+         "BACnet error (64)\r\nInvalid data type (9)",
+         "The property does not take a value of this data type."},
+        {"WriteProperty", PELORIX_STATUS_BACNET_ERROR, &readOnly,
+         "BACnet error (64)\r\nWrite access denied (40)", "The property cannot be written."},
+        {"WriteProperty", PELORIX_STATUS_BACNET_ERROR, &unlisted,
+         "BACnet error (64)\r\nVT session already closed (38)", "The device refused the request."},
+        {"ReadPropertyMultiple", PELORIX_STATUS_BACNET_REJECT, &reject,
+         "BACnet reject (65)\r\nUnrecognized service (9)",
+         "The device does not offer this service."},
+        {"ReadProperty", PELORIX_STATUS_BACNET_ABORT, &abort,
+         "BACnet abort (66)\r\nSegmentation not supported (4)",
+         "The answer does not fit one message, and the device cannot send it in segments."},
+        {"ReadProperty", PELORIX_STATUS_TIMEOUT, nullptr, "Timeout (48)",
+         "The device did not answer in time: it may be switched off, or its network "
+         "unreachable."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorText(c.operation, c.status, c.detail),
+                  std::string(c.operation) + ":\r\n" + c.codes + "\r\n" + c.words)
+            << c.codes;
+    EXPECT_EQ(ErrorText("ClientInit", PELORIX_STATUS_OK, nullptr), "ClientInit:\r\nOK (0)");
+    EXPECT_EQ(ErrorText("ClientInit", PELORIX_STATUS_OUT_OF_MEMORY, nullptr),
+              "ClientInit:\r\nOut of memory (32)")
+        << "a status whose text says all";
 }
 
 } // namespace

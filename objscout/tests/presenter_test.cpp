@@ -241,7 +241,9 @@ TEST_F(Browser, UnknownPropertyShowsTheErrorInTheValueField) {
     ASSERT_FALSE(presenter.Properties().empty()) << "the type's standard list";
     presenter.SelectProperty(PLX_PROP_DESCRIPTION);
     RunTimers();
-    EXPECT_EQ(presenter.ValueText(), "ReadProperty:\r\nBACnet error (64)\r\nUnknown property (32)");
+    EXPECT_EQ(presenter.ValueText(),
+              "ReadProperty:\r\nBACnet error (64)\r\nUnknown property (32)\r\n"
+              "The object does not have this property.");
     EXPECT_TRUE(box.asked().empty());
 }
 
@@ -338,6 +340,71 @@ TEST_F(Browser, SetToNullWritesNullAfterThePriority) {
     EXPECT_EQ(stack.requests[stack.requests.size() - 2].priority, 10);
 }
 
+// Set to null gives up a command: offered and written only for the
+// present-value of an object whose property list holds a priority array;
+// elsewhere a box says why and nothing is asked or written.
+TEST_F(Browser, SetToNullOnlyWhereAPriorityArrayTakesIt) {
+    Browse();
+    const struct {
+        uint32_t type, instance, property;
+        bool offered;
+        const char* why;
+    } cases[] = {
+        {PLX_OBJ_BINARY_OUTPUT, 8, PLX_PROP_PRESENT_VALUE, true, ""},
+        {PLX_OBJ_ANALOG_INPUT, 1, PLX_PROP_PRESENT_VALUE, false,
+         "analog-input 1 has no priority array."},
+        {PLX_OBJ_BINARY_OUTPUT, 8, PLX_PROP_DESCRIPTION, false,
+         "binary-output 8 is not commanded through its description."},
+    };
+    for (const auto& c : cases) {
+        presenter.SelectObject(c.type, c.instance);
+        RunTimers();
+        presenter.SelectProperty(c.property);
+        RunTimers();
+        EXPECT_EQ(presenter.CanSetNull(), c.offered) << c.type << " " << c.property;
+        const size_t writes = stack.Count("WriteProperty");
+        const size_t boxes = box.asked().size();
+        view.priorityAsked = 0;
+        presenter.SetNullFlow();
+        EXPECT_EQ(stack.Count("WriteProperty"), writes + (c.offered ? 1 : 0)) << c.why;
+        EXPECT_EQ(view.priorityAsked, c.offered ? 1 : 0) << c.why;
+        if (c.offered)
+            continue;
+        ASSERT_EQ(box.asked().size(), boxes + 1) << c.why;
+        const std::string& text = box.asked().back().text;
+        EXPECT_EQ(text.rfind("Set to null gives up a command at one priority: only the "
+                             "present-value of an object with a priority array takes it. ",
+                             0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find(std::string(c.why) + " Nothing was written."), std::string::npos)
+            << text;
+        EXPECT_EQ(box.asked().back().caption, "Error");
+    }
+}
+
+// The sixteen slots of a priority array each carry their number, so that
+// the value at priority 8 is found without counting lines.
+TEST_F(Browser, PriorityArraySlotsAreNumbered) {
+    stack.onRead = [this](const PELORIX_OBJ_PROP_REFERENCE& r, PELORIX_PROPERTY_CONTENTS& v,
+                          PELORIX_ERROR& e) -> PELORIX_STATUS {
+        if (r.PropID != PLX_PROP_PRIORITY_ARRAY)
+            return Answer(r, v, e);
+        return testing::AnswerPriorityArray(
+            v, 8, [](PELORIX_PRI_ARRAY_ITEM* item) { PelorixSetPriArrayItemEnum(item, 1); });
+    };
+    Browse();
+    presenter.SelectObject(PLX_OBJ_BINARY_OUTPUT, 8);
+    RunTimers();
+    presenter.SelectProperty(PLX_PROP_PRIORITY_ARRAY);
+    RunTimers();
+    const std::string& text = presenter.ValueText();
+    EXPECT_EQ(text.rfind("{\r\n\t1: NULL,\r\n\t2: NULL,\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\n\t7: NULL,\r\n\t8: active,\r\n\t9: NULL,"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\r\n\t16: NULL\r\n}")) << text;
+    EXPECT_EQ(text.find("17:"), std::string::npos) << text;
+}
+
 TEST_F(Browser, RefreshDropsObjectsAndReadsThemAgain) {
     Browse();
     view.readOptions = {true, true, 2};
@@ -387,11 +454,75 @@ TEST_F(Browser, StopKeepsTheLoadedApduRecordWhenTheLibraryCannotTell) {
     EXPECT_EQ(plxtest::copy(saved.apdu.APDUTimeout), 3000u);
 }
 
+// A hook the link sets again after the service came back.
+DWORD AnyIAm(DWORD, const PELORIX_ADDRESS*, const PELORIX_ADDRESS*, void*) {
+    return 0;
+}
+
+// The service goes away while a value is shown: the read says so in words;
+// the watch tries again, waiting longer while the service stays away, and
+// once it is back the link stands again with its I-Am hook and the value is
+// read again without the user doing anything.
+TEST_F(Browser, TheWatchRestoresALostLinkAndShowsTheValueAgain) {
+    presenter.Start(settings, &AnyIAm);
+    ASSERT_EQ(view.linkWatches, std::vector<int>{ServiceLink::kWatchMs});
+    Found(kDevice);
+    RunTimers();
+    presenter.SelectDevice(kDevice);
+    RunTimers();
+    presenter.SelectObject(PLX_OBJ_ANALOG_INPUT, 1);
+    RunTimers();
+    presenter.SelectProperty(PLX_PROP_PRESENT_VALUE);
+    RunTimers();
+    EXPECT_EQ(presenter.ValueText(), "21.5");
+    presenter.OnLinkWatch();
+    EXPECT_EQ(view.linkWatches.back(), ServiceLink::kWatchMs);
+    EXPECT_EQ(stack.Count("ClientInit"), 1u) << "a standing link is left alone";
+
+    stack.linkLost = true;
+    stack.initStatus = PELORIX_STATUS_SERVICE_NOT_FOUND;
+    presenter.SelectProperty(PLX_PROP_PRESENT_VALUE);
+    RunTimers();
+    EXPECT_EQ(presenter.ValueText(),
+              "ReadProperty:\r\nService not found (2)\r\nThe Pelorix service is not running, or "
+              "cannot be reached. The browser connects to it again by itself as soon as it runs.");
+    EXPECT_TRUE(box.asked().empty()) << "a value read shows no box";
+    presenter.OnLinkWatch();
+    presenter.OnLinkWatch();
+    EXPECT_LT(view.linkWatches[view.linkWatches.size() - 2], view.linkWatches.back())
+        << "a longer wait while the service stays away";
+
+    stack.initStatus = PELORIX_STATUS_OK;
+    stack.iAmHook = nullptr;
+    presenter.OnLinkWatch();
+    EXPECT_EQ(view.linkWatches.back(), ServiceLink::kWatchMs);
+    EXPECT_EQ(stack.iAmHook, &AnyIAm);
+    RunTimers();
+    EXPECT_EQ(presenter.ValueText(), "21.5");
+    EXPECT_EQ(presenter.Current().property, PLX_PROP_PRESENT_VALUE);
+    EXPECT_EQ(presenter.Devices().size(), 1u) << "the devices found are kept";
+}
+
 TEST(ValueLayout, BracesIndentAndParenthesesStayOnOneLine) {
     EXPECT_EQ(LayOutValue("{a,(b,c),{d}}"), "{\r\n\ta,\r\n\t(b,c),\r\n\t{\r\n\t\td\r\n\t}\r\n}");
     EXPECT_EQ(LayOutValue("}}x"), "\r\n}\r\n}x");
     const std::string many(12288, '{');
     EXPECT_GT(LayOutValue(many).size(), many.size());
+}
+
+TEST(ValueLayout, SlotNumbersMarkTheElementsOfTheOutermostList) {
+    const struct {
+        const char* text;
+        const char* laidOut;
+    } cases[] = {
+        {"{a,b}", "{\r\n\t1: a,\r\n\t2: b\r\n}"},
+        {"{}", "{\r\n\t\r\n}"},
+        {"{(a,b),{c,d},e}", "{\r\n\t1: (a,b),\r\n\t2: {\r\n\t\tc,\r\n\t\td\r\n\t},\r\n\t3: e\r\n}"},
+        {"a,b", "a,\r\nb"},
+        {"{a}{b}", "{\r\n\t1: a\r\n}{\r\n\t1: b\r\n}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LayOutValue(c.text, ListNumbers::Slots), c.laidOut) << c.text;
 }
 
 } // namespace

@@ -25,6 +25,7 @@ struct NoProgress : ReadProgress {
 // Answers the dialogs from its fields and records what was asked.
 struct ScriptedView : BrowserView {
     void StartTimer(int ms) override { delays.push_back(ms); }
+    void StartLinkWatch(int ms) override { linkWatches.push_back(ms); }
     void ListsChanged() override {}
     void ValueChanged() override { values.push_back(valueSource ? *valueSource : ""); }
     bool AskWhoIs(WhoIsChoice& choice) override {
@@ -97,6 +98,7 @@ struct ScriptedView : BrowserView {
     }
 
     std::vector<int> delays;
+    std::vector<int> linkWatches;
     std::vector<std::string> values;
     const std::string* valueSource = nullptr;
     std::optional<WhoIsChoice> whoIsAnswer;

@@ -94,6 +94,60 @@ TEST_F(Files, WrittenFileReadsBackWhole) {
     EXPECT_EQ(std::memcmp(&back.apdu, &s.apdu, sizeof s.apdu), 0);
 }
 
+TEST_F(Files, PaneSizesBesideThePlacementReadBackWhole) {
+    BrowserSettings s;
+    s.placement = WindowPlacement{0, 1, -1, -1, -1, -1, 10, 20, 810, 620};
+    s.panes = PaneSizes{380, 150, 250, 530};
+    ASSERT_TRUE(SaveSettings(Path("objscout.xml"), s));
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.LoadFile(Path("objscout.xml").c_str()), tinyxml2::XML_SUCCESS);
+    const auto* window = doc.FirstChildElement("objscout")->FirstChildElement("MainWindow");
+    ASSERT_NE(window->FirstChildElement("Position"), nullptr);
+    EXPECT_NE(window->FirstChildElement("Splitters"), nullptr) << Read("objscout.xml");
+    BrowserSettings back;
+    LoadSettings(Path("objscout.xml"), back);
+    ASSERT_TRUE(back.panes);
+    EXPECT_EQ(*back.panes, *s.panes);
+    ASSERT_TRUE(back.placement);
+    EXPECT_EQ(back.placement->right, 810);
+
+    s.panes.reset();
+    ASSERT_TRUE(SaveSettings(Path("objscout.xml"), s));
+    EXPECT_EQ(Read("objscout.xml").find("Splitters"), std::string::npos) << "nothing to keep";
+}
+
+// Sizes are pixels of a screen: each must be a number from 1 to 32767, and
+// all four must be there, or the window keeps its own layout. The rest of
+// the file loads whatever the splitters hold.
+TEST_F(Files, PaneSizesOutOfBoundsOrIncompleteAreLeftOut) {
+    const struct {
+        const char* splitters;
+        bool loaded;
+    } cases[] = {
+        {R"(<Splitters ListsHeight="1" ValueHeight="32767" LeftWidth="2" RightWidth="3"/>)", true},
+        {R"(<Splitters ListsHeight="0" ValueHeight="100" LeftWidth="2" RightWidth="3"/>)", false},
+        {R"(<Splitters ListsHeight="300" ValueHeight="32768" LeftWidth="2" RightWidth="3"/>)",
+         false},
+        {R"(<Splitters ListsHeight="-5" ValueHeight="100" LeftWidth="2" RightWidth="3"/>)", false},
+        {R"(<Splitters ListsHeight="300" ValueHeight="100" LeftWidth="2"/>)", false},
+        {R"(<Splitters ListsHeight="300" ValueHeight="lots" LeftWidth="2" RightWidth="3"/>)",
+         false},
+        {R"(<Splitters ListsHeight="99999999999" ValueHeight="1" LeftWidth="2" RightWidth="3"/>)",
+         false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        Write("objscout.xml", std::string(kHeader) + R"(
+<objscout><MainWindow>)" + c.splitters +
+                                  R"(</MainWindow>
+ <Bookmarks><Bookmark DevInst="1234"/></Bookmarks></objscout>)");
+        BrowserSettings s;
+        LoadSettings(Path("objscout.xml"), s);
+        EXPECT_EQ(s.panes.has_value(), c.loaded) << c.splitters;
+        EXPECT_EQ(s.positions[0].device, 1234u) << c.splitters;
+    }
+}
+
 TEST_F(Files, OnlyHeldApduFieldsAreWritten) {
     BrowserSettings s;
     s.apdu.Mask = 0x20;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -52,20 +53,11 @@ protected:
     void SetUp() override {
         stack.onRead = [](const PELORIX_OBJ_PROP_REFERENCE& r, PELORIX_PROPERTY_CONTENTS& v,
                           PELORIX_ERROR&) -> PELORIX_STATUS {
-            if (r.PropID == PLX_PROP_OBJECT_LIST && r.Index == 0) {
-                *static_cast<DWORD*>(v.Buffer) = 3;
-                v.ElementsNum = 1;
-                return PELORIX_STATUS_OK;
-            }
-            if (r.PropID == PLX_PROP_OBJECT_LIST) {
-                auto* ids = static_cast<PELORIX_OBJECT_ID*>(v.Buffer);
-                ids[0] = {PLX_OBJ_DEVICE, 1234};
-                ids[1] = {PLX_OBJ_ANALOG_OUTPUT, 1};
-                ids[2] = {PLX_OBJ_BINARY_OUTPUT, 1};
-                v.Type = PELORIX_DT_OBJECT_ID;
-                v.ElementsNum = 3;
-                return PELORIX_STATUS_OK;
-            }
+            if (r.PropID == PLX_PROP_OBJECT_LIST)
+                return testing::AnswerObjectList(r, v,
+                                                 {{PLX_OBJ_DEVICE, 1234},
+                                                  {PLX_OBJ_ANALOG_OUTPUT, 1},
+                                                  {PLX_OBJ_BINARY_OUTPUT, 1}});
             if (r.PropID == PLX_PROP_OBJECT_NAME)
                 return AnswerText(v, r.ObjID.Type == PLX_OBJ_DEVICE ? "Pelorix sample server"
                                                                     : "Supply valve");
@@ -153,6 +145,163 @@ TEST_F(Window, BrowsesADeviceAndShowsTheValue) {
               (Position{1234, PLX_OBJ_ANALOG_OUTPUT, 1, PLX_PROP_PRESENT_VALUE}));
     ASSERT_TRUE(saved.placement);
     EXPECT_TRUE(fs::exists(folder_.Path() / "BACnetTree.xml"));
+}
+
+// Names with numbers list in the order of their numbers, in every list
+// and whichever column sorts.
+TEST_F(Window, ListsSortNumbersInNamesByValue) {
+    const std::vector<std::pair<uint32_t, std::string>> zones{
+        {10, "Zone 10"}, {2, "Zone 2"}, {1, "Zone 1"}, {11, "Zone 11"}, {100, "Heating valve"}};
+    stack.onRead = [&](const PELORIX_OBJ_PROP_REFERENCE& r, PELORIX_PROPERTY_CONTENTS& v,
+                       PELORIX_ERROR&) -> PELORIX_STATUS {
+        if (r.PropID == PLX_PROP_OBJECT_LIST) {
+            std::vector<PELORIX_OBJECT_ID> ids;
+            for (const auto& zone : zones)
+                ids.push_back({PLX_OBJ_ANALOG_INPUT, zone.first});
+            return testing::AnswerObjectList(r, v, ids);
+        }
+        if (r.PropID == PLX_PROP_OBJECT_NAME) {
+            for (const auto& [instance, name] : zones)
+                if (r.ObjID.Type == PLX_OBJ_ANALOG_INPUT && r.ObjID.InstNum == instance)
+                    return AnswerText(v, name);
+            return AnswerText(v, "Plant " + std::to_string(r.ObjID.InstNum % 1000));
+        }
+        return PELORIX_STATUS_TIMEOUT;
+    };
+    auto window = Open();
+    for (uint32_t device : {1012u, 1003u, 1100u})
+        window->DeviceFound(std::make_unique<CBrowserDevice>(device, PELORIX_ADDRESS{}));
+    RunTimers(*window);
+    const auto column = [](QTreeWidget* list, int at) {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << list->topLevelItem(i)->text(at);
+        return texts;
+    };
+    auto* devices = window->findChild<QTreeWidget*>("1004");
+    EXPECT_EQ(column(devices, 0), (QStringList{"Plant 3", "Plant 12", "Plant 100"}));
+    devices->topLevelItem(1)->setSelected(true);
+    RunTimers(*window);
+    auto* objects = window->findChild<QTreeWidget*>("1005");
+    EXPECT_EQ(column(objects, 0),
+              (QStringList{"Heating valve", "Zone 1", "Zone 2", "Zone 10", "Zone 11"}));
+    objects->sortByColumn(2, Qt::AscendingOrder);
+    EXPECT_EQ(column(objects, 2), (QStringList{"1", "2", "10", "11", "100"}));
+    objects->sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(column(objects, 0),
+              (QStringList{"Zone 11", "Zone 10", "Zone 2", "Zone 1", "Heating valve"}));
+}
+
+// Set to null is offered in the Property menu where the present-value of an
+// object with a priority array is selected, and nowhere else.
+TEST_F(Window, SetToNullIsOfferedWhereAPriorityArrayIs) {
+    auto window = Open();
+    window->DeviceFound(std::make_unique<CBrowserDevice>(1234, PELORIX_ADDRESS{}));
+    RunTimers(*window);
+    auto* setNull = window->findChild<QAction*>("32815");
+    ASSERT_NE(setNull, nullptr);
+    EXPECT_FALSE(setNull->isEnabled()) << "nothing selected";
+    window->findChild<QTreeWidget*>("1004")->topLevelItem(0)->setSelected(true);
+    RunTimers(*window);
+    auto* objects = window->findChild<QTreeWidget*>("1005");
+    auto* properties = window->findChild<QTreeWidget*>("1007");
+    // As a click does: the one row chosen, the one before left.
+    const auto choose = [&](const char* type, const char* property) {
+        objects->setCurrentItem(objects->findItems(type, Qt::MatchExactly, 1).front());
+        RunTimers(*window);
+        const auto rows = properties->findItems(property, Qt::MatchExactly);
+        if (!rows.isEmpty())
+            properties->setCurrentItem(rows.front());
+        RunTimers(*window);
+        return !rows.isEmpty();
+    };
+    ASSERT_TRUE(choose("analog-output", "present-value"));
+    EXPECT_TRUE(setNull->isEnabled());
+    ASSERT_TRUE(choose("analog-output", "object-name"));
+    EXPECT_FALSE(setNull->isEnabled());
+    ASSERT_TRUE(choose("device", "object-name"));
+    EXPECT_FALSE(setNull->isEnabled());
+    ASSERT_TRUE(choose("binary-output", "present-value"));
+    EXPECT_TRUE(setNull->isEnabled());
+}
+
+// The panes share what the window gains, the value field too, and the
+// bars stand where the user left them at the next start.
+TEST_F(Window, PanesGrowWithTheWindowAndTheirBarsAreKept) {
+    // The Who-Is that each window opens after half a second is cancelled.
+    auto cancelling = plxtest::answer_modals(
+        [](QWidget& modal) {
+            if (modal.objectName() == QString::number(CWhoIsDlg::kTemplate))
+                qobject_cast<QDialog*>(&modal)->reject();
+        },
+        std::chrono::seconds(30));
+    auto window = Open();
+    window->show();
+    QApplication::processEvents();
+    auto* value = window->findChild<QPlainTextEdit*>("1008");
+    auto* lists = window->findChild<QTreeWidget*>("1005");
+    const int valueAtStart = value->height();
+    const int listsAtStart = lists->height();
+    window->resize(window->width() + 400, window->height() + 400);
+    QApplication::processEvents();
+    EXPECT_GE(value->height(), valueAtStart + 80) << valueAtStart << " -> " << value->height();
+    EXPECT_GE(lists->height(), listsAtStart + 200) << listsAtStart << " -> " << lists->height();
+
+    auto* rows = window->findChild<QSplitter*>("1141");
+    auto* columns = window->findChild<QSplitter*>("1140");
+    rows->setSizes({300, 400});
+    columns->setSizes({200, 600});
+    QApplication::processEvents();
+    const QList<int> rowSizes = rows->sizes();
+    const QList<int> columnSizes = columns->sizes();
+    window->Finish();
+    window.reset();
+
+    BrowserSettings saved;
+    LoadSettings(folder_.File("objscout.xml"), saved);
+    ASSERT_TRUE(saved.panes);
+    EXPECT_EQ(saved.panes->listsHeight, rowSizes[0]);
+    EXPECT_EQ(saved.panes->valueHeight, rowSizes[1]);
+    EXPECT_EQ(saved.panes->leftWidth, columnSizes[0]);
+    EXPECT_EQ(saved.panes->rightWidth, columnSizes[1]);
+    window = Open();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(window->findChild<QSplitter*>("1141")->sizes(), rowSizes);
+    EXPECT_EQ(window->findChild<QSplitter*>("1140")->sizes(), columnSizes);
+}
+
+// The value pane with a priority array: its slots numbered 1 to 16, the
+// one at priority 8 holding a value.
+TEST_F(Window, PriorityArrayPicture) {
+    const auto plain = stack.onRead;
+    stack.onRead = [&](const PELORIX_OBJ_PROP_REFERENCE& r, PELORIX_PROPERTY_CONTENTS& v,
+                       PELORIX_ERROR& e) -> PELORIX_STATUS {
+        if (r.PropID != PLX_PROP_PRIORITY_ARRAY)
+            return plain(r, v, e);
+        return testing::AnswerPriorityArray(
+            v, 8, [](PELORIX_PRI_ARRAY_ITEM* item) { PelorixSetPriArrayItemReal(item, 42.5); });
+    };
+    auto window = Open();
+    window->DeviceFound(std::make_unique<CBrowserDevice>(1234, PELORIX_ADDRESS{}));
+    RunTimers(*window);
+    window->findChild<QTreeWidget*>("1004")->topLevelItem(0)->setSelected(true);
+    RunTimers(*window);
+    window->findChild<QTreeWidget*>("1005")
+        ->findItems("analog-output", Qt::MatchExactly, 1)
+        .front()
+        ->setSelected(true);
+    RunTimers(*window);
+    window->findChild<QTreeWidget*>("1007")
+        ->findItems("priority-array", Qt::MatchExactly)
+        .front()
+        ->setSelected(true);
+    RunTimers(*window);
+    const QString text = window->findChild<QPlainTextEdit*>("1008")->toPlainText();
+    EXPECT_TRUE(text.contains("\t8: 42.5,\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\t16: NULL\n}")) << text.toStdString();
+    window->resize(760, 720);
+    Picture(*window, "priority_array");
 }
 
 TEST_F(Window, PlacementOfTheSettingsFileOnlyWhenWhole) {

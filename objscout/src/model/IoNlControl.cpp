@@ -3,6 +3,7 @@
 #include <array>
 
 #include "BacGeneral.h"
+#include "ErrorMeaning.h"
 
 namespace objscout {
 namespace {
@@ -38,6 +39,14 @@ std::vector<uint32_t> CountedValues(IoctlAnswer& answer, uint32_t limit) {
     return values;
 }
 
+// The status text, then what it means on a line of its own.
+std::string FailureText(PELORIX_STATUS status) {
+    std::string text = CBacGeneral::GetStatusString(status);
+    if (const std::string meaning = ErrorMeaning(status, nullptr); !meaning.empty())
+        text += "\r\n" + meaning;
+    return text;
+}
+
 } // namespace
 
 std::string IoctlResultText(uint32_t result) {
@@ -68,7 +77,7 @@ void CIoNlControl::Fail(const char* name, const std::string& text) {
 bool CIoNlControl::Check(const char* name, const Outcome& outcome, bool showStatus) {
     if (outcome.status != PELORIX_STATUS_OK) {
         if (showStatus)
-            Fail(name, CBacGeneral::GetStatusString(outcome.status));
+            Fail(name, FailureText(outcome.status));
         return false;
     }
     if (outcome.result != IOCTL_OK) {

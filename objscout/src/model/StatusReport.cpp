@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "BacGeneral.h"
+#include "ErrorMeaning.h"
 
 namespace objscout {
 namespace {
@@ -39,6 +40,8 @@ std::string ErrorText(const std::string& operation, PELORIX_STATUS status,
         Line("\r\n%s (%d)", CBacGeneral::GetStatusString(status), static_cast<int32_t>(status));
     if (detail != nullptr)
         text += DetailLine(status, *detail);
+    if (const std::string meaning = ErrorMeaning(status, detail); !meaning.empty())
+        text += "\r\n" + meaning;
     return text;
 }
 

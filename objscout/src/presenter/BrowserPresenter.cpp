@@ -34,7 +34,7 @@ std::optional<uint32_t> WholeNumber(const std::string& text) {
 
 BrowserPresenter::BrowserPresenter(BrowserStack& stack, BrowserView& view,
                                    plxprompt::MessageBox& box)
-    : view_(view), report_(box), client_(stack) {}
+    : view_(view), report_(box), link_(stack), client_(link_) {}
 
 void BrowserPresenter::Start(const BrowserSettings& settings, PelorixHookProc iAmHook) {
     slots_ = settings.positions;
@@ -44,6 +44,16 @@ void BrowserPresenter::Start(const BrowserSettings& settings, PelorixHookProc iA
     report_.Report("SetHook", client_.SetHook(PELORIX_HOOK_I_AM, iAmHook), nullptr, true);
     FillDevices();
     Defer(Action::WhoIs, kFirstWhoIsDelayMs);
+    view_.StartLinkWatch(link_.NextWatchMs());
+}
+
+void BrowserPresenter::OnLinkWatch() {
+    const bool standing = link_.Standing();
+    view_.StartLinkWatch(link_.Watch());
+    // The value field may show the failure of a read while the service was
+    // away: it is read again, unless something else is about to run.
+    if (!standing && link_.Standing() && current_.property != kUnset && pending_ == Action::None)
+        Defer(Action::ShowValue, kFillDelayMs);
 }
 
 void BrowserPresenter::Stop(BrowserSettings& settings) {
@@ -124,6 +134,11 @@ void BrowserPresenter::TakeDevice(std::unique_ptr<CBrowserDevice> device) {
 
 CBrowserDevice* BrowserPresenter::CurrentDevice() const {
     return current_.device == kUnset ? nullptr : client_.DeviceByInstance(current_.device);
+}
+
+CBrowserObject* BrowserPresenter::CurrentObject() const {
+    const CBrowserDevice* device = CurrentDevice();
+    return device ? device->ObjectById(current_.objectType, current_.objectInstance) : nullptr;
 }
 
 void BrowserPresenter::ClearValue() {
@@ -249,8 +264,7 @@ void BrowserPresenter::FillObjects() {
 
 void BrowserPresenter::FillProperties() {
     CBrowserDevice* device = CurrentDevice();
-    CBrowserObject* object =
-        device ? device->ObjectById(current_.objectType, current_.objectInstance) : nullptr;
+    CBrowserObject* object = CurrentObject();
     if (object == nullptr)
         return;
     ClearProperties();
@@ -289,7 +303,8 @@ void BrowserPresenter::ShowValue() {
     const int32_t length = CBacGeneral::PrintContents(
         rendered.data(), static_cast<int32_t>(rendered.size()), &value, current_.property, 0);
     rendered.resize(static_cast<size_t>(std::clamp<int32_t>(length, 0, kValueBufferSize)));
-    valueText_ = LayOutValue(rendered);
+    valueText_ = LayOutValue(rendered, value.Type == PELORIX_DT_PRI_ARRAY ? ListNumbers::Slots
+                                                                          : ListNumbers::None);
     view_.ValueChanged();
 }
 

@@ -1,5 +1,6 @@
 // The flows of the browser's commands: Who-Is, Refresh, writing a value and
 // setting it to null, the bookmarks, and the texts of menus and info tips.
+#include <algorithm>
 #include <cstdio>
 
 #include "BacGeneral.h"
@@ -100,10 +101,28 @@ void BrowserPresenter::WriteFlow() {
     ShowValue();
 }
 
+bool BrowserPresenter::CanSetNull() const {
+    const CBrowserObject* object = CurrentObject();
+    return object != nullptr && current_.property == PLX_PROP_PRESENT_VALUE &&
+           std::find(object->properties.begin(), object->properties.end(),
+                     PLX_PROP_PRIORITY_ARRAY) != object->properties.end();
+}
+
 void BrowserPresenter::SetNullFlow() {
     CBrowserDevice* device = CurrentDevice();
     if (device == nullptr || current_.objectType == kUnset || current_.property == kUnset)
         return;
+    if (!CanSetNull()) {
+        report_.ShowError(
+            "Set to null gives up a command at one priority: only the "
+            "present-value of an object with a priority array takes it. " +
+            ObjectTypeText(current_.objectType) + " " + std::to_string(current_.objectInstance) +
+            (current_.property == PLX_PROP_PRESENT_VALUE
+                 ? " has no priority array."
+                 : " is not commanded through its " + PropertyText(current_.property) + ".") +
+            " Nothing was written.");
+        return;
+    }
     BYTE nothing = 0;
     PELORIX_PROPERTY_CONTENTS value{};
     PelorixInitContentsToBuf(&value, &nothing, sizeof nothing);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "xml_file.h"
 
@@ -28,6 +29,9 @@ constexpr ApduField kApduFields[] = {
     {"Segmentation", 0x02, offsetof(PELORIX_APDU_PROP, Segmentation)},
     {"MaxSegmentsToSend", 0x80, offsetof(PELORIX_APDU_PROP, MaxSegmentsToSend)},
 };
+
+// The attributes of the Splitters element, in the order of PaneSizes.
+constexpr const char* kPaneAttributes[] = {"ListsHeight", "ValueHeight", "LeftWidth", "RightWidth"};
 
 DWORD FieldValue(const PELORIX_APDU_PROP& apdu, const ApduField& field) {
     DWORD value = 0;
@@ -66,6 +70,23 @@ std::optional<WindowPlacement> LoadPlacement(const XMLElement* root) {
             return std::nullopt;
     return WindowPlacement{*values[0], *values[1], *values[2], *values[3], *values[4],
                            *values[5], *values[6], *values[7], *values[8], *values[9]};
+}
+
+// The four pane sizes beside the placement, or nothing when one is missing
+// or out of bounds (a file edited by hand, or from another screen).
+std::optional<PaneSizes> LoadPanes(const XMLElement* root) {
+    const XMLElement* window = root->FirstChildElement("MainWindow");
+    const XMLElement* splitters = window ? window->FirstChildElement("Splitters") : nullptr;
+    if (splitters == nullptr)
+        return std::nullopt;
+    int32_t sizes[std::size(kPaneAttributes)];
+    for (size_t i = 0; i < std::size(kPaneAttributes); ++i) {
+        const std::optional<int32_t> value = IntOf(splitters, kPaneAttributes[i]);
+        if (!value || *value < 1 || *value > kMaxPaneSize)
+            return std::nullopt;
+        sizes[i] = *value;
+    }
+    return PaneSizes{sizes[0], sizes[1], sizes[2], sizes[3]};
 }
 
 uint32_t FieldOf(const XMLElement* bookmark, const char* name) {
@@ -118,6 +139,7 @@ void LoadSettings(const std::string& path, BrowserSettings& settings) {
     if (root == nullptr)
         return;
     settings.placement = LoadPlacement(root);
+    settings.panes = LoadPanes(root);
     LoadSlots(root, settings);
     LoadApdu(root, settings.apdu);
 }
@@ -128,7 +150,8 @@ bool SaveSettings(const std::string& path, const BrowserSettings& settings) {
     XMLElement* root = doc.NewElement("objscout");
     doc.InsertEndChild(root);
     const WindowPlacement placement = settings.placement.value_or(WindowPlacement{});
-    XMLElement* position = Child(Child(root, "MainWindow"), "Position");
+    XMLElement* window = Child(root, "MainWindow");
+    XMLElement* position = Child(window, "Position");
     position->SetAttribute("flags", placement.flags);
     position->SetAttribute("showCmd", placement.showCmd);
     XMLElement* min = Child(position, "ptMinPosition");
@@ -142,6 +165,13 @@ bool SaveSettings(const std::string& path, const BrowserSettings& settings) {
     normal->SetAttribute("top", placement.top);
     normal->SetAttribute("right", placement.right);
     normal->SetAttribute("bottom", placement.bottom);
+    if (settings.panes) {
+        XMLElement* splitters = Child(window, "Splitters");
+        const PaneSizes& p = *settings.panes;
+        const int32_t sizes[] = {p.listsHeight, p.valueHeight, p.leftWidth, p.rightWidth};
+        for (size_t i = 0; i < std::size(sizes); ++i)
+            splitters->SetAttribute(kPaneAttributes[i], sizes[i]);
+    }
 
     XMLElement* bookmarks = Child(root, "Bookmarks");
     for (const Position& slot : settings.positions) {

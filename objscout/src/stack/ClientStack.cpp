@@ -22,6 +22,10 @@ bool ClientStack::SetDefaultAPDUProperties(const PELORIX_APDU_PROP& props) {
     return PelorixSetDefaultAPDUProperties(&props) != FALSE;
 }
 
+bool ClientStack::LinkLost() {
+    return PelorixLinkLost() != FALSE;
+}
+
 PELORIX_STATUS ClientStack::WhoIs(const PELORIX_ADDRESS& destination, int32_t low, int32_t high) {
     return PelorixWhoIs(&destination, low, high);
 }

@@ -27,6 +27,8 @@ private:
 
 PELORIX_STATUS StackIoctlChannel::Exchange(uint32_t code, std::span<const uint32_t> arguments,
                                            const Reader& read) {
+    if (const PELORIX_STATUS restored = link_.Restore(); restored != PELORIX_STATUS_OK)
+        return restored;
     CIoctlRequest request;
     if (request.Handle() == 0)
         return PELORIX_STATUS_OUT_OF_MEMORY;
@@ -35,8 +37,8 @@ PELORIX_STATUS StackIoctlChannel::Exchange(uint32_t code, std::span<const uint32
         built = built && PelorixIoPutUnsigned(request.Handle(), argument) != FALSE;
     if (!built)
         return PELORIX_STATUS_ERROR;
-    const PELORIX_STATUS status = target_ ? stack_.IoctlRemoteExec(request.Handle(), *target_)
-                                          : stack_.IoctlExec(request.Handle());
+    const PELORIX_STATUS status = target_ ? link_.IoctlRemoteExec(request.Handle(), *target_)
+                                          : link_.IoctlExec(request.Handle());
     if (status == PELORIX_STATUS_OK) {
         RequestAnswer answer(request.Handle());
         read(answer);

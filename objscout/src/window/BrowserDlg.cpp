@@ -1,5 +1,7 @@
 #include "BrowserDlg.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include "ReadObjectListsDlg.h"
 #include "ValueEditor.h"
 #include "WhoIsDlg.h"
+#include "plx_text_order.h"
 
 namespace objscout {
 namespace {
@@ -28,6 +31,9 @@ constexpr int kInstanceRole = Qt::UserRole;
 constexpr int kTypeRole = Qt::UserRole + 1;
 constexpr int kObjectBits = 10;
 constexpr uint32_t kObjectTypeMask = 0x3FF;
+
+// The proportion of the first sizes of lists and value field.
+constexpr int kValueShare = 100;
 
 const CPleaseWaitDlg::Template kBrowserPleaseWait{"Please wait...", "2000", "2001"};
 
@@ -52,9 +58,21 @@ QTreeWidget* List(QWidget* parent, const char* id, std::initializer_list<int> wi
     return list;
 }
 
+// A row of the three lists, which sort by the sort column's text with the
+// numbers in it compared by value ("Zone 2" before "Zone 10").
+class ListRow : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
+        return plxtext::NumbersByValueLess(text(column).toStdString(),
+                                           other.text(column).toStdString());
+    }
+};
+
 QTreeWidgetItem* Row(QTreeWidget* list, const QStringList& texts, const QIcon& icon,
                      int rightAligned) {
-    auto* item = new QTreeWidgetItem(list, texts);
+    auto* item = new ListRow(list, texts);
     item->setIcon(0, icon);
     item->setTextAlignment(rightAligned, Qt::AlignRight | Qt::AlignVCenter);
     return item;
@@ -87,12 +105,14 @@ private:
 
 CBrowserDlg::CBrowserDlg(BrowserStack& stack, plxprompt::MessageBox& box, std::string folder)
     : presenter_(stack, *this, box), box_(box), folder_(std::move(folder)),
-      timer_(new QTimer(this)) {
+      timer_(new QTimer(this)), linkWatch_(new QTimer(this)) {
     setObjectName("102");
     setWindowTitle("BACnet browser");
     setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { presenter_.OnTimer(); });
+    linkWatch_->setSingleShot(true);
+    connect(linkWatch_, &QTimer::timeout, this, [this] { presenter_.OnLinkWatch(); });
     BuildControls();
     BuildMenus();
     resize(640, 480);
@@ -100,6 +120,8 @@ CBrowserDlg::CBrowserDlg(BrowserStack& stack, plxprompt::MessageBox& box, std::s
     LoadSettings(folder_ + "/objscout.xml", settings_);
     if (settings_.placement)
         ApplyPlacement(*settings_.placement);
+    if (settings_.panes)
+        ApplyPanes(*settings_.panes);
     SetHookWindow(this);
     presenter_.SetIHaveHook(&IHaveHook);
     presenter_.Start(settings_, &IAmHook);
@@ -114,9 +136,11 @@ void CBrowserDlg::Finish() {
         return;
     finished_ = true;
     timer_->stop();
+    linkWatch_->stop();
     SetHookWindow(nullptr);
     presenter_.Stop(settings_);
     settings_.placement = Placement();
+    settings_.panes = Panes();
     SaveSettings(folder_ + "/objscout.xml", settings_);
     ExportTree(folder_ + "/BACnetTree.xml", presenter_.Client());
 }
@@ -185,19 +209,26 @@ void CBrowserDlg::BuildControls() {
     bottomGrid->addWidget(value_, 1, 0, 1, 2);
     bottomGrid->setColumnStretch(1, 1);
 
-    auto* columns = new QSplitter(Qt::Horizontal, central);
-    columns->setObjectName("1140");
-    columns->addWidget(left);
-    columns->addWidget(right);
-    columns->setStretchFactor(1, 1);
-    auto* rows = new QSplitter(Qt::Vertical, central);
-    rows->setObjectName("1141");
-    rows->addWidget(columns);
-    rows->addWidget(bottom);
-    rows->setStretchFactor(0, 3);
-    rows->setStretchFactor(1, 1);
+    columns_ = new QSplitter(Qt::Horizontal, central);
+    columns_->setObjectName("1140");
+    columns_->addWidget(left);
+    columns_->addWidget(right);
+    columns_->setStretchFactor(1, 1);
+    rows_ = new QSplitter(Qt::Vertical, central);
+    rows_->setObjectName("1141");
+    rows_->addWidget(columns_);
+    rows_->addWidget(bottom);
+    // Lists and value field keep their shares as the window grows: the
+    // value field has a third of the height at first, so that a priority
+    // array or a schedule shows without scrolling.
+    rows_->setStretchFactor(0, 1);
+    rows_->setStretchFactor(1, 1);
+    rows_->setSizes({2 * kValueShare, kValueShare});
+    // A pane dragged to nothing could not be found again.
+    columns_->setChildrenCollapsible(false);
+    rows_->setChildrenCollapsible(false);
     auto* layout = new QGridLayout(central);
-    layout->addWidget(rows, 0, 0);
+    layout->addWidget(rows_, 0, 0);
     setCentralWidget(central);
     setTabOrder(devices_, typeFilter_);
     setTabOrder(typeFilter_, filter_);
@@ -249,6 +280,10 @@ void CBrowserDlg::ShowToFront() {
 
 void CBrowserDlg::StartTimer(int milliseconds) {
     timer_->start(milliseconds);
+}
+
+void CBrowserDlg::StartLinkWatch(int milliseconds) {
+    linkWatch_->start(milliseconds);
 }
 
 void CBrowserDlg::ShowSelection(QTreeWidget* list, const QVariant& key, int role) {
@@ -339,6 +374,7 @@ void CBrowserDlg::ListsChanged() {
     FillObjectList();
     FillPropertyList();
     filling_ = nested;
+    setNull_->setEnabled(presenter_.CanSetNull());
 }
 
 void CBrowserDlg::ValueChanged() {
@@ -390,6 +426,20 @@ void CBrowserDlg::ApplyPlacement(const WindowPlacement& placement) {
         setWindowState(Qt::WindowMinimized);
     else if (placement.showCmd == 3)
         setWindowState(Qt::WindowMaximized);
+}
+
+void CBrowserDlg::ApplyPanes(const PaneSizes& panes) {
+    rows_->setSizes({panes.listsHeight, panes.valueHeight});
+    columns_->setSizes({panes.leftWidth, panes.rightWidth});
+}
+
+PaneSizes CBrowserDlg::Panes() const {
+    const QList<int> rows = rows_->sizes();
+    const QList<int> columns = columns_->sizes();
+    const auto size = [](const QList<int>& sizes, int at) {
+        return std::clamp(sizes.value(at), 1, kMaxPaneSize);
+    };
+    return {size(rows, 0), size(rows, 1), size(columns, 0), size(columns, 1)};
 }
 
 WindowPlacement CBrowserDlg::Placement() const {

@@ -70,7 +70,7 @@ void CBrowserDlg::OpenIoNlControl(bool ofSelectedDevice) {
             return;
         target = device->address;
     }
-    StackIoctlChannel channel(presenter_.Client().Stack(), target);
+    StackIoctlChannel channel(presenter_.Link(), target);
     CIoNlControlDlg dialog(channel, box_, this);
     dialog.exec();
 }

@@ -124,11 +124,13 @@ void CBrowserDlg::BuildMenus() {
             [this] { presenter_.RestorePropertiesFlow(); });
     QAction* write = Command(kPropertyWrite, "&Write...");
     connect(write, &QAction::triggered, this, [this] { presenter_.WriteFlow(); });
-    QAction* setNull = Command(kPropertySetNull, "Set to &null...");
-    connect(setNull, &QAction::triggered, this, [this] { presenter_.SetNullFlow(); });
+    // Offered where the current property takes a null: see ListsChanged.
+    setNull_ = Command(kPropertySetNull, "Set to &null...");
+    setNull_->setEnabled(false);
+    connect(setNull_, &QAction::triggered, this, [this] { presenter_.SetNullFlow(); });
     deviceMenu_ = BuildContextMenu("Device", {timeSync, alarms, enrollments, control});
     objectMenu_ = BuildContextMenu("Object", {saveProperties, restoreProperties});
-    propertyMenu_ = BuildContextMenu("Property", {write, setNull});
+    propertyMenu_ = BuildContextMenu("Property", {write, setNull_});
 }
 
 void CBrowserDlg::UpdateBookmarkMenu() {
