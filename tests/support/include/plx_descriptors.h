@@ -44,11 +44,14 @@ inline int open_descriptors(pid_t pid) {
     return count;
 }
 
-// Leaves the running process room for spare more descriptors than it holds.
+// Sets the running process's limit (the soft one, so that it can be raised
+// again) to spare more descriptors than it holds.
 inline bool leave_descriptors(pid_t pid, int spare) {
-    const rlim_t limit = static_cast<rlim_t>(open_descriptors(pid) + spare);
-    const rlimit lower{limit, limit};
-    return ::prlimit(pid, RLIMIT_NOFILE, &lower, nullptr) == 0;
+    rlimit limit{};
+    if (::prlimit(pid, RLIMIT_NOFILE, nullptr, &limit) != 0)
+        return false;
+    limit.rlim_cur = static_cast<rlim_t>(open_descriptors(pid) + spare);
+    return ::prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
 }
 
 // Connections that send nothing, closed when the object goes.
