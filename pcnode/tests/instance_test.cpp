@@ -66,7 +66,7 @@ TEST_F(Instances, ASecondStartShowsTheFirstAndAHiddenOneChangesNothing) {
 // that never asks anything is closed after its five seconds.
 TEST_F(Instances, AfterDescriptorExhaustionASecondStartStillFindsTheFirst) {
     auto first = StartFirst();
-    ASSERT_TRUE(plxtest::leave_descriptors(first->pid(), 8));
+    ASSERT_TRUE(plxtest::leave_descriptors(first->pid(), 4));
     {
         plxtest::IdleClients idle(socket_, 80);
         ASSERT_EQ(idle.size(), 80u);
