@@ -18,8 +18,8 @@ constexpr char kStopped[] = "Server stopped";
 constexpr char kShutdownQuestion[] = "Do you confirm the shutdown ?";
 constexpr char kShutdownCaption[] = "Confirmation";
 constexpr char kRefused[] =
-    "The device did not start: another BACnet server application already serves its device "
-    "on the port of the Pelorix service, and a port serves one server application only.\n\n"
+    "The device did not start: another BACnet server application already serves a device on "
+    "the Pelorix service's port, and a port serves one server application only.\n\n"
     "End that application, then press Start.";
 // The tray images of the two states (Qt resources).
 constexpr char kRunningIcon[] = ":/pcnode/133.png";
