@@ -17,6 +17,10 @@ constexpr char kStarted[] = "Server started";
 constexpr char kStopped[] = "Server stopped";
 constexpr char kShutdownQuestion[] = "Do you confirm the shutdown ?";
 constexpr char kShutdownCaption[] = "Confirmation";
+constexpr char kRefused[] =
+    "The device did not start: another BACnet server application already serves a device on "
+    "the Pelorix service's port, and a port serves one server application only.\n\n"
+    "End that application, then press Start.";
 // The tray images of the two states (Qt resources).
 constexpr char kRunningIcon[] = ":/pcnode/133.png";
 constexpr char kStoppedIcon[] = ":/pcnode/132.png";
@@ -50,7 +54,8 @@ public:
     static RunningControls ControlsFor(bool running);
 
     // The window shows the state and the settings; with a saved ShowIcon
-    // of 1 the icon is added where a tray exists.
+    // of 1 the icon is added where a tray exists. Without a tray the window
+    // is shown: nothing else could ever show it but a second start.
     void Attach(ServerView& view);
     // The window goes: nothing is shown any more.
     void Detach() { view_ = nullptr; }
@@ -58,7 +63,9 @@ public:
     bool Running() const { return running_; }
     bool IconShown() const { return iconShown_; }
 
-    // The timer's first start, with the settings as read.
+    // The timer's first start, with the settings as read. Like Start, a
+    // refusal by the service is explained in a box; other failures stay
+    // silent.
     void FirstStart();
     // Start with the identity in the controls; a bad instance is refused
     // with the range message and nothing starts.

@@ -17,19 +17,28 @@ struct StartRequest {
     std::filesystem::path folder;
 };
 
+// How a start ended; anything but Started leaves the device stopped.
+enum class StartOutcome {
+    Started,
+    // The service took another server application's device on its port
+    // first: a port serves one server application only.
+    Refused,
+    Failed,
+};
+
 class ServerStack {
 public:
     virtual ~ServerStack() = default;
-    // True when the device serves; a failure leaves it stopped.
-    virtual bool Start(const StartRequest& request) = 0;
+    virtual StartOutcome Start(const StartRequest& request) = 0;
     virtual void Stop() = 0;
 };
 
 // The server library: the device from the built-in template, the INT file's
-// APDU settings, the identity stored, then I-Am to the global broadcast.
+// APDU settings, the identity stored, then I-Am to the global broadcast. A
+// failed start is said on standard error with the library's status.
 class LibraryServer : public ServerStack {
 public:
-    bool Start(const StartRequest& request) override;
+    StartOutcome Start(const StartRequest& request) override;
     void Stop() override;
 };
 

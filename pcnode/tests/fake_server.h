@@ -8,17 +8,17 @@
 
 class FakeServer : public pcnode::ServerStack {
 public:
-    bool Start(const pcnode::StartRequest& request) override {
+    pcnode::StartOutcome Start(const pcnode::StartRequest& request) override {
         starts.push_back(request);
-        serving = succeeds;
-        return succeeds;
+        serving = outcome == pcnode::StartOutcome::Started;
+        return outcome;
     }
     void Stop() override {
         ++stops;
         serving = false;
     }
 
-    bool succeeds = true;
+    pcnode::StartOutcome outcome = pcnode::StartOutcome::Started;
     bool serving = false;
     int stops = 0;
     std::vector<pcnode::StartRequest> starts;

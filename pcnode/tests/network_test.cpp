@@ -1,6 +1,7 @@
 // pcnode's window in this process with the real server library, its device
 // served by the real service at 10.1.0.1 and asked by a client on a second
-// service at 10.1.0.2, in a network namespace of the test's own.
+// service at 10.1.0.2, in a network namespace of the test's own; and beside
+// the sample server, which the service lets serve the port first.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "ServerDlg.h"
 #include "device_client.h"
 #include "osa.h"
+#include "plx_process.h"
 #include "plx_prompt_doubles.h"
 #include "qt_offscreen.h"
 
@@ -40,6 +42,9 @@ protected:
     // Starts both services and the window, whose first start follows.
     void Open(bool waitForStart = true) {
         ASSERT_TRUE(client_.start()) << client_.logs();
+        OpenWindow(waitForStart);
+    }
+    void OpenWindow(bool waitForStart) {
         client_.use_server_service();
         ASSERT_TRUE(OSAInit());
         osa_ = true;
@@ -159,6 +164,41 @@ TEST_F(OwnDevice, AnInstanceBeyondTheRangeLeavesItStoppedAndSilent) {
     EXPECT_EQ(Text("1007"), "Server stopped");
     EXPECT_TRUE(box_.asked().empty());
     EXPECT_FALSE(client_.indication(LOW_REQ_UNCONF_SERV_IND, kIAm, 2s));
+}
+
+// The service serves one server application per port. Beside plxsample,
+// pcnode's device is refused: the window's box and the program's standard
+// error say why, the service's log names the reason, and the sample's
+// device answers on.
+TEST_F(OwnDevice, BesideAnotherServerApplicationTheRefusalIsExplained) {
+    RUN_INSIDE_NAMESPACE();
+    constexpr uint32_t kSampleInstance = 1234;
+    client_.server_config().dword("Sample", "Simulation_Period", 0);
+    ASSERT_TRUE(client_.start()) << client_.logs();
+    ASSERT_TRUE(client_.start_server((plxtest::build_dir() / "bin" / "plxsample").string(),
+                                     "Sample: device 1234 serves"))
+        << client_.logs();
+    OpenWindow(false);
+    ASSERT_TRUE(plxtest::run_events_until([&] { return !box_.asked().empty(); }, 10s))
+        << client_.logs();
+    EXPECT_EQ(box_.asked()[0].text, kRefused);
+    EXPECT_FALSE(presenter_->Running());
+    EXPECT_EQ(Text("1007"), "Server stopped");
+    EXPECT_NE(client_.log().find("register refused"), std::string::npos) << client_.logs();
+    EXPECT_EQ(client_.read(kDevice, kSampleInstance, kObjectIdentifier), DeviceId(kSampleInstance));
+
+    const std::string program = (plxtest::build_dir() / "bin" / "pcnode").string();
+    const std::string err = dir_.file("pcnode.txt");
+    plxtest::ChildProcess pcnode({"/bin/sh", "-c",
+                                  "cd " + dir_.file("") +
+                                      " && exec env QT_QPA_PLATFORM=offscreen " + program + " 2> " +
+                                      err});
+    EXPECT_TRUE(plxtest::wait_until(
+        [&] {
+            return plxtest::slurp(err).find("the Pelorix service refused it") != std::string::npos;
+        },
+        20s))
+        << plxtest::slurp(err);
 }
 
 } // namespace

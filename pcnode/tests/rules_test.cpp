@@ -247,7 +247,7 @@ TEST_F(Presenter, TheControlsFollowTheRunningState) {
 TEST_F(Presenter, TheFirstStartUsesTheSettingsAndAFailureStaysSilent) {
     std::ofstream(dir_.file("pcnode.xml"))
         << R"(<pcnode><DeviceProperties Instance="5000000" Name="Boiler house"/></pcnode>)";
-    server_.succeeds = false;
+    server_.outcome = StartOutcome::Failed;
     ServerPresenter& p = Make();
     p.FirstStart();
     ASSERT_EQ(server_.starts.size(), 1u);
@@ -329,10 +329,45 @@ TEST_F(Presenter, ASavedShowIconShowsTheIconWhoseImageFollowsTheState) {
     EXPECT_EQ(p.Settings().showIcon, 0);
 }
 
-TEST_F(Presenter, WithoutATrayNoIconIsShown) {
+TEST_F(Presenter, WithoutATrayTheWindowIsShownAndNoIcon) {
     ServerPresenter& p = Make(false);
     EXPECT_FALSE(p.IconShown());
     EXPECT_FALSE(tray_->shown());
+    EXPECT_TRUE(view_.shown) << "nothing else could ever show it";
+}
+
+TEST_F(Presenter, WithATrayTheWindowStartsHidden) {
+    for (int showIcon : {0, 1}) {
+        std::ofstream(dir_.file("pcnode.xml"))
+            << "<pcnode><Options ShowIcon=\"" << showIcon << "\"/></pcnode>";
+        view_.shown = false;
+        ServerPresenter& p = Make(true);
+        EXPECT_FALSE(view_.shown) << showIcon;
+        EXPECT_EQ(p.IconShown(), showIcon == 1);
+    }
+}
+
+// The service refuses a second server application on its port: the first
+// start and Start say why in a box; the device stays stopped.
+TEST_F(Presenter, ARefusalByTheServiceIsExplainedAtEveryStart) {
+    server_.outcome = StartOutcome::Refused;
+    ServerPresenter& p = Make();
+    p.FirstStart();
+    p.StartClicked("1234", "Second");
+    EXPECT_EQ(server_.starts.size(), 2u);
+    EXPECT_FALSE(p.Running());
+    EXPECT_STREQ(view_.controls.back().status, "Server stopped");
+    ASSERT_EQ(box_.asked().size(), 2u);
+    for (const auto& asked : box_.asked()) {
+        EXPECT_EQ(asked.text, kRefused);
+        EXPECT_EQ(asked.caption, "Brelix BACnet server");
+        EXPECT_EQ(asked.buttons, plxprompt::Buttons::Ok);
+        EXPECT_EQ(asked.icon, plxprompt::Icon::Stop);
+    }
+    server_.outcome = StartOutcome::Started;
+    p.StartClicked("1234", "Second");
+    EXPECT_TRUE(p.Running());
+    EXPECT_EQ(box_.asked().size(), 2u);
 }
 
 } // namespace

@@ -24,8 +24,9 @@ using namespace std::chrono_literals;
 
 class Window : public ::testing::Test {
 protected:
-    CServerDlg& Open() {
-        presenter_.emplace(server_, box_, tray_, dir_.path());
+    CServerDlg& Open(bool trayAvailable = true) {
+        tray_.emplace(trayAvailable);
+        presenter_.emplace(server_, box_, *tray_, dir_.path());
         window_.emplace(*presenter_);
         return *window_;
     }
@@ -34,12 +35,13 @@ protected:
     plxtest::TempDir dir_;
     FakeServer server_;
     plxprompt::ScriptedMessageBox box_;
-    plxprompt::RecordingTray tray_{false};
+    std::optional<plxprompt::RecordingTray> tray_;
     std::optional<ServerPresenter> presenter_;
     std::optional<CServerDlg> window_;
 };
 
 TEST_F(Window, StartsHiddenOnceAfterAQuarterSecondAndShowsTheState) {
+    std::ofstream(dir_.file("pcnode.xml")) << R"(<pcnode><Options ShowIcon="0"/></pcnode>)";
     CServerDlg& w = Open();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), "Brelix BACnet server");
@@ -49,7 +51,7 @@ TEST_F(Window, StartsHiddenOnceAfterAQuarterSecondAndShowsTheState) {
     EXPECT_EQ(Find<QLineEdit>("1008")->maxLength(), 101);
     EXPECT_EQ(Find<QLineEdit>("1009")->maxLength(), 7);
     EXPECT_EQ(Find<QSpinBox>("1030")->maximum(), 4194303);
-    EXPECT_FALSE(Find<QCheckBox>("1012")->isChecked()) << "no tray here";
+    EXPECT_FALSE(Find<QCheckBox>("1012")->isChecked()) << "the icon is off in the settings";
     const auto made = std::chrono::steady_clock::now();
     ASSERT_TRUE(plxtest::run_events_until([&] { return !server_.starts.empty(); }, 5s));
     EXPECT_GE(std::chrono::steady_clock::now() - made, 200ms);
@@ -78,10 +80,21 @@ TEST_F(Window, StartsHiddenOnceAfterAQuarterSecondAndShowsTheState) {
     EXPECT_EQ(server_.stops, 1);
 }
 
+// On a desktop without a notification area nothing but a second start
+// could show a hidden window: it is shown at once.
+TEST_F(Window, WithoutATrayItIsShownAtStart) {
+    CServerDlg& w = Open(false);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(Find<QCheckBox>("1012")->isChecked()) << "no tray here";
+    ASSERT_TRUE(plxtest::run_events_until([&] { return !server_.starts.empty(); }, 5s));
+    EXPECT_EQ(Find<QLineEdit>("1007")->text(), "Server started");
+    Picture(w, "without_tray");
+}
+
 TEST_F(Window, AnInstanceFromTheFileBeyondTheRangeIsShownAsItIs) {
     std::ofstream(dir_.file("pcnode.xml"))
         << R"(<pcnode><DeviceProperties Instance="5000000"/></pcnode>)";
-    server_.succeeds = false;
+    server_.outcome = StartOutcome::Failed;
     Open();
     EXPECT_EQ(Find<QLineEdit>("1009")->text(), "5000000");
     Find<QPushButton>("1000")->click();

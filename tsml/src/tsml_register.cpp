@@ -35,10 +35,23 @@ bool request_valid(const TSML_REGISTER_DATA* r) {
            in_range(r->segment_timeout, 1, kMaxTimeoutMs) && r->pid_capacity <= kMaxPids;
 }
 
+// A second server application on a port would never see the requests the
+// first one takes, so it is refused, and the service says why: a refused
+// application may not say it itself.
 bool conflicts_on_port(const TSML_USER* user) {
-    for (const TSML_USER* u = TsmlNextUser(0); u != nullptr; u = TsmlNextUser(u->user_id + 1))
-        if (u != user && u->port == user->port && TsmlServicesConflict(u->services, user->services))
-            return true;
+    for (const TSML_USER* u = TsmlNextUser(0); u != nullptr; u = TsmlNextUser(u->user_id + 1)) {
+        if (u == user || u->port != user->port)
+            continue;
+        const int bit = TsmlServicesConflict(u->services, user->services);
+        if (bit < 0)
+            continue;
+        OSALogLimited(OSA_LOG_WARNING,
+                      "TSML: Runtime: register refused, userID=%" PRIu32 ": userID=%" PRIu32
+                      " already serves its services on the port (services-supported bit %d); "
+                      "one server application per port",
+                      user->user_id, u->user_id, bit);
+        return true;
+    }
     return false;
 }
 
@@ -61,11 +74,15 @@ void take_defaults(TSML_USER* user, const TSML_REGISTER_DATA* req) {
 
 } // namespace
 
-bool TsmlServicesConflict(const uint8_t a[5], const uint8_t b[5]) {
-    for (int i = 0; i < 5; ++i)
-        if ((a[i] & b[i] & kExclusiveServices[i]) != 0)
-            return true;
-    return false;
+int TsmlServicesConflict(const uint8_t a[5], const uint8_t b[5]) {
+    constexpr int kBitsPerOctet = 8;
+    for (int i = 0; i < 5; ++i) {
+        const unsigned shared = a[i] & b[i] & kExclusiveServices[i];
+        for (int bit = 0; bit < kBitsPerOctet; ++bit)
+            if ((shared & (0x80u >> bit)) != 0)
+                return i * kBitsPerOctet + bit;
+    }
+    return -1;
 }
 
 uint16_t TsmlRegister(TSML_USER* user, const TSML_REGISTER_DATA* req, TSML_REGISTER_ACK_DATA* ack) {

@@ -11,6 +11,7 @@ struct TSML_USER;
 // the answer, with ack filled on success. The user is not yet in the table.
 uint16_t TsmlRegister(TSML_USER* user, const TSML_REGISTER_DATA* req, TSML_REGISTER_ACK_DATA* ack);
 
-// The services two applications on one port may not both serve: every
-// confirmed service but the two notifications.
-bool TsmlServicesConflict(const uint8_t a[5], const uint8_t b[5]);
+// The services two applications on one port may not both serve are every
+// confirmed service but the two notifications: the first services-supported
+// bit of those that both fields hold, or -1 when they hold none in common.
+int TsmlServicesConflict(const uint8_t a[5], const uint8_t b[5]);

@@ -38,7 +38,8 @@ TEST_F(Registration, AnswerCarriesVersionOwnAddressAndMaxApdu) {
 }
 
 // A second application serving ReadProperty on the same port is refused with
-// status 1 and keeps its connection; once the first is gone it registers.
+// status 1, which the service's log explains, and keeps its connection; once
+// the first is gone it registers.
 TEST_F(Registration, ReadPropertyIsServedOncePerPort) {
     LinkClient first;
     ASSERT_EQ(first.register_app(register_request({kReadProperty}))->status, 0);
@@ -47,6 +48,11 @@ TEST_F(Registration, ReadPropertyIsServedOncePerPort) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, TSML_STATUS_REGISTER_REFUSED);
     EXPECT_EQ(refused->data.user_id, 0xFFFFFFFFu);
+    EXPECT_TRUE(plxtest::wait_until([&] {
+        return service_.log().find("TSML: Runtime: register refused, userID=1: userID=0 already "
+                                   "serves its services on the port (services-supported bit 12)") !=
+               std::string::npos;
+    })) << service_.log();
 
     auto ack = first.request({});
     ASSERT_TRUE(ack);
@@ -236,7 +242,8 @@ TEST_F(Registration, SilentConnectionsLoseTheirSlotsAfterTheRegisterLimit) {
     ASSERT_TRUE(plxtest::wait_until([&] {
         RawPipe extra(service_.pipe_path());
         return extra.wait_closed(std::chrono::milliseconds(500));
-    })) << "the ten slots are taken\n" << service_.log();
+    })) << "the ten slots are taken\n"
+        << service_.log();
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(silent[0]->wait_closed(std::chrono::seconds(6)));
     LinkClient client;

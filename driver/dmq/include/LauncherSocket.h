@@ -11,8 +11,11 @@
 
 #include "plxtypes.h"
 
-class QLocalServer;
 class QLocalSocket;
+
+namespace plxlistener {
+class LocalListener;
+}
 
 // The launcher's record: three little-endian u32, the tray message, 0 and
 // the mouse message of a left click.
@@ -30,16 +33,17 @@ PLX_EXPORT std::string DmqLauncherSocketPath();
 class PLX_EXPORT CLauncherSocket : public QObject {
 public:
     // Serves the socket until destroyed; onRequest runs for each record
-    // (the answer follows its return). A failure is logged.
+    // (the answer follows its return). A failure is logged; so is a spell
+    // without descriptors, through which the socket keeps listening.
     explicit CLauncherSocket(std::function<void()> onRequest);
     ~CLauncherSocket() override;
     bool IsListening() const;
 
 private:
-    void Accept();
+    void Accept(QLocalSocket* connection);
     void Read(QLocalSocket* connection);
 
     std::function<void()> onRequest_;
-    QLocalServer* server_;
+    plxlistener::LocalListener* listener_;
     std::string path_;
 };

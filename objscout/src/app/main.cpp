@@ -1,7 +1,6 @@
 // objscout: the BACnet network browser.
 #include <QApplication>
 #include <iostream>
-#include <unistd.h>
 
 #include "BrowserDlg.h"
 #include "ClientStack.h"
@@ -10,23 +9,21 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // One browser per user.
-    const QString socket =
-        plxinstance::SingleInstance::SocketPath("objscout-" + QString::number(::getuid()));
-    if (plxinstance::SingleInstance::FoundRunning(socket, true))
-        return 0;
+    // One browser per user. Listening first: the start of the client may
+    // already show a box, and a second start must find this one meanwhile.
+    plxinstance::SingleInstance instance;
+    std::unique_ptr<objscout::CBrowserDlg> window;
+    const auto ends =
+        instance.Take(plxinstance::SingleInstance::SocketPath("objscout"), true, [&window] {
+            std::cerr << "objscout: shown at the request of a second start" << std::endl;
+            if (window != nullptr)
+                window->ShowToFront();
+        });
+    if (ends)
+        return *ends;
     plxprompt::QtMessageBox box;
     plxprompt::QtFileChooser chooser;
     objscout::ClientStack stack;
-    plxinstance::SingleInstance instance;
-    std::unique_ptr<objscout::CBrowserDlg> window;
-    // Listening first: the start of the client may already show a box, and
-    // a second start must find this one meanwhile.
-    instance.Listen(socket, [&window] {
-        std::cerr << "objscout: shown at the request of a second start" << std::endl;
-        if (window != nullptr)
-            window->ShowToFront();
-    });
     window = std::make_unique<objscout::CBrowserDlg>(stack, box);
     window->SetFileChooser(chooser);
     window->show();

@@ -34,9 +34,17 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    const QString socket = plxinstance::SingleInstance::SocketPath("pcnode");
-    if (plxinstance::SingleInstance::FoundRunning(socket, !hidden))
-        return 0;
+    // Requests to show wait in the event loop, which runs once the window is there.
+    pcnode::CServerDlg* window = nullptr;
+    plxinstance::SingleInstance instance;
+    const auto ends =
+        instance.Take(plxinstance::SingleInstance::SocketPath("pcnode"), !hidden, [&window] {
+            std::fprintf(stderr, "pcnode: shown at the request of a second start\n");
+            if (window != nullptr)
+                window->ShowToFront();
+        });
+    if (ends)
+        return *ends;
     if (!OSAInit()) {
         std::fprintf(stderr, "pcnode: the system layer did not start\n");
         return kNoSystemLayer;
@@ -45,12 +53,8 @@ int main(int argc, char** argv) {
     plxprompt::QtTray tray;
     pcnode::LibraryServer server;
     pcnode::ServerPresenter presenter(server, box, tray, QDir::currentPath().toStdString());
-    pcnode::CServerDlg window(presenter);
-    plxinstance::SingleInstance instance;
-    instance.Listen(socket, [&window] {
-        std::fprintf(stderr, "pcnode: shown at the request of a second start\n");
-        window.ShowToFront();
-    });
+    pcnode::CServerDlg dialog(presenter);
+    window = &dialog;
     const int result = QApplication::exec();
     presenter.Finish();
     OSAClose();

@@ -26,7 +26,9 @@ RunningControls ServerPresenter::ControlsFor(bool running) {
 void ServerPresenter::Attach(ServerView& view) {
     view_ = &view;
     view_->ShowRunningState(ControlsFor(running_));
-    if (settings_.showIcon == 1 && tray_.Available())
+    if (!tray_.Available())
+        view_->ShowToFront();
+    else if (settings_.showIcon == 1)
         ShowIcon();
 }
 
@@ -99,9 +101,11 @@ void ServerPresenter::Finish() {
 void ServerPresenter::Start() {
     if (running_)
         return;
-    const bool started = stack_.Start(StartRequest{
+    const StartOutcome outcome = stack_.Start(StartRequest{
         settings_.instance, settings_.name, settings_.vendorId, settings_.vendorName, folder_});
-    SetRunning(started);
+    SetRunning(outcome == StartOutcome::Started);
+    if (outcome == StartOutcome::Refused)
+        box_.Ask(kRefused, kTitle, plxprompt::Buttons::Ok, plxprompt::Icon::Stop);
 }
 
 void ServerPresenter::SetRunning(bool running) {

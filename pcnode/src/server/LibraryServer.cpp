@@ -47,12 +47,23 @@ void StoreUnsigned(PELORIX_HOBJECT object, DWORD property, DWORD number) {
 
 } // namespace
 
-bool LibraryServer::Start(const StartRequest& request) {
+StartOutcome LibraryServer::Start(const StartRequest& request) {
     SrvInit init{};
     PelorixInitSrvInit(&init, 4, 2, DeviceTemplate(), request.instance);
     PelorixSetSrvInitMaxObjects(&init, 1);
-    if (PelorixServerInit(&init, nullptr) != PELORIX_STATUS_OK)
-        return false;
+    const PELORIX_STATUS status = PelorixServerInit(&init, nullptr);
+    if (status == PELORIX_STATUS_REJECTED) {
+        std::fprintf(stderr,
+                     "pcnode: device %u did not start: the Pelorix service refused it, as another "
+                     "server application serves the device services on its port (status %u)\n",
+                     request.instance, status);
+        return StartOutcome::Refused;
+    }
+    if (status != PELORIX_STATUS_OK) {
+        std::fprintf(stderr, "pcnode: device %u did not start (status %u)\n", request.instance,
+                     status);
+        return StartOutcome::Failed;
+    }
     const PELORIX_HDEVICE device = PelorixGetLocalDeviceHandle();
     ApplyIntFile(request.folder);
     PelorixSynchDeviceTSMParams(device);
@@ -65,7 +76,7 @@ bool LibraryServer::Start(const StartRequest& request) {
     PelorixInitAddrGlobalBroadcast(&everyone);
     PelorixIAm(device, &everyone);
     OSALogMessage(OSA_LOG_INFO, "pcnode: device %u started", request.instance);
-    return true;
+    return StartOutcome::Started;
 }
 
 void LibraryServer::Stop() {

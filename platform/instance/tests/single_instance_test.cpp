@@ -42,8 +42,23 @@ protected:
     int shows_ = 0;
 };
 
-TEST_F(Instance, SocketLiesInTheRunDirectory) {
-    EXPECT_EQ(SingleInstance::SocketPath("tool"), path_);
+TEST_F(Instance, EachUserHasASocketInTheRunDirectory) {
+    EXPECT_EQ(SingleInstance::SocketPath("tool"),
+              QString::fromStdString(dir_.file("tool-" + std::to_string(::getuid()))));
+}
+
+// The first start takes the socket; a later one finds it and ends with 0;
+// one that can neither listen nor find a copy ends with its own code.
+TEST_F(Instance, TakeListensFindsTheFirstOrEndsWhenItCannotListen) {
+    SingleInstance first;
+    EXPECT_EQ(first.Take(path_, false, [this] { ++shows_; }), std::nullopt);
+    SingleInstance second;
+    EXPECT_EQ(second.Take(path_, true, [] {}), 0);
+    EXPECT_TRUE(ShownWithin(1, 5s));
+    SingleInstance homeless;
+    const QString nowhere = QString::fromStdString(dir_.file("missing/tool"));
+    EXPECT_EQ(homeless.Take(nowhere, true, [] {}), plxinstance::kCannotListen);
+    EXPECT_TRUE(SingleInstance::FoundRunning(path_, false)) << "the first listens on";
 }
 
 TEST_F(Instance, ALaterStartFindsTheFirstAndAsksItToShowOnlyWhenTold) {

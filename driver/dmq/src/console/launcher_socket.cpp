@@ -1,16 +1,15 @@
 #include "LauncherSocket.h"
 
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QTimer>
 #include <QVariant>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "BacGeneral.h"
+#include "plx_local_listener.h"
 #include "plx_rundir.h"
 
 namespace {
@@ -20,8 +19,9 @@ constexpr char kSocketGroup[] = "pelorix";
 constexpr mode_t kSocketMode = 0660;
 // How long a look at an existing socket waits for its owner to answer.
 constexpr int kProbeMs = 500;
-// How long a connection has to deliver its record.
-constexpr int kRecordWaitMs = 5000;
+// One launcher at a time is the rule; a few more wait their turn, and a
+// connection has five seconds to deliver its record.
+constexpr plxlistener::ListenerLimits kLimits{8, 5000};
 
 uint32_t ReadLe32(const uint8_t* data) {
     return static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
@@ -42,14 +42,13 @@ bool Served(const QString& path) {
 }
 
 // Gives the socket to the installation's group where that group exists.
-void SetOwnerAndMode(const std::string& path) {
+void SetGroup(const std::string& path) {
     if (group* entry = getgrnam(kSocketGroup); entry != nullptr) {
         if (chown(path.c_str(), static_cast<uid_t>(-1), entry->gr_gid) != 0) {
             LogError("Console launcher socket: cannot give " + path + " to the group " +
                      kSocketGroup);
         }
     }
-    chmod(path.c_str(), kSocketMode);
 }
 
 } // namespace
@@ -64,47 +63,35 @@ std::string DmqLauncherSocketPath() {
 }
 
 CLauncherSocket::CLauncherSocket(std::function<void()> onRequest)
-    : onRequest_(std::move(onRequest)), server_(new QLocalServer(this)),
+    : onRequest_(std::move(onRequest)),
+      listener_(new plxlistener::LocalListener(
+          kLimits, [this](QLocalSocket* connection) { Accept(connection); },
+          [](const std::string& line) { LogError("Console launcher socket: " + line); })),
       path_(DmqLauncherSocketPath()) {
+    listener_->setParent(this);
     QString path = QString::fromStdString(path_);
     if (QFile::exists(path)) {
         if (Served(path)) {
             LogError("Console launcher socket: " + path_ + " is served by another console");
             return;
         }
-        QLocalServer::removeServer(path);
+        QFile::remove(path);
     }
-    if (!server_->listen(path)) {
-        LogError("Console launcher socket: cannot listen on " + path_ + ": " +
-                 server_->errorString().toStdString());
+    if (!listener_->Listen(path, kSocketMode)) {
+        LogError("Console launcher socket: cannot listen: " + listener_->ErrorText());
         return;
     }
-    SetOwnerAndMode(path_);
-    connect(server_, &QLocalServer::newConnection, this, [this] { Accept(); });
+    SetGroup(path_);
 }
 
-CLauncherSocket::~CLauncherSocket() {
-    if (server_->isListening()) {
-        server_->close();
-        QLocalServer::removeServer(QString::fromStdString(path_));
-    }
-}
+CLauncherSocket::~CLauncherSocket() = default;
 
 bool CLauncherSocket::IsListening() const {
-    return server_->isListening();
+    return listener_->IsListening();
 }
 
-void CLauncherSocket::Accept() {
-    while (QLocalSocket* connection = server_->nextPendingConnection()) {
-        connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
-        QTimer::singleShot(kRecordWaitMs, connection, [connection] {
-            if (!connection->property("handled").toBool()) {
-                connection->abort();
-            }
-        });
-        connect(connection, &QLocalSocket::readyRead, this,
-                [this, connection] { Read(connection); });
-    }
+void CLauncherSocket::Accept(QLocalSocket* connection) {
+    connect(connection, &QLocalSocket::readyRead, this, [this, connection] { Read(connection); });
 }
 
 void CLauncherSocket::Read(QLocalSocket* connection) {
@@ -123,6 +110,7 @@ void CLauncherSocket::Read(QLocalSocket* connection) {
         return;
     }
     connection->setProperty("handled", true);
+    plxlistener::LocalListener::Settle(connection);
     // The request may run a modal login, so it runs after this signal's
     // handling, and the connection, which can go meanwhile, is watched.
     QPointer<QLocalSocket> alive(connection);
