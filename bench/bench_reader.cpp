@@ -154,8 +154,18 @@ bool subscribe_all(PELORIX_HDEVICE device, DWORD pids, DWORD lifetime) {
             c.ProcessID = pid;
             c.ObjectID = PELORIX_OBJECT_ID{PLX_OBJ_ANALOG_INPUT, input};
             c.Lifetime = lifetime;
-            if (PelorixSubscribeCOV(device, &c, nullptr) != PELORIX_STATUS_OK)
+            PELORIX_ERROR error{};
+            const PELORIX_STATUS s = PelorixSubscribeCOV(device, &c, &error);
+            if (s != PELORIX_STATUS_OK) {
+                std::fprintf(stderr,
+                             "bench_reader: subscription to input %u of process %u failed "
+                             "(status %d, failure %u: %u %u)\n",
+                             static_cast<unsigned>(input), static_cast<unsigned>(pid),
+                             static_cast<int>(s), static_cast<unsigned>(error.FailureType),
+                             static_cast<unsigned>(error.ErrorClass),
+                             static_cast<unsigned>(error.ErrorCode));
                 return false;
+            }
         }
     }
     return true;

@@ -54,6 +54,9 @@ constexpr uint32_t kInstance = 1234;
 constexpr int kRuns = 5;
 constexpr double kSeconds = 1.5;
 constexpr int kSubscribers = 4;
+// The device's analog inputs the client subscribes to, each for every
+// subscriber: all of them change at every step of the simulation.
+constexpr uint32_t kInputs = 100;
 // Long enough for two changes of the device's inputs.
 constexpr double kCovSeconds = 2.2;
 
@@ -97,11 +100,13 @@ struct Device {
     Device(int network, int host) {
         node.port(network, host, 0);
         // Every second all 100 analog inputs change, and each change of a
-        // subscribed input is a notification.
+        // subscribed input is a notification. The client's one address
+        // holds every subscription of the measure.
         node.config.dword("Sample", "Device_Instance", kInstance)
             .dword("Sample", "Simulation_Period", 1)
-            .dword("Sample", "Simulated_Inputs", 100)
-            .dword("Sample", "Max_Subscriptions", 1024);
+            .dword("Sample", "Simulated_Inputs", kInputs)
+            .dword("Sample", "Max_Subscriptions", 1024)
+            .dword("Sample", "Requester_Subscriptions", kSubscribers * kInputs);
     }
     bool start() {
         if (!node.start())
