@@ -1,17 +1,19 @@
 // The client application of the round-trip benchmarks: the client library
 // on the service of its environment and one explicit image of the device at
-// the address given (network 0 is the client's own network).
+// the address given: <ip>:<udp> of a B/IP station, or the MAC in hexadecimal
+// (for example 0003) of a station of another kind, such as a gateway's
+// virtual device; network 0 is the client's own network.
 //
-//   bench_reader read <ip> <udp> <network> <instance> <threads> <seconds>
+//   bench_reader read <address> <network> <instance> <threads> <seconds>
 //     caller threads read the present-value of an analog input from the
 //     device (never from the image) for a while; prints
 //     "reads <n> seconds <s>".
-//   bench_reader link <ip> <udp> <network> <instance> <threads> <seconds>
+//   bench_reader link <address> <network> <instance> <threads> <seconds>
 //     caller threads ask the own service for a setting, a request that ends
 //     at its ReqACK and never reaches the network: the rate one application
 //     can hand requests to its service, which bounds every rate above it;
 //     prints "requests <n> seconds <s>".
-//   bench_reader cov <ip> <udp> <network> <instance> <pids> <seconds>
+//   bench_reader cov <address> <network> <instance> <pids> <seconds>
 //     registers process identifiers 1 to pids, subscribes each to unconfirmed
 //     notifications of analog inputs 1 to 100, and counts the notifications
 //     for a while. The device sends those of one change of its inputs in a
@@ -41,18 +43,31 @@ constexpr DWORD kInputs = 100;
 // A pause this long between two notifications ends a burst.
 constexpr auto kBurstGap = std::chrono::milliseconds(200);
 
-PELORIX_ADDRESS device_address(const char* ip, unsigned udp, unsigned network) {
+// The address of "ip:udp" or of a MAC in hexadecimal; MACLength 0 when the
+// text is neither.
+PELORIX_ADDRESS device_address(const std::string& text, unsigned network) {
     PELORIX_ADDRESS a{};
-    in_addr host{};
-    inet_pton(AF_INET, ip, &host);
-    const auto* octets = reinterpret_cast<const BYTE*>(&host.s_addr);
-    for (int i = 0; i < 4; ++i)
-        a.MAC[i] = octets[i];
-    a.MAC[4] = static_cast<BYTE>(udp >> 8);
-    a.MAC[5] = static_cast<BYTE>(udp);
-    a.MACLength = 6;
     a.Remote = network != 0 ? 1 : 0;
     a.NetworkNumber = static_cast<WORD>(network);
+    const size_t colon = text.find(':');
+    in_addr host{};
+    if (colon != std::string::npos) {
+        if (inet_pton(AF_INET, text.substr(0, colon).c_str(), &host) != 1)
+            return a;
+        const unsigned udp = static_cast<unsigned>(std::atoi(text.c_str() + colon + 1));
+        std::memcpy(a.MAC, &host.s_addr, 4);
+        a.MAC[4] = static_cast<BYTE>(udp >> 8);
+        a.MAC[5] = static_cast<BYTE>(udp);
+        a.MACLength = 6;
+        return a;
+    }
+    const size_t octets = text.size() / 2;
+    if (text.size() % 2 != 0 || octets == 0 || octets > sizeof a.MAC ||
+        text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return a;
+    for (size_t i = 0; i < octets; ++i)
+        a.MAC[i] = static_cast<BYTE>(std::stoi(text.substr(2 * i, 2), nullptr, 16));
+    a.MACLength = static_cast<BYTE>(octets);
     return a;
 }
 
@@ -154,8 +169,18 @@ bool subscribe_all(PELORIX_HDEVICE device, DWORD pids, DWORD lifetime) {
             c.ProcessID = pid;
             c.ObjectID = PELORIX_OBJECT_ID{PLX_OBJ_ANALOG_INPUT, input};
             c.Lifetime = lifetime;
-            if (PelorixSubscribeCOV(device, &c, nullptr) != PELORIX_STATUS_OK)
+            PELORIX_ERROR error{};
+            const PELORIX_STATUS s = PelorixSubscribeCOV(device, &c, &error);
+            if (s != PELORIX_STATUS_OK) {
+                std::fprintf(stderr,
+                             "bench_reader: subscription to input %u of process %u failed "
+                             "(status %d, failure %u: %u %u)\n",
+                             static_cast<unsigned>(input), static_cast<unsigned>(pid),
+                             static_cast<int>(s), static_cast<unsigned>(error.FailureType),
+                             static_cast<unsigned>(error.ErrorClass),
+                             static_cast<unsigned>(error.ErrorCode));
                 return false;
+            }
         }
     }
     return true;
@@ -213,16 +238,17 @@ int measure_notifications(const PELORIX_ADDRESS& at, DWORD instance, DWORD pids,
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string mode = argc == 8 ? argv[1] : "";
-    if (mode != "read" && mode != "cov" && mode != "link") {
-        std::fprintf(stderr, "usage: bench_reader read|cov|link ip udp network instance "
+    const std::string mode = argc == 7 ? argv[1] : "";
+    const PELORIX_ADDRESS at =
+        argc == 7 ? device_address(argv[2], std::atoi(argv[3])) : PELORIX_ADDRESS{};
+    if ((mode != "read" && mode != "cov" && mode != "link") || at.MACLength == 0) {
+        std::fprintf(stderr, "usage: bench_reader read|cov|link ip:udp|mac network instance "
                              "threads|pids seconds\n");
         return 2;
     }
-    const PELORIX_ADDRESS at = device_address(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-    const auto instance = static_cast<DWORD>(std::atoi(argv[5]));
-    const int count = std::atoi(argv[6]);
-    const auto span = std::chrono::duration<double>(std::atof(argv[7]));
+    const auto instance = static_cast<DWORD>(std::atoi(argv[4]));
+    const int count = std::atoi(argv[5]);
+    const auto span = std::chrono::duration<double>(std::atof(argv[6]));
     CliInit init{};
     PelorixInitCliInit(&init, 4, 2);
     if (PelorixClientInit(&init, 0) != PELORIX_STATUS_OK) {

@@ -9,6 +9,11 @@
 // bounds every rate of one application through the stack. Every rate is the median of several runs
 // and is printed with its ratio to the plain UDP rate of the same run.
 //
+// The gateway sample beside them serves 10, 100 and 1,000 rooms (virtual
+// devices of 28 objects) in turn: its resident memory with each, and the
+// client's reads of a room through the gateway's service, beside its reads
+// of the real device.
+//
 // The path a peer sees is measured with the bench's own ReadProperty client
 // on a plain UDP socket, to the sample server through its one service, with
 // the median and 99th percentile of the round trips; and a burst of 10,000
@@ -54,6 +59,13 @@ constexpr uint32_t kInstance = 1234;
 constexpr int kRuns = 5;
 constexpr double kSeconds = 1.5;
 constexpr int kSubscribers = 4;
+// The device's analog inputs the client subscribes to, each for every
+// subscriber: all of them change at every step of the simulation.
+constexpr uint32_t kInputs = 100;
+// The gateway sample's rooms: its virtual port and network, the instance of
+// the first room, and the numbers of rooms its memory is measured with.
+constexpr uint32_t kRoomPort = 5, kRoomNet = 5, kFirstRoom = 100001;
+constexpr uint32_t kRoomCounts[] = {10, 100, 1000};
 // Long enough for two changes of the device's inputs.
 constexpr double kCovSeconds = 2.2;
 
@@ -81,6 +93,11 @@ std::string ip_of(int network, int host) {
     return "10.0." + std::to_string(network) + "." + std::to_string(host);
 }
 
+// The B/IP address of a host as the client application takes it.
+std::string bip(int network, int host) {
+    return ip_of(network, host) + ":" + std::to_string(kBip);
+}
+
 // One service with B/IP ports on the networks given.
 struct Node : tsmltest::ServiceNode {
     Node& port(int network, int host, uint32_t dnet) {
@@ -97,11 +114,13 @@ struct Device {
     Device(int network, int host) {
         node.port(network, host, 0);
         // Every second all 100 analog inputs change, and each change of a
-        // subscribed input is a notification.
+        // subscribed input is a notification. The client's one address
+        // holds every subscription of the measure.
         node.config.dword("Sample", "Device_Instance", kInstance)
             .dword("Sample", "Simulation_Period", 1)
-            .dword("Sample", "Simulated_Inputs", 100)
-            .dword("Sample", "Max_Subscriptions", 1024);
+            .dword("Sample", "Simulated_Inputs", kInputs)
+            .dword("Sample", "Max_Subscriptions", 1024)
+            .dword("Sample", "Requester_Subscriptions", kSubscribers * kInputs);
     }
     bool start() {
         if (!node.start())
@@ -113,6 +132,47 @@ struct Device {
                plxtest::wait_until([&] { return node.log().find(serving) != std::string::npos; },
                                    10s);
     }
+};
+
+// The gateway sample beside the client on network 1 (10.0.1.4), its rooms on
+// its virtual network, started again for each number of rooms.
+struct Gateway {
+    Node node;
+    std::unique_ptr<plxtest::ChildProcess> process;
+    uint32_t rooms = 0;
+
+    Gateway() {
+        node.port(1, 4, 1);
+        node.virtual_port(kRoomPort, kRoomNet);
+    }
+    bool start_rooms(uint32_t count) {
+        stop_rooms();
+        node.env.use();
+        rooms = count;
+        const std::string serving =
+            "Gateway sample: " + std::to_string(count) + " rooms of 28 objects serve";
+        process = std::make_unique<plxtest::ChildProcess>(std::vector<std::string>{
+            (plxtest::build_dir() / "bin" / "plxgwsample").string(), std::to_string(kRoomPort),
+            std::to_string(count), std::to_string(kFirstRoom)});
+        return process->started() &&
+               plxtest::wait_until([&] { return node.log().find(serving) != std::string::npos; },
+                                   30s);
+    }
+    void stop_rooms() {
+        if (process == nullptr)
+            return;
+        ::kill(process->pid(), SIGTERM);
+        process->wait_exit();
+        process.reset();
+    }
+    long resident_kib() const { return plxtest::resident_kib(process->pid()); }
+    // The MAC of the last room, its index plus one in two octets.
+    std::string last_room_mac() const {
+        char mac[8];
+        std::snprintf(mac, sizeof mac, "%04x", rooms & 0xFFFF);
+        return mac;
+    }
+    uint32_t last_room_instance() const { return kFirstRoom + rooms - 1; }
 };
 
 // ---- Plain UDP ------------------------------------------------------------
@@ -187,14 +247,15 @@ std::optional<double> udp_round_trips(double seconds) {
 
 // The rate the client application on the node's service measures: reads
 // (mode read, `count` caller threads) or COV notifications (mode cov, `count`
-// process identifiers) per second.
-std::optional<double> client_rate(Node& client, const std::string& mode, const std::string& ip,
-                                  uint32_t network, int count, double seconds) {
+// process identifiers) per second, from the device at the address (ip:udp,
+// or a MAC in hexadecimal) on the network.
+std::optional<double> client_rate(Node& client, const std::string& mode, const std::string& address,
+                                  uint32_t network, uint32_t instance, int count, double seconds) {
     client.env.use();
     const std::string command = (plxtest::build_dir() / "bin" / "bench_reader").string() + " " +
-                                mode + " " + ip + " " + std::to_string(kBip) + " " +
-                                std::to_string(network) + " " + std::to_string(kInstance) + " " +
-                                std::to_string(count) + " " + std::to_string(seconds);
+                                mode + " " + address + " " + std::to_string(network) + " " +
+                                std::to_string(instance) + " " + std::to_string(count) + " " +
+                                std::to_string(seconds);
     FILE* out = popen(command.c_str(), "r");
     if (out == nullptr)
         return std::nullopt;
@@ -310,11 +371,50 @@ void plain_rows(const std::string& measure, const std::optional<bench::RoundTrip
                                       : ""));
 }
 
+// The gateway's resident memory with each number of rooms, in KiB; the
+// gateway keeps the last number running. Empty when a start failed.
+std::vector<long> room_memory(Gateway& gateway) {
+    std::vector<long> kib;
+    for (uint32_t count : kRoomCounts) {
+        if (!gateway.start_rooms(count))
+            return {};
+        kib.push_back(gateway.resident_kib());
+    }
+    return kib;
+}
+
+// The gateway's memory for each number of rooms, with what each room beyond
+// the first number costs.
+void memory_rows(const std::vector<long>& kib) {
+    if (kib.size() != std::size(kRoomCounts)) {
+        row("gateway resident memory", "failed", "", "-", "-");
+        return;
+    }
+    for (size_t i = 0; i < kib.size(); ++i) {
+        const std::string rooms = std::to_string(kRoomCounts[i]);
+        const std::string per_room =
+            i == 0 ? "-"
+                   : fixed(static_cast<double>(kib[i] - kib[0]) / (kRoomCounts[i] - kRoomCounts[0]),
+                           1) +
+                         " KiB a room beyond " + std::to_string(kRoomCounts[0]);
+        row("gateway resident memory, " + rooms + " rooms", std::to_string(kib[i]), "KiB", "-",
+            per_room);
+    }
+}
+
+// Reads of a virtual device with their ratio to those of the real device.
+void room_row(const std::string& measure, std::optional<double> rate, std::optional<double> real,
+              double udp) {
+    rate_row(measure, rate, udp,
+             rate && real ? fixed(*rate / *real, 2) + " of a real device" : "-");
+}
+
 // The services and sample servers of the measures: a device on each network,
 // the client's service beside the first, and the router between the two.
 struct Stack {
     Device direct{1, 2}, behind{2, 2};
     Node client, router;
+    Gateway gateway;
 
     bool start() {
         if (!make_networks()) {
@@ -323,24 +423,30 @@ struct Stack {
         }
         client.port(1, 3, 0);
         router.port(1, 1, 1).port(2, 1, 2);
-        if (!direct.start() || !behind.start() || !client.start() || !router.start()) {
+        if (!direct.start() || !behind.start() || !client.start() || !router.start() ||
+            !gateway.node.start()) {
             std::fprintf(stderr, "bench_stack: the services or the sample did not start\n");
             return false;
         }
         return true;
     }
     std::optional<double> reads(bool routed, int threads, double seconds) {
-        return routed ? client_rate(client, "read", ip_of(2, 2), 2, threads, seconds)
-                      : client_rate(client, "read", ip_of(1, 2), 0, threads, seconds);
+        return routed ? client_rate(client, "read", bip(2, 2), 2, kInstance, threads, seconds)
+                      : client_rate(client, "read", bip(1, 2), 0, kInstance, threads, seconds);
     }
     // Requests that end at the client's own service, `threads` at a time.
     std::optional<double> link_requests(int threads, double seconds) {
-        return client_rate(client, "link", ip_of(1, 2), 0, threads, seconds);
+        return client_rate(client, "link", bip(1, 2), 0, kInstance, threads, seconds);
     }
     // Unconfirmed COV notifications of the device beside the client, to
     // kSubscribers process identifiers of the client for each input.
     std::optional<double> notifications(double seconds) {
-        return client_rate(client, "cov", ip_of(1, 2), 0, kSubscribers, seconds);
+        return client_rate(client, "cov", bip(1, 2), 0, kInstance, kSubscribers, seconds);
+    }
+    // Reads of the last room of the running gateway.
+    std::optional<double> room_reads(int threads, double seconds) {
+        return client_rate(client, "read", gateway.last_room_mac(), kRoomNet,
+                           gateway.last_room_instance(), threads, seconds);
     }
 };
 
@@ -362,9 +468,16 @@ int measure_one(const std::string& name, double seconds) {
             std::printf("median %.0f us, 99th percentile %.0f us\n", trips->median_us,
                         trips->p99_us);
         rate = trips ? std::optional<double>(trips->rate) : std::nullopt;
-    } else if (name == "burst")
+    } else if (name == "burst") {
         rate = forwarded_burst(1);
-    else if (name == "read1" || name == "read16" || name == "routed1" || name == "routed16")
+    } else if (name == "rooms") {
+        memory_rows(room_memory(stack.gateway));
+        return 0;
+    } else if (name == "room1" || name == "room16") {
+        rate = stack.gateway.start_rooms(kRoomCounts[std::size(kRoomCounts) - 1])
+                   ? stack.room_reads(name.back() == '1' ? 1 : 16, seconds)
+                   : std::nullopt;
+    } else if (name == "read1" || name == "read16" || name == "routed1" || name == "routed16")
         rate = stack.reads(name[0] == 'r' && name[1] == 'o', name.back() == '1' ? 1 : 16, seconds);
     else
         std::fprintf(stderr, "bench_stack: no measure %s\n", name.c_str());
@@ -410,6 +523,16 @@ int measure_all() {
     // notifications would show in the round trips.
     const auto plain_one = plain_reads(1, kSeconds, kRuns);
     const auto plain_sixteen = plain_reads(16, kSeconds, kRuns);
+    // The gateway's rooms, before the notifications too: the reads go to
+    // the last room of the most rooms.
+    const auto rooms_kib = room_memory(stack.gateway);
+    auto room_reads = [&](int threads) {
+        return rooms_kib.empty() ? std::nullopt
+                                 : median_of([&] { return stack.room_reads(threads, kSeconds); });
+    };
+    const auto room_one = room_reads(1);
+    const auto room_sixteen = room_reads(16);
+    stack.gateway.stop_rooms();
     const auto cov = median_of([&] { return stack.notifications(kCovSeconds); });
     rate_row("COV notifications to one subscriber", cov, *udp, "-");
     plain_rows("ReadProperty, plain client, 1 service, 1", plain_one, link_one, *udp,
@@ -424,8 +547,12 @@ int measure_all() {
         row("Who-Is burst through the router", "failed", "", "-", ">= 9000 forwarded");
     row("resident memory of the device's service",
         std::to_string(stack.direct.node.service.resident_kib()), "KiB", "-", "-");
+    memory_rows(rooms_kib);
+    room_row("ReadProperty, virtual device, 1 in flight", room_one, one, *udp);
+    room_row("ReadProperty, virtual device, 16 in flight", room_sixteen, sixteen, *udp);
     return one && sixteen && routed_one && routed_sixteen && cov && link_one && link_sixteen &&
-                   plain_one && plain_sixteen && burst
+                   plain_one && plain_sixteen && burst && !rooms_kib.empty() && room_one &&
+                   room_sixteen
                ? 0
                : 1;
 }
@@ -439,13 +566,15 @@ constexpr int kWrongArguments = 2;
 constexpr char kUsage[] = "usage: bench_stack [MEASURE SECONDS]\n"
                           "       bench_stack --help | --version\n"
                           "Every measure, or one of udp, link1, link16, read1, read16, routed1,\n"
-                          "routed16, cov once for the seconds given.\n";
+                          "routed16, cov, plain1, plain16, room1, room16 once for the seconds\n"
+                          "given, or burst or rooms once.\n";
 
 } // namespace
 
 // bench_stack [measure seconds]: every measure, or one of udp, link1,
-// link16, read1, read16, routed1, routed16, cov, plain1, plain16 once for the
-// seconds given, or burst once.
+// link16, read1, read16, routed1, routed16, cov, plain1, plain16, room1,
+// room16 once for the seconds given, or burst or rooms (the gateway's memory)
+// once.
 int main(int argc, char** argv) {
     if (const auto answered =
             plxcli::AnswerStandardOptions(argc, argv, {"bench_stack", kUsage}, kWrongArguments))

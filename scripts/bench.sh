@@ -30,5 +30,7 @@ row ---------------------------------------------- ------------ --------- ------
             printf "%-46s %12.1f %-9s %8s  %s\n", what[name], $NF * 1e9, "ns", "-", "well under 1000 ns"
         }'
 
-# The round trips through the whole stack, against plain UDP of the same run.
+# The round trips through the whole stack, against plain UDP of the same run,
+# and the gateway sample's memory with 10, 100 and 1,000 rooms and the reads
+# of one of its rooms.
 PLX_BUILD_DIR="$BUILD" "$BUILD/bin/bench_stack"

@@ -6,9 +6,7 @@
 // the service goes away it starts the device again once the service is back.
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <ctime>
 
 #include "cov_service.h"
 #include "osa.h"
@@ -18,6 +16,7 @@
 #include "reinitialize_hook.h"
 #include "sample_settings.h"
 #include "simulation.h"
+#include "stop_signals.h"
 
 extern "C" TEMPLATE_DEVICE SampleDevice; // built by devtplc from the description
 
@@ -36,24 +35,6 @@ constexpr char kUsage[] =
     "       plxsample --help | --version\n"
     "Serves the sample BACnet device through the running pelorix service until\n"
     "SIGTERM or SIGINT. Settings: the group Sample\\ of the configuration store.\n";
-
-// The stop signals wait for the main loop; every thread the library starts
-// inherits the blocked mask.
-sigset_t stop_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    return set;
-}
-
-// Waits up to the time for a stop signal; true when one came.
-bool stop_within(const sigset_t& set, std::chrono::milliseconds wait) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
-    const timespec limit{static_cast<time_t>(seconds.count()),
-                         static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
-    return sigtimedwait(&set, nullptr, &limit) > 0;
-}
 
 // What the device's services keep between starts of the library.
 struct Services {
@@ -99,7 +80,7 @@ bool start_again(const sample::Settings& settings, Services& services, const sig
                   settings.device_instance);
     PelorixClose();
     services.notifier.Reset();
-    for (auto wait = kFirstRetry; !stop_within(stops, wait);
+    for (auto wait = kFirstRetry; !sample::StopWithin(stops, wait);
          wait = std::min(wait * 2, kLastRetry)) {
         if (start_device(settings, services) == PELORIX_STATUS_OK) {
             OSALogMessage(OSA_LOG_INFO, "Sample: device %u serves again", settings.device_instance);
@@ -116,8 +97,7 @@ int main(int argc, char** argv) {
     if (const auto answered =
             plxcli::AnswerStandardOptions(argc, argv, {"plxsample", kUsage}, kWrongArguments))
         return *answered;
-    const sigset_t stops = stop_signals();
-    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    const sigset_t stops = sample::BlockStopSignals();
     if (!OSAInit()) {
         std::fprintf(stderr, "plxsample: the system layer did not start\n");
         return kNoSystemLayer;
@@ -136,7 +116,7 @@ int main(int argc, char** argv) {
     announce();
     sample::Simulation simulation(settings.simulation_period, settings.simulated_inputs,
                                   sample::Clock::now());
-    while (!stop_within(stops, kTick)) {
+    while (!sample::StopWithin(stops, kTick)) {
         if (PelorixLinkLost() && !start_again(settings, services, stops))
             break;
         const auto now = sample::Clock::now();

@@ -18,9 +18,9 @@ struct Program {
 };
 
 // devtplc keeps its own code for wrong arguments, 1.
-constexpr Program kPrograms[] = {{"pelorix", 2},    {"plxreg", 2},  {"plxsample", 2},
-                                 {"plxbrowse", 2},  {"brxhost", 2}, {"devtplc", 1},
-                                 {"bench_stack", 2}};
+constexpr Program kPrograms[] = {{"pelorix", 2},     {"plxreg", 2},     {"plxsample", 2},
+                                 {"plxgwsample", 2}, {"plxbrowse", 2},  {"brxhost", 2},
+                                 {"devtplc", 1},     {"bench_stack", 2}};
 
 struct Outcome {
     int code;

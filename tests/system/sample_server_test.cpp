@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "device_client.h"
 
@@ -446,6 +447,33 @@ TEST(SampleServer, UnacknowledgingPeerHoldsOnlyItsShareOfTransactions) {
         std::this_thread::sleep_for(50ms); // the peer's pace: 20 requests a second
     }
     EXPECT_NE(c.log().find("TSML: Requester 10.1.0.3:"), std::string::npos) << c.log();
+}
+
+// The same peer asking from 16 UDP ports of its address holds only its
+// host's share: a client on another address keeps at least 95 % of its
+// answers (29 of 30 ReadProperty).
+TEST(SampleServer, UnacknowledgingPeerOnManyPortsHoldsOnlyItsHostsShare) {
+    RUN_INSIDE_NAMESPACE();
+    Sample s;
+    s.settings().dword("Srv", "Srv_Tsm_Pool_Size", 20);
+    ASSERT_TRUE(s.start()) << s.client.logs();
+    DeviceClient& c = s.client;
+    constexpr int kPorts = 16, kReads = 30;
+    std::vector<std::unique_ptr<tsmltest::UdpPeer>> greedy;
+    for (int i = 0; i < kPorts; ++i)
+        greedy.push_back(std::make_unique<tsmltest::UdpPeer>(RawSubscriber::kIp));
+    const Bytes list_head = property_head(kDevice, kInstance, kPropObjectList);
+    int answered = 0;
+    for (int i = 0; i < 2 * kReads; ++i) {
+        Bytes apdu{0x02, 0x05, static_cast<uint8_t>(i), kReadProperty};
+        apdu.insert(apdu.end(), list_head.begin(), list_head.end());
+        ASSERT_TRUE(greedy[i % kPorts]->send(kServerIp, kBipPort, apdu, true));
+        if (i % 2 == 1 && c.read(kDevice, kInstance, kPropObjectName))
+            ++answered;
+        std::this_thread::sleep_for(50ms); // the peer's pace: 20 requests a second
+    }
+    EXPECT_GE(answered, kReads * 95 / 100 + 1) << c.logs();
+    EXPECT_NE(c.log().find("TSML: Host of requester 10.1.0.3:"), std::string::npos) << c.log();
 }
 
 // The service ends (killed, or stopped) and comes back: the sample notices,

@@ -217,6 +217,10 @@ uint32_t TsmlNetOpenPort(uint32_t, NL_PORT** port, NADDRESS* own_addr, uint32_t*
 
 void TsmlNetReleasePort(NL_PORT*) {}
 
+NADDRESS TsmlNetPeerHost(NL_PORT*, const NADDRESS& peer) {
+    return peer;
+}
+
 int32_t TsmlNetPortId(NL_PORT* port) {
     return port == nullptr ? -1 : 1;
 }

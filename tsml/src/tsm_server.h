@@ -36,13 +36,19 @@ void ServerAbortToApp(TSML_TSM* tsm, uint8_t reason);
 
 // The share of a user's server transactions that one requester (address and
 // port on one port of the service) may hold at once, in percent of the
-// user's records (at least one record); Tsml\Max_Requester_Share.
+// user's records (never fewer than four); Tsml\Max_Requester_Share.
 constexpr uint32_t kServerRequesterShareDefault = 25;
 void ServerSetRequesterShare(uint32_t percent);
-// Counts a running transaction against its requester (ServerIndex), and
-// gives it back (ServerUnindex, once per ServerIndex).
+// The share all requesters of one host (on B/IP an IP address, whatever its
+// UDP ports; a routed requester is a host of its own) may hold at once, in
+// percent of the user's records, never less than a requester's;
+// Tsml\Max_Host_Share.
+constexpr uint32_t kServerHostShareDefault = 50;
+void ServerSetHostShare(uint32_t percent);
+// Counts a running transaction against its requester and its host
+// (ServerIndex), and gives it back (ServerUnindex, once per ServerIndex).
 void ServerRequesterHolds(const TSML_TSM* tsm);
 void ServerRequesterLets(const TSML_TSM* tsm);
-// True (and logged, rate-limited) when the requester of the path holds its
-// share of the user's server transactions already.
+// True (and logged, rate-limited) when the requester of the path, or its
+// host, holds its share of the user's server transactions already.
 bool ServerRequesterFull(const TSML_USER* user, const APDU_PATH& path);

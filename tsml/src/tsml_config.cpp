@@ -34,5 +34,6 @@ TSML_CONFIG TsmlReadConfig(void) {
     config.register_timeout_ms = read_dword("Tsml\\Register_Timeout", 5000);
     config.reassembly_octets = read_dword("Tsml\\Max_Reassembly_Octets", 4 << 20);
     config.requester_share = read_dword("Tsml\\Max_Requester_Share", kServerRequesterShareDefault);
+    config.host_share = read_dword("Tsml\\Max_Host_Share", kServerHostShareDefault);
     return config;
 }

@@ -12,6 +12,7 @@ struct TSML_CONFIG {
     uint32_t register_timeout_ms;   // Tsml\Register_Timeout, default 5000; 0 no limit
     uint32_t reassembly_octets;     // Tsml\Max_Reassembly_Octets, default 4 MiB
     uint32_t requester_share;       // Tsml\Max_Requester_Share, percent, default 25
+    uint32_t host_share;            // Tsml\Max_Host_Share, percent, default 50
 };
 
 // Missing or unreadable values take their defaults; the values used are

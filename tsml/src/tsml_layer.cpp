@@ -97,6 +97,7 @@ uint32_t TsmlInit(void) {
     g_tsml.vendor_id = config.vendor_id;
     StoreSetSharedRoom(config.reassembly_octets);
     ServerSetRequesterShare(config.requester_share);
+    ServerSetHostShare(config.host_share);
     if (config.pdu_pool_size == 0) {
         OSALogMessage(OSA_LOG_ERROR, "Parameter 'Pdu_Pool_Size' must be greater then zero\n");
         return TSML_STATUS_BAD_CONFIG;

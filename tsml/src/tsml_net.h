@@ -29,6 +29,9 @@ uint32_t TsmlNetOpenPort(uint32_t port_id, NL_PORT** port, NADDRESS* own_addr, u
 void TsmlNetReleasePort(NL_PORT* port);
 // The port's identifier, -1 for none.
 int32_t TsmlNetPortId(NL_PORT* port);
+// The address of the host the peer on the port runs on (its IP address on
+// B/IP, the peer itself otherwise).
+NADDRESS TsmlNetPeerHost(NL_PORT* port, const NADDRESS& peer);
 
 // Handles everything the data links queued since the last call. Each APDU
 // for this device goes to ApduReceive (tsm_apdu.h), on the worker.

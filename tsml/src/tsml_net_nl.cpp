@@ -39,6 +39,10 @@ int32_t TsmlNetPortId(NL_PORT* port) {
     return NlGetPortId(port);
 }
 
+NADDRESS TsmlNetPeerHost(NL_PORT* port, const NADDRESS& peer) {
+    return NlPeerHost(port, &peer);
+}
+
 void TsmlNetProcess(void) {
     NlProcess();
 }

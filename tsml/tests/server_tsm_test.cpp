@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,39 @@ TEST_F(Shared, OneRequesterHoldsItsShareOfTheRecords) {
 
     EXPECT_EQ(release(held.front()), TSML_STATUS_OK);
     EXPECT_TRUE(delivered(request(7, kReadProperty))) << "a record given back is the share again";
+}
+
+// All requesters of one host (one IP address, any UDP ports) hold at most
+// half the records (ten of twenty) together, however many sockets ask; a
+// requester of another address is still served.
+TEST_F(Shared, OneHostHoldsItsShareOverAllItsSockets) {
+    std::vector<std::unique_ptr<UdpPeer>> sockets;
+    for (int i = 0; i < 3; ++i)
+        sockets.push_back(std::make_unique<UdpPeer>(port_.ip));
+    for (size_t i = 0; i < 2; ++i) {
+        for (uint8_t invoke = 1; invoke <= 5; ++invoke) {
+            ASSERT_TRUE(
+                sockets[i]->send(port_.ip, port_.udp, request(invoke, kReadProperty), true));
+            ASSERT_TRUE(app_->next(LOW_REQ_CONF_SERV_IND)) << i << ":" << int{invoke};
+        }
+    }
+    ASSERT_TRUE(sockets[2]->send(port_.ip, port_.udp, request(1, kReadProperty), true));
+    auto refused = sockets[2]->receive();
+    ASSERT_TRUE(refused) << "a third socket of the host is answered";
+    EXPECT_EQ(refused->apdu, (Bytes{0x71, 1, 9}));
+    EXPECT_TRUE(app_->quiet(50ms));
+    EXPECT_NE(service_.log().find("TSML: Host of requester " + port_.text() + ":"),
+              std::string::npos)
+        << service_.log();
+    EXPECT_NE(service_.log().find(" holds 10 server TSMs of userID="), std::string::npos);
+
+    // Another address of the loopback network is another host.
+    uint8_t elsewhere[4] = {port_.ip[0], port_.ip[1], port_.ip[2],
+                            static_cast<uint8_t>(port_.ip[3] ^ 1)};
+    UdpPeer other(elsewhere);
+    ASSERT_TRUE(other.ready());
+    ASSERT_TRUE(other.send(port_.ip, port_.udp, request(1, kReadProperty), true));
+    EXPECT_TRUE(app_->next(LOW_REQ_CONF_SERV_IND)) << "a requester of another host is served";
 }
 
 // A receiver whose room is two segments: the third segment ends the

@@ -33,6 +33,17 @@ struct ServiceNode {
             .string(entry + "\\Bip", "This_Subnet_Mask", mask);
         config.dword("Nl\\Port_Table", "Num_Entries", ++ports);
     }
+    // A virtual network of the table: a port without a data link whose
+    // devices are an application's (a gateway's), routed to the others.
+    void virtual_port(uint32_t id, uint32_t dnet) {
+        const std::string entry = "Nl\\Port_Table\\Entry" + std::to_string(ports);
+        config.dword(entry, "Port", id)
+            .dword(entry, "Dnet", dnet)
+            .dword(entry, "Type", 1)
+            .dword(entry, "Connected", 1)
+            .string(entry, "Label", "virtual");
+        config.dword("Nl\\Port_Table", "Num_Entries", ++ports);
+    }
     bool start() {
         config.write(env.registry());
         env.use();

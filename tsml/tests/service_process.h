@@ -156,13 +156,7 @@ public:
     }
 
     // The service's resident memory in KiB, from /proc; 0 when unknown.
-    long resident_kib() const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmRSS:", 0) == 0)
-                return std::strtol(line.c_str() + 6, nullptr, 10);
-        return 0;
-    }
+    long resident_kib() const { return plxtest::resident_kib(pid_); }
 
     bool wait_state(plxsvc::State state,
                     std::chrono::milliseconds limit = std::chrono::seconds(5)) const {

@@ -77,6 +77,10 @@ uint32_t TsmlNetTransmit(NL_PORT*, const NADDRESS*, const NADDRESS* destination,
 
 void TsmlNetReleasePort(NL_PORT*) {}
 
+NADDRESS TsmlNetPeerHost(NL_PORT*, const NADDRESS& peer) {
+    return peer;
+}
+
 namespace {
 
 constexpr uint32_t kPduCount = 64;

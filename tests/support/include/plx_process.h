@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,5 +78,14 @@ private:
     pid_t pid_ = -1;
     bool reaped_ = false;
 };
+
+// The process's resident memory in KiB, from /proc; 0 when unknown.
+inline long resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
 
 } // namespace plxtest

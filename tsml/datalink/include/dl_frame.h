@@ -110,8 +110,8 @@ PLX_EXPORT uint32_t DlIoctl(DL_PORT* port, uint32_t code, struct IO_READER* requ
 /* Counters of dropped and marked frames, by reason, since the process
  * started. They never wrap back to a smaller value (they stop at 0xFFFFFFFF). */
 enum {
-    DL_CNT_RCV_QUEUE_FULL = 0,   /* a data link found no free received message */
-    DL_CNT_NO_PDU = 1,           /* a data link found no free PDU */
+    DL_CNT_RCV_QUEUE_FULL = 0,   /* a frame or copy lost: no free received message */
+    DL_CNT_NO_PDU = 1,           /* a frame or copy lost: no free PDU */
     DL_CNT_EVENT_LOST = 2,       /* PostEvent found no message */
     DL_CNT_UNKNOWN_PORT = 3,     /* DlReceiveFrom: message without port or of unknown kind */
     DL_CNT_PURGED = 4,           /* queued frames and events of an unbound port */

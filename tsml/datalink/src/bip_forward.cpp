@@ -29,14 +29,12 @@ void to_local_subnet(Sending& s) {
     send_to(s.bip->localBroadcast, &s);
 }
 
-// A copy for this port's own network layer.
+// A copy for this port's own network layer; a copy that cannot be had is
+// counted by the clone, by its reason.
 void deliver_copy(DL_MSG* msg, const sockaddr_in& sender) {
     DL_MSG* copy = msg->ops->Clone(msg);
-    if (copy == nullptr) {
-        DlCountDrop(DL_CNT_RCV_QUEUE_FULL);
-        return;
-    }
-    deliver(copy, bvll::kForwardedNpdu, sender);
+    if (copy != nullptr)
+        deliver(copy, bvll::kForwardedNpdu, sender);
 }
 
 bool from_peer(const BbmdPort* port, const sockaddr_in& sender) {

@@ -24,6 +24,13 @@ bool message_log_due() {
     return !frame().msgFailLogged.exchange(true);
 }
 
+// A data link loaded from a library drops its frame when no message or PDU
+// is free; the built-in ones keep it in their socket or on their line and try
+// again once a message is freed, which loses nothing. Only the drops count.
+bool drops_when_full(const SubDlEntry* entry) {
+    return entry->module != nullptr;
+}
+
 // The count of freed received items this thread saw before its last failed
 // take: DlWaitMessageFreed waits for the count to move past it, so a message
 // freed between the failure and the wait is not missed.
@@ -253,7 +260,8 @@ void close_message_pools() {
 DL_MSG* alloc_received(SubDlEntry* entry, uint32_t extra, bool logFailure) {
     MsgPrefix* p = take_item(true);
     if (p == nullptr) {
-        DlCountDrop(DL_CNT_RCV_QUEUE_FULL);
+        if (drops_when_full(entry))
+            DlCountDrop(DL_CNT_RCV_QUEUE_FULL);
         if (logFailure && message_log_due())
             OSALogMessage(OSA_LOG_ERROR, "%s : can't alloc RcvMsg", entry->name);
         return nullptr;
@@ -261,7 +269,8 @@ DL_MSG* alloc_received(SubDlEntry* entry, uint32_t extra, bool logFailure) {
     const uint64_t room = static_cast<uint64_t>(frame().nlHeaderReserve) + extra;
     p->pdu = room > INT32_MAX ? PDU_NO_HANDLE : PDUAlloc(static_cast<int32_t>(room));
     if (p->pdu == PDU_NO_HANDLE) {
-        DlCountDrop(DL_CNT_NO_PDU);
+        if (drops_when_full(entry))
+            DlCountDrop(DL_CNT_NO_PDU);
         if (logFailure)
             log_pdu_failure(entry->name);
         release_message(handle_of(p));

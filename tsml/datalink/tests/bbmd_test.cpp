@@ -25,6 +25,10 @@ std::string port_values(uint32_t entry, const std::string& values) {
            "\"This_Subnet_Mask\"=\"255.255.255.0\"\n" + values + "\n";
 }
 const std::string kBbmd = "\"Bbmd\"=dword:00000001\n\"Fdt_Present\"=dword:00000001\n";
+// A BDT of one peer BBMD, 10.1.0.3 on UDP port 47809.
+const std::string kPeerBbmd = "\"Num_Bdt_Entries\"=dword:00000001\n"
+                              "\"Bdt_Entry0\"=\"/IP:\\\"10.1.0.3\\\" /UDP:\\\"47809\\\" "
+                              "/SUBNET:\\\"255.255.255.255\\\"\"\n";
 
 // The 6-octet B/IP address and a 10-octet BDT entry.
 std::string address(const char* ip, uint16_t udp) {
@@ -274,10 +278,7 @@ TEST_F(Bbmd, TimeRemainingCountsDown) {
 
 TEST_F(Bbmd, BroadcastsReachSubnetPeersAndForeignDevicesOnce) {
     RUN_INSIDE_NAMESPACE();
-    const std::string peers = "\"Num_Bdt_Entries\"=dword:00000001\n"
-                              "\"Bdt_Entry0\"=\"/IP:\\\"10.1.0.3\\\" /UDP:\\\"47809\\\" "
-                              "/SUBNET:\\\"255.255.255.255\\\"\"\n";
-    ASSERT_EQ(start(port_values(0, kBbmd + peers)), DL_OK);
+    ASSERT_EQ(start(port_values(0, kBbmd + kPeerBbmd)), DL_OK);
     DL_PORT* bbmd = bind("10.1.0.1", 0);
     ASSERT_NE(bbmd, nullptr);
     Peer subnet(ipv4("10.1.0.255", kUdp), true);
@@ -327,6 +328,25 @@ TEST_F(Bbmd, BroadcastsReachSubnetPeersAndForeignDevicesOnce) {
     EXPECT_EQ(delivered(), std::string("\x01\x00\x14", 3));
     for (Peer* p : {&subnet, &fd1, &fd2})
         EXPECT_FALSE(p->receive(std::chrono::milliseconds(200)));
+}
+
+// With a receive queue of one message, the broadcast being forwarded holds
+// it, so the copy for the own network layer is lost: each loss counts once,
+// by its reason, and the peers still get every broadcast.
+TEST_F(Bbmd, CopyLostToAFullQueueCountsOnce) {
+    RUN_INSIDE_NAMESPACE();
+    constexpr int kBroadcasts = 5;
+    ASSERT_EQ(start(port_values(0, kBbmd + kPeerBbmd), 1), DL_OK);
+    ASSERT_NE(bind("10.1.0.1", 0), nullptr);
+    Peer peerBbmd(ipv4("10.1.0.3", 47809));
+    Peer station(ipv4("10.1.0.2", kUdp));
+    const uint32_t full = DlGetCounter(DL_CNT_RCV_QUEUE_FULL);
+    for (int i = 0; i < kBroadcasts; ++i) {
+        const std::string npdu = "\x01\x00" + std::to_string(i);
+        ASSERT_TRUE(station.send(bvll(11, npdu), ipv4("10.1.0.255", kUdp)));
+        expect_heard({&peerBbmd}, forwarded("10.1.0.2", kUdp, npdu));
+    }
+    EXPECT_EQ(DlGetCounter(DL_CNT_RCV_QUEUE_FULL), full + kBroadcasts);
 }
 
 TEST_F(Bbmd, ManagementCodes) {

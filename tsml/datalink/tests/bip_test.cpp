@@ -214,7 +214,8 @@ TEST_F(Bip, DatagramLongerThanTheRoomIsDeliveredWithOverflowMark) {
 }
 
 // With the receive queue full a datagram waits in its socket; once the
-// network layer takes a message, the port reads it and nothing is lost.
+// network layer takes a message, the port reads it and nothing is lost, so
+// nothing is counted as dropped.
 TEST_F(Bip, ReceiveResumesWhenAMessageIsFreed) {
     ASSERT_EQ(start("", 2), DL_OK);
     ASSERT_NE(bind("127.0.0.2", 0), nullptr);
@@ -222,14 +223,16 @@ TEST_F(Bip, ReceiveResumesWhenAMessageIsFreed) {
     const uint32_t full = DlGetCounter(DL_CNT_RCV_QUEUE_FULL);
     for (const char* text : {"one", "two", "three"})
         ASSERT_TRUE(peer.send(bvll(10, text), at("127.0.0.2")));
-    ASSERT_TRUE(plxtest::wait_until([full] { return DlGetCounter(DL_CNT_RCV_QUEUE_FULL) > full; },
-                                    std::chrono::seconds(5)));
+    ASSERT_TRUE(plxtest::wait_until(
+        [this] { return log().find("B/IP : can't alloc RcvMsg") != std::string::npos; },
+        std::chrono::seconds(5)));
     for (const char* text : {"one", "two", "three"}) {
         Received r;
         ASSERT_TRUE(receive(&r)) << text;
         EXPECT_EQ(data_of(r.record.data.pdu), text);
         PDUDereference(r.record.data.pdu);
     }
+    EXPECT_EQ(DlGetCounter(DL_CNT_RCV_QUEUE_FULL), full);
 }
 
 // The unicast socket is not shared: a second port on the same address and
@@ -323,6 +326,7 @@ TEST_F(Bip, BurstBeyondTheReceiveQueueArrivesWholeAndInOrder) {
     ASSERT_NE(bind("127.0.0.2", 0), nullptr);
     Peer peer(ipv4("127.0.0.9", udp_port()));
     const uint32_t errors = DlGetCounter(DL_CNT_RECV_ERROR);
+    const uint32_t full = DlGetCounter(DL_CNT_RCV_QUEUE_FULL);
     auto numbered = [](int i) { return "\x01\x00" + std::to_string(i); };
     for (int i = 0; i < burst; ++i)
         ASSERT_TRUE(peer.send(bvll(10, numbered(i)), at("127.0.0.2")));
@@ -333,6 +337,7 @@ TEST_F(Bip, BurstBeyondTheReceiveQueueArrivesWholeAndInOrder) {
         PDUDereference(r.record.data.pdu);
     }
     EXPECT_EQ(DlGetCounter(DL_CNT_RECV_ERROR), errors);
+    EXPECT_EQ(DlGetCounter(DL_CNT_RCV_QUEUE_FULL), full) << "nothing of the burst was lost";
 }
 
 // Datagrams that come while the socket's buffer is full are dropped by the
@@ -347,6 +352,7 @@ TEST_F(Bip, DatagramsTheSocketCannotHoldAreCounted) {
     ASSERT_NE(bind("127.0.0.2", 0), nullptr);
     Peer peer(ipv4("127.0.0.9", udp_port()));
     const uint32_t dropped = DlGetCounter(DL_CNT_SOCKET_DROPPED);
+    const uint32_t full = DlGetCounter(DL_CNT_RCV_QUEUE_FULL);
     for (int i = 0; i < kFlood; ++i)
         ASSERT_TRUE(peer.send(bvll(10, "\x01\x00flood"), at("127.0.0.2")));
     // The flood is over when a second brings nothing more; the queue of one
@@ -369,6 +375,7 @@ TEST_F(Bip, DatagramsTheSocketCannotHoldAreCounted) {
     const uint32_t counted = DlGetCounter(DL_CNT_SOCKET_DROPPED) - dropped;
     EXPECT_GT(counted, 0u);
     EXPECT_EQ(delivered + static_cast<int>(counted), kFlood + probes - 1);
+    EXPECT_EQ(DlGetCounter(DL_CNT_RCV_QUEUE_FULL), full) << "each loss counted once, by the kernel";
 }
 
 // Each port asks for the receive buffer of the setting (4 MiB when missing)

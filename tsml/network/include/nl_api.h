@@ -82,6 +82,11 @@ uint32_t NlOpenPort(uint32_t portId, NL_PORT** port, NADDRESS* own, uint32_t* ma
 void NlReleasePort(NL_PORT* port);
 /* The port's id, -1 for no port. */
 int32_t NlGetPortId(const NL_PORT* port);
+/* The address of the host a peer on the port runs on: on a B/IP port a peer
+ * of the local network is its IP address (a 4-octet MAC, the UDP port left
+ * out); every other peer, a routed one by its network and MAC, is its own
+ * address. */
+NADDRESS NlPeerHost(const NL_PORT* port, const NADDRESS* peer);
 
 /* Sends an APDU. 0: taken (sent, queued or delivered locally) and the PDU
  * reference is the network layer's; any other result: the caller still holds

@@ -130,6 +130,18 @@ uint32_t queue_for_search(const NL_DATA_UNIT& u, const Lookup& lk) {
     return NL_ST_NO_RESOURCES;
 }
 
+// The unit as the applications of the port it reaches see it, the same as a
+// frame that came in from the network: from the sender's network, to an
+// address of the port's own network (a station or its broadcast), which
+// carries no network number.
+NL_DATA_UNIT arriving_on_own_network(const NL_DATA_UNIT& u) {
+    NL_DATA_UNIT arriving = u;
+    arriving.source = network_source(u);
+    arriving.destination.remote = 0;
+    arriving.destination.net = 0;
+    return arriving;
+}
+
 // The route leads onto a network of this router: the APDU may be for this
 // station's own applications there. TRUE when it was taken locally.
 bool taken_locally(const NL_DATA_UNIT& u, NL_PORT* out, const Lookup& lk, uint32_t* status) {
@@ -140,20 +152,15 @@ bool taken_locally(const NL_DATA_UNIT& u, NL_PORT* out, const Lookup& lk, uint32
     if (own_mac || virtual_port(out)) {
         *status = DL_OK;
         if (out->apps > 0) {
-            NL_DATA_UNIT copy = u;
-            copy.source = network_source(u);
-            loop_back(copy, out);
+            loop_back(arriving_on_own_network(u), out);
         } else {
             count_drop(NL_DROP_NO_APPLICATION);
             PDUDereference(u.pdu);
         }
         return true;
     }
-    if (direct && u.destination.mac_len == 0 && out->apps > 0) {
-        NL_DATA_UNIT copy = u;
-        copy.source = network_source(u);
-        loop_copy(copy, out, u.pdu);
-    }
+    if (direct && u.destination.mac_len == 0 && out->apps > 0)
+        loop_copy(arriving_on_own_network(u), out, u.pdu);
     return false;
 }
 

@@ -18,7 +18,6 @@ namespace {
 constexpr uint32_t kMaxTableEntries = 255;
 constexpr uint32_t kVirtualMaxNpdu = 1497;
 constexpr uint32_t kApduHeader = 21; // the longest NPDU header in front of an APDU
-constexpr int32_t kProtocolBip = 1;
 
 // The port table as read from the configuration; frees its entries' arrays.
 class PortTable {
@@ -177,7 +176,7 @@ uint32_t init_ports(const NL_PORT_ENTRY* table, uint32_t count) {
 
 void close_port(NL_PORT* port) {
     free_routes(port);
-    if (port->type == kPortPhysical && port->dl != nullptr && port->dl->Protocol == kProtocolBip)
+    if (bip_port(port))
         fd_end_registration(port);
     stop_port_timers(port);
     if (ptp_port(port))

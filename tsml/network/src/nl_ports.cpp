@@ -65,6 +65,11 @@ bool ptp_port(const NL_PORT* port) {
     return port->type == kPortPtp;
 }
 
+bool bip_port(const NL_PORT* port) {
+    return port->type == kPortPhysical && port->dl != nullptr &&
+           port->dl->Protocol == static_cast<uint32_t>(kProtocolBip);
+}
+
 bool usable(const NL_PORT* port) {
     return port->up && port->dl != nullptr && (!ptp_port(port) || port->conn_state == kConnected);
 }
@@ -106,4 +111,16 @@ DL_ADDRESS no_address() {
 
 extern "C" uint32_t NlGetDropCount(uint32_t reason) {
     return reason < NL_DROP_COUNT ? nl::g_drops[reason] : 0;
+}
+
+// A B/IP MAC is the host's IPv4 address followed by the UDP port; the
+// sockets of one host differ only in the port.
+extern "C" NADDRESS NlPeerHost(const NL_PORT* port, const NADDRESS* peer) {
+    constexpr uint8_t kBipMac = 6, kIpv4 = 4;
+    NADDRESS host = *peer;
+    if (port != nullptr && peer->remote == 0 && peer->mac_len == kBipMac && nl::bip_port(port)) {
+        host.mac_len = kIpv4;
+        std::memset(host.mac + kIpv4, 0, sizeof host.mac - kIpv4);
+    }
+    return host;
 }

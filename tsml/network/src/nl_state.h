@@ -149,6 +149,7 @@ bool own_network(uint16_t net);
 bool usable(const NL_PORT* port);
 bool virtual_port(const NL_PORT* port);
 bool ptp_port(const NL_PORT* port);
+bool bip_port(const NL_PORT* port);
 
 // Address conversions between the data link's and the network layer's form.
 NADDRESS to_naddress(const DL_ADDRESS& a, uint16_t net);

@@ -8,6 +8,8 @@
 namespace nl {
 
 enum PortType : uint32_t { kPortPhysical = 0, kPortVirtual = 1, kPortPtp = 2 };
+// The port table's protocol of a B/IP port.
+constexpr int32_t kProtocolBip = 1;
 
 // Decides once for every entry whether it may be bound; logs the reason of
 // each refusal. valid[] has room for count entries.

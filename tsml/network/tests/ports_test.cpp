@@ -1,8 +1,12 @@
 // Starting the layer on port tables: which entries are bound, which port an
 // application gets, and the start failures.
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "nl_harness.h"
+#include "util_timer.h"
 
 namespace {
 
@@ -21,6 +25,23 @@ std::string with_virtual(const std::vector<nltest::PortSpec>& ports, uint32_t in
             "\n\"Dnet\"=dword:0000000" + std::to_string(dnet) +
             "\n\"Type\"=dword:00000001\n\"Label\"=\"virt\"\n\n";
     return body;
+}
+
+NADDRESS address(uint8_t remote, uint16_t net, const nltest::Octets& mac) {
+    NADDRESS a{};
+    a.form = DL_SAP;
+    a.remote = remote;
+    a.net = net;
+    a.mac_len = static_cast<uint8_t>(mac.size());
+    std::copy(mac.begin(), mac.end(), a.mac);
+    return a;
+}
+
+// The address as text with its network, for messages that say what differs.
+std::string text(const NADDRESS& a) {
+    char out[UTIL_NADDRESS_TEXT];
+    UtilNAddressText(&a, out, sizeof out);
+    return std::to_string(a.remote) + "/" + std::to_string(a.net) + "/" + out;
 }
 
 TEST(NlPorts, FirstPhysicalPortForPortIdZeroAndTheRefusals) {
@@ -68,6 +89,49 @@ TEST(NlPorts, InvalidEntriesAreSkippedAndAnEmptyTableFails) {
         EXPECT_NE(stack.log().find("NL: No physical ports binding; cannot proceed"),
                   std::string::npos);
     }
+}
+
+// An application's APDU for a network of another of this router's ports
+// reaches the applications there as a frame from the network would: from the
+// sender's network, to their own address or their network's broadcast with
+// no network number, which is the only form their link takes.
+TEST(NlPorts, ApduForAnotherPortOfTheRouterArrivesAsFromTheNetwork) {
+    NL_IN_NETNS();
+    nltest::Stack stack(with_virtual({{1, 1, 1}}, 1, 5, 5));
+    ASSERT_EQ(stack.init_status(), 0u);
+    NL_PORT* bip = nullptr;
+    NL_PORT* virt = nullptr;
+    ASSERT_EQ(stack.open_port(1, &bip), 0u);
+    ASSERT_EQ(stack.open_port(5, &virt), 0u);
+    const nltest::Octets bip_mac = nltest::mac_of(1, 1);
+    const nltest::Octets room{0x00, 0x02};
+    struct Case {
+        const char* what;
+        NL_PORT* from;
+        NADDRESS source, destination; // as the sender gives them
+        int port_id;
+        NADDRESS arrives_from, arrives_to;
+    };
+    const Case cases[] = {
+        {"to a station of the virtual network", bip, address(0, 0, bip_mac), address(1, 5, room), 5,
+         address(1, 1, bip_mac), address(0, 0, room)},
+        {"to the virtual network's broadcast", bip, address(0, 0, bip_mac), address(1, 5, {}), 5,
+         address(1, 1, bip_mac), address(0, 0, {})},
+        {"back to the B/IP port's own address", virt, address(0, 0, room), address(1, 1, bip_mac),
+         1, address(1, 5, room), address(0, 0, bip_mac)},
+    };
+    size_t count = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(stack.transmit(c.from, c.source, c.destination, {0x10, 0x08}), 0u);
+        ASSERT_TRUE(stack.wait_delivered(++count));
+        const nltest::Delivered d = stack.delivered()[count - 1];
+        EXPECT_EQ(d.port_id, c.port_id);
+        EXPECT_EQ(text(d.source), text(c.arrives_from));
+        EXPECT_EQ(text(d.destination), text(c.arrives_to));
+    }
+    stack.close();
+    EXPECT_TRUE(stack.pdus_balanced());
 }
 
 } // namespace
