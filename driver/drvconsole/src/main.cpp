@@ -3,11 +3,11 @@
 // only the error box when no console is there (on standard error where there
 // is no display).
 #include <QApplication>
-#include <cstdlib>
 #include <memory>
 
 #include "ConsoleLauncher.h"
 #include "LauncherSocket.h"
+#include "plx_display.h"
 #include "plx_prompt_qt.h"
 #include "plx_standard_options.h"
 
@@ -21,12 +21,8 @@ constexpr char kUsage[] =
     "usage: drvconsole\n"
     "       drvconsole --help | --version\n"
     "Brings up the BACnet driver's configuration console of the running host.\n"
-    "Exit code 0 when the console took the request, 1 otherwise.\n";
-
-bool HasDisplay() {
-    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
-           std::getenv("QT_QPA_PLATFORM") != nullptr;
-}
+    "Exit code 0 when the console took the request, 1 otherwise, 2 for wrong\n"
+    "arguments, 3 when the display it is given does not open.\n";
 
 } // namespace
 
@@ -37,8 +33,8 @@ int main(int argc, char** argv) {
     // The box needs an application object; without a display the box's text
     // goes to standard error instead.
     std::unique_ptr<QApplication> application;
-    if (HasDisplay())
-        application = std::make_unique<QApplication>(argc, argv);
+    if (plxdisplay::DisplayNamed())
+        application = plxdisplay::OpenApplication(argc, argv, "drvconsole");
     plxprompt::QtMessageBox box;
     return drvconsole::LaunchConsole(DmqLauncherSocketPath(), kAnswerWait, box);
 }

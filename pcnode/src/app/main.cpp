@@ -7,6 +7,7 @@
 
 #include "ServerDlg.h"
 #include "osa.h"
+#include "plx_display.h"
 #include "plx_prompt_qt.h"
 #include "plx_single_instance.h"
 #include "plx_standard_options.h"
@@ -21,7 +22,9 @@ constexpr char kUsage[] =
     "       pcnode --help | --version\n"
     "Serves this computer's own BACnet device through the running pelorix service.\n"
     "Settings: pcnode.xml in the current folder. A second start shows the window\n"
-    "of the running one; with --hidden it leaves it as it is.\n";
+    "of the running one; with --hidden it leaves it as it is.\n"
+    "Exit code 0 when it ends, 1 when the system layer does not start, 2 for\n"
+    "wrong arguments, 3 without a display.\n";
 
 } // namespace
 
@@ -32,7 +35,8 @@ int main(int argc, char** argv) {
                 plxcli::AnswerStandardOptions(argc, argv, {"pcnode", kUsage}, kWrongArguments))
             return *answered;
     }
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application =
+        plxdisplay::OpenApplication(argc, argv, "pcnode");
     QApplication::setQuitOnLastWindowClosed(false);
     // Requests to show wait in the event loop, which runs once the window is there.
     pcnode::CServerDlg* window = nullptr;

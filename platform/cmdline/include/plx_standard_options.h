@@ -16,6 +16,9 @@ struct ProgramText {
     const char* usage; // whole lines, each ending in a newline
 };
 
+// The project's version ("4.2"), as --version prints it.
+const char* ProjectVersion();
+
 // --help and --version: the exit code to end with now, or nullopt when the
 // first argument is neither. For programs that check their own options.
 std::optional<int> AnswerHelpOrVersion(int argc, char** argv, const ProgramText& program);

@@ -6,6 +6,10 @@
 
 namespace plxcli {
 
+const char* ProjectVersion() {
+    return PLX_PROJECT_VERSION;
+}
+
 std::optional<int> AnswerHelpOrVersion(int argc, char** argv, const ProgramText& program) {
     if (argc < 2)
         return std::nullopt;
@@ -15,7 +19,7 @@ std::optional<int> AnswerHelpOrVersion(int argc, char** argv, const ProgramText&
         return 0;
     }
     if (std::strcmp(first, "--version") == 0) {
-        std::printf("%s (Pelorix) %s\n", program.name, PLX_PROJECT_VERSION);
+        std::printf("%s (Pelorix) %s\n", program.name, ProjectVersion());
         return 0;
     }
     return std::nullopt;

@@ -168,6 +168,11 @@ Built ReadBipPage(BipPage page, const Controls& controls, const HostResources&) 
     return ReadForeignDevicePage(controls);
 }
 
+std::optional<Problem> MergeBipPage(BipPage page, BipPort& working, const Controls& controls,
+                                    const HostResources& host) {
+    return TakeOver(working, ReadBipPage(page, controls, host), host);
+}
+
 bool LeaveBipPage(BipPage page, BipPort& working, Controls& controls, const HostResources& host,
                   plxprompt::MessageBox& box) {
     return PortDialogOk(working, ReadBipPage(page, controls, host), controls, host, box);

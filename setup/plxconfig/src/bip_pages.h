@@ -17,8 +17,12 @@ void FillBipPage(BipPage page, const BipPort& working, Controls& controls,
                  const HostResources& host);
 // The page's part of the port alone.
 Built ReadBipPage(BipPage page, const Controls& controls, const HostResources& host);
-// Leaving the page: its part is checked and merged into working; false, with
-// the failing control focused and its message shown, keeps the page.
+// Leaving the page without a word to the user: its part is checked and
+// merged into working; the problem when the check fails, working unchanged.
+std::optional<Problem> MergeBipPage(BipPage page, BipPort& working, const Controls& controls,
+                                    const HostResources& host);
+// Leaving the page: MergeBipPage; false, with the failing control focused and
+// its message shown, keeps the page.
 bool LeaveBipPage(BipPage page, BipPort& working, Controls& controls, const HostResources& host,
                   plxprompt::MessageBox& box);
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@
 #include "dialog_builder.h"
 #include "library_state.h"
 #include "messages.h"
+#include "port_forms.h"
 #include "widget_controls.h"
 
 namespace plxcfg {
@@ -65,19 +67,30 @@ BipSheet::BipSheet(BipPort& port, QWidget* parent)
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
 }
 
+// The tab bar has already moved when it says so; a page whose values fail
+// takes it back. Its message waits until the tab bar's click has been handled
+// whole: a box that runs its own event loop from inside that click is left
+// unpainted and cannot be answered.
 void BipSheet::OnTabChanged(int index) {
     Library& library = Library::Instance();
     QWidget* leaving = tabs_->widget(current_);
-    WidgetControls old_controls(leaving);
-    if (!LeaveBipPage(PageOf(leaving), working_, old_controls, library.host(), library.prompt())) {
+    const WidgetControls old_controls(leaving);
+    if (const std::optional<Problem> problem =
+            MergeBipPage(PageOf(leaving), working_, old_controls, library.host())) {
         const QSignalBlocker block(tabs_);
         tabs_->setCurrentIndex(current_);
+        QTimer::singleShot(0, this, [this, shown = *problem] { ShowPageProblem(shown); });
         return;
     }
     current_ = index;
     QWidget* entering = tabs_->widget(index);
     WidgetControls controls(entering);
     FillBipPage(PageOf(entering), working_, controls, library.host());
+}
+
+void BipSheet::ShowPageProblem(const Problem& problem) {
+    WidgetControls controls(tabs_->widget(current_));
+    ShowProblem(problem, controls, Library::Instance().prompt());
 }
 
 void BipSheet::accept() {

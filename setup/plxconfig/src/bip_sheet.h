@@ -24,6 +24,8 @@ private:
     QWidget* MakeBbmdPage();
     QWidget* MakeForeignDevicePage();
     void OnTabChanged(int index);
+    // The message of a page that failed its check, over the page kept.
+    void ShowPageProblem(const Problem& problem);
 
     BipPort& port_;
     BipPort working_;

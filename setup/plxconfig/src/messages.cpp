@@ -52,9 +52,11 @@ void ShowStop(plxprompt::MessageBox& box, uint32_t message) {
     box.Ask(MessageText(message), kMessageCaption, plxprompt::Buttons::Ok, plxprompt::Icon::Stop);
 }
 
-bool AskOkCancel(plxprompt::MessageBox& box, uint32_t message) {
-    return box.Ask(MessageText(message), kMessageCaption, plxprompt::Buttons::OkCancel,
-                   plxprompt::Icon::Warning) == plxprompt::Answer::Ok;
+bool AskOkCancel(plxprompt::MessageBox& box, uint32_t message, const std::string& details) {
+    const std::string text =
+        details.empty() ? MessageText(message) : MessageText(message) + "\n\n" + details;
+    return box.Ask(text, kMessageCaption, plxprompt::Buttons::OkCancel, plxprompt::Icon::Warning) ==
+           plxprompt::Answer::Ok;
 }
 
 } // namespace plxcfg

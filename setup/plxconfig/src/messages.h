@@ -30,6 +30,7 @@ std::string MessageText(uint32_t message);
 // Shows a message with the stop icon and OK.
 void ShowStop(plxprompt::MessageBox& box, uint32_t message);
 // Asks a question with OK and Cancel and the exclamation icon; true on OK.
-bool AskOkCancel(plxprompt::MessageBox& box, uint32_t message);
+// Details, when given, follow the message after an empty line.
+bool AskOkCancel(plxprompt::MessageBox& box, uint32_t message, const std::string& details = "");
 
 } // namespace plxcfg

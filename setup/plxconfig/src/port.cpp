@@ -44,6 +44,10 @@ std::string Port::GetAttachedText() const {
     return attached ? "Yes" : "No";
 }
 
+std::string Port::GetLabelText() const {
+    return label.empty() ? "{" + Decimal(port_id) + "}" : label;
+}
+
 bool Port::Save(RegWriteKey& entry) const {
     return entry.WriteDword("Type", GetType()) && entry.WriteDword("Protocol", GetProtocol()) &&
            entry.WriteDword("Port", port_id) && entry.WriteDword("Connected", attached ? 1 : 0);
@@ -52,6 +56,7 @@ bool Port::Save(RegWriteKey& entry) const {
 void Port::Load(const RegReadKey& entry, const HostResources&) {
     port_id = entry.ReadByte("Port", 0);
     attached = entry.ReadBool("Connected", true);
+    label = entry.ReadString("Label", kMaxTextLength + 1, "");
 }
 
 bool Port::IsValid(const HostResources& host) const {

@@ -79,6 +79,9 @@ public:
     virtual std::string GetProtocolText() const = 0;
     virtual std::string GetNicText() const = 0;
     virtual std::string GetSecondaryInfoText() const = 0;
+    // The name the service gives the port in its log lines: the entry's
+    // Label, else "{%u}" of the port identifier.
+    std::string GetLabelText() const;
 
     // Writes the entry's values in their order; false at the first failed
     // write.
@@ -100,6 +103,9 @@ public:
 
     uint8_t port_id = 0; // 0: not set
     bool attached = true;
+    // The entry's Label as the store holds it; no dialog edits it, and the
+    // save keeps the stored value with the entry's other unknown values.
+    std::string label;
 
     // The entry key this port was loaded from or last saved to ("Entry3"),
     // empty for a new port: values of the entry this library does not know

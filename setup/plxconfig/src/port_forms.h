@@ -27,10 +27,15 @@ void FillPortDialog(const Port& port, Controls& controls, const HostResources& h
 // A new port of like's kind from the dialog's controls.
 Built ReadPortDialog(const Port& like, const Controls& controls, const HostResources& host);
 
-// The OK routine: when the built port passes its checks, target takes its
-// values and the result is true; otherwise the failing control gets the
-// focus with its text selected, the rule's message is shown, and target is
-// unchanged.
+// The check of the OK routine, without a word to the user: when the built
+// port passes its checks, target takes its values and nothing comes back;
+// otherwise the problem, with target unchanged.
+std::optional<Problem> TakeOver(Port& target, Built built, const HostResources& host);
+// Shows a failed check: the failing control gets the focus with its text
+// selected, and the rule's message is shown.
+void ShowProblem(const Problem& problem, Controls& controls, plxprompt::MessageBox& box);
+// The OK routine: TakeOver, and ShowProblem when it fails; true when target
+// took the values.
 bool PortDialogOk(Port& target, Built built, Controls& controls, const HostResources& host,
                   plxprompt::MessageBox& box);
 

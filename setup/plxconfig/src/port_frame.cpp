@@ -1,5 +1,6 @@
 // The frame every port dialog shares: the common fields and the OK routine.
 #include <cctype>
+#include <utility>
 
 #include "control_ids.h"
 #include "messages.h"
@@ -59,20 +60,28 @@ void ReadCommon(const Controls& controls, Port& port) {
     port.attached = controls.Checked(ctl::kAttached);
 }
 
-bool PortDialogOk(Port& target, Built built, Controls& controls, const HostResources& host,
-                  plxprompt::MessageBox& box) {
+std::optional<Problem> TakeOver(Port& target, Built built, const HostResources& host) {
     std::optional<Problem> problem = built.problem;
     if (!problem && built.port == nullptr)
         problem = Problem{ctl::kPortId, kMessageInvalidField};
     if (!problem)
         problem = built.port->Validate(host);
-    if (problem) {
-        controls.Focus(problem->control);
-        ShowStop(box, problem->message);
-        return false;
-    }
-    target.Assign(*built.port);
-    return true;
+    if (!problem)
+        target.Assign(*built.port);
+    return problem;
+}
+
+void ShowProblem(const Problem& problem, Controls& controls, plxprompt::MessageBox& box) {
+    controls.Focus(problem.control);
+    ShowStop(box, problem.message);
+}
+
+bool PortDialogOk(Port& target, Built built, Controls& controls, const HostResources& host,
+                  plxprompt::MessageBox& box) {
+    const std::optional<Problem> problem = TakeOver(target, std::move(built), host);
+    if (problem)
+        ShowProblem(*problem, controls, box);
+    return !problem;
 }
 
 } // namespace plxcfg

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "control_ids.h"
 #include "dialog_builder.h"
@@ -19,10 +20,11 @@ namespace plxcfg {
 namespace {
 
 constexpr uint32_t kTableDialogId = 100;
-constexpr int kColumnWidths[] = {60, 70, 95, 100, 90, 110, 300};
+constexpr int kColumnWidths[] = {60, 70, 95, 100, 90, 110, 300, 110};
+static_assert(std::size(kColumnWidths) == std::size(kColumns));
 constexpr int kListHeight = 260;
-// Every column but the last whole, and the start of the last.
-constexpr int kListWidth = 720;
+// Every column whole, the label at the end among them.
+constexpr int kListWidth = 960;
 
 void TellChanged(QWidget* page) {
     Library& library = Library::Instance();
@@ -50,7 +52,8 @@ PortTablePage::PortTablePage(QWidget* parent, bool standalone) : QWidget(parent)
 
 void PortTablePage::Build(bool standalone) {
     auto* layout = new QHBoxLayout(this);
-    QTreeWidget* list = ui::MakeReportList(this, ctl::kPortList, kColumns, kColumnWidths, 7);
+    QTreeWidget* list = ui::MakeReportList(this, ctl::kPortList, kColumns, kColumnWidths,
+                                           static_cast<int>(std::size(kColumns)));
     list->setMinimumHeight(kListHeight);
     list->setMinimumWidth(kListWidth);
     layout->addWidget(list, 1);

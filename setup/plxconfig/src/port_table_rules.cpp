@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "control_ids.h"
+#include "field_names.h"
 #include "messages.h"
+#include "plx_standard_options.h"
 #include "reg_key.h"
 
 namespace plxcfg {
@@ -14,10 +16,35 @@ namespace {
 constexpr const char* kVersionPath = "SOFTWARE\\Ostrelan\\Pelorix\\CurrentVersion";
 constexpr uint32_t kMissing = 0xFFFFFFFFu;
 
+// One line per invalid port: its row, its name, its kind and identifier, and
+// the field its checks find wrong first, with the check's own message where
+// it says more than that a field is wrong.
+std::string DescribeInvalid(const PortTable& table) {
+    std::string lines;
+    const auto& ports = table.ports();
+    for (size_t i = 0; i < ports.size(); ++i) {
+        const Port& port = *ports[i];
+        const std::optional<Problem> problem = port.Validate(table.host());
+        if (!problem)
+            continue;
+        if (!lines.empty())
+            lines += "\n";
+        // The point-to-point and virtual kinds have no protocol text of
+        // their own; their type names them.
+        const std::string protocol = port.GetProtocolText();
+        const std::string kind = protocol == "n/a" ? port.GetTypeText() : protocol;
+        lines += "Row " + std::to_string(i + 1) + ", \"" + port.GetLabelText() + "\" (" + kind +
+                 ", Port ID " + port.GetPortIdText() + "): " + FieldName(problem->control);
+        if (problem->message != kMessageInvalidField)
+            lines += ": " + MessageText(problem->message);
+    }
+    return lines;
+}
+
 } // namespace
 
 std::string TableTitle(plxreg::Store& store) {
-    std::string version;
+    std::string version = std::string("v") + plxcli::ProjectVersion();
     std::shared_ptr<const plxreg::Tree> tree;
     if (store.snapshot(tree) == 0 && tree != nullptr) {
         const RegReadKey machine = RegReadKey::LocalMachine(*tree);
@@ -39,7 +66,8 @@ std::string TableTitle(plxreg::Store& store) {
 Row PortTableRules::RowOf(size_t index) const {
     const Port& port = *table_.ports()[index];
     Row row{{port.GetPortIdText(), port.GetAttachedText(), port.GetDnetText(), port.GetTypeText(),
-             port.GetProtocolText(), port.GetNicText(), port.GetSecondaryInfoText()}};
+             port.GetProtocolText(), port.GetNicText(), port.GetSecondaryInfoText(),
+             port.GetLabelText()}};
     const PortState state = table_.GetPortState(index);
     if (state != kPortAttached)
         row.icon = kIconProblem;
@@ -151,7 +179,10 @@ bool PortTableRules::CheckPortTable() {
             continue;
         shown = true;
         controls_.Select(ctl::kPortList, static_cast<int>(i));
-        if (!AskOkCancel(box_, state == kPortInvalid ? kMessageInvalidEntries : kMessageDuplicates))
+        const bool go_on = state == kPortInvalid
+                               ? AskOkCancel(box_, kMessageInvalidEntries, DescribeInvalid(table_))
+                               : AskOkCancel(box_, kMessageDuplicates);
+        if (!go_on)
             return false;
     }
     if (non_virtual > 0 && non_ptp > 0)

@@ -34,12 +34,14 @@ inline constexpr AddEntry kAddMenu[] = {
     {223, "Ethernet", PortKind::Ethernet},
 };
 
-// The column titles of the list.
+// The column titles of the list: the port's fields, then its name in the
+// service's log lines.
 inline constexpr const char* kColumns[] = {"Port ID",  "Attached", "Network Num", "Type",
-                                           "Protocol", "NIC",      "Sec. Info"};
+                                           "Protocol", "NIC",      "Sec. Info",   "Label"};
 
-// The window title: message 112 with "v%lu.%lu" of the installed version, or
-// an empty version text when either number is missing.
+// The window title: message 112 with "v%lu.%lu" of the installed version,
+// or, where the store names none (a store made by hand, a build run where it
+// was built), the version of the program itself, as its --version says.
 std::string TableTitle(plxreg::Store& store);
 
 class PortTableRules {

@@ -20,14 +20,16 @@ inline std::unique_ptr<plxcfg::Port> valid_port(plxcfg::PortKind kind, const Fak
     return port;
 }
 
-// The message numbers of the texts the box was shown, in order.
+// The message numbers of the texts the box was shown, in order; a message
+// may be followed by its details after an empty line.
 inline std::vector<uint32_t> shown(const plxprompt::ScriptedMessageBox& box) {
     std::vector<uint32_t> numbers;
     for (const auto& asked : box.asked()) {
         EXPECT_EQ(asked.caption, "Pelorix Message");
+        const std::string message = asked.text.substr(0, asked.text.find("\n\n"));
         uint32_t number = 0;
         for (uint32_t n = 100; n < 1000 && number == 0; ++n)
-            if (plxcfg::MessageText(n) == asked.text)
+            if (plxcfg::MessageText(n) == message)
                 number = n;
         numbers.push_back(number);
     }

@@ -3,6 +3,8 @@
 // selection after Up, Down and Remove, the title and the rows' texts.
 #include "port_table_rules.h"
 
+#include <filesystem>
+
 #include "control_ids.h"
 #include "dialog_test_support.h"
 
@@ -107,6 +109,54 @@ TEST_F(TableRules, EachProblemIsAskedOnceAndCancelOnEitherFails) {
     }
 }
 
+// The warning keeps its text and names each invalid port after it: its
+// row, its name, its kind and identifier, and the field to mend, with the
+// check's own message where that says more.
+TEST_F(TableRules, TheInvalidEntriesWarningNamesEachEntryAndItsField) {
+    Add(PortKind::Bip, 1);
+    table_.ports()[0]->label = "B/IP loopback";
+    dynamic_cast<plxcfg::BipPort&>(*table_.ports()[0]).dnet = 0;
+    Add(PortKind::Virtual, 2);
+    Add(PortKind::Ptp, 0);
+    Add(PortKind::Bip, 4);
+    auto& bbmd = dynamic_cast<plxcfg::BipPort&>(*table_.ports()[3]);
+    bbmd.bbmd = true;
+    bbmd.bdt = {{"10.1.0.7", "47808", "255.255.255.255"}, {"10.1.0.7", "47808", "255.255.255.255"}};
+    Add(PortKind::Bip, 5);
+    box_.Script({Answer::Ok});
+    EXPECT_TRUE(Rules().CheckPortTable());
+    ASSERT_EQ(box_.asked().size(), 1u);
+    EXPECT_EQ(box_.asked()[0].text,
+              plxcfg::MessageText(129) +
+                  "\n\n"
+                  "Row 1, \"B/IP loopback\" (BACnet/IP, Port ID 1): Network Number (1..65534)\n"
+                  "Row 3, \"{0}\" (Point-To-Point, Port ID 0): Port ID (1..255)\n"
+                  "Row 4, \"{4}\" (BACnet/IP, Port ID 4): Broadcast Distribution Table: "
+                  "BDT contains duplicate entries.");
+}
+
+// The tables the system ships, the one `make run` starts the service on and
+// a new installation's, pass every check of the dialog that edits them.
+TEST(ShippedTables, PassEveryCheckWithoutAWord) {
+    for (const char* shipped :
+         {PLX_SOURCE_DIR "/config/pelorix.reg", PLX_SOURCE_DIR "/setup/plxnotify/pelorix.reg"}) {
+        plxtest::TempDir dir;
+        std::filesystem::copy_file(shipped, dir.file("pelorix.reg"));
+        plxreg::Store store(dir.file("pelorix.reg"));
+        FakeHost host;
+        plxcfg::PortTable table(host);
+        ASSERT_TRUE(table.Load(store)) << shipped;
+        ASSERT_FALSE(table.ports().empty()) << shipped;
+        for (size_t i = 0; i < table.ports().size(); ++i)
+            EXPECT_EQ(table.GetPortState(i), plxcfg::kPortAttached) << shipped << " row " << i;
+        plxcfg::MemoryControls controls;
+        plxprompt::ScriptedMessageBox box;
+        plxcfg::PortTableRules rules(table, controls, box, nullptr, [] {});
+        EXPECT_TRUE(rules.CheckPortTable()) << shipped;
+        EXPECT_TRUE(box.asked().empty()) << shipped << ": " << box.asked().front().text;
+    }
+}
+
 TEST_F(TableRules, UpDownAndRemoveKeepTheSelectionOnTheTable) {
     Add(PortKind::Virtual, 1);
     Add(PortKind::Virtual, 2);
@@ -141,28 +191,31 @@ TEST_F(TableRules, RowsReadColumnByColumnWithTheirIcons) {
     phttp->port_id = 3;
     table_.ports().push_back(std::move(phttp));
     Add(PortKind::Virtual, 2);
+    table_.ports()[0]->label = "B/IP loopback";
     Rules();
     const auto rows = controls_.Rows(ctl::kPortList);
     ASSERT_EQ(rows.size(), 4u);
     using Cells = std::vector<std::string>;
-    EXPECT_EQ(rows[0].cells,
-              (Cells{"1", "Yes", "1", "Physical", "BACnet/IP", "Default", "/UDP:47808"}));
-    EXPECT_EQ(rows[1].cells, (Cells{"2", "Yes", "2", "Virtual", "n/a", "n/a", "n/a"}));
+    EXPECT_EQ(rows[0].cells, (Cells{"1", "Yes", "1", "Physical", "BACnet/IP", "Default",
+                                    "/UDP:47808", "B/IP loopback"}));
+    EXPECT_EQ(rows[1].cells, (Cells{"2", "Yes", "2", "Virtual", "n/a", "n/a", "n/a", "{2}"}));
     EXPECT_EQ(rows[2].cells, (Cells{"3", "Yes", "n/a", "Point-To-Point", "P/HTTP PTP",
-                                    "-server:1 -port:1", "see NIC"}));
+                                    "-server:1 -port:1", "see NIC", "{3}"}));
     EXPECT_EQ(rows[0].icon, plxcfg::kIconPhysical);
     EXPECT_EQ(rows[1].icon, plxcfg::kIconVirtual);
     EXPECT_EQ(rows[2].icon, plxcfg::kIconPointToPoint);
     EXPECT_EQ(rows[3].icon, plxcfg::kIconProblem);
 }
 
-TEST(TableTitle, CarriesTheInstalledVersionOrNone) {
-    StoreFile both(kVersionKey + dword("MajorVersion", 4) + dword("MinorVersion", 2));
-    EXPECT_EQ(plxcfg::TableTitle(both.store()), "Ostrelan Pelorix Gateway v4.2 Port Table");
-    StoreFile one(kVersionKey + dword("MajorVersion", 4));
-    EXPECT_EQ(plxcfg::TableTitle(one.store()), "Ostrelan Pelorix Gateway  Port Table");
+// The installed version where the store names it, else the program's own.
+TEST(TableTitle, CarriesTheInstalledVersionOrTheProgramsOwn) {
+    StoreFile both(kVersionKey + dword("MajorVersion", 7) + dword("MinorVersion", 3));
+    EXPECT_EQ(plxcfg::TableTitle(both.store()), "Ostrelan Pelorix Gateway v7.3 Port Table");
+    const std::string own = "Ostrelan Pelorix Gateway v" PLX_PROJECT_VERSION " Port Table";
+    StoreFile one(kVersionKey + dword("MajorVersion", 7));
+    EXPECT_EQ(plxcfg::TableTitle(one.store()), own);
     StoreFile none;
-    EXPECT_EQ(plxcfg::TableTitle(none.store()), "Ostrelan Pelorix Gateway  Port Table");
+    EXPECT_EQ(plxcfg::TableTitle(none.store()), own);
 }
 
 } // namespace

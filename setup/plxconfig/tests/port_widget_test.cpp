@@ -4,12 +4,16 @@
 // text is cut.
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "bip_sheet.h"
 #include "control_ids.h"
+#include "plx_prompt_qt.h"
+#include "plx_qt_events.h"
 #include "port_dialog.h"
 #include "port_table_page.h"
 #include "widget_test_support.h"
@@ -89,6 +93,8 @@ TEST_F(Dialogs, AFailingPageKeepsItsTab) {
     Type(sheet.tabs()->widget(0), ctl::kPortId, "");
     sheet.tabs()->setCurrentIndex(1);
     EXPECT_EQ(sheet.tabs()->currentIndex(), 0);
+    EXPECT_TRUE(plxtest::run_events_until([this] { return !box_->asked().empty(); },
+                                          std::chrono::seconds(10)));
     EXPECT_EQ(shown(*box_), std::vector<uint32_t>{145});
     Type(sheet.tabs()->widget(0), ctl::kPortId, "4");
     sheet.tabs()->setCurrentIndex(1);
@@ -105,6 +111,38 @@ TEST_F(Dialogs, AFailingPageKeepsItsTab) {
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_EQ(port->port_id, 4);
     EXPECT_TRUE(port->bbmd);
+}
+
+// A click on another tab while the page holds a wrong value: the tab stays,
+// and the message opens only after the click has been handled, as a box of
+// its own that is shown and answered; then the failing field has the focus.
+TEST_F(Dialogs, TheMessageOfAFailingPageOpensAfterTheTabClickAndIsAnswered) {
+    Start(kOneVirtual);
+    plxcfg::Library::Instance().UsePrompt(std::make_unique<plxprompt::QtMessageBox>());
+    auto port = plxcfg::BipPort::NewPort(*host_);
+    port->port_id = 1;
+    plxcfg::BipSheet sheet(*port, nullptr);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QTabBar* bar = sheet.tabs()->tabBar();
+    bool answered = false;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->text().toStdString(), plxcfg::MessageText(145));
+        EXPECT_EQ(box->windowTitle(), "Pelorix Message");
+        EXPECT_EQ(sheet.tabs()->currentIndex(), 0);
+        box->button(QMessageBox::Ok)->click();
+        answered = true;
+    });
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(sheet.tabs()->currentIndex(), 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(plxtest::run_events_until([&] { return answered; }, std::chrono::seconds(10)));
+    QApplication::processEvents();
+    EXPECT_TRUE(Child(sheet.tabs()->widget(0), ctl::kDnet)->hasFocus() || !sheet.isActiveWindow());
+    EXPECT_EQ(sheet.tabs()->currentIndex(), 0);
 }
 
 // Every text of a control fits it: a label, box or button narrower than its
