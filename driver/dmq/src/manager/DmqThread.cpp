@@ -131,6 +131,11 @@ void CreateConsole(const std::shared_ptr<State>& state, bool ownLoop) {
     state->Signal(&State::ready);
 }
 
+bool ConsolePresent(State& state) {
+    std::lock_guard guard(state.lock);
+    return state.console != nullptr;
+}
+
 // Queued to the host's main thread when the process has no QApplication:
 // runs a GUI loop there until the console has ended.
 void RunLoop(void* raw) {
@@ -152,8 +157,15 @@ void RunLoop(void* raw) {
     static char* argv[] = {name, nullptr};
     {
         QApplication app(argc, argv);
+        // The console lives hidden between its windows: the close of the
+        // last of them (the login, a message box) must not end its loop.
+        QApplication::setQuitOnLastWindowClosed(false);
         CreateConsole(state, true);
-        QApplication::exec();
+        // Only the console's end leaves the loop; its widgets are destroyed
+        // here, on their own thread, before the application.
+        while (ConsolePresent(*state)) {
+            QApplication::exec();
+        }
     }
     state->Signal(&State::ended);
 }
