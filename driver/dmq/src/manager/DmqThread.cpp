@@ -24,6 +24,7 @@ struct CDmqThread::State {
     bool loopStarted = false;   // the host ran the queued loop
     bool cancelled = false;     // Start gave up on the queued loop
     bool shutdownAsked = false; // the console's Shutdown ran (GUI thread)
+    int baseLoopLevel = 0;      // the event loop the console's handlers start from
     QObject* context = nullptr; // lives on the GUI thread while the console does
     std::unique_ptr<IDmqConsole> console;
 
@@ -98,7 +99,7 @@ void ShutdownWhenUnwound(const std::weak_ptr<State>& weak) {
         return;
     }
     SetConsoleEnding(true);
-    if (InNestedEventLoop()) {
+    if (InNestedEventLoop(state->baseLoopLevel)) {
         CloseModalWidgets();
         QTimer::singleShot(kUnwindPollMs, context, [weak] { ShutdownWhenUnwound(weak); });
         return;
@@ -108,8 +109,11 @@ void ShutdownWhenUnwound(const std::weak_ptr<State>& weak) {
 }
 
 // On the GUI thread: loads dmq.ini, creates the console and signals ready.
+// The console's handlers start from the loop that runs this call, or from
+// the console's own loop (the first level) when that is yet to start.
 void CreateConsole(const std::shared_ptr<State>& state, bool ownLoop) {
     LoadSettings();
+    const int baseLoopLevel = ownLoop ? 1 : QThread::currentThread()->loopLevel();
     auto context = new QObject;
     std::weak_ptr<State> weak = state;
     auto ended = [weak, context, ownLoop] {
@@ -127,6 +131,7 @@ void CreateConsole(const std::shared_ptr<State>& state, bool ownLoop) {
         std::lock_guard guard(state->lock);
         state->context = context;
         state->console = std::move(console);
+        state->baseLoopLevel = baseLoopLevel;
     }
     state->Signal(&State::ready);
 }
