@@ -47,7 +47,7 @@ inline constexpr int kLimitLength = 6;
 PLX_EXPORT uint32_t ParseLimitText(const std::string& text);
 // "records", "seconds", or empty for any other kind.
 PLX_EXPORT std::string LimitUnitText(int kind);
-// "dd/mm/yyyy hh:mm:ss".
+// "dd/mm/yyyy hh:mm:ss"; empty when no transfer has ended yet (year 0).
 PLX_EXPORT std::string LastTransferText(const HistorySystemTime& time);
 
 // Every device the protocol layer knows, its instance in decimal, in text

@@ -274,7 +274,8 @@ TEST(HistoryPageRules, TextsAndNumbers) {
     time.minute = 8;
     time.second = 9;
     EXPECT_EQ(LastTransferText(time), "03/06/2024 07:08:09");
-    EXPECT_EQ(LastTransferText(HistorySystemTime{}), "00/00/0000 00:00:00");
+    // Never transferred: nothing to show, not a time of zeros.
+    EXPECT_EQ(LastTransferText(HistorySystemTime{}), "");
 
     HistoryProgress progress;
     EXPECT_EQ(ProgressViewOf(progress).percent, 0);
@@ -442,6 +443,7 @@ TEST_F(HistoryPageTest, GetHistoryShowsProgressAndTheEndReport) {
     AddEntry("1200", {"TL1"});
     settings_.selectedDevice = "1200";
     Shown();
+    EXPECT_EQ(Find<QLineEdit>(20094)->text(), "");
     std::string progressText;
     int progressValue = -1;
     boxes_.onAsk = [&](const std::string&) {
