@@ -84,6 +84,8 @@ PLX_EXPORT std::string EndOfTransferText(const HistoryProgress& progress);
 // client. The walk ends at answer 5, after the number of tag ids the host
 // reported, or at the first failure when there is no host client.
 PLX_EXPORT std::vector<std::string> DigitalTagNames(IHistoryPageHost& host, uint8_t client);
+// Cancels the client's subscription to the stored id unless it is none.
+PLX_EXPORT void CancelControlTag(IHistoryPageHost& host, uint8_t client, uint32_t storedId);
 // Cancels the client's subscription to the stored id unless it is none,
 // then resolves a non-empty name: its id, subscribed, or none when the host
 // does not know it. An empty name keeps the stored id.

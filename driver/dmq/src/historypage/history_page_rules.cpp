@@ -218,10 +218,14 @@ uint32_t SubscribeControlTag(IHistoryPageHost& host, uint8_t client, const std::
     return tagId;
 }
 
-uint32_t ResubscribeControlTag(IHistoryPageHost& host, uint8_t client, uint32_t storedId,
-                               const std::string& name) {
+void CancelControlTag(IHistoryPageHost& host, uint8_t client, uint32_t storedId) {
     if (storedId != kNoControlTag)
         host.RqGateMsg(client, storedId, kCancel);
+}
+
+uint32_t ResubscribeControlTag(IHistoryPageHost& host, uint8_t client, uint32_t storedId,
+                               const std::string& name) {
+    CancelControlTag(host, client, storedId);
     if (name.empty())
         return storedId;
     return SubscribeControlTag(host, client, name);
