@@ -74,6 +74,10 @@ CLauncherSocket::CLauncherSocket(std::function<void()> onRequest)
         }
         QLocalServer::removeServer(path);
     }
+    // With access options Qt binds under a temporary name and renames the
+    // socket into place once it listens: a launcher that finds the path can
+    // connect, never meeting a bound socket that still refuses.
+    server_->setSocketOptions(QLocalServer::UserAccessOption | QLocalServer::GroupAccessOption);
     if (!server_->listen(path)) {
         LogError("Console launcher socket: cannot listen on " + path_ + ": " +
                  server_->errorString().toStdString());
