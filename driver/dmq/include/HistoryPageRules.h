@@ -47,7 +47,7 @@ inline constexpr int kLimitLength = 6;
 PLX_EXPORT uint32_t ParseLimitText(const std::string& text);
 // "records", "seconds", or empty for any other kind.
 PLX_EXPORT std::string LimitUnitText(int kind);
-// "dd/mm/yyyy hh:mm:ss".
+// "dd/mm/yyyy hh:mm:ss"; empty when no transfer has ended yet (year 0).
 PLX_EXPORT std::string LastTransferText(const HistorySystemTime& time);
 
 // Every device the protocol layer knows, its instance in decimal, in text
@@ -84,6 +84,8 @@ PLX_EXPORT std::string EndOfTransferText(const HistoryProgress& progress);
 // client. The walk ends at answer 5, after the number of tag ids the host
 // reported, or at the first failure when there is no host client.
 PLX_EXPORT std::vector<std::string> DigitalTagNames(IHistoryPageHost& host, uint8_t client);
+// Cancels the client's subscription to the stored id unless it is none.
+PLX_EXPORT void CancelControlTag(IHistoryPageHost& host, uint8_t client, uint32_t storedId);
 // Cancels the client's subscription to the stored id unless it is none,
 // then resolves a non-empty name: its id, subscribed, or none when the host
 // does not know it. An empty name keeps the stored id.

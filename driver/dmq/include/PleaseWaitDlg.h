@@ -49,8 +49,10 @@ bool PumpMessages();
 void SetConsoleEnding(bool ending);
 bool IsConsoleEnding();
 // True while the GUI thread runs a nested event loop: inside PumpMessages,
-// or under an open modal dialog or message box. A handler is then still
-// running below it, so the console must not be torn down yet.
-bool InNestedEventLoop();
+// under an open modal dialog or message box, or in any loop deeper than
+// baseLoopLevel (the loop the handlers start from; a dialog just closed
+// still has its loop on the stack until its exec returns). A handler is
+// then still running below it, so the console must not be torn down yet.
+bool InNestedEventLoop(int baseLoopLevel);
 // Rejects every open modal dialog and message box, ending their loops.
 void CloseModalWidgets();

@@ -47,8 +47,11 @@ TEST_F(BackupPage, SelectionsSurviveShowingThePageAgain) {
     allPropPages.backup.enabled = 1;
     Page(DmqConsoleTab::Backup);
     auto list = Child<QTreeWidget>("20087");
-    // Each device goes on top.
-    EXPECT_EQ(Rows(list), (QStringList{"Fan", "Chiller", "Boiler"}));
+    EXPECT_EQ(list->headerItem()->text(0), "Instance");
+    EXPECT_EQ(list->headerItem()->text(1), "Name");
+    // Each device goes on top, its instance under "Instance".
+    EXPECT_EQ(Rows(list), (QStringList{"300", "200", "100"}));
+    EXPECT_EQ(Rows(list, 1), (QStringList{"Fan", "Chiller", "Boiler"}));
     EXPECT_EQ(list->topLevelItem(0)->data(0, Qt::UserRole).toUInt(), 300u);
     EXPECT_TRUE(list->topLevelItem(2)->isSelected());
     EXPECT_TRUE(Child<QCheckBox>("20147")->isChecked());
@@ -57,7 +60,7 @@ TEST_F(BackupPage, SelectionsSurviveShowingThePageAgain) {
     page_->hide();
     layer_->devices[400] = "Pump";
     page_->show();
-    EXPECT_EQ(Rows(list), (QStringList{"Pump", "Fan", "Chiller", "Boiler"}));
+    EXPECT_EQ(Rows(list, 1), (QStringList{"Pump", "Fan", "Chiller", "Boiler"}));
     std::vector<bool> selected;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         selected.push_back(list->topLevelItem(i)->isSelected());

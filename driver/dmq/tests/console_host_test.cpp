@@ -1,6 +1,7 @@
 // The configuration console in the host process brxhost: its end through the
 // host's shutdown with both jobs running, and with the login dialog open
-// after a request on the launcher's socket.
+// after a request on the launcher's socket; a failed login that leaves the
+// console waiting hidden for the next request.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,15 +24,16 @@ protected:
         std::ofstream(dir_.file("config.txt")) << "user operator\n";
     }
     std::string Work(const std::string& name) const { return dir_.file("work/" + name); }
-    std::string Command(const std::string& script) const {
+    // passwords: what the login dialogs are answered with, one per opening.
+    std::string Command(const std::string& script, const std::string& passwords = "") const {
         std::ofstream(dir_.file("script.txt")) << script;
         std::string host = (plxtest::build_dir() / "bin" / "brxhost").string();
         std::string plugin = (plxtest::build_dir() / "tests" / "libdmqconsoleplugin.so").string();
-        return "env QT_QPA_PLATFORM=offscreen PELORIX_RUNDIR=" + dir_.file("run") + " " + host +
-               " --workdir " + dir_.file("work") + " --plugin " + plugin + " --config " +
-               dir_.file("config.txt") + " --script " + dir_.file("script.txt") + " --reply " +
-               dir_.file("replies.txt") + " > " + dir_.file("trace.txt") + " 2> " +
-               dir_.file("stderr.txt");
+        return "env QT_QPA_PLATFORM=offscreen PELORIX_RUNDIR=" + dir_.file("run") +
+               " DMQ_TEST_PASSWORDS='" + passwords + "' " + host + " --workdir " +
+               dir_.file("work") + " --plugin " + plugin + " --config " + dir_.file("config.txt") +
+               " --script " + dir_.file("script.txt") + " --reply " + dir_.file("replies.txt") +
+               " > " + dir_.file("trace.txt") + " 2> " + dir_.file("stderr.txt");
     }
     std::string Trace() const { return plxtest::slurp(dir_.file("trace.txt")); }
     void ExpectPagesDestroyedInOrder(const std::string& trace) const {
@@ -97,6 +99,39 @@ TEST_F(ConsoleInHost, ShutdownWhileTheLoginIsOpenClosesItAndCompletes) {
     EXPECT_NE(trace.find("stopped running=0 backup=0 history=0\n"), std::string::npos) << trace;
     EXPECT_EQ(plxtest::slurp(Work("dmq.ini")), kIni);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("run/dmq-console")));
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A wrong password, OK on "Login failed", and the console still answers the
+// next launcher with the login; the right password then opens it.
+TEST_F(ConsoleInHost, AfterAFailedLoginTheNextRequestBringsTheLoginBack) {
+    plxtest::ChildProcess host({"/bin/sh", "-c",
+                                Command("users add operator secret admin\ncoldstart\n"
+                                        "wait errlog page-shown 60000\nshutdown\nquit\n",
+                                        "wrong secret")});
+    const std::string socket = dir_.file("run/dmq-console");
+    EXPECT_EQ(Launch(socket), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Count(plxtest::slurp(Work("host-error.log")), "\tbox:Login failed"), 1u);
+    EXPECT_EQ(Launch(socket), (std::vector<uint8_t>{0, 0, 0, 0}));
+    ASSERT_EQ(host.wait_exit(kHostBound), 0)
+        << plxtest::slurp(dir_.file("stderr.txt")) << plxtest::slurp(dir_.file("replies.txt"));
+    const std::string errlog = plxtest::slurp(Work("host-error.log"));
+    EXPECT_EQ(Count(errlog, "\tlogin-open:operator"), 2u) << errlog;
+    EXPECT_EQ(Count(errlog, "\tbox:"), 1u) << errlog;
+    std::string trace = Trace();
+    EXPECT_NE(trace.find("page shown General\n"), std::string::npos) << trace;
+    ExpectPagesDestroyedInOrder(trace);
+    EXPECT_NE(trace.find("stopped running=0 backup=0 history=0\n"), std::string::npos) << trace;
+    // Every widget went on its own thread.
+    const std::string errors = plxtest::slurp(dir_.file("stderr.txt"));
+    EXPECT_EQ(errors.find("QObject"), std::string::npos) << errors;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -89,6 +90,37 @@ TEST_F(LauncherSocket, AnythingElseIsDropped) {
         EXPECT_TRUE(launcher.answer().empty());
     }
     EXPECT_TRUE(prefilled_.empty());
+}
+
+// A launcher polls for the socket's path and connects as soon as it is
+// there, so the path must not exist before the socket listens: it comes into
+// place by a rename, never by the bind itself.
+TEST_F(LauncherSocket, ThePathAppearsOnlyOnceTheSocketListens) {
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir_.file("run").c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    Console();
+    bool created = false;
+    bool movedIn = false;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got = read(watch, events, sizeof events); got > 0;
+         got = read(watch, events, sizeof events)) {
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && std::strcmp(event->name, "dmq-console") == 0) {
+                created = created || (event->mask & IN_CREATE) != 0;
+                movedIn = movedIn || (event->mask & IN_MOVED_TO) != 0;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    EXPECT_FALSE(created);
+    EXPECT_TRUE(movedIn);
+    // The temporary name is gone: the socket is all that is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.file("run")),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(LauncherSocket, AStaleSocketIsReplacedAndTheSocketGoesWithTheConsole) {

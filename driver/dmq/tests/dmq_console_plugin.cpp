@@ -2,11 +2,23 @@
 // start installs the console with pages that report their destruction and
 // jobs that run on real threads until stopped, starts the manager and both
 // jobs; its end operation stops the manager. The console's login reports
-// its opening in the host's error log. Its trace goes to standard output.
+// its opening in the host's error log, and so do its message boxes and the
+// pages when they show. Its trace goes to standard output.
+//
+// The passwords in DMQ_TEST_PASSWORDS (blank-separated) are typed into the
+// real login dialogs, one per opening, and OK is clicked; the message boxes
+// are answered with OK, as a user answers them.
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "BacGeneral.h"
@@ -14,6 +26,8 @@
 #include "DmqConsoleJobs.h"
 #include "DmqManager.h"
 #include "brx_host.h"
+#include "plx_prompt_qt.h"
+#include "plx_qt_events.h"
 
 namespace {
 
@@ -34,7 +48,54 @@ public:
 protected:
     void showEvent(QShowEvent*) override {
         Trace(std::string("page shown ") + DmqConsoleTabInfoOf(Tab()).text);
+        BrxErr(0, "page-shown:%s", DmqConsoleTabInfoOf(Tab()).text);
     }
+};
+
+// How long an answerer waits for its dialog.
+constexpr auto kAnswerBound = std::chrono::seconds(30);
+
+std::deque<std::string> ScriptedPasswords() {
+    std::deque<std::string> passwords;
+    if (const char* list = std::getenv("DMQ_TEST_PASSWORDS")) {
+        std::istringstream words(list);
+        for (std::string word; words >> word;) {
+            passwords.push_back(word);
+        }
+    }
+    return passwords;
+}
+
+// Types the password into the open login dialog and clicks its OK.
+void AnswerLogin(QWidget& dialog, const std::string& password) {
+    auto field = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
+    auto buttons = dialog.findChild<QDialogButtonBox*>();
+    if (field != nullptr && buttons != nullptr) {
+        field->setText(QString::fromStdString(password));
+        buttons->button(QDialogButtonBox::Ok)->click();
+    }
+}
+
+// The desktop's message boxes, each reported in the host's error log and
+// answered with OK.
+class AnsweredMessageBox : public plxprompt::MessageBox {
+public:
+    plxprompt::Answer Ask(const std::string& text, const std::string& caption,
+                          plxprompt::Buttons buttons, plxprompt::Icon icon) override {
+        BrxErr(0, "box:%s", text.c_str());
+        auto answerer = plxtest::answer_modals(
+            [](QWidget& modal) {
+                auto box = qobject_cast<QMessageBox*>(&modal);
+                if (QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr) {
+                    ok->click();
+                }
+            },
+            kAnswerBound);
+        return desktop_.Ask(text, caption, buttons, icon);
+    }
+
+private:
+    plxprompt::QtMessageBox desktop_;
 };
 
 // A job's thread runs until its stop flag is set (at most a minute).
@@ -106,9 +167,19 @@ void InstallConsole() {
     DmqSetConsoleJobs(std::make_shared<Backup>(), std::make_shared<History>());
     DmqSetConsoleFactory([](std::function<void()> ended) -> std::unique_ptr<IDmqConsole> {
         DmqConsoleServices services = DmqDesktopConsoleServices();
+        services.messages = std::make_shared<AnsweredMessageBox>();
         auto ask = services.askLogin;
-        services.askLogin = [ask](QWidget* parent, const std::string& user) {
+        auto passwords = std::make_shared<std::deque<std::string>>(ScriptedPasswords());
+        services.askLogin = [ask, passwords](QWidget* parent, const std::string& user) {
             BrxErr(0, "login-open:%s", user.c_str());
+            std::unique_ptr<QTimer> answerer;
+            if (!passwords->empty()) {
+                answerer =
+                    plxtest::answer_modals([password = passwords->front()](
+                                               QWidget& dialog) { AnswerLogin(dialog, password); },
+                                           kAnswerBound);
+                passwords->pop_front();
+            }
             return ask(parent, user);
         };
         return std::make_unique<CConfigConsole>(services, std::move(ended));

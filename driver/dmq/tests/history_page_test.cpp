@@ -274,7 +274,8 @@ TEST(HistoryPageRules, TextsAndNumbers) {
     time.minute = 8;
     time.second = 9;
     EXPECT_EQ(LastTransferText(time), "03/06/2024 07:08:09");
-    EXPECT_EQ(LastTransferText(HistorySystemTime{}), "00/00/0000 00:00:00");
+    // Never transferred: nothing to show, not a time of zeros.
+    EXPECT_EQ(LastTransferText(HistorySystemTime{}), "");
 
     HistoryProgress progress;
     EXPECT_EQ(ProgressViewOf(progress).percent, 0);
@@ -442,6 +443,7 @@ TEST_F(HistoryPageTest, GetHistoryShowsProgressAndTheEndReport) {
     AddEntry("1200", {"TL1"});
     settings_.selectedDevice = "1200";
     Shown();
+    EXPECT_EQ(Find<QLineEdit>(20094)->text(), "");
     std::string progressText;
     int progressValue = -1;
     boxes_.onAsk = [&](const std::string&) {
@@ -559,13 +561,40 @@ TEST_F(HistoryPageTest, ControlTagComboAndSubscription) {
     EXPECT_EQ(settings_.controlTag, "ALARM_ON");
     EXPECT_EQ(settings_.controlTagId, other);
 
-    // A tag the host does not know subscribes nothing.
+    // A tag the host does not know subscribes nothing; the one held goes.
     host_.requests.clear();
     settings_.controlTag = "GONE";
     page.Apply();
     EXPECT_EQ(settings_.controlTagId, kNoControlTag);
-    EXPECT_TRUE(host_.requests.empty());
+    EXPECT_EQ(host_.requests, (std::vector<RecordingHost::Request>{{other, 2}}));
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Each apply cancels the subscription it holds before it subscribes, so a
+// tag replaced meanwhile (an import, a reload) no longer reaches the
+// console's client.
+TEST_F(HistoryPageTest, EveryApplyCancelsTheSubscriptionItHolds) {
+    const uint32_t trigger = AddHostTag("TRIGGER", BRX_TYPE_DIGITAL);
+    const uint32_t other = AddHostTag("ALARM_ON", BRX_TYPE_DIGITAL);
+    settings_.controlTag = "TRIGGER";
+    CHistoryPage& page = Shown();
+    host_.requests.clear();
+    page.Apply();
+    EXPECT_EQ(host_.requests, (std::vector<RecordingHost::Request>{{trigger, 2}, {trigger, 1}}));
+
+    settings_.controlTag = "ALARM_ON";
+    page.Apply();
+    EXPECT_EQ(settings_.controlTagId, other);
+    const auto queuedAfterPut = [&](uint32_t tag) {
+        uint32_t before = 0;
+        uint32_t after = 0;
+        EXPECT_EQ(BrxGetMsgQueueCount(client_, &before), BRX_OK);
+        EXPECT_EQ(BrxPutGateVal(client_, tag, 0, 1.0, 0, 0), BRX_OK);
+        EXPECT_EQ(BrxGetMsgQueueCount(client_, &after), BRX_OK);
+        return after - before;
+    };
+    EXPECT_EQ(queuedAfterPut(trigger), 0u);
+    EXPECT_EQ(queuedAfterPut(other), 1u);
 }
 
 TEST_F(HistoryPageTest, WithoutHostClientTheTagComboStaysEmpty) {

@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "DmqConsole.h"
@@ -81,6 +83,8 @@ protected:
         DmqSetConsoleFactory(nullptr);
         DmqRegisterPage(DmqPageSlot::Backup, nullptr);
     }
+    int StopUnderADialogsHandler(const std::function<void(QDialog&)>& afterwards);
+
     plxtest::TempDir dir_;
     Seen seen_;
     FolderPage page_;
@@ -159,19 +163,21 @@ TEST_F(ManagerTest, BackupRequestWhileAHandlerTakesTheLock) {
     EXPECT_EQ(seen_.backups, 1);
 }
 
-TEST_F(ManagerTest, ShutdownUnderAModalDialogWaitsForItsHandler) {
+// Stops the manager from a worker while a page's handler has a modal dialog
+// open; once the dialog's exec has returned (rejected by the end), the
+// handler goes on with afterwards. Gives how many consoles were destroyed
+// when the handler returned.
+int ManagerTest::StopUnderADialogsHandler(const std::function<void(QDialog&)>& afterwards) {
     OnWorker([&] { DmqManager.Start(1, &tags_, kBoundMs); });
     std::atomic<bool> dialogOpen{false};
-    std::atomic<int> result{-1};
     std::atomic<int> destroyedWhenReturned{-1};
-    // A page's handler that opens a modal dialog and uses it afterwards.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [&] {
-            auto dialog = std::make_unique<QDialog>();
-            QTimer::singleShot(0, dialog.get(), [&] { dialogOpen = true; });
-            result = dialog->exec();
-            dialog->setWindowTitle("still mine");
+            QDialog dialog;
+            QTimer::singleShot(0, &dialog, [&] { dialogOpen = true; });
+            EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+            afterwards(dialog);
             destroyedWhenReturned = seen_.destroyed.load();
         },
         Qt::QueuedConnection);
@@ -182,10 +188,27 @@ TEST_F(ManagerTest, ShutdownUnderAModalDialogWaitsForItsHandler) {
         DmqManager.Stop(kBoundMs);
     });
     EXPECT_TRUE(dialogOpen);
-    EXPECT_EQ(result, QDialog::Rejected);
-    EXPECT_EQ(destroyedWhenReturned, 0);
     EXPECT_EQ(seen_.destroyed, 1);
     EXPECT_EQ(seen_.shutdowns, 1);
+    return destroyedWhenReturned;
+}
+
+TEST_F(ManagerTest, ShutdownUnderAModalDialogWaitsForItsHandler) {
+    // The handler uses its dialog after exec.
+    EXPECT_EQ(
+        StopUnderADialogsHandler([](QDialog& dialog) { dialog.setWindowTitle("still mine"); }), 0);
+}
+
+// The retry after the dialog's end may come before the handler has left
+// the dialog's loop (a loaded machine); any loop still on the stack holds
+// the end back, not only an open modal widget.
+TEST_F(ManagerTest, ShutdownWaitsForAHandlerStillInALoopAfterItsDialogClosed) {
+    EXPECT_EQ(StopUnderADialogsHandler([](QDialog&) {
+                  QEventLoop unwinding;
+                  QTimer::singleShot(200, &unwinding, &QEventLoop::quit);
+                  unwinding.exec();
+              }),
+              0);
 }
 
 TEST_F(ManagerTest, CopiesOfThePageRecords) {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QVBoxLayout>
 #include <atomic>
 
@@ -78,8 +79,9 @@ bool IsConsoleEnding() {
     return g_consoleEnding;
 }
 
-bool InNestedEventLoop() {
-    return g_pumpDepth > 0 || QApplication::activeModalWidget() != nullptr;
+bool InNestedEventLoop(int baseLoopLevel) {
+    return g_pumpDepth > 0 || QApplication::activeModalWidget() != nullptr ||
+           QThread::currentThread()->loopLevel() > baseLoopLevel;
 }
 
 void CloseModalWidgets() {

@@ -518,6 +518,9 @@ void CHistoryPage::Apply() {
     ApplyBound(end_, settings_.end);
     controlTag_->setCurrentIndex(
         controlTag_->findText(Text(settings_.controlTag), Qt::MatchFixedString));
+    // The subscription held so far goes first: the tag may have been
+    // renamed or imported since, and the host keeps every subscription.
+    CancelControlTag(*env_.host, env_.hostClient, settings_.controlTagId);
     settings_.controlTagId = SubscribeControlTag(*env_.host, env_.hostClient, settings_.controlTag);
     RefreshBoundLook(start_);
     RefreshBoundLook(end_);

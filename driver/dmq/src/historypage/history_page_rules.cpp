@@ -81,6 +81,10 @@ std::string LimitUnitText(int kind) {
 }
 
 std::string LastTransferText(const HistorySystemTime& time) {
+    // Year 0 is how BAC_Hist.ini's missing or empty time reads: no transfer
+    // has ended yet, so there is no time to show.
+    if (time.year == 0)
+        return {};
     char text[64];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", time.day, time.month,
                   time.year, time.hour, time.minute, time.second);
@@ -214,10 +218,14 @@ uint32_t SubscribeControlTag(IHistoryPageHost& host, uint8_t client, const std::
     return tagId;
 }
 
-uint32_t ResubscribeControlTag(IHistoryPageHost& host, uint8_t client, uint32_t storedId,
-                               const std::string& name) {
+void CancelControlTag(IHistoryPageHost& host, uint8_t client, uint32_t storedId) {
     if (storedId != kNoControlTag)
         host.RqGateMsg(client, storedId, kCancel);
+}
+
+uint32_t ResubscribeControlTag(IHistoryPageHost& host, uint8_t client, uint32_t storedId,
+                               const std::string& name) {
+    CancelControlTag(host, client, storedId);
     if (name.empty())
         return storedId;
     return SubscribeControlTag(host, client, name);

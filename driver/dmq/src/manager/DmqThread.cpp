@@ -24,6 +24,7 @@ struct CDmqThread::State {
     bool loopStarted = false;   // the host ran the queued loop
     bool cancelled = false;     // Start gave up on the queued loop
     bool shutdownAsked = false; // the console's Shutdown ran (GUI thread)
+    int baseLoopLevel = 0;      // the event loop the console's handlers start from
     QObject* context = nullptr; // lives on the GUI thread while the console does
     std::unique_ptr<IDmqConsole> console;
 
@@ -98,7 +99,7 @@ void ShutdownWhenUnwound(const std::weak_ptr<State>& weak) {
         return;
     }
     SetConsoleEnding(true);
-    if (InNestedEventLoop()) {
+    if (InNestedEventLoop(state->baseLoopLevel)) {
         CloseModalWidgets();
         QTimer::singleShot(kUnwindPollMs, context, [weak] { ShutdownWhenUnwound(weak); });
         return;
@@ -108,8 +109,11 @@ void ShutdownWhenUnwound(const std::weak_ptr<State>& weak) {
 }
 
 // On the GUI thread: loads dmq.ini, creates the console and signals ready.
+// The console's handlers start from the loop that runs this call, or from
+// the console's own loop (the first level) when that is yet to start.
 void CreateConsole(const std::shared_ptr<State>& state, bool ownLoop) {
     LoadSettings();
+    const int baseLoopLevel = ownLoop ? 1 : QThread::currentThread()->loopLevel();
     auto context = new QObject;
     std::weak_ptr<State> weak = state;
     auto ended = [weak, context, ownLoop] {
@@ -127,8 +131,14 @@ void CreateConsole(const std::shared_ptr<State>& state, bool ownLoop) {
         std::lock_guard guard(state->lock);
         state->context = context;
         state->console = std::move(console);
+        state->baseLoopLevel = baseLoopLevel;
     }
     state->Signal(&State::ready);
+}
+
+bool ConsolePresent(State& state) {
+    std::lock_guard guard(state.lock);
+    return state.console != nullptr;
 }
 
 // Queued to the host's main thread when the process has no QApplication:
@@ -152,8 +162,15 @@ void RunLoop(void* raw) {
     static char* argv[] = {name, nullptr};
     {
         QApplication app(argc, argv);
+        // The console lives hidden between its windows: the close of the
+        // last of them (the login, a message box) must not end its loop.
+        QApplication::setQuitOnLastWindowClosed(false);
         CreateConsole(state, true);
-        QApplication::exec();
+        // Only the console's end leaves the loop; its widgets are destroyed
+        // here, on their own thread, before the application.
+        while (ConsolePresent(*state)) {
+            QApplication::exec();
+        }
     }
     state->Signal(&State::ended);
 }

@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int kInstanceColumnWidth = 420;
+// The instance column fits a seven-digit instance; the name takes the rest.
+constexpr int kInstanceColumnWidth = 110;
 
 } // namespace
 
@@ -30,7 +31,9 @@ CBackupPage::~CBackupPage() {
 
 void CBackupPage::Build() {
     enabled_ = CheckBox("&Enable automatic device backup", "20147");
-    devices_ = ReportList("20087", {QStringLiteral("Instance")}, true);
+    // A device is picked by its name, but the column that says "Instance"
+    // holds the instance, so the name has a column of its own.
+    devices_ = ReportList("20087", {QStringLiteral("Instance"), QStringLiteral("Name")}, true);
     devices_->header()->resizeSection(0, kInstanceColumnWidth);
     tags_ = Named(new QComboBox, "20145");
     folder_ = Named(new QLineEdit, "20149");
@@ -72,7 +75,8 @@ void CBackupPage::ShowTags() {
 void CBackupPage::ShowDevices() {
     devices_->clear();
     for (const BackupDeviceRow& row : rules_.devices) {
-        auto item = new QTreeWidgetItem({QString::fromStdString(row.name)});
+        auto item =
+            new QTreeWidgetItem({QString::number(row.instance), QString::fromStdString(row.name)});
         item->setData(0, Qt::UserRole, row.instance);
         devices_->addTopLevelItem(item);
         item->setSelected(row.selected);
