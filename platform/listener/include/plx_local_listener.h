@@ -15,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class QLocalSocket;
@@ -54,6 +55,7 @@ public:
     int Held() const { return held_; }
 
 private:
+    int BindAside(const std::string& aside, mode_t mode, struct stat& file);
     void AcceptWaiting();
     void Adopt(int descriptor);
     void Starved(int error);

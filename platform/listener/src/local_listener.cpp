@@ -4,7 +4,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -38,35 +40,54 @@ LocalListener::~LocalListener() {
     qDeleteAll(findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly));
 }
 
+// A socket bound under a temporary name beside `path`, listening with its
+// mode set; -1 with `error` set where that fails.
+int LocalListener::BindAside(const std::string& aside, mode_t mode, struct stat& file) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    aside.copy(address.sun_path, aside.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error_ = SystemError("socket", errno);
+        return -1;
+    }
+    ::unlink(aside.c_str());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        error_ = SystemError("bind " + aside, errno);
+        ::close(fd);
+        return -1;
+    }
+    if (::chmod(aside.c_str(), mode) != 0 || ::stat(aside.c_str(), &file) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
+        error_ = SystemError("listen on " + aside, errno);
+        ::unlink(aside.c_str());
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool LocalListener::Listen(const QString& path, mode_t mode) {
     if (IsListening()) {
         error_ = "already listening on " + path_;
         return false;
     }
     path_ = path.toStdString();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path_.empty() || path_.size() >= sizeof address.sun_path) {
+    // A client that finds the path connects at once, so the path appears
+    // only when the socket already listens: it is bound under another name
+    // and moved into place, never over a file that is there.
+    const std::string aside = path_ + ".listening." + std::to_string(::getpid());
+    if (path_.empty() || aside.size() >= sizeof(sockaddr_un::sun_path)) {
         error_ = "the socket path " + path_ + " is empty or too long";
         return false;
     }
-    path_.copy(address.sun_path, path_.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        error_ = SystemError("socket", errno);
-        return false;
-    }
-    // Nobody can connect before listen(), so the mode is set in between.
     struct stat file {};
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        error_ = SystemError("bind " + path_, errno);
-        ::close(fd);
+    const int fd = BindAside(aside, mode, file);
+    if (fd < 0)
         return false;
-    }
-    if (::chmod(path_.c_str(), mode) != 0 || ::stat(path_.c_str(), &file) != 0 ||
-        ::listen(fd, SOMAXCONN) != 0) {
-        error_ = SystemError("listen on " + path_, errno);
-        ::unlink(path_.c_str());
+    if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) != 0) {
+        error_ = SystemError("bind " + path_, errno);
+        ::unlink(aside.c_str());
         ::close(fd);
         return false;
     }
