@@ -6,7 +6,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev \
            iproute2 util-linux procps libcrypt-dev libbenchmark-dev tshark \
-           qt6-base-dev libtinyxml2-dev
+           qt6-base-dev libtinyxml2-dev xvfb openbox xdotool x11-utils x11-apps imagemagick
 
 .PHONY: test run bench install peer node deps configure build clean fuzz test-asan build-tsan
 
