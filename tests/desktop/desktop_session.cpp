@@ -240,6 +240,20 @@ bool DesktopSession::Type(const std::string& window, const std::string& text) {
                (kToolLimit + std::string("xdotool type --delay 30 ") + Quoted(text)).c_str()) == 0;
 }
 
+std::optional<std::pair<int, int>> DesktopSession::Size(const std::string& window) {
+    int width = 0, height = 0;
+    std::istringstream lines(Tool("xdotool getwindowgeometry --shell " + window));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("WIDTH=", 0) == 0)
+            width = std::atoi(line.c_str() + 6);
+        else if (line.rfind("HEIGHT=", 0) == 0)
+            height = std::atoi(line.c_str() + 7);
+    }
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    return std::make_pair(width, height);
+}
+
 bool DesktopSession::Click(const std::string& window, int x, int y) {
     if (!Activate(window))
         return false;

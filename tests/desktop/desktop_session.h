@@ -68,6 +68,8 @@ public:
     // names, e.g. "Return", "ctrl+Tab") or types the text on it.
     bool Key(const std::string& window, const std::string& keys);
     bool Type(const std::string& window, const std::string& text);
+    // The window's width and height; nullopt when it cannot be asked.
+    std::optional<std::pair<int, int>> Size(const std::string& window);
     // A click of the left button at x, y inside the window.
     bool Click(const std::string& window, int x, int y);
 

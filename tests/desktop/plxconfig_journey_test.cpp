@@ -14,6 +14,9 @@ constexpr char kTable[] = "Port Table$";
 constexpr char kSheet[] = "^BACnet/IP Port Properties$";
 constexpr char kMessage[] = "^Pelorix Message$";
 constexpr char kEntry[] = "Nl\\Port_Table\\Entry0";
+// Where the table's OK button lies, from its window's top right corner.
+constexpr int kOkFromRight = 50;
+constexpr int kOkFromTop = 20;
 
 // A value of the shipped port's entry in the store, as plxreg prints it.
 std::string EntryValue(const std::string& store, const std::string& name) {
@@ -75,7 +78,11 @@ TEST(PlxconfigJourney, TheShippedTableOpensItsTabsCanBeVisitedAndOkSaves) {
     ASSERT_TRUE(desktop.WaitGone(*sheet)) << desktop.VisibleWindows();
     desktop.Picture("table-after-edit");
     ASSERT_FALSE(desktop.Showing(kMessage));
-    ASSERT_TRUE(desktop.Key(*table, "Return"));
+    // The list takes Return for Edit, so OK is clicked: the first button of
+    // the column at the table's right edge.
+    const auto size = desktop.Size(*table);
+    ASSERT_TRUE(size);
+    ASSERT_TRUE(desktop.Click(*table, size->first - kOkFromRight, kOkFromTop));
     const int code = program.WaitExit(kWindowWait);
     if (code != 0)
         desktop.Picture("not-ended");
