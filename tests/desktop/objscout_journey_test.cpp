@@ -144,6 +144,7 @@ TEST(ObjscoutJourney, WritesAtPriorityEightAndSurvivesARestartOfTheService) {
     EXPECT_EQ(plxtest::slurp(program.Err()).find("shown at the request of a second start"),
               std::string::npos)
         << "--help was taken as a second start";
+    desktop.Picture("written-after-restart");
     ASSERT_TRUE(desktop.Key(*browser, "alt+f x"));
     EXPECT_EQ(program.WaitExit(kWindowWait), 0) << plxtest::slurp(program.Err());
 }
