@@ -274,4 +274,8 @@ std::string DesktopSession::WindowPixels(const std::string& window) {
     return Tool("xwd -silent -id " + window);
 }
 
+double DesktopSession::Brightness(const std::string& window) {
+    return std::atof(Tool("import -window " + window + " -format '%[fx:mean]' info:").c_str());
+}
+
 } // namespace desktop

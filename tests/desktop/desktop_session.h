@@ -77,6 +77,9 @@ public:
     std::string Picture(const std::string& label);
     // The window's pixels now (to see that what it shows has changed).
     std::string WindowPixels(const std::string& window);
+    // The mean brightness of the window's pixels, 0 (black) to 1 (white); a
+    // window that was never painted stays black.
+    double Brightness(const std::string& window);
 
 private:
     std::string Tool(const std::string& command);
