@@ -57,7 +57,8 @@ public:
 private:
     struct Discovery;
 
-    // Reads the file into the document; a refused file is logged for caller.
+    // Reads the file into the document, which stays empty when the file
+    // does not load; a refused file is logged in the name of caller.
     bool Load(const char* caller);
     // The devices by network and instance, rebuilt whenever devices come or
     // go, so that a lookup never walks a network's devices.
