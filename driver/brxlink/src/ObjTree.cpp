@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "ObjTreeFile.h"
 #include "plxenums.h"
 
 namespace {
@@ -59,10 +60,14 @@ void CObjTree::AddDevice(std::unique_ptr<DeviceNode> device) {
     slot = std::move(device);
 }
 
-bool CObjTree::Load(const char* file) {
+bool CObjTree::Load(const char* file, std::string* refusal) {
     Clear();
     tinyxml2::XMLDocument document;
-    if (file == nullptr || document.LoadFile(file) != tinyxml2::XML_SUCCESS)
+    std::string refused;
+    const bool loaded = LoadObjTreeDocument(document, file, refused);
+    if (refusal != nullptr)
+        *refusal = refused;
+    if (!loaded)
         return false;
     const tinyxml2::XMLElement* root = document.FirstChildElement("ObjTree");
     if (root == nullptr)

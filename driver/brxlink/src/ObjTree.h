@@ -21,7 +21,9 @@
 
 class CObjTree {
 public:
-    bool Load(const char* file);
+    // False when the file cannot be read, is refused or has no tree; a
+    // refusal's reason goes to refusal when given (empty otherwise).
+    bool Load(const char* file, std::string* refusal = nullptr);
     void Clear();
 
     bool FindDev(uint32_t device) const;

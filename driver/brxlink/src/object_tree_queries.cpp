@@ -7,8 +7,13 @@ constexpr char kObjectTreeFile[] = "objtree.xml";
 }
 
 void CBacGeneral::LoadDir() {
-    std::lock_guard<std::mutex> hold(objTreeLock_);
-    objTree_->Load(kObjectTreeFile);
+    std::string refusal;
+    {
+        std::lock_guard<std::mutex> hold(objTreeLock_);
+        objTree_->Load(kObjectTreeFile, &refusal);
+    }
+    if (!refusal.empty())
+        LogErr(("CBacGeneral::LoadDir: " + refusal).c_str());
 }
 
 BYTE CBacGeneral::GetDeviceInstNumberByName(const char* name, uint32_t* instance) {

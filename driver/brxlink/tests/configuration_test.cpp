@@ -121,6 +121,22 @@ TEST_F(ClientObject, LongLinesAreReadInPieces) {
     EXPECT_EQ(client_->WhoIsTimeout, 12);
 }
 
+TEST_F(ClientObject, AnObjectTreeFileItRefusesIsLoggedAndLeavesTheTreeEmpty) {
+    dir_.write("objtree.xml", "<ObjTree><Network Id=\"1\">\n<Device Instance=\"1\" Name=\"D\" "
+                              "a=\"\" b=\"\" c=\"\" d=\"\" e=\"\"/></Network></ObjTree>");
+    client_->LoadDir();
+    std::vector<uint32_t> devices;
+    client_->GetDevLst(devices);
+    EXPECT_TRUE(devices.empty());
+    delete client_;
+    client_ = nullptr;
+    const std::string log = dir_.read("BACnet.log");
+    EXPECT_NE(log.find("CBacGeneral::LoadDir: objtree.xml: the element at line 2 has more than 6 "
+                       "attributes; the file is not read"),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(ClientObject, LastErrorTexts) {
     client_->SetErrorStatus(PELORIX_STATUS_BACNET_ERROR, nullptr);
     EXPECT_STREQ(client_->GetBacLastErrorString(), "Unknown error code");

@@ -3,6 +3,8 @@
 // pointing at a freed node (this test runs under AddressSanitizer).
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "ObjTree.h"
 #include "client_test_support.h"
 
@@ -150,6 +152,80 @@ TEST_F(ObjectTree, RepeatedObjectsInsideOneDeviceKeepTheLaterName) {
     EXPECT_FALSE(tree_.GetObjIdByName(5, "A", id));
     ASSERT_TRUE(tree_.GetObjIdByName(5, "B", id));
     EXPECT_TRUE(id == (PELORIX_OBJECT_ID{2, 1}));
+}
+
+// Names written as character references read back as their UTF-8 octets,
+// and octets that are no UTF-8 as they stand, whatever the declaration:
+// the console writes names beyond ASCII as references, older files hold
+// the octets themselves.
+TEST_F(ObjectTree, NamesReadBackAsTheirOctetsInEitherForm) {
+    ASSERT_TRUE(load("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
+                     "<ObjTree><Network Id=\"1\">"
+                     "<Device Instance=\"1\" Name=\"Caf&#xE9; &#x6E29;&#x5EA6;\"/>"
+                     "<Device Instance=\"2\" Name=\"Caf\xC3\xA9 \xE6\xB8\xA9\xE5\xBA\xA6\"/>"
+                     "<Device Instance=\"3\" Name=\"K\xF6ln\"/>"
+                     "</Network></ObjTree>"));
+    std::string name;
+    ASSERT_TRUE(tree_.GetDevName(1, name));
+    EXPECT_EQ(name, "Caf\xC3\xA9 \xE6\xB8\xA9\xE5\xBA\xA6");
+    ASSERT_TRUE(tree_.GetDevName(2, name));
+    EXPECT_EQ(name, "Caf\xC3\xA9 \xE6\xB8\xA9\xE5\xBA\xA6");
+    ASSERT_TRUE(tree_.GetDevName(3, name));
+    EXPECT_EQ(name, "K\xF6ln");
+}
+
+// What the format holds loads; an element of more attributes than any of
+// the format's is refused before it is parsed, found past comments,
+// sections and declarations whose quotes are no attributes.
+TEST_F(ObjectTree, ElementsOfMoreAttributesThanTheFormatHoldsAreRefused) {
+    const std::string sixAttributes =
+        "<Device Instance=\"1\" Name='a \"b\" > c' Desc=\"d\" "
+        "Services=\"\" Address=\"0:0:0:0:0:0:0\" AddressInfo=\"0:0:0\"/>";
+    const std::string quotes = "\" ' \" ' \" ' \" ' \" ' \" ' \" '";
+    const struct {
+        const char* what;
+        std::string prolog;
+        std::string body;
+        bool loads;
+    } cases[] = {
+        {"six attributes", "", sixAttributes, true},
+        {"quotes in a comment", "", "<!-- " + quotes + " -->" + sixAttributes, true},
+        {"quotes in a section", "", "<Device Instance=\"2\"><![CDATA[" + quotes + "]]></Device>",
+         true},
+        {"quotes in declarations",
+         "<?xml version=\"1.0\" " + quotes + "?><!DOCTYPE " + quotes + ">", sixAttributes, true},
+        {"seven attributes", "",
+         "<Device Instance=\"1\" a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\"/>", false},
+        {"seven after a comment", "", "<!-- > --><Device a='' b='' c='' d='' e='' f='' g=''/>",
+         false},
+    };
+    for (const auto& c : cases) {
+        std::string refusal = "stale";
+        dir_.write("objtree.xml",
+                   c.prolog + "<ObjTree>\n<Network Id=\"1\">\n" + c.body + "</Network></ObjTree>");
+        EXPECT_EQ(tree_.Load(dir_.file("objtree.xml").c_str(), &refusal), c.loads) << c.what;
+        EXPECT_EQ(refusal.empty(), c.loads) << c.what << ": " << refusal;
+        EXPECT_EQ(tree_.FindDev(1) || tree_.FindDev(2), c.loads) << c.what;
+        if (!c.loads) {
+            EXPECT_NE(refusal.find("objtree.xml: the element at line 3 has more than 6 attributes"),
+                      std::string::npos)
+                << c.what << ": " << refusal;
+        }
+    }
+}
+
+// One element of 100,000 attributes (1.2 MB) held the XML library for
+// minutes; the check refuses it in a moment.
+TEST_F(ObjectTree, AHugeElementIsRefusedAtOnce) {
+    std::string text = "<ObjTree><Network Id=\"1\"><Device";
+    for (int i = 0; i < 100000; ++i)
+        text += " a" + std::to_string(i) + "=\"\"";
+    dir_.write("objtree.xml", text + "/></Network></ObjTree>");
+    const auto began = std::chrono::steady_clock::now();
+    std::string refusal;
+    EXPECT_FALSE(tree_.Load(dir_.file("objtree.xml").c_str(), &refusal));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3));
+    EXPECT_FALSE(refusal.empty());
 }
 
 } // namespace

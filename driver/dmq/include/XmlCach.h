@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <tinyxml2.h>
@@ -56,6 +57,14 @@ public:
 private:
     struct Discovery;
 
+    // Reads the file into the document, which stays empty when the file
+    // does not load; a refused file is logged in the name of caller.
+    bool Load(const char* caller);
+    // The devices by network and instance, rebuilt whenever devices come or
+    // go, so that a lookup never walks a network's devices.
+    void IndexDevices();
+    // The declaration of the file's encoding leads the document.
+    void Declare();
     tinyxml2::XMLElement* Root() const;
     tinyxml2::XMLElement* FindNetwork(uint32_t network) const;
     tinyxml2::XMLElement* FindDevice(uint32_t network, uint32_t device) const;
@@ -70,4 +79,7 @@ private:
     IObjectTreeClient& m_client;
     tinyxml2::XMLDocument m_doc;
     std::string m_fileName;
+    // (network << 32 | instance) -> the first such device of the first such
+    // network, as the file orders them.
+    std::unordered_map<uint64_t, tinyxml2::XMLElement*> m_devices;
 };

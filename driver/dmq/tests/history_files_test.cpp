@@ -2,6 +2,7 @@
 // the ODBC logger backup files, time stamps and record conversion.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,43 @@ TEST_F(ProfileFileTest, SetKeepsOtherEntriesAndSaveReplacesTheFileWhole) {
     CProfileFile missing;
     EXPECT_FALSE(missing.Load("none.ini"));
     EXPECT_FALSE(missing.Get("A", "k"));
+}
+
+TEST_F(ProfileFileTest, EmptyKeysAreKeysLikeAnyOther) {
+    std::ofstream("p.ini") << "[s]\n=a\n=b\n[t]\nk=1\n";
+    CProfileFile file;
+    ASSERT_TRUE(file.Load("p.ini"));
+    EXPECT_EQ(file.Get("s", ""), "a");
+    EXPECT_FALSE(file.Get("t", ""));
+    file.Set("t", "", "c");
+    file.Set("", "", "d");
+    ASSERT_TRUE(file.Save("p.ini"));
+    EXPECT_EQ(ReadAll("p.ini"), "[s]\n=a\n[t]\nk=1\n=c\n[]\n=d\n");
+}
+
+// Forty thousand keys, as a site's trend positions grow: loading, reading
+// and changing every key take well under the seconds that a scan per key
+// took, and the file is saved in its order.
+TEST_F(ProfileFileTest, ManyKeysLoadLookUpAndSaveInLinearTime) {
+    constexpr int kKeys = 40000;
+    std::string text = "[Trend position]\n";
+    std::string changed = text;
+    for (int i = 0; i < kKeys; ++i) {
+        text += "1200:Trend " + std::to_string(i) + "=01/06/2024 10:00:00.000\n";
+        changed += "1200:Trend " + std::to_string(i) + "=02/06/2024 10:00:00.000\n";
+    }
+    std::ofstream("p.ini") << text;
+    const auto began = std::chrono::steady_clock::now();
+    CProfileFile file;
+    ASSERT_TRUE(file.Load("p.ini"));
+    for (int i = 0; i < kKeys; ++i) {
+        const std::string key = "1200:TREND " + std::to_string(i);
+        ASSERT_EQ(file.Get("trend POSITION", key), "01/06/2024 10:00:00.000") << key;
+        file.Set("Trend position", key, "02/06/2024 10:00:00.000");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3));
+    ASSERT_TRUE(file.Save("p.ini"));
+    EXPECT_TRUE(ReadAll("p.ini") == changed) << "the keys were not kept in their order";
 }
 
 TEST_F(OdbcBackupTest, ABufferOfTwoRecordsAppendsOneBlockWithCrLfLines) {

@@ -263,6 +263,41 @@ TEST_F(HistoryTransferTest, PositionKeysCannotBreakTheFile) {
     EXPECT_EQ(lines, 4); // two sections of one key each
 }
 
+// A site's file of 20,000 positions: the transfer reads it once and writes
+// it once, keeping every line it does not change where it was.
+TEST_F(HistoryTransferTest, ALargePositionsFileIsReadAndWrittenOncePerTransfer) {
+    constexpr int kStored = 20000;
+    constexpr uint32_t kFirstInstance = 100;
+    std::string stored;
+    for (int i = 0; i < kStored; ++i)
+        stored += "9999:Stored " + std::to_string(i) + "=01/06/2024 10:00:00.000\n";
+    std::ofstream(kIni) << "[HistoryManager]\nLastTransferTime=01/02/2003 04:05:06.007\n"
+                        << "[Trend position]\n"
+                        << stored;
+    std::vector<std::string> names;
+    std::string written;
+    for (uint32_t i = 0; i < 10; ++i) {
+        names.push_back("T" + std::to_string(i));
+        AddTrend(kDevice, kFirstInstance + i, names.back(), kAV1, Minutes(2));
+        written += "1200:" + names.back() + "=01/06/2024 10:01:00.010\n";
+    }
+    Entry(std::to_string(kDevice), names);
+
+    CHistoryManager manager(settings_, device_, &tags_, 10);
+    ASSERT_TRUE(manager.Start(false, nullptr));
+    // Far below the ten seconds per trend that reading and writing the
+    // whole file took.
+    ASSERT_TRUE(plxtest::wait_until([&] { return !manager.IsRunning(); }, 10s)) << Log();
+    EXPECT_EQ(History(tagId_).size(), 20u) << Log();
+    const std::string file = plxtest::slurp(kIni);
+    const std::string positions = "[Trend position]\n";
+    ASSERT_EQ(file.rfind("[HistoryManager]\nLastTransferTime=", 0), 0u);
+    const size_t section = file.find(positions);
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_TRUE(file.substr(section) == positions + stored + written)
+        << "the file was not kept line for line";
+}
+
 TEST_F(HistoryTransferTest, ManualTransferWritesTheLastBufferWholeThenStops) {
     const PELORIX_OBJECT_ID av2{PLX_OBJ_ANALOG_VALUE, 2};
     const uint32_t historyTag = AddHostTag("ALREADY", 1);

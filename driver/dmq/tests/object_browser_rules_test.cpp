@@ -2,7 +2,9 @@
 // resolution of items, and the texts of errors, questions and results.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "DeviceCommandRules.h"
 #include "ObjectBrowserRules.h"
@@ -72,6 +74,56 @@ TEST_F(BrowserTreeTest, TreeShowsEveryGroupOfEveryDeviceInNameOrder) {
         }
     }
     EXPECT_EQ(withObjects, 2u);
+}
+
+// A site of 10,000 devices of 10 objects each: loading the cache, building
+// the browser's tree and merging a refresh of every device take seconds,
+// where a walk over the devices per device and group took minutes.
+TEST_F(BrowserTreeTest, TenThousandDevicesLoadBuildAndMergeInSeconds) {
+    constexpr uint32_t kDevices = 10000;
+    constexpr uint32_t kFirst = 100000;
+    constexpr uint32_t kNetwork = 5;
+    std::string text = "<?xml version=\"1.0\"?>\n<ObjTree RefreshTime=\"x\"><Network Id=\"5\">\n";
+    for (uint32_t d = kFirst; d < kFirst + kDevices; ++d) {
+        const std::string instance = std::to_string(d);
+        text += "<Device Instance=\"" + instance + "\" Name=\"Device " + instance +
+                "\" Address=\"1:0:0:0:0:0:0\" AddressInfo=\"1:5:1\">";
+        for (uint32_t type : {PLX_OBJ_ANALOG_INPUT, PLX_OBJ_BINARY_VALUE}) {
+            text += "<Type Name=\"" + std::string(CXmlCach::GetObjectGroupName(type)) + "\" Id=\"" +
+                    std::to_string(type) + "\">";
+            for (int o = 1; o <= 5; ++o)
+                text += "<Object Name=\"Point " + std::to_string(o) + "\" Instance=\"" +
+                        std::to_string(o) + "\"/>";
+            text += "</Type>";
+        }
+        text += "</Device>\n";
+    }
+    std::ofstream(CXmlCach::kFileName) << text << "</Network></ObjTree>\n";
+
+    const auto began = std::chrono::steady_clock::now();
+    CXmlCach cache(true, &client_);
+    const TreeContent tree = BuildTreeContent(cache, kLocalNetwork);
+    const CXmlCach fresh(true, &client_);
+    std::vector<std::string> added;
+    std::vector<std::string> updated;
+    EXPECT_EQ(cache.Merge(fresh, added, updated), static_cast<int>(kDevices));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+
+    ASSERT_EQ(tree.deviceCount, kDevices);
+    const TreeNode& last = tree.networks.at(0).children.back();
+    EXPECT_EQ(last.text, "Device " + std::to_string(kFirst + kDevices - 1));
+    size_t objects = 0;
+    for (const TreeNode& group : last.children)
+        objects += group.children.size();
+    EXPECT_EQ(objects, 10u);
+    EXPECT_TRUE(added.empty());
+    EXPECT_EQ(updated.size(), kDevices);
+    // The merged copies are found as the originals were.
+    std::vector<uint32_t> instances;
+    std::vector<std::string> names;
+    ASSERT_TRUE(cache.GetObjects(kNetwork, kFirst, PLX_OBJ_BINARY_VALUE, instances, names));
+    EXPECT_EQ(names.back(), "Point 5");
+    EXPECT_EQ(cache.GetDeviceCount(), static_cast<int>(kDevices));
 }
 
 TEST(BrowserItemRef, WalksUpToTheNetwork) {

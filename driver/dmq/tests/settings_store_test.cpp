@@ -2,6 +2,7 @@
 // and damaged files written by hand.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -251,6 +252,59 @@ TEST_F(DmqIni, OverrunsLeaveTheirPageRecord) {
         EXPECT_TRUE(pages.backup.controlTag.empty()) << c.what; // its device count overruns too
         EXPECT_EQ(pages.general.workingDirectory, "W") << c.what;
         EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 1024) << c.what; // kilobytes
+    }
+}
+
+// 200,000 records of no data (1.6 MB) before the page records: the
+// records are found in one pass over the file, where a scan per page
+// record took seconds.
+TEST_F(DmqIni, ManySmallRecordsAreReadInOnePass) {
+    std::string file = std::string("VERSION=02", 11);
+    for (int i = 0; i < 200000; ++i) {
+        file += Record(3, "");
+    }
+    WriteAll(path_, file + Record(8, U32(1) + ShortText("B") + U32(0) + ShortText("F")) +
+                        Record(8, U32(1) + ShortText("second") + U32(0) + ShortText("")));
+    const auto began = std::chrono::steady_clock::now();
+    AllPropPages pages;
+    ASSERT_TRUE(loadAllProps(path_.c_str(), pages));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500));
+    EXPECT_EQ(pages.backup.controlTag, "B"); // the first record of a tag
+    EXPECT_EQ(pages.backup.folder, "F");
+}
+
+// A device to synchronise is named by its instance number: lists of
+// millions of empty texts (4 MB) are refused before they take memory, and
+// the page record stays as it was.
+TEST_F(DmqIni, EmptyDeviceTextsAreRefusedBeforeTheyTakeMemory) {
+    const struct {
+        const char* what;
+        uint32_t count;
+        std::string texts;
+    } cases[] = {
+        {"4,000,000 empty texts", 4000000, std::string(4000000, '\0')},
+        {"2,000,000 empty texts before 2 MB more", 2000000,
+         std::string(2000000, '\0') + std::string(2000000, 'x')},
+    };
+    for (const auto& c : cases) {
+        WriteAll(path_, std::string("VERSION=02", 11) +
+                            Record(2, U32(1) + U32(2) + ShortText("M") + U32(c.count) + c.texts) +
+                            Record(8, U32(1) + ShortText("B") + U32(0) + ShortText("")));
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        const auto began = std::chrono::steady_clock::now();
+        AllPropPages pages;
+        pages.timeSync.devices = {"old"};
+        ASSERT_TRUE(loadAllProps(path_.c_str(), pages)) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500))
+            << c.what;
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_EQ(pages.timeSync.devices, std::vector<std::string>{"old"}) << c.what;
+        EXPECT_TRUE(pages.timeSync.masterDevice.empty()) << c.what;
+        EXPECT_EQ(pages.backup.controlTag, "B") << c.what;
+        // Kilobytes: the file read whole, and nothing of the list's size.
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << c.what;
     }
 }
 

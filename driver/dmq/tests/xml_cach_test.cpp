@@ -4,13 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <QXmlStreamReader>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "XmlCach.h"
 #include "fake_tree_client.h"
-#include "plx_testenv.h"
 #include "plx_packed.h"
+#include "plx_testenv.h"
 
 namespace {
 
@@ -59,6 +61,19 @@ protected:
     }
 
     std::string File() const { return plxtest::slurp(dir_.file(CXmlCach::kFileName)); }
+
+    // Every device's name as an independent XML reader sees the file: Qt's
+    // reader decodes the text by the encoding the file declares.
+    std::map<uint32_t, QString> NamesAsDeclared() const {
+        QXmlStreamReader reader(QByteArray::fromStdString(File()));
+        std::map<uint32_t, QString> names;
+        while (!reader.atEnd())
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"Device")
+                names[reader.attributes().value(QLatin1String("Instance")).toUInt()] =
+                    reader.attributes().value(QLatin1String("Name")).toString();
+        EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+        return names;
+    }
 
     std::filesystem::path home_;
     plxtest::TempDir dir_;
@@ -265,6 +280,92 @@ TEST_F(XmlCachTest, NamesWithForbiddenCharactersAreReplaced) {
     EXPECT_EQ(name, "bell? & \"quote\"?");
     ASSERT_TRUE(reread.GetDeviceAttribute(1, 1001, "Desc", name));
     EXPECT_EQ(name, "  two  blanks ");
+}
+
+// Names come as the devices' octets: UTF-8 mostly, ISO-8859-1 from some.
+// The file declares ISO-8859-1, so another reader must see each character
+// as it was meant, and the cache (as the driver) the very octets again.
+TEST_F(XmlCachTest, NamesBeyondAsciiAgreeWithTheDeclarationAndReadBackUnchanged) {
+    const struct {
+        uint32_t instance;
+        std::string octets;
+        QString meant;
+    } names[] = {
+        {1, "Caf\xC3\xA9 \xE6\xB8\xA9\xE5\xBA\xA6",
+         QString::fromUtf8("Caf\xC3\xA9 \xE6\xB8\xA9\xE5\xBA\xA6")},
+        {2, "\xF0\x9F\x94\xA5 & <fire>", QString::fromUtf8("\xF0\x9F\x94\xA5 & <fire>")},
+        {3, "K\xF6ln", QString::fromLatin1("K\xF6ln")},
+        {4, "no UTF-8 \xC0\xAF \xED\xA0\x80 \xC3",
+         QString::fromLatin1("no UTF-8 \xC0\xAF \xED\xA0\x80 \xC3")},
+    };
+    client_.networks = {{1, 1}};
+    for (const auto& name : names)
+        AddDevice(name.instance, 1).names[{kDeviceType, name.instance}] = name.octets;
+    CXmlCach cache(false, &client_);
+    ASSERT_TRUE(cache.Refresh(nullptr, nullptr));
+    cache.Save();
+
+    const std::string file = File();
+    EXPECT_NE(file.find("Name=\"Caf&#xE9; &#x6E29;&#x5EA6;\""), std::string::npos) << file;
+    EXPECT_NE(file.find("Name=\"&#x1F525; &amp; &lt;fire&gt;\""), std::string::npos) << file;
+    const std::map<uint32_t, QString> declared = NamesAsDeclared();
+    CXmlCach reread(true, &client_);
+    for (const auto& name : names) {
+        EXPECT_EQ(declared.at(name.instance), name.meant) << name.instance;
+        std::string read;
+        ASSERT_TRUE(reread.GetDeviceAttribute(1, name.instance, "Name", read));
+        EXPECT_EQ(read, name.octets) << name.instance;
+    }
+}
+
+// Files of the older writer hold UTF-8 octets under either declaration;
+// they read as they did, and once saved they agree with the declaration.
+TEST_F(XmlCachTest, FilesOfTheOlderWriterReadBackTheSameNames) {
+    const std::string utf8 = "Z\xC3\xBCrich \xE2\x82\xAC";
+    for (const char* declaration :
+         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>",
+          "<?xml version=\"1.0\"?>"}) {
+        std::ofstream(CXmlCach::kFileName)
+            << declaration
+            << "\n<ObjTree RefreshTime=\"x\"><Network Id=\"1\"><Device Instance=\"1\" "
+            << "Name=\"" << utf8 << "\"><Type Name=\"Analog Inputs\" Id=\"0\"><Object Name=\""
+            << utf8 << "\" Instance=\"2\"/></Type></Device></Network></ObjTree>\n";
+        for (int round = 0; round < 2; ++round) {
+            CXmlCach cache(true, &client_);
+            std::vector<uint32_t> instances;
+            std::vector<std::string> names;
+            ASSERT_TRUE(cache.GetDevices(1, instances, names));
+            EXPECT_EQ(names, std::vector<std::string>{utf8}) << declaration << round;
+            ASSERT_TRUE(cache.GetObjects(1, 1, kAnalogInput, instances, names));
+            EXPECT_EQ(names, std::vector<std::string>{utf8}) << declaration << round;
+            cache.Save();
+        }
+        EXPECT_EQ(
+            File().rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>", 0),
+            0u);
+        EXPECT_EQ(NamesAsDeclared().at(1), QString::fromUtf8(utf8)) << declaration;
+    }
+}
+
+// One element of 100,000 attributes (1.2 MB) held the XML library for
+// minutes: the cache refuses the file at once and says so.
+TEST_F(XmlCachTest, AFileWithAnElementOfTooManyAttributesIsRefusedAndLogged) {
+    std::string text = "<ObjTree><Network Id=\"1\"><Device Instance=\"1\"";
+    for (int i = 0; i < 100000; ++i)
+        text += " a" + std::to_string(i) + "=\"\"";
+    std::ofstream(CXmlCach::kFileName) << text << "/></Network></ObjTree>";
+    client_.discover = PELORIX_STATUS_SERVICE_TIMEOUT;
+    const auto began = std::chrono::steady_clock::now();
+    CXmlCach cache(true, &client_);
+    cache.Reload();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3));
+    EXPECT_EQ(cache.GetDeviceCount(), 0);
+    const std::string refused =
+        ": objtree.xml: the element at line 1 has more than 6 attributes; the file is not read";
+    for (const char* caller : {"CXmlCach::CXmlCach", "CXmlCach::Reload"})
+        EXPECT_NE(std::find(client_.log.begin(), client_.log.end(), caller + refused),
+                  client_.log.end())
+            << caller;
 }
 
 TEST_F(XmlCachTest, MergeReplacesAppendsAndKeeps) {

@@ -8,7 +8,6 @@
 
 #include "OdbcBackup.h"
 #include "plxenums.h"
-#include "trend_positions.h"
 #include "trend_range.h"
 
 namespace {
@@ -78,6 +77,7 @@ void CHistoryTransfer::Run() {
     }
     if (!OpenHost())
         return;
+    positions_.emplace(CHistoryManager::kIniPath);
     BuildDevices();
     for (const HistoryDeviceItem& entry : settings_.devices) {
         if (!Active())
@@ -95,7 +95,8 @@ void CHistoryTransfer::Run() {
                                                    static_cast<uint16_t>(milliseconds));
     manager_.SetLastTransferTime(last);
     if (last.year != 0)
-        WriteLastTransferTime(CHistoryManager::kIniPath, last);
+        positions_->WriteLastTransferTime(last);
+    positions_->Save();
     manager_.LogInfo("End of transfer");
     CloseHost();
 }
@@ -326,12 +327,12 @@ void CHistoryTransfer::TransferObject(DeviceRun& run, const std::string& name) {
             return;
         position = start_;
     } else {
-        position = ReadTrendPosition(CHistoryManager::kIniPath, run.device->instance, trend->name);
+        position = positions_->Read(run.device->instance, trend->name);
         manager_.LogInfo("Starting at " + FormatHistoryTime(position));
     }
     ReadTrend(run, *trend, *tag, position);
     if (!manual_) {
-        WriteTrendPosition(CHistoryManager::kIniPath, run.device->instance, trend->name, position);
+        positions_->Write(run.device->instance, trend->name, position);
         manager_.LogInfo("Stopping at " + FormatHistoryTime(position));
     }
 }

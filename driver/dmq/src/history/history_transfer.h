@@ -12,6 +12,7 @@
 #include "HistoryFile.h"
 #include "HistoryManager.h"
 #include "HostClient.h"
+#include "trend_positions.h"
 
 class CHistoryTransfer {
 public:
@@ -60,6 +61,8 @@ private:
     PELORIX_DATE_TIME start_{};
     PELORIX_DATE_TIME end_{};
 
+    // Read when the host is open, saved when the transfer ends.
+    std::optional<CTrendPositions> positions_;
     std::unique_ptr<CHostClient> client_;
     CHistoryFile file_;
     std::string stationName_;

@@ -3,14 +3,19 @@
 
 #include <fstream>
 #include <sstream>
-#include <strings.h>
 
 #include "replace_file.h"
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+// The name as it is compared: ASCII letters in lower case, every other
+// byte as it is.
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -29,19 +34,32 @@ std::string OneLine(std::string_view text) {
     return line;
 }
 
-// The section of that name in a (const or not) list of sections, or null.
-template <typename Sections> auto* FindIn(Sections& sections, std::string_view name) {
-    decltype(&sections.front()) found = nullptr;
-    for (auto& s : sections)
-        if (found == nullptr && SameName(s.name, name))
-            found = &s;
-    return found;
+} // namespace
+
+const CProfileFile::Section* CProfileFile::Find(std::string_view section) const {
+    const auto it = byName_.find(Folded(section));
+    return it == byName_.end() ? nullptr : &sections_[it->second];
 }
 
-} // namespace
+CProfileFile::Section& CProfileFile::Take(std::string_view section) {
+    const auto [it, added] = byName_.try_emplace(Folded(section), sections_.size());
+    if (added)
+        sections_.push_back(Section{std::string(section), {}, {}});
+    return sections_[it->second];
+}
+
+std::string& CProfileFile::Value(Section& s, std::string_view key, bool* added) {
+    const auto [it, isNew] = s.byKey.try_emplace(Folded(key), s.entries.size());
+    if (isNew)
+        s.entries.push_back(Entry{std::string(key), {}});
+    if (added != nullptr)
+        *added = isNew;
+    return s.entries[it->second].value;
+}
 
 bool CProfileFile::Load(const std::string& path) {
     sections_.clear();
+    byName_.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -53,25 +71,18 @@ bool CProfileFile::Load(const std::string& path) {
             continue;
         if (text.front() == '[') {
             const size_t close = text.find(']');
-            if (close == std::string_view::npos)
-                continue;
-            const std::string_view name = Trim(text.substr(1, close - 1));
-            current = FindIn(sections_, name);
-            if (current == nullptr)
-                current = &sections_.emplace_back(Section{std::string(name), {}});
+            if (close != std::string_view::npos)
+                current = &Take(Trim(text.substr(1, close - 1)));
             continue;
         }
         const size_t equals = text.find('=');
         if (current == nullptr || equals == std::string_view::npos)
             continue;
-        const std::string_view key = Trim(text.substr(0, equals));
-        const std::string_view value = Trim(text.substr(equals + 1));
-        bool known = false;
-        for (const Entry& e : current->entries)
-            known = known || SameName(e.key, key);
+        bool added = false;
+        std::string& value = Value(*current, Trim(text.substr(0, equals)), &added);
         // The first of two equal keys wins, as readers of such files expect.
-        if (!known)
-            current->entries.push_back(Entry{std::string(key), std::string(value)});
+        if (added)
+            value = Trim(text.substr(equals + 1));
     }
     return true;
 }
@@ -88,23 +99,15 @@ bool CProfileFile::Save(const std::string& path) const {
 }
 
 std::optional<std::string> CProfileFile::Get(std::string_view section, std::string_view key) const {
-    const Section* s = FindIn(sections_, section);
+    const Section* s = Find(section);
     if (s == nullptr)
         return std::nullopt;
-    for (const Entry& e : s->entries)
-        if (SameName(e.key, key))
-            return e.value.substr(0, kMaxValue);
-    return std::nullopt;
+    const auto it = s->byKey.find(Folded(key));
+    if (it == s->byKey.end())
+        return std::nullopt;
+    return s->entries[it->second].value.substr(0, kMaxValue);
 }
 
 void CProfileFile::Set(std::string_view section, std::string_view key, std::string_view value) {
-    Section* s = FindIn(sections_, section);
-    if (s == nullptr)
-        s = &sections_.emplace_back(Section{OneLine(section), {}});
-    for (Entry& e : s->entries)
-        if (SameName(e.key, key)) {
-            e.value = OneLine(value);
-            return;
-        }
-    s->entries.push_back(Entry{OneLine(key), OneLine(value)});
+    Value(Take(OneLine(section)), OneLine(key)) = OneLine(value);
 }

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ProfileFile.h"
-
 namespace {
 
 constexpr const char* kManagerSection = "HistoryManager";
@@ -52,25 +50,6 @@ std::string TrendPositionKey(uint32_t deviceInstance, const std::string& objectN
     return key;
 }
 
-PELORIX_DATE_TIME ReadTrendPosition(const std::string& path, uint32_t deviceInstance,
-                                    const std::string& objectName) {
-    CProfileFile file;
-    file.Load(path);
-    const std::string key = TrendPositionKey(deviceInstance, objectName);
-    if (file.Get(kPositionSection, key))
-        return StoredPosition(file, key).value_or(FirstPosition());
-    return StoredPosition(file, objectName).value_or(FirstPosition());
-}
-
-bool WriteTrendPosition(const std::string& path, uint32_t deviceInstance,
-                        const std::string& objectName, const PELORIX_DATE_TIME& position) {
-    CProfileFile file;
-    file.Load(path);
-    file.Set(kPositionSection, TrendPositionKey(deviceInstance, objectName),
-             FormatHistoryTime(position));
-    return file.Save(path);
-}
-
 HistorySystemTime ReadLastTransferTime(const std::string& path) {
     CProfileFile file;
     file.Load(path);
@@ -81,9 +60,28 @@ HistorySystemTime ReadLastTransferTime(const std::string& path) {
     return ParseHistorySystemTime(*value).value_or(none);
 }
 
-bool WriteLastTransferTime(const std::string& path, const HistorySystemTime& time) {
-    CProfileFile file;
-    file.Load(path);
-    file.Set(kManagerSection, kLastTransferKey, FormatHistoryTime(time));
-    return file.Save(path);
+CTrendPositions::CTrendPositions(std::string path) : path_(std::move(path)) {
+    file_.Load(path_);
+}
+
+PELORIX_DATE_TIME CTrendPositions::Read(uint32_t deviceInstance,
+                                        const std::string& objectName) const {
+    const std::string key = TrendPositionKey(deviceInstance, objectName);
+    if (file_.Get(kPositionSection, key))
+        return StoredPosition(file_, key).value_or(FirstPosition());
+    return StoredPosition(file_, objectName).value_or(FirstPosition());
+}
+
+void CTrendPositions::Write(uint32_t deviceInstance, const std::string& objectName,
+                            const PELORIX_DATE_TIME& position) {
+    file_.Set(kPositionSection, TrendPositionKey(deviceInstance, objectName),
+              FormatHistoryTime(position));
+}
+
+void CTrendPositions::WriteLastTransferTime(const HistorySystemTime& time) {
+    file_.Set(kManagerSection, kLastTransferKey, FormatHistoryTime(time));
+}
+
+bool CTrendPositions::Save() const {
+    return file_.Save(path_);
 }

@@ -1,23 +1,47 @@
 #include "XmlCach.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <unordered_set>
 
+#include "ObjTreeFile.h"
+#include "latin1_document.h"
 #include "xml_cach_nodes.h"
 
 using tinyxml2::XMLElement;
 using namespace dmq::objtree;
+
+namespace {
+
+uint64_t DeviceKey(uint32_t network, uint32_t instance) {
+    return static_cast<uint64_t>(network) << 32 | instance;
+}
+
+// A network's devices by their Instance text, each list in the file's
+// order, as a merge finds them.
+using DevicesByText = std::unordered_map<std::string, std::deque<XMLElement*>>;
+
+DevicesByText DevicesOf(XMLElement* network) {
+    DevicesByText devices;
+    for (XMLElement* device = network->FirstChildElement(kDevice); device != nullptr;
+         device = device->NextSiblingElement(kDevice))
+        if (const char* text = device->Attribute(kInstance))
+            devices[text].push_back(device);
+    return devices;
+}
+
+} // namespace
 
 CXmlCach::CXmlCach(bool load, IObjectTreeClient* client)
     : m_client(client != nullptr ? *client : BacGeneralTreeClient()),
       // Names and descriptions keep their blanks: this document only, not
       // every document of the process.
       m_doc(true, tinyxml2::PRESERVE_WHITESPACE), m_fileName(kFileName) {
-    if (!load)
+    if (!load || Load("CXmlCach::CXmlCach"))
         return;
-    if (m_doc.LoadFile(m_fileName.c_str()) == tinyxml2::XML_SUCCESS)
-        return;
-    m_doc.Clear();
     if (Refresh(nullptr, nullptr))
         Save();
 }
@@ -33,6 +57,45 @@ void CXmlCach::Log(const char* format, ...) {
     m_client.LogErr(line);
 }
 
+bool CXmlCach::Load(const char* caller) {
+    m_doc.Clear();
+    std::string refusal;
+    const bool loaded = LoadObjTreeDocument(m_doc, m_fileName.c_str(), refusal);
+    if (!loaded)
+        m_doc.Clear();
+    if (!refusal.empty())
+        Log("%s: %s", caller, refusal.c_str());
+    IndexDevices();
+    return loaded;
+}
+
+void CXmlCach::IndexDevices() {
+    m_devices.clear();
+    std::unordered_set<uint32_t> networks;
+    XMLElement* root = Root();
+    for (XMLElement* network = root != nullptr ? root->FirstChildElement(kNetwork) : nullptr;
+         network != nullptr; network = network->NextSiblingElement(kNetwork)) {
+        uint32_t id = 0;
+        // A lookup takes the first network of a number, and its devices.
+        if (!ReadNumber(network, kId, id) || !networks.insert(id).second)
+            continue;
+        for (XMLElement* device = network->FirstChildElement(kDevice); device != nullptr;
+             device = device->NextSiblingElement(kDevice)) {
+            uint32_t instance = 0;
+            if (ReadNumber(device, kInstance, instance))
+                m_devices.emplace(DeviceKey(id, instance), device);
+        }
+    }
+}
+
+void CXmlCach::Declare() {
+    tinyxml2::XMLNode* first = m_doc.FirstChild();
+    if (first != nullptr && first->ToDeclaration() != nullptr)
+        first->SetValue(kDeclaration);
+    else
+        m_doc.InsertFirstChild(m_doc.NewDeclaration(kDeclaration));
+}
+
 XMLElement* CXmlCach::Root() const {
     return const_cast<tinyxml2::XMLDocument&>(m_doc).FirstChildElement(kObjTree);
 }
@@ -42,22 +105,22 @@ XMLElement* CXmlCach::FindNetwork(uint32_t network) const {
 }
 
 XMLElement* CXmlCach::FindDevice(uint32_t network, uint32_t device) const {
-    return FindChild(FindNetwork(network), kDevice, kInstance, device);
+    const auto found = m_devices.find(DeviceKey(network, device));
+    return found != m_devices.end() ? found->second : nullptr;
 }
 
 void CXmlCach::Reload() {
-    m_doc.Clear();
-    m_doc.LoadFile(m_fileName.c_str());
+    Load("CXmlCach::Reload");
 }
 
 void CXmlCach::Save() {
     // A temporary file renamed over the old one: brxlink never reads a
     // half-written tree, and a failed write keeps the previous file.
     const std::string temporary = m_fileName + ".tmp";
-    const tinyxml2::XMLError written = m_doc.SaveFile(temporary.c_str());
-    if (written != tinyxml2::XML_SUCCESS) {
-        Log("CXmlCach::Save: cannot write %s: %s", temporary.c_str(),
-            tinyxml2::XMLDocument::ErrorIDToName(written));
+    if (Root() != nullptr)
+        Declare();
+    if (!WriteLatin1Document(m_doc, temporary)) {
+        Log("CXmlCach::Save: cannot write %s: %s", temporary.c_str(), std::strerror(errno));
         std::remove(temporary.c_str());
     } else if (std::rename(temporary.c_str(), m_fileName.c_str()) != 0) {
         Log("CXmlCach::Save: cannot replace %s", m_fileName.c_str());
@@ -154,13 +217,14 @@ int CXmlCach::GetDeviceCount() const {
 }
 
 bool CXmlCach::RemoveDevice(uint32_t network, uint32_t device) {
-    XMLElement* net = FindNetwork(network);
-    XMLElement* found = FindChild(net, kDevice, kInstance, device);
+    XMLElement* found = FindDevice(network, device);
     if (found == nullptr)
         return false;
+    XMLElement* net = found->Parent()->ToElement();
     net->DeleteChild(found);
     if (net->NoChildren())
         Root()->DeleteChild(net);
+    IndexDevices();
     return true;
 }
 
@@ -216,18 +280,25 @@ int CXmlCach::Merge(const CXmlCach& source, std::vector<std::string>& added,
             target->SetAttribute(kId, network->Attribute(kId));
             into->InsertEndChild(target);
         }
+        DevicesByText devices = DevicesOf(target);
         for (XMLElement* device = network->FirstChildElement(kDevice); device != nullptr;
              device = device->NextSiblingElement(kDevice)) {
-            XMLElement* old =
-                FindChildByText(target, kDevice, kInstance, device->Attribute(kInstance));
+            const char* instance = device->Attribute(kInstance);
+            std::deque<XMLElement*>* same = instance != nullptr ? &devices[instance] : nullptr;
+            XMLElement* old = same != nullptr && !same->empty() ? same->front() : nullptr;
             const char* name = device->Attribute(kName);
             (old != nullptr ? updated : added).push_back(name != nullptr ? name : "");
-            if (old != nullptr)
+            if (old != nullptr) {
+                same->pop_front();
                 target->DeleteChild(old);
-            target->InsertEndChild(device->DeepClone(&m_doc));
+            }
+            XMLElement* copy = target->InsertEndChild(device->DeepClone(&m_doc))->ToElement();
+            if (same != nullptr)
+                same->push_back(copy);
             ++appended;
         }
     }
+    IndexDevices();
     return appended;
 }
 

@@ -98,9 +98,11 @@ bool CXmlCach::Refresh(XmlCachProgress progress, void* context) {
         }
         m_doc.InsertEndChild(m_doc.NewDeclaration(kDeclaration));
         m_doc.InsertEndChild(root);
+        IndexDevices();
         return true;
     } catch (const std::bad_alloc&) {
         m_doc.Clear();
+        IndexDevices();
         return false;
     }
 }

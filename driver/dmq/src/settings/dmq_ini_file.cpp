@@ -1,9 +1,11 @@
-// dmq.ini: a version header, then page records {u32 tag, u32 length, data},
-// each found by a scan from the start of the records.
+// dmq.ini: a version header, then page records {u32 tag, u32 length, data};
+// the first record of each tag is the page record's.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,20 +21,33 @@ constexpr size_t kHeaderSize = sizeof kHeader;
 constexpr char kIniName[] = "dmq.ini";
 constexpr size_t kLogRecordSize = 28;
 
-// Reads exactly size bytes at offset; false when the file is shorter.
-bool ReadAt(int fd, off_t offset, void* out, size_t size) {
-    uint8_t* p = static_cast<uint8_t*>(out);
+// The whole file; false when it cannot be opened or is no regular file.
+// A file that shrinks while it is read is taken as far as it was read.
+bool ReadFile(const char* path, std::vector<uint8_t>& bytes) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
-    while (done < size) {
-        ssize_t n = pread(fd, p + done, size - done, offset + static_cast<off_t>(done));
+    while (done < bytes.size()) {
+        const ssize_t n =
+            pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            return false;
+            break;
         }
         done += static_cast<size_t>(n);
     }
+    bytes.resize(done);
+    close(fd);
     return true;
 }
 
@@ -41,38 +56,38 @@ uint32_t LittleEndian(const uint8_t* p) {
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-unsigned ReadVersion(int fd) {
-    char header[kHeaderSize] = {};
-    if (!ReadAt(fd, 0, header, kHeaderSize) ||
-        std::memcmp(header, kHeaderPrefix, sizeof kHeaderPrefix - 1) != 0) {
+unsigned ReadVersion(std::span<const uint8_t> file) {
+    if (file.size() < kHeaderSize ||
+        std::memcmp(file.data(), kHeaderPrefix, sizeof kHeaderPrefix - 1) != 0) {
         return 0;
     }
     unsigned version = 0;
-    for (size_t i = sizeof kHeaderPrefix - 1;
-         i < kHeaderSize && header[i] >= '0' && header[i] <= '9'; ++i) {
-        version = version * 10 + static_cast<unsigned>(header[i] - '0');
+    for (size_t i = sizeof kHeaderPrefix - 1; i < kHeaderSize && file[i] >= '0' && file[i] <= '9';
+         ++i) {
+        version = version * 10 + static_cast<unsigned>(file[i] - '0');
     }
     return version;
 }
 
-// Scans the records from start for tag and reads its data; false when the
-// scan runs out of file first.
-bool FindRecord(int fd, off_t start, off_t fileSize, uint32_t tag, std::vector<uint8_t>& data) {
-    off_t at = start;
-    uint8_t head[8];
-    while (ReadAt(fd, at, head, sizeof head)) {
-        uint32_t length = LittleEndian(head + 4);
-        at += static_cast<off_t>(sizeof head);
-        if (static_cast<off_t>(length) > fileSize - at) {
-            return false;
+// The data of the first record of each tag, found in one pass over the
+// records: a scan per page record read the head of every record before
+// it, so a file of many small records took seconds. The pass ends where a
+// head or a length runs past the end of the file, as each scan did.
+std::map<uint32_t, std::span<const uint8_t>> IndexRecords(std::span<const uint8_t> file,
+                                                          size_t start) {
+    constexpr size_t kHeadSize = 8;
+    std::map<uint32_t, std::span<const uint8_t>> records;
+    for (size_t at = start; at <= file.size() && file.size() - at >= kHeadSize;) {
+        const uint32_t tag = LittleEndian(file.data() + at);
+        const uint32_t length = LittleEndian(file.data() + at + 4);
+        at += kHeadSize;
+        if (length > file.size() - at) {
+            break;
         }
-        if (LittleEndian(head) == tag) {
-            data.resize(length);
-            return ReadAt(fd, at, data.data(), length);
-        }
-        at += static_cast<off_t>(length);
+        records.emplace(tag, file.subspan(at, length));
+        at += length;
     }
-    return false;
+    return records;
 }
 
 template <typename Encode> void PutRecord(IniWriter& file, uint32_t tag, Encode encode) {
@@ -86,36 +101,31 @@ template <typename Encode> void PutRecord(IniWriter& file, uint32_t tag, Encode 
 } // namespace
 
 bool loadAllProps(const char* path, AllPropPages& target) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::vector<uint8_t> file;
+    if (!ReadFile(path, file)) {
         return false;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    unsigned version = ReadVersion(fd);
-    off_t start = version >= 1 ? static_cast<off_t>(kHeaderSize) : 0;
-    std::vector<uint8_t> data;
+    const unsigned version = ReadVersion(file);
+    const auto records = IndexRecords(file, version >= 1 ? kHeaderSize : 0);
     auto decode = [&](uint32_t tag, auto step) {
-        if (FindRecord(fd, start, st.st_size, tag, data)) {
-            IniReader in(data.data(), data.size());
-            step(in);
+        const auto found = records.find(tag);
+        if (found != records.end()) {
+            IniReader in(found->second.data(), found->second.size());
+            step(in, found->second.size());
         }
     };
-    decode(kIniTagLog, [&](IniReader& in) {
-        if (data.size() == kLogRecordSize) {
+    decode(kIniTagLog, [&](IniReader& in, size_t size) {
+        if (size == kLogRecordSize) {
             DecodeLog(in, target.log);
         }
     });
-    decode(kIniTagTimeSync, [&](IniReader& in) { DecodeTimeSync(in, target.timeSync); });
+    decode(kIniTagTimeSync, [&](IniReader& in, size_t) { DecodeTimeSync(in, target.timeSync); });
     decode(kIniTagOtherAlarms,
-           [&](IniReader& in) { DecodeOtherAlarms(in, version, target.otherAlarms); });
-    decode(kIniTagHistory, [&](IniReader& in) { DecodeHistory(in, version, target.history); });
-    decode(kIniTagGeneral, [&](IniReader& in) { DecodeGeneral(in, target.general); });
-    decode(kIniTagBackup, [&](IniReader& in) { DecodeBackup(in, target.backup); });
-    close(fd);
+           [&](IniReader& in, size_t) { DecodeOtherAlarms(in, version, target.otherAlarms); });
+    decode(kIniTagHistory,
+           [&](IniReader& in, size_t) { DecodeHistory(in, version, target.history); });
+    decode(kIniTagGeneral, [&](IniReader& in, size_t) { DecodeGeneral(in, target.general); });
+    decode(kIniTagBackup, [&](IniReader& in, size_t) { DecodeBackup(in, target.backup); });
     return true;
 }
 

@@ -9,6 +9,9 @@ constexpr size_t kMinTextSize = 1;
 constexpr size_t kMinOtherAlarmSize = kShortAlertSize + 2 * 4 + kMinTextSize;
 constexpr size_t kMinDeviceItemSize = kMinTextSize + 4 * 4 + 4;
 constexpr size_t kMinNetworkTagSize = 4 + kMinTextSize;
+// A device to synchronise is its instance number in decimal: one digit at
+// least. An empty text names no device.
+constexpr size_t kMinDeviceTextLength = 1;
 
 void EncodeBound(IniWriter& out, const HistoryBound& bound) {
     out.U32(bound.relative);
@@ -63,7 +66,7 @@ void EncodeTimeSync(IniWriter& out, const TimeSyncSettings& in) {
 bool DecodeTimeSync(IniReader& in, TimeSyncSettings& out) {
     TimeSyncSettings read;
     if (!(in.U32(read.flags) && in.U32(read.period) && in.Text(read.masterDevice) &&
-          in.Texts(read.devices))) {
+          in.Texts(read.devices, kMinDeviceTextLength))) {
         return false;
     }
     out = std::move(read);

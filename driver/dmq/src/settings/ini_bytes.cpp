@@ -103,14 +103,19 @@ bool IniReader::Text(std::string& text) {
     return true;
 }
 
-bool IniReader::Texts(std::vector<std::string>& texts) {
+bool IniReader::Texts(std::vector<std::string>& texts, size_t minLength) {
     uint32_t count = 0;
-    if (!Count(count, 1)) {
+    if (!Count(count, 1 + minLength)) {
         return false;
     }
-    std::vector<std::string> read(count);
-    for (std::string& text : read) {
+    std::vector<std::string> read;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string& text = read.emplace_back();
         if (!Text(text)) {
+            return false;
+        }
+        if (text.size() < minLength) {
+            ok_ = false;
             return false;
         }
     }

@@ -30,7 +30,11 @@ public:
     bool U32(uint32_t& value);
     bool Time(time_t& value);
     bool Text(std::string& text);
-    bool Texts(std::vector<std::string>& texts);
+    // A counted list of texts of at least minLength characters each; the
+    // count is bounded by what the bytes left can hold of such texts, and
+    // the list grows as its texts are read, so a shorter text or an
+    // overrun fails before a list of the counted size is made.
+    bool Texts(std::vector<std::string>& texts, size_t minLength = 0);
     bool Bytes(void* out, size_t size);
     // A count of items of at least minItemSize bytes each, checked against
     // the bytes left.
