@@ -221,7 +221,7 @@ std::string HostCommands::decode_value(uint32_t tagId, uint32_t type) {
     }
 }
 
-// A value the plug-in read becomes the tag's value.
+// A value the plug-in read, or a write left, becomes the tag's value.
 void HostCommands::store_buffer(uint32_t tagId, uint32_t type) {
     const ValueBuffer& b = buffers_[tagId];
     if (type == BRX_TYPE_TEXT) {
@@ -314,7 +314,10 @@ HostCommands::Answer HostCommands::read(const Words& w) {
     Answer e;
     if (w.size() < 2)
         return err(BRX_ERR_PARAM, "usage: read NAME");
-    if (!find_tag(w[1], &id, &e))
+    // The plug-in gets the tag's value buffer holding the tag's value, as a
+    // host hands it: a read that stores nothing (a priority tag's) leaves
+    // the value as it was.
+    if (!find_tag(w[1], &id, &e) || !encode_value(id, nullptr, &e))
         return e;
     std::string address;
     XDI_TAG_IO io = tag_io(id, &address);
@@ -337,6 +340,9 @@ HostCommands::Answer HostCommands::write(const Words& w) {
     int rc = plugin_.call(XDI_OP_WRITE, &io);
     if (rc != 0)
         return err(rc, "write failed");
+    // The written value, as the plug-in left it in the buffer (a priority
+    // tag's relinquish keeps its slot), is the tag's value from now on.
+    store_buffer(id, io.tagType);
     return ok("0 " + decode_value(id, io.tagType));
 }
 

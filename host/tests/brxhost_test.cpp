@@ -72,6 +72,39 @@ TEST(Brxhost, ReadValueBecomesTheTagsValue) {
     EXPECT_EQ(r[4], "OK \"seven\" 7 0");
 }
 
+// A read that stores nothing, as of a priority tag, finds the tag's value in
+// the buffer and leaves it the tag's value, whatever the tag's type; a
+// written value stays the tag's value.
+TEST(Brxhost, ReadThatStoresNothingKeepsTheTagsValue) {
+    HostRun h;
+    h.config("tag P type=0 driver=1 address=1.AO.3.PR value=8\n"
+             "tag F type=3 driver=1 address=1.AO.4.PR value=1.5\n"
+             "tag W type=5 driver=1 address=1.AO.5.PR value=70001\n"
+             "tag S type=7 driver=1 address=1.AO.6.PR\n");
+    EXPECT_EQ(h.run("coldstart\nset S abc\nread P\nget P\nread F\nget F\nread W\nget W\n"
+                    "read S\nget S\nwrite P 9\nread P\nget P\n"),
+              0)
+        << h.errors();
+    const std::vector<std::string> expected = {"OK 0 parsed=4 rejected=0",
+                                               "OK",
+                                               "OK 0 8",
+                                               "OK 8 0 0",
+                                               "OK 0 1.5",
+                                               "OK 1.5 3 0",
+                                               "OK 0 70001",
+                                               "OK 70001 5 0",
+                                               "OK 0 \"abc\"",
+                                               "OK \"abc\" 7 0",
+                                               "OK 0 9",
+                                               "OK 0 9",
+                                               "OK 9 0 0"};
+    EXPECT_EQ(h.replies(), expected);
+    EXPECT_NE(h.trace().find("read address=1.AO.3.PR device=100 reference=0 type=0 capacity=256 "
+                             "low16=8"),
+              std::string::npos)
+        << h.trace();
+}
+
 TEST(Brxhost, ForeignPidIsNotTheProcessId) {
     HostRun h;
     h.probe(1, "pid\n");

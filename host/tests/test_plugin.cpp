@@ -1,5 +1,6 @@
 // A small driver plug-in for the host's tests. It traces every operation on
-// standard output, parses any address but "bad", reads fixed values, and on
+// standard output, parses any address but "bad", reads fixed values (a tag
+// ending in ".PR" reads without storing, as a priority tag does), and on
 // each operation 17 runs the host calls listed in probeN.txt of the working
 // folder (N counting those operations from 1), writing one answer line per
 // call to probeN.out.
@@ -464,7 +465,10 @@ int tag_io(XDI_CALL* call, const char* what) {
     std::memcpy(&h, static_cast<const char*>(io->value) + 2, 2);
     std::printf("%s address=%s device=%u reference=%u type=%u capacity=%u low16=%u\n", what,
                 io->address, io->parsed.device, io->parsed.reference, io->tagType, io->capacity, h);
-    if (std::strcmp(what, "read") == 0)
+    // Like the driver's priority tags, a ".PR" tag's read stores nothing.
+    const size_t length = std::strlen(io->address);
+    const bool stores = length < 3 || std::strcmp(io->address + length - 3, ".PR") != 0;
+    if (std::strcmp(what, "read") == 0 && stores)
         fill_value(io);
     return 0;
 }

@@ -95,6 +95,11 @@ public:
     // The last-error text of the calling thread.
     void SetErrorStatus(PELORIX_STATUS status, const PELORIX_ERROR* error);
     char* GetBacLastErrorString();
+    // The status and error record behind the calling thread's last-error
+    // text, so that a caller can tell an expected answer from a fault;
+    // PELORIX_STATUS_OK before any failure, PELORIX_STATUS_ERROR with an
+    // empty record for a failure of this layer's own.
+    PELORIX_STATUS GetBacLastErrorStatus(PELORIX_ERROR* error) const;
 
     void LogErr(const char* text);
     void LogInf(const char* text);

@@ -7,15 +7,16 @@
 // when the read ended before the call returns.
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "BacGeneral.h"
 #include "device_address.h"
+#include "value_relocation.h"
 
 namespace {
 
@@ -52,33 +53,23 @@ struct AsyncRead {
     }
 };
 
-// Copies the worker's decoded value into the caller's buffer. A decoded
-// record may point into its own buffer (texts, octet strings and nested
-// values follow the record there); such pointers are moved to the same
-// offset of the caller's buffer.
-void RebaseCopy(unsigned char* target, const std::vector<unsigned char>& source) {
-    const size_t size = source.size();
-    std::memcpy(target, source.data(), size);
-    const auto first = reinterpret_cast<uintptr_t>(source.data());
-    const auto last = first + size;
-    for (size_t at = 0; at + sizeof(uintptr_t) <= size; ++at) {
-        uintptr_t word = 0;
-        std::memcpy(&word, target + at, sizeof word);
-        if (word < first || word > last)
-            continue;
-        const uintptr_t moved = reinterpret_cast<uintptr_t>(target) + (word - first);
-        std::memcpy(target + at, &moved, sizeof moved);
-        at += sizeof(uintptr_t) - 1;
-    }
-}
-
-void Deliver(const AsyncRead& read, PELORIX_PROPERTY_CONTENTS& value, PELORIX_ERROR* error) {
-    if (value.Buffer != nullptr && !read.buffer.empty())
-        RebaseCopy(static_cast<unsigned char*>(value.Buffer), read.buffer);
-    value.Type = read.value.Type;
-    value.ElementsNum = read.value.ElementsNum;
+// The worker's answer into the caller's records. A value whose layout is
+// not known cannot be moved out of the worker's buffer safely: it is
+// refused as a data type this layer cannot take.
+PELORIX_STATUS Deliver(const AsyncRead& read, PELORIX_PROPERTY_CONTENTS& value,
+                       PELORIX_ERROR* error) {
     if (error != nullptr)
         *error = read.error;
+    if (read.status != PELORIX_STATUS_OK)
+        return read.status;
+    if (value.Buffer != nullptr &&
+        !brxlink::CopyDecodedValue(read.value.Type, read.value.ElementsNum,
+                                   std::as_bytes(std::span(read.buffer)),
+                                   static_cast<std::byte*>(value.Buffer)))
+        return PELORIX_STATUS_INVALID_DATA_TYPE;
+    value.Type = read.value.Type;
+    value.ElementsNum = read.value.ElementsNum;
+    return PELORIX_STATUS_OK;
 }
 
 } // namespace
@@ -113,8 +104,7 @@ PELORIX_STATUS CBacGeneral::AsyncReadProperty(PELORIX_HDEVICE device,
         }
         callback.Cleanup();
     }
-    Deliver(*read, value, error);
-    return read->status;
+    return Deliver(*read, value, error);
 }
 
 CAsyncCallBack::~CAsyncCallBack() = default;

@@ -10,6 +10,8 @@ namespace {
 
 constexpr size_t kLastErrorSize = 12288;
 thread_local char t_lastError[kLastErrorSize] = "";
+thread_local PELORIX_STATUS t_lastStatus = PELORIX_STATUS_OK;
+thread_local PELORIX_ERROR t_lastRecord{};
 
 const char* FailureText(PELORIX_STATUS status, const PELORIX_ERROR* error) {
     switch (status) {
@@ -39,12 +41,22 @@ void CBacGeneral::SetErrorStatus(PELORIX_STATUS status, const PELORIX_ERROR* err
     if (status == PELORIX_STATUS_OK)
         return;
     std::snprintf(t_lastError, sizeof t_lastError, "%s", FailureText(status, error));
+    t_lastStatus = status;
+    t_lastRecord = error != nullptr ? *error : PELORIX_ERROR{};
 }
 
 char* CBacGeneral::GetBacLastErrorString() {
     return t_lastError;
 }
 
+PELORIX_STATUS CBacGeneral::GetBacLastErrorStatus(PELORIX_ERROR* error) const {
+    if (error != nullptr)
+        *error = t_lastRecord;
+    return t_lastStatus;
+}
+
 void brxlink::SetLastErrorText(const char* text) {
     std::snprintf(t_lastError, sizeof t_lastError, "%s", text);
+    t_lastStatus = PELORIX_STATUS_ERROR;
+    t_lastRecord = PELORIX_ERROR{};
 }

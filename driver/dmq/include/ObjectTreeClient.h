@@ -21,9 +21,14 @@ public:
                                int size) = 0;
     virtual BYTE GetObjectDesc(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object, char* text,
                                int size) = 0;
+    // Whether the calling thread's last failed read was answered with the
+    // BACnet error unknown-property: the object lacks an optional property,
+    // which is no fault of the device or the read.
+    virtual bool LastFailureIsUnknownProperty() = 0;
     virtual PELORIX_STATUS GetSupportedServices(PELORIX_HDEVICE device,
                                                 PELORIX_BIT_STRING& services) = 0;
     virtual void LogErr(const char* text) = 0;
+    virtual void LogInf(const char* text) = 0;
     virtual void LoadDir() = 0;
 };
 

@@ -74,6 +74,7 @@ private:
                    const std::vector<PELORIX_OBJECT_ID>& objects, Discovery& discovery);
     bool ReadObjects(PELORIX_HDEVICE handle, uint32_t instance,
                      std::vector<PELORIX_OBJECT_ID>& objects);
+    bool CountUndescribed(Discovery& discovery);
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     IObjectTreeClient& m_client;

@@ -1,5 +1,5 @@
 // A client layer double for the object-tree cache: networks and devices set
-// by the test, every log line and reload kept.
+// by the test, every log line (errors and information apart) and reload kept.
 #pragma once
 
 #include <cstdio>
@@ -17,6 +17,9 @@ struct FakeDevice {
     std::vector<PELORIX_OBJECT_ID> objects;
     std::map<std::pair<uint32_t, uint32_t>, std::string> names; // (type, instance)
     std::map<std::pair<uint32_t, uint32_t>, std::string> descs;
+    // A description not in descs is answered unknown-property when set, else
+    // the read fails as a timeout would.
+    bool descsOptional = false;
     PELORIX_BIT_STRING services{};
     bool servicesRead = true;
 };
@@ -60,8 +63,12 @@ public:
     }
     BYTE GetObjectDesc(PELORIX_HDEVICE handle, const PELORIX_OBJECT_ID& object, char* text,
                        int size) override {
-        return Text(Device(handle).descs, object, text, size);
+        const FakeDevice& device = Device(handle);
+        const BYTE found = Text(device.descs, object, text, size);
+        unknownProperty_ = found == 0 && device.descsOptional;
+        return found;
     }
+    bool LastFailureIsUnknownProperty() override { return unknownProperty_; }
     PELORIX_STATUS GetSupportedServices(PELORIX_HDEVICE handle,
                                         PELORIX_BIT_STRING& services) override {
         const FakeDevice& device = Device(handle);
@@ -69,15 +76,19 @@ public:
         return device.servicesRead ? PELORIX_STATUS_OK : PELORIX_STATUS_SERVICE_TIMEOUT;
     }
     void LogErr(const char* text) override { log.emplace_back(text); }
+    void LogInf(const char* text) override { info.emplace_back(text); }
     void LoadDir() override { ++loads; }
 
     PELORIX_STATUS discover = PELORIX_STATUS_OK;
     std::vector<NetworkInfo> networks;
     std::vector<FakeDevice> devices;
     std::vector<std::string> log;
+    std::vector<std::string> info;
     int loads = 0;
 
 private:
+    bool unknownProperty_ = false;
+
     static PELORIX_HDEVICE Handle(size_t index) {
         return reinterpret_cast<PELORIX_HDEVICE>(static_cast<uintptr_t>(index + 1));
     }

@@ -22,9 +22,11 @@ class CacheNetwork : public ClientNetwork {
 protected:
     void start() {
         start_device();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         start_gateway(kVirtualDevices);
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         start_client("WHOISTIMEOUT 1\nNETWORK_NUMBER 1\n");
     }
 
@@ -43,7 +45,8 @@ protected:
         client_->GetNetworkInfoList(all.data(), &count);
         std::vector<uint32_t> out;
         for (size_t i = 0; i < count && i < all.size(); ++i)
-            if (all[i].enabled) out.push_back(all[i].network);
+            if (all[i].enabled)
+                out.push_back(all[i].network);
         return out;
     }
 
@@ -55,7 +58,8 @@ protected:
         EXPECT_EQ(client_->ReadObjectList(device, objects, 64, &count, &error), PELORIX_STATUS_OK);
         std::vector<uint32_t> out;
         for (WORD i = 0; i < count && i < 64; ++i)
-            if (objects[i].Type == type) out.push_back(objects[i].InstNum);
+            if (objects[i].Type == type)
+                out.push_back(objects[i].InstNum);
         return out;
     }
 };
@@ -63,11 +67,19 @@ protected:
 TEST_F(CacheNetwork, RefreshWritesWhatTheObjectTreeReadsBack) {
     IN_OWN_NETWORK();
     start();
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure())
+        return;
     CXmlCach cache(false);
     refresh_all(cache);
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure())
+        return;
     cache.Save();
+
+    // Most objects of the test device have no description: that is counted,
+    // never logged as a failure.
+    const std::string log = driver_log();
+    EXPECT_EQ(log.find("GetObjectDesc failure"), std::string::npos) << log;
+    EXPECT_NE(log.find("have no description"), std::string::npos) << log;
 
     std::vector<uint32_t> networks;
     ASSERT_TRUE(cache.GetNetworks(networks));
@@ -87,8 +99,7 @@ TEST_F(CacheNetwork, RefreshWritesWhatTheObjectTreeReadsBack) {
     ASSERT_TRUE(cache.GetDevices(brxtest::kVirtualNet, instances, names));
     EXPECT_EQ(instances.size(), static_cast<size_t>(kVirtualDevices));
 
-    ASSERT_TRUE(cache.GetObjects(local, brxtest::kDeviceInstance, kAnalogValue,
-                                 instances, names));
+    ASSERT_TRUE(cache.GetObjects(local, brxtest::kDeviceInstance, kAnalogValue, instances, names));
     EXPECT_EQ(instances, object_list_instances(kAnalogValue));
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "Value 1");
@@ -130,4 +141,4 @@ TEST_F(CacheNetwork, RefreshWritesWhatTheObjectTreeReadsBack) {
     EXPECT_EQ(found.InstNum, added.InstNum);
 }
 
-}  // namespace
+} // namespace

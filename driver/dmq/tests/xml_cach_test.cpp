@@ -177,6 +177,38 @@ TEST_F(XmlCachTest, ReadFailuresAreLoggedAndLeaveThePieceOut) {
     EXPECT_EQ(instances, std::vector<uint32_t>{3});
 }
 
+// A description is optional: objects without one are counted per device in
+// one information line, and only a read that failed otherwise is an error.
+TEST_F(XmlCachTest, AbsentDescriptionsAreCountedOncePerDevice) {
+    client_.networks = {{1, 1}};
+    FakeDevice& quiet = AddDevice(1001, 1);
+    quiet.descsOptional = true;
+    quiet.descs.clear();
+    quiet.descs[{kAnalogInput, 7}] = "Supply air";
+    FakeDevice& partly = AddDevice(1002, 1);
+    partly.descsOptional = true;
+    AddDevice(1003, 1);
+    CXmlCach cache(false, &client_);
+    ASSERT_TRUE(cache.Refresh(nullptr, nullptr));
+
+    const std::vector<std::string> errors = {
+        "CXmlCach::Refresh: GetObjectDesc failure for object 1003.0.7",
+        "CXmlCach::Refresh: GetObjectDesc failure for object 1003.0.3",
+        "CXmlCach::Refresh: GetObjectDesc failure for object 1003.15.2"};
+    EXPECT_EQ(client_.log, errors);
+    const std::vector<std::string> info = {
+        "CXmlCach::Refresh: 3 objects of device 1001 have no description",
+        "CXmlCach::Refresh: 3 objects of device 1002 have no description"};
+    EXPECT_EQ(client_.info, info);
+
+    cache.Save();
+    const std::string file = File();
+    EXPECT_NE(file.find("<Object Name=\"obj 0.7\" Desc=\"Supply air\" Instance=\"7\"/>"),
+              std::string::npos)
+        << file;
+    EXPECT_NE(file.find("<Object Name=\"obj 0.3\" Instance=\"3\"/>"), std::string::npos);
+}
+
 TEST_F(XmlCachTest, Lookups) {
     client_.networks = {{1, 1}};
     AddDevice(1001, 1);

@@ -1,4 +1,5 @@
 #include "ObjectTreeClient.h"
+#include "plxenums.h"
 
 namespace {
 
@@ -30,11 +31,18 @@ public:
                        int size) override {
         return Client().GetObjectDesc(device, object, text, size);
     }
+    bool LastFailureIsUnknownProperty() override {
+        PELORIX_ERROR error{};
+        return Client().GetBacLastErrorStatus(&error) == PELORIX_STATUS_BACNET_ERROR &&
+               error.FailureType == PELORIX_FAILURE_ERROR &&
+               error.ErrorCode == PLX_ERR_UNKNOWN_PROPERTY;
+    }
     PELORIX_STATUS GetSupportedServices(PELORIX_HDEVICE device,
                                         PELORIX_BIT_STRING& services) override {
         return Client().GetSupportedServices(device, services);
     }
     void LogErr(const char* text) override { Client().LogErr(text); }
+    void LogInf(const char* text) override { Client().LogInf(text); }
     void LoadDir() override { Client().LoadDir(); }
 
 private:

@@ -38,6 +38,8 @@ struct CXmlCach::Discovery {
     void* context;
     int handle = 0;
     int handles = 0;
+    // Objects of the current device that have no description at all.
+    int undescribed = 0;
     std::vector<char> text = std::vector<char>(kTextRoom);
 
     void Report(uint32_t device, const char* name) {
@@ -124,6 +126,16 @@ bool CXmlCach::ReadObjects(PELORIX_HDEVICE handle, uint32_t instance,
     return false;
 }
 
+// A description is optional: an object without one is counted, and the
+// device's count is logged once as information. Any other failure of the
+// read is no answer about the object and is logged as such.
+bool CXmlCach::CountUndescribed(Discovery& discovery) {
+    if (!m_client.LastFailureIsUnknownProperty())
+        return false;
+    ++discovery.undescribed;
+    return true;
+}
+
 XMLElement* CXmlCach::AddDevice(PELORIX_HDEVICE handle, uint32_t instance,
                                 const PELORIX_ADDRESS& address, Discovery& discovery) {
     std::vector<PELORIX_OBJECT_ID> objects;
@@ -137,9 +149,11 @@ XMLElement* CXmlCach::AddDevice(PELORIX_HDEVICE handle, uint32_t instance,
         SetText(*device, kName, discovery.text.data());
     else
         Log("CXmlCach::Refresh: GetObjectName failure for device %d", id);
+    // A device object without a description is counted with the objects of
+    // its list, where it appears again.
     if (m_client.GetObjectDesc(handle, self, discovery.text.data(), kTextRoom))
         SetText(*device, kDesc, discovery.text.data());
-    else
+    else if (!m_client.LastFailureIsUnknownProperty())
         Log("CXmlCach::Refresh: GetObjectDesc failure for device %d", id);
     PELORIX_BIT_STRING services{};
     const PELORIX_STATUS status = m_client.GetSupportedServices(handle, services);
@@ -150,7 +164,15 @@ XMLElement* CXmlCach::AddDevice(PELORIX_HDEVICE handle, uint32_t instance,
                          status == PELORIX_STATUS_OK ? FormatServices(services).c_str() : "");
     device->SetAttribute(kAddress, FormatAddress(address).c_str());
     device->SetAttribute(kAddressInfo, FormatAddressInfo(address).c_str());
+    discovery.undescribed = 0;
     AddGroups(*device, handle, instance, objects, discovery);
+    if (discovery.undescribed > 0) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "CXmlCach::Refresh: %d objects of device %d have no description",
+                      discovery.undescribed, id);
+        m_client.LogInf(line);
+    }
     return device;
 }
 
@@ -175,7 +197,7 @@ void CXmlCach::AddGroups(XMLElement& device, PELORIX_HDEVICE handle, uint32_t in
             discovery.Report(instance, discovery.text.data());
             if (m_client.GetObjectDesc(handle, object, discovery.text.data(), kTextRoom))
                 SetText(*element, kDesc, discovery.text.data());
-            else
+            else if (!CountUndescribed(discovery))
                 Log("CXmlCach::Refresh: GetObjectDesc failure for object %d.%d.%d", id,
                     static_cast<int>(type), number);
             element->SetAttribute(kInstance, object.InstNum);

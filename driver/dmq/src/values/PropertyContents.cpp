@@ -7,7 +7,7 @@
 #include <new>
 #include <optional>
 
-#include "value_layout.h"
+#include "ValueLayout.h"
 
 namespace {
 
@@ -25,24 +25,25 @@ std::byte* AllocateBytes(uint32_t size) {
 // be measured, or nests too deep, is dropped rather than shared.
 void CopyNested(PELORIX_DATA_TYPE type, std::byte* elements, uint32_t count, uint32_t stride,
                 std::vector<std::unique_ptr<std::byte[]>>& owner, int depth) {
-    if (!dmq::HasNestedParts(type))
+    if (!brxlink::HasNestedParts(type))
         return;
     for (uint32_t i = 0; i < count; ++i) {
         std::byte* element = elements + size_t{i} * stride;
-        for (const dmq::NestedSlot& slot : dmq::NestedSlots(type, element)) {
+        for (const brxlink::NestedSlot& slot : brxlink::NestedSlots(type, element)) {
             const auto* source = reinterpret_cast<const std::byte*>(
-                static_cast<uintptr_t>(dmq::ReadSlotWord(element, slot)));
-            const std::optional<dmq::PartShape> shape =
-                depth > dmq::kMaxNesting ? std::nullopt
-                                         : dmq::ShapeOfPart(element, slot, source, SIZE_MAX);
+                static_cast<uintptr_t>(brxlink::ReadSlotWord(element, slot)));
+            const std::optional<brxlink::PartShape> shape =
+                depth > brxlink::kMaxNesting
+                    ? std::nullopt
+                    : brxlink::ShapeOfPart(element, slot, source, SIZE_MAX);
             if (!shape || shape->bytes == 0) {
-                dmq::SetPart(element, slot, 0, dmq::PartShape{});
+                brxlink::SetPart(element, slot, 0, brxlink::PartShape{});
                 continue;
             }
             owner.push_back(std::make_unique<std::byte[]>(shape->bytes));
             std::byte* copy = owner.back().get();
             std::memcpy(copy, source, shape->bytes);
-            dmq::SetPart(element, slot, reinterpret_cast<uintptr_t>(copy), *shape);
+            brxlink::SetPart(element, slot, reinterpret_cast<uintptr_t>(copy), *shape);
             CopyNested(shape->elementType, copy, shape->elements, shape->stride, owner, depth + 1);
         }
     }
@@ -69,7 +70,7 @@ void CPropertyContents::Free() {
 }
 
 void CPropertyContents::AdoptNestedParts(std::byte* elements, uint32_t size, uint32_t count) {
-    const uint32_t stride = dmq::FixedValueSize(Type);
+    const uint32_t stride = brxlink::FixedValueSize(Type);
     if (stride == 0)
         return;
     CopyNested(Type, elements, std::min(count, size / stride), stride, m_nested, 1);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ListEditor.h"
-#include "value_layout.h"
+#include "ValueLayout.h"
 
 namespace {
 

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
-#include "value_layout.h"
+#include "ValueLayout.h"
 
 namespace dmq {
 namespace {
+
+using namespace brxlink;
 
 // Appends the nested parts of count elements at elementsAt of out behind
 // what it holds, writing their offsets into the pointer slots.

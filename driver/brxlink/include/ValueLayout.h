@@ -3,8 +3,9 @@
 // inline, and where an element holds pointers to nested parts (octet
 // strings, DBCS texts, raw encoded values, time-value arrays, the value of a
 // time-value, property value or action command, bit-string and
-// property-state lists). Deep copies, the clipboard block and property-values
-// files walk values through this.
+// property-state lists). Deep copies, the clipboard block, property-values
+// files and the delivery of values read on a worker thread walk values
+// through this.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@
 
 #include "plxaccess.h"
 
-namespace dmq {
+namespace brxlink {
 
 // No element at all (the type of a nested raw byte area).
 constexpr PELORIX_DATA_TYPE kRawBytes = PELORIX_DT_RAW_BUFFER;
@@ -88,5 +89,7 @@ std::optional<PartShape> ShapeOfPart(const std::byte* element, const NestedSlot&
 void SetPart(std::byte* element, const NestedSlot& slot, uint64_t word, const PartShape& shape);
 
 uint64_t ReadSlotWord(const std::byte* element, const NestedSlot& slot);
+// Points slot of element at word, leaving the sizes beside it as they are.
+void WriteSlotWord(std::byte* element, const NestedSlot& slot, uint64_t word);
 
-} // namespace dmq
+} // namespace brxlink

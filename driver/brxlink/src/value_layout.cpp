@@ -1,9 +1,9 @@
-#include "value_layout.h"
+#include "ValueLayout.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace dmq {
+namespace brxlink {
 namespace {
 
 struct SizeRow {
@@ -42,6 +42,7 @@ constexpr SizeRow kSizes[] = {
     {PELORIX_DT_ADDRESS_BINDING, sizeof(PELORIX_ADDRESS_BINDING)},
     {PELORIX_DT_DEV_OBJ_PROP_REFERENCE, sizeof(PELORIX_DEV_OBJ_PROP_REFERENCE)},
     {PELORIX_DT_CLIENT_COV, sizeof(PELORIX_CLIENT_COV)},
+    {PELORIX_DT_COV_SUBSCRIPTION, sizeof(PELORIX_COV_SUBS)},
     {PELORIX_DT_STRING_DBCS, sizeof(PELORIX_DBCS_STRING)},
     {PELORIX_DT_ACTION_LIST, sizeof(PELORIX_ACTION_LIST)},
     {PELORIX_DT_EVENT_PARAMETER2, sizeof(PELORIX_EVENT_PARAMETER2)},
@@ -295,7 +296,7 @@ std::optional<PartShape> ShapeOfPart(const std::byte* element, const NestedSlot&
 
 void SetPart(std::byte* element, const NestedSlot& slot, uint64_t word, const PartShape& shape) {
     static_assert(sizeof word == sizeof(void*));
-    Store<uint64_t>(element + slot.pointerAt, word);
+    WriteSlotWord(element, slot, word);
     if (slot.kind == PartKind::Counted) {
         StoreCount(element + slot.fieldAt, slot.countWidth, shape.elements);
         if (slot.capacityAt != kNoField)
@@ -310,4 +311,8 @@ uint64_t ReadSlotWord(const std::byte* element, const NestedSlot& slot) {
     return Load<uint64_t>(element + slot.pointerAt);
 }
 
-} // namespace dmq
+void WriteSlotWord(std::byte* element, const NestedSlot& slot, uint64_t word) {
+    Store<uint64_t>(element + slot.pointerAt, word);
+}
+
+} // namespace brxlink
