@@ -78,6 +78,13 @@ protected:
 
 private:
     void BuildControls();
+    void CreateFields(QWidget* central);
+    // The panes of the lists and of the value field, in their splitters.
+    void BuildPanes(QWidget* central);
+    QWidget* DevicePane(QWidget* central);
+    QWidget* ObjectPane(QWidget* central);
+    QWidget* ValuePane(QWidget* central);
+    void ConnectControls();
     void BuildMenus();
     QMenu* BuildContextMenu(const char* title, std::initializer_list<QAction*> actions);
     QAction* Command(int id, const QString& text, const QKeySequence& keys = {});

@@ -153,6 +153,20 @@ void CBrowserDlg::closeEvent(QCloseEvent* event) {
 
 void CBrowserDlg::BuildControls() {
     auto* central = new QWidget(this);
+    CreateFields(central);
+    BuildPanes(central);
+    auto* layout = new QGridLayout(central);
+    layout->addWidget(rows_, 0, 0);
+    setCentralWidget(central);
+    setTabOrder(devices_, typeFilter_);
+    setTabOrder(typeFilter_, filter_);
+    setTabOrder(filter_, objects_);
+    setTabOrder(objects_, properties_);
+    setTabOrder(properties_, value_);
+    ConnectControls();
+}
+
+void CBrowserDlg::CreateFields(QWidget* central) {
     devices_ = List(central, "1004", {170, 60});
     objects_ = List(central, "1005", {170, 100, 60});
     properties_ = List(central, "1007", {170, 60});
@@ -178,7 +192,9 @@ void CBrowserDlg::BuildControls() {
     value_->setObjectName("1008");
     value_->setReadOnly(true);
     value_->setTabStopDistance(3 * fontMetrics().averageCharWidth());
+}
 
+QWidget* CBrowserDlg::DevicePane(QWidget* central) {
     auto* left = new QWidget(central);
     auto* leftGrid = new QGridLayout(left);
     leftGrid->setContentsMargins(0, 0, 0, 0);
@@ -190,7 +206,10 @@ void CBrowserDlg::BuildControls() {
     leftGrid->addWidget(properties_, 3, 0, 1, 2);
     leftGrid->setRowStretch(1, 3);
     leftGrid->setRowStretch(3, 2);
+    return left;
+}
 
+QWidget* CBrowserDlg::ObjectPane(QWidget* central) {
     auto* right = new QWidget(central);
     auto* rightGrid = new QGridLayout(right);
     rightGrid->setContentsMargins(0, 0, 0, 0);
@@ -200,7 +219,10 @@ void CBrowserDlg::BuildControls() {
     rightGrid->addWidget(filter_, 0, 3);
     rightGrid->addWidget(objects_, 1, 0, 1, 4);
     rightGrid->setColumnStretch(3, 1);
+    return right;
+}
 
+QWidget* CBrowserDlg::ValuePane(QWidget* central) {
     auto* bottom = new QWidget(central);
     auto* bottomGrid = new QGridLayout(bottom);
     bottomGrid->setContentsMargins(0, 0, 0, 0);
@@ -208,16 +230,19 @@ void CBrowserDlg::BuildControls() {
     bottomGrid->addWidget(valueType_, 0, 1);
     bottomGrid->addWidget(value_, 1, 0, 1, 2);
     bottomGrid->setColumnStretch(1, 1);
+    return bottom;
+}
 
+void CBrowserDlg::BuildPanes(QWidget* central) {
     columns_ = new QSplitter(Qt::Horizontal, central);
     columns_->setObjectName("1140");
-    columns_->addWidget(left);
-    columns_->addWidget(right);
+    columns_->addWidget(DevicePane(central));
+    columns_->addWidget(ObjectPane(central));
     columns_->setStretchFactor(1, 1);
     rows_ = new QSplitter(Qt::Vertical, central);
     rows_->setObjectName("1141");
     rows_->addWidget(columns_);
-    rows_->addWidget(bottom);
+    rows_->addWidget(ValuePane(central));
     // Lists and value field keep their shares as the window grows: the
     // value field has a third of the height at first, so that a priority
     // array or a schedule shows without scrolling.
@@ -227,15 +252,9 @@ void CBrowserDlg::BuildControls() {
     // A pane dragged to nothing could not be found again.
     columns_->setChildrenCollapsible(false);
     rows_->setChildrenCollapsible(false);
-    auto* layout = new QGridLayout(central);
-    layout->addWidget(rows_, 0, 0);
-    setCentralWidget(central);
-    setTabOrder(devices_, typeFilter_);
-    setTabOrder(typeFilter_, filter_);
-    setTabOrder(filter_, objects_);
-    setTabOrder(objects_, properties_);
-    setTabOrder(properties_, value_);
+}
 
+void CBrowserDlg::ConnectControls() {
     for (QTreeWidget* list : {devices_, objects_, properties_}) {
         connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] { Forward(list); });
         list->viewport()->installEventFilter(this);
