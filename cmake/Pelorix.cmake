@@ -95,6 +95,17 @@ function(plx_fuzz_library name)
     plx_fuzz_instrument(${name})
 endfunction()
 
+# The plain driver that runs a target's corpus and mutations, compiled once
+# for every fuzz target of the smoke runs.
+function(plx_fuzz_driver_library)
+    if(NOT TARGET plx_fuzz_driver)
+        add_library(plx_fuzz_driver STATIC EXCLUDE_FROM_ALL
+                    ${CMAKE_SOURCE_DIR}/tests/support/fuzz/plx_fuzz_driver.cpp)
+        target_link_libraries(plx_fuzz_driver PRIVATE plx_testsupport)
+        plx_fuzz_instrument(plx_fuzz_driver)
+    endif()
+endfunction()
+
 function(plx_fuzz_target name)
     cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
     if(PLX_FUZZ_ENGINE)
@@ -108,10 +119,18 @@ function(plx_fuzz_target name)
                          -rss_limit_mb=2048 -artifact_prefix=${found}/ ${found} ${ARG_CORPUS})
         set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 0)
     else()
-        add_executable(${name} ${ARG_SOURCES}
-                       ${CMAKE_SOURCE_DIR}/tests/support/fuzz/plx_fuzz_driver.cpp)
-        add_test(NAME ${name} COMMAND ${name} -seconds=10 ${ARG_CORPUS})
-        set_tests_properties(${name} PROPERTIES LABELS fuzz_smoke TIMEOUT 120)
+        # The smoke runs belong to the sanitizer builds (`make test-asan`,
+        # `make build-tsan`): built by every `make test`, they took an eighth
+        # of a clean build's time.
+        plx_fuzz_driver_library()
+        if(PLX_SANITIZE)
+            add_executable(${name} ${ARG_SOURCES})
+            add_test(NAME ${name} COMMAND ${name} -seconds=10 ${ARG_CORPUS})
+            set_tests_properties(${name} PROPERTIES LABELS fuzz_smoke TIMEOUT 120)
+        else()
+            add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+        endif()
+        target_link_libraries(${name} PRIVATE plx_fuzz_driver)
     endif()
     plx_fuzz_instrument(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
