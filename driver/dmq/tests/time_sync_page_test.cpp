@@ -167,9 +167,13 @@ TEST_F(TimeSyncPage, TheTimerSynchronisesWhenDueWithTheFakeClock) {
     EXPECT_EQ(protocol_->Syncs()[0].devices, std::vector<uint32_t>{5});
     EXPECT_TRUE(SpinUntil([&] { return Child<QPushButton>("20038")->isEnabled(); }));
     EXPECT_FALSE(Child<QLabel>("20100")->text().isEmpty());
-    // 23:59 later nothing is due; an hour on it is.
+    // 23:59 later nothing is due; an hour on it is. The page shows the
+    // clock after each tick's check, so the shown time says a tick has seen
+    // the new clock.
     clock_->now_ = kWinterNoon + 23 * 3600 + 59 * 60;
-    QTest::qWait(1500);
+    const QString later = QString::fromStdString(CTimeSyncPageRules::TimeText(clock_->now_));
+    ASSERT_TRUE(SpinUntil([&] { return Child<QLabel>("20097")->text() == later; }));
+    EXPECT_TRUE(Child<QPushButton>("20038")->isEnabled());
     EXPECT_EQ(protocol_->Syncs().size(), 1u);
     clock_->now_ = kWinterNoon + 24 * 3600;
     EXPECT_TRUE(SpinUntil([&] { return protocol_->Syncs().size() == 2; }));
