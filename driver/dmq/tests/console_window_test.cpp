@@ -16,6 +16,8 @@
 #include "AboutVersions.h"
 #include "AlarmRules.h"
 #include "AllPropPages.h"
+#include "ConsolePageIds.h"
+#include "ControlName.h"
 #include "DmqManager.h"
 #include "console_fixture.h"
 #include "dialog_picture.h"
@@ -89,14 +91,14 @@ TEST_F(ConsoleWindow, KeysCycleThePagesAndOpenTheirHelp) {
 TEST_F(ConsoleWindow, TheFourSettingsPagesTakeTheirTabs) {
     CConfigConsole& console = Console();
     console.show();
-    const std::pair<DmqConsoleTab, const char*> pages[] = {
-        {DmqConsoleTab::General, "20046"},
-        {DmqConsoleTab::LogFile, "20003"},
-        {DmqConsoleTab::TimeSynchronization, "20038"},
-        {DmqConsoleTab::Backup, "20147"}};
+    const std::pair<DmqConsoleTab, int> pages[] = {
+        {DmqConsoleTab::General, dmqctl::general::kSyncTimeAtStartup},
+        {DmqConsoleTab::LogFile, dmqctl::log_file::kOnline},
+        {DmqConsoleTab::TimeSynchronization, dmqctl::time_sync::kNow},
+        {DmqConsoleTab::Backup, dmqctl::backup::kEnabled}};
     for (const auto& [tab, control] : pages) {
         CDmqConsolePage* page = console.Page(tab);
-        ASSERT_NE(page->findChild<QWidget*>(control), nullptr) << control;
+        ASSERT_NE(page->findChild<QWidget*>(ControlName(control)), nullptr) << control;
         console.SelectPage(static_cast<int>(tab));
         EXPECT_GE(page->width(), page->minimumSizeHint().width()) << control;
         EXPECT_GE(page->height(), page->minimumSizeHint().height()) << control;
@@ -184,7 +186,7 @@ TEST_F(ConsoleWindow, OkSavesAndHidesCloseOnlyHides) {
     CConfigConsole& console = Console();
     console.show();
     // The backup folder as the user types it on the Backup page.
-    auto folder = console.findChild<QLineEdit*>("20149");
+    auto folder = console.findChild<QLineEdit*>(ControlName(dmqctl::backup::kFolder));
     ASSERT_NE(folder, nullptr);
     folder->setText("/srv/closed");
     console.close();
