@@ -1,11 +1,23 @@
-// The control ids of the console's General, Log file, Time synchronization
-// and Backup pages, one namespace per page: the widgets carry them as their
-// object name (ControlName), and the tests find them by it. Each page numbers
-// its own controls, so the same number can name different controls on two
-// pages.
+// The control ids of the configuration console's window and of its General,
+// Log file, Time synchronization and Backup pages, one namespace each: the
+// widgets carry them as their object name (ControlName), and the tests find
+// them by it. Each page numbers its own controls, so the same number can name
+// different controls on two pages.
 #pragma once
 
 namespace dmqctl {
+
+// The console's window: its buttons, tabs and tray menu.
+namespace console {
+inline constexpr int kOk = 1;
+inline constexpr int kCancel = 2;
+inline constexpr int kHelp = 9;
+inline constexpr int kSaveNow = 20000;
+inline constexpr int kTabs = 20002;
+inline constexpr int kTrayMenu = 20041;
+inline constexpr int kTrayOpen = 32790;
+inline constexpr int kTrayAbout = 32791;
+} // namespace console
 
 namespace general {
 inline constexpr int kWorkingDirectory = 20005;
