@@ -4,6 +4,9 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Half of the suite's time is spent waiting on timers, sockets and other
+# processes, so twice as many tests as build jobs run at once.
+TEST_JOBS ?= $(shell expr $(JOBS) \* 2)
 PACKAGES = cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev \
            iproute2 util-linux procps libcrypt-dev libbenchmark-dev tshark \
            qt6-base-dev libtinyxml2-dev xvfb openbox xdotool x11-utils x11-apps imagemagick
@@ -11,7 +14,7 @@ PACKAGES = cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev \
 .PHONY: test run bench install peer node deps configure build clean fuzz test-asan build-tsan
 
 test: build peer
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^(fuzz|soak|bench)$$'
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS) -LE '^(fuzz|soak|bench)$$'
 
 # Every fuzz target under libFuzzer (clang) for FUZZ_SECONDS each, in a build
 # of their own; findings land beside each target in build-fuzz.

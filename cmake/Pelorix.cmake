@@ -16,6 +16,11 @@ function(plx_shared_library name)
     endif()
 endfunction()
 
+# Test programs are compiled for a short build rather than for speed: they
+# are not benchmarks, and the product code they link keeps the build's own
+# optimisation and checks. Line tables are enough to place a failure.
+set(PLX_TEST_COMPILE_OPTIONS -Og -g1)
+
 # plx_test(NAME SOURCES ... [LIBS ...] [LABEL label] [TIMEOUT seconds])
 # A GoogleTest executable whose cases run under CTest with the folder's label.
 # The label defaults to the last component of the folder that holds tests/.
@@ -34,7 +39,9 @@ function(plx_test name)
         set(ARG_TIMEOUT 120)
     endif()
     add_executable(${name} ${ARG_SOURCES})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                                             PLX_TEST_PROGRAM ON)
+    target_compile_options(${name} PRIVATE ${PLX_TEST_COMPILE_OPTIONS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} plx_testsupport GTest::gtest GTest::gtest_main
                           Threads::Threads)
     gtest_discover_tests(${name}
@@ -66,6 +73,39 @@ function(plx_fuzz_sanitize name)
     endif()
 endfunction()
 
+# Fuzz code is compiled for a short build: the smoke runs are bounded in time,
+# not in inputs, and the sanitizers' own guidance is -O1.
+function(plx_fuzz_instrument name)
+    plx_fuzz_sanitize(${name})
+    if(PLX_FUZZ_ENGINE)
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    else()
+        target_compile_options(${name} PRIVATE -O1 -g1)
+    endif()
+endfunction()
+
+# plx_fuzz_library(NAME SOURCES ... [INCLUDES ...] [LIBS ...])
+# Decoder sources compiled once for several fuzz targets: a static archive, so
+# that each target takes only what its decoders need.
+function(plx_fuzz_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;INCLUDES;LIBS" ${ARGN})
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    plx_fuzz_instrument(${name})
+endfunction()
+
+# The plain driver that runs a target's corpus and mutations, compiled once
+# for every fuzz target of the smoke runs.
+function(plx_fuzz_driver_library)
+    if(NOT TARGET plx_fuzz_driver)
+        add_library(plx_fuzz_driver STATIC EXCLUDE_FROM_ALL
+                    ${CMAKE_SOURCE_DIR}/tests/support/fuzz/plx_fuzz_driver.cpp)
+        target_link_libraries(plx_fuzz_driver PRIVATE plx_testsupport)
+        plx_fuzz_instrument(plx_fuzz_driver)
+    endif()
+endfunction()
+
 function(plx_fuzz_target name)
     cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
     if(PLX_FUZZ_ENGINE)
@@ -79,12 +119,20 @@ function(plx_fuzz_target name)
                          -rss_limit_mb=2048 -artifact_prefix=${found}/ ${found} ${ARG_CORPUS})
         set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 0)
     else()
-        add_executable(${name} ${ARG_SOURCES}
-                       ${CMAKE_SOURCE_DIR}/tests/support/fuzz/plx_fuzz_driver.cpp)
-        add_test(NAME ${name} COMMAND ${name} -seconds=10 ${ARG_CORPUS})
-        set_tests_properties(${name} PROPERTIES LABELS fuzz_smoke TIMEOUT 120)
+        # The smoke runs belong to the sanitizer builds (`make test-asan`,
+        # `make build-tsan`): built by every `make test`, they took an eighth
+        # of a clean build's time.
+        plx_fuzz_driver_library()
+        if(PLX_SANITIZE)
+            add_executable(${name} ${ARG_SOURCES})
+            add_test(NAME ${name} COMMAND ${name} -seconds=10 ${ARG_CORPUS})
+            set_tests_properties(${name} PROPERTIES LABELS fuzz_smoke TIMEOUT 120)
+        else()
+            add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+        endif()
+        target_link_libraries(${name} PRIVATE plx_fuzz_driver)
     endif()
-    plx_fuzz_sanitize(${name})
+    plx_fuzz_instrument(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} plx_testsupport Threads::Threads)
     add_dependencies(plx_fuzz_all ${name})
@@ -123,5 +171,7 @@ function(plx_add_version_records)
         string(APPEND content "    \"LegalCopyright\\0\" \"Copyright the Pelorix project\\0\";\n")
         file(CONFIGURE OUTPUT ${source} CONTENT "${content}")
         target_sources(${target} PRIVATE ${source})
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
 endfunction()

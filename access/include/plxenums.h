@@ -508,4 +508,40 @@ enum {
     PLX_DCC_DISABLE_INITIATION = 2,
 };
 
+/* What an analog, binary or multi-state object's present value is: an
+ * input's is measured, an output's is commanded, a value's is held and may be
+ * commanded. Outputs and values are the commandable objects: a write of their
+ * present value carries a priority and a null relinquishes it (ANSI/ASHRAE
+ * 135 clause 19.2). */
+enum {
+    PLX_PV_ROLE_NONE = 0,
+    PLX_PV_ROLE_INPUT = 1,
+    PLX_PV_ROLE_OUTPUT = 2,
+    PLX_PV_ROLE_VALUE = 3,
+};
+
+static inline int PlxPresentValueRole(PELORIX_OBJECT_TYPE type) {
+    switch (type) {
+    case PLX_OBJ_ANALOG_INPUT:
+    case PLX_OBJ_BINARY_INPUT:
+    case PLX_OBJ_MULTISTATE_INPUT:
+        return PLX_PV_ROLE_INPUT;
+    case PLX_OBJ_ANALOG_OUTPUT:
+    case PLX_OBJ_BINARY_OUTPUT:
+    case PLX_OBJ_MULTISTATE_OUTPUT:
+        return PLX_PV_ROLE_OUTPUT;
+    case PLX_OBJ_ANALOG_VALUE:
+    case PLX_OBJ_BINARY_VALUE:
+    case PLX_OBJ_MULTISTATE_VALUE:
+        return PLX_PV_ROLE_VALUE;
+    default:
+        return PLX_PV_ROLE_NONE;
+    }
+}
+
+static inline int PlxIsCommandableObjectType(PELORIX_OBJECT_TYPE type) {
+    const int role = PlxPresentValueRole(type);
+    return role == PLX_PV_ROLE_OUTPUT || role == PLX_PV_ROLE_VALUE;
+}
+
 #endif

@@ -4,15 +4,14 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "spelled_names.h"
+
 namespace devtplc {
 
-struct NameTable {
-    std::span<const char* const> names;
-};
+using NameTable = plxnames::SpelledNames;
 
 // The token as names are compared: letters in lower case, '_' read as '-',
 // digits and '-' kept. Any other character makes the token no name at all.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "plx_hex_digit.h"
 #include "plxenums.h"
 #include "real_number.h"
 #include "type_codes.h"
@@ -221,12 +222,6 @@ private:
         return true;
     }
 
-    static int HexDigit(char c) {
-        const char* digits = "0123456789abcdef";
-        const char* at = std::strchr(digits, std::tolower(static_cast<unsigned char>(c)));
-        return c != '\0' && at != nullptr ? static_cast<int>(at - digits) : -1;
-    }
-
     bool OctetString(Value& v) {
         const std::string& s = token();
         // A length octet above 253 would announce a longer length field.
@@ -249,8 +244,8 @@ private:
         if (digits.size() % 2 != 0)
             return t_.Fail(Quoted("Invalid Hexadecimal value", s));
         for (size_t i = 0; i < digits.size(); i += 2) {
-            const int high = HexDigit(digits[i]);
-            const int low = HexDigit(digits[i + 1]);
+            const int high = plxhex::DigitValue(digits[i]);
+            const int low = plxhex::DigitValue(digits[i + 1]);
             if (high < 0 || low < 0)
                 return t_.Fail(Quoted("Invalid Hexadecimal value", s));
             v.octets.push_back(static_cast<uint8_t>(high << 4 | low));

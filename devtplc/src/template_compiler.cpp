@@ -26,18 +26,12 @@ constexpr uint8_t kCommandable = 0x04;
 
 // The present-value class of an object type: inputs 0x08, outputs 0x10, values 0x18.
 uint8_t PresentValueClass(uint32_t objectType) {
-    switch (objectType) {
-    case PLX_OBJ_ANALOG_INPUT:
-    case PLX_OBJ_BINARY_INPUT:
-    case PLX_OBJ_MULTISTATE_INPUT:
+    switch (PlxPresentValueRole(objectType)) {
+    case PLX_PV_ROLE_INPUT:
         return 0x08;
-    case PLX_OBJ_ANALOG_OUTPUT:
-    case PLX_OBJ_BINARY_OUTPUT:
-    case PLX_OBJ_MULTISTATE_OUTPUT:
+    case PLX_PV_ROLE_OUTPUT:
         return 0x10;
-    case PLX_OBJ_ANALOG_VALUE:
-    case PLX_OBJ_BINARY_VALUE:
-    case PLX_OBJ_MULTISTATE_VALUE:
+    case PLX_PV_ROLE_VALUE:
         return 0x18;
     default:
         return 0;

@@ -84,5 +84,41 @@ TEST(NameTables, LookUpNormalisedNames) {
     }
 }
 
+struct Spelling {
+    const NameTable* table;
+    uint32_t value;
+    const char* name;    // as this compiler writes it
+    const char* refused; // another spelling of the same value, no name here
+};
+
+// The few names this compiler spells otherwise than the driver does: each is
+// the name of its value, and the other spelling names nothing.
+TEST(NameTables, KeepTheCompilersOwnSpellings) {
+    const Spelling cases[] = {
+        {&kEngineeringUnitsNames, 20, "btu", "btus"},
+        {&kEngineeringUnitsNames, 24, "btu-per-pound-dry-air", "btus-per-pound-dry-air"},
+        {&kEngineeringUnitsNames, 37, "lux", "luxes"},
+        {&kEngineeringUnitsNames, 50, "btu-per-hour", "btus-per-hour"},
+        {&kEngineeringUnitsNames, 123, "megaohms", "megohms"},
+        {&kEngineeringUnitsNames, 115, "square-inches", "deleted-unit-115"},
+        {&kEngineeringUnitsNames, 121, "delta-degrees-kelvin", "deleted-unit-121"},
+        {&kEngineeringUnitsNames, 138, "kilowatt-hours-per-square-foot",
+         "killowatt-hours-per-square-foot"},
+        {&kPropertyIdentifierNames, 5, "active-vt-session", "active-vt-sessions"},
+        {&kPropertyIdentifierNames, 18, "RESERVED-18", "deleted-property-ID-18"},
+        {&kEventTypeNames, 10, "buffer-ready", "buffer-ready-2"},
+        {&kFileAccessMethodNames, 2, "record-and-stream-access", "unknown-file-access-method"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NormaliseName(NameAt(*c.table, c.value)), NormaliseName(c.name)) << c.name;
+        if (c.table != &kEventTypeNames) // buffer-ready is listed twice
+            EXPECT_EQ(LookupName(*c.table, c.name), c.value) << c.name;
+        EXPECT_FALSE(LookupName(*c.table, c.refused)) << c.refused;
+    }
+    // Property names appear in messages as written here.
+    EXPECT_STREQ(NameAt(kPropertyIdentifierNames, 5), "active-vt-session");
+    EXPECT_STREQ(NameAt(kPropertyIdentifierNames, 18), "RESERVED-18");
+}
+
 } // namespace
 } // namespace devtplc

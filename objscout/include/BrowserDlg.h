@@ -1,9 +1,8 @@
 // The browser's main window: the device, object and property lists, the
 // type and instance-or-name filters, the value field, the menus and the
 // context menus. It lays out and forwards; the rules are the presenter's.
-// Each control carries its control id as objectName ("1004" the device
-// list, "1005" the objects, "1007" the properties, "1008" the value, ...),
-// each command its command id ("32822" Who is, "32775" Refresh, ...).
+// Each control carries its control id as objectName, each command's action
+// its command id; control_ids.h names them.
 #pragma once
 
 #include <QMainWindow>
@@ -78,6 +77,13 @@ protected:
 
 private:
     void BuildControls();
+    void CreateFields(QWidget* central);
+    // The panes of the lists and of the value field, in their splitters.
+    void BuildPanes(QWidget* central);
+    QWidget* DevicePane(QWidget* central);
+    QWidget* ObjectPane(QWidget* central);
+    QWidget* ValuePane(QWidget* central);
+    void ConnectControls();
     void BuildMenus();
     QMenu* BuildContextMenu(const char* title, std::initializer_list<QAction*> actions);
     QAction* Command(int id, const QString& text, const QKeySequence& keys = {});

@@ -19,8 +19,12 @@
 
 #include "BrowserDlg.h"
 #include "ClientStack.h"
+#include "ControlName.h"
 #include "IoNlControlDlg.h"
+#include "ReportLists.h"
+#include "WhoHasDlg.h"
 #include "WhoIsDlg.h"
+#include "control_ids.h"
 #include "device_client.h"
 #include "network_dialogs.h"
 #include "plx_prompt_doubles.h"
@@ -58,7 +62,8 @@ protected:
             auto* dialog = dynamic_cast<CWhoIsDlg*>(QApplication::activeModalWidget());
             if (dialog == nullptr)
                 return;
-            whoIsGlobal_ = dialog->findChild<QRadioButton*>("1088")->isChecked();
+            whoIsGlobal_ =
+                dialog->findChild<QRadioButton*>(ControlName(ctl::who_is::kGlobal))->isChecked();
             ++whoIsOpened_;
             dialog->accept();
         });
@@ -72,7 +77,7 @@ protected:
         return window;
     }
 
-    QTreeWidget* List(CBrowserDlg& w, const char* id) { return w.findChild<QTreeWidget*>(id); }
+    QTreeWidget* List(CBrowserDlg& w, int id) { return w.findChild<QTreeWidget*>(ControlName(id)); }
 
     // The window, once Who-Is (answered as it opens) has listed the sample;
     // null when it is not listed in time.
@@ -80,13 +85,13 @@ protected:
         AnswerWhoIs();
         auto window = Open();
         const bool listed = plxtest::run_events_until(
-            [&] { return List(*window, "1004")->topLevelItemCount() == 1; }, 20s);
+            [&] { return List(*window, ctl::browser::kDevices)->topLevelItemCount() == 1; }, 20s);
         return listed ? std::move(window) : nullptr;
     }
 
     // Selects the row of the list whose column holds text (the first, or
     // the one whose next column is next); false when there is none.
-    bool Choose(CBrowserDlg& w, const char* id, const QString& text, int column = 0,
+    bool Choose(CBrowserDlg& w, int id, const QString& text, int column = 0,
                 const QString& next = {}) {
         for (QTreeWidgetItem* item : List(w, id)->findItems(text, Qt::MatchExactly, column))
             if (next.isEmpty() || item->text(column + 1) == next) {
@@ -101,7 +106,7 @@ protected:
     QString ReadAgain(CBrowserDlg& w, QTreeWidgetItem* property) {
         property->setSelected(false);
         property->setSelected(true);
-        auto* value = w.findChild<QPlainTextEdit*>("1008");
+        auto* value = w.findChild<QPlainTextEdit*>(ControlName(ctl::browser::kValue));
         plxtest::run_events_until(
             [&] { return !value->toPlainText().isEmpty() && value->toPlainText() != "Reading..."; },
             20s);
@@ -113,7 +118,7 @@ protected:
         ASSERT_TRUE(client_.service.signal(SIGTERM));
         ASSERT_TRUE(client_.service.wait_exit());
     }
-    QString Text(CBrowserDlg& w, const char* id) { return w.findChild<QLabel*>(id)->text(); }
+    QString Text(CBrowserDlg& w, int id) { return w.findChild<QLabel*>(ControlName(id))->text(); }
 
     testing::ScratchFolder folder_;
     systest::Node device_{systest::kServerIp};
@@ -138,46 +143,48 @@ TEST_F(SampleNetwork, BrowsesTheSampleAndReturnsToTheSamePlace) {
     EXPECT_GE(std::chrono::steady_clock::now() - opened, 450ms) << "half a second after start";
     EXPECT_TRUE(whoIsGlobal_);
     ASSERT_TRUE(plxtest::run_events_until(
-        [&] { return List(*window, "1004")->topLevelItemCount() == 1; }, 20s))
+        [&] { return List(*window, ctl::browser::kDevices)->topLevelItemCount() == 1; }, 20s))
         << client_.log();
     // A second Who-Is: the sample answers again and stays listed once.
     window->Presenter().WhoIsFlow();
     plxtest::run_events_until([] { return false; }, 1500ms);
-    ASSERT_EQ(List(*window, "1004")->topLevelItemCount(), 1);
-    EXPECT_EQ(Text(*window, "1025"), "(1)");
-    EXPECT_EQ(List(*window, "1004")->topLevelItem(0)->text(1), "1234");
+    ASSERT_EQ(List(*window, ctl::browser::kDevices)->topLevelItemCount(), 1);
+    EXPECT_EQ(Text(*window, ctl::browser::kDeviceCount), "(1)");
+    EXPECT_EQ(List(*window, ctl::browser::kDevices)->topLevelItem(0)->text(1), "1234");
     EXPECT_TRUE(box_.asked().empty()) << box_.asked().front().text;
 
-    List(*window, "1004")->topLevelItem(0)->setSelected(true);
+    List(*window, ctl::browser::kDevices)->topLevelItem(0)->setSelected(true);
     ASSERT_TRUE(plxtest::run_events_until(
         [&] {
-            return Text(*window, "1026").startsWith("(") &&
-                   List(*window, "1005")->topLevelItemCount() > 0;
+            return Text(*window, ctl::browser::kObjectCount).startsWith("(") &&
+                   List(*window, ctl::browser::kObjects)->topLevelItemCount() > 0;
         },
         60s));
-    const int objects = List(*window, "1005")->topLevelItemCount();
+    const int objects = List(*window, ctl::browser::kObjects)->topLevelItemCount();
     EXPECT_GE(objects, 290);
-    EXPECT_EQ(Text(*window, "1026"), QString("(%1/%1)").arg(objects));
-    EXPECT_TRUE(List(*window, "1005")->findItems("(?)", Qt::MatchExactly).isEmpty())
+    EXPECT_EQ(Text(*window, ctl::browser::kObjectCount), QString("(%1/%1)").arg(objects));
+    EXPECT_TRUE(List(*window, ctl::browser::kObjects)->findItems("(?)", Qt::MatchExactly).isEmpty())
         << "every object has its name";
 
     QTreeWidgetItem* output = nullptr;
     for (QTreeWidgetItem* item :
-         List(*window, "1005")->findItems("analog-output", Qt::MatchExactly, 1))
+         List(*window, ctl::browser::kObjects)->findItems("analog-output", Qt::MatchExactly, 1))
         if (item->text(2) == "1")
             output = item;
     ASSERT_NE(output, nullptr);
     output->setSelected(true);
     ASSERT_TRUE(plxtest::run_events_until(
-        [&] { return List(*window, "1007")->topLevelItemCount() > 0; }, 20s));
-    const auto present = List(*window, "1007")->findItems("present-value", Qt::MatchExactly);
+        [&] { return List(*window, ctl::browser::kProperties)->topLevelItemCount() > 0; }, 20s));
+    const auto present =
+        List(*window, ctl::browser::kProperties)->findItems("present-value", Qt::MatchExactly);
     ASSERT_EQ(present.size(), 1);
     present.front()->setSelected(true);
-    auto* value = window->findChild<QPlainTextEdit*>("1008");
+    auto* value = window->findChild<QPlainTextEdit*>(ControlName(ctl::browser::kValue));
     ASSERT_TRUE(plxtest::run_events_until(
         [&] { return !value->toPlainText().isEmpty() && value->toPlainText() != "Reading..."; },
         20s));
-    EXPECT_EQ(Text(*window, "1013"), "real") << value->toPlainText().toStdString();
+    EXPECT_EQ(Text(*window, ctl::browser::kValueType), "real")
+        << value->toPlainText().toStdString();
     EXPECT_FALSE(value->toPlainText().contains("ReadProperty"));
     window.reset();
 
@@ -221,7 +228,7 @@ TEST_F(SampleNetwork, BrowsesTheSampleAndReturnsToTheSamePlace) {
         },
         60s))
         << window->Presenter().Current().device;
-    EXPECT_EQ(List(*window, "1007")->selectedItems().size(), 1);
+    EXPECT_EQ(List(*window, ctl::browser::kProperties)->selectedItems().size(), 1);
 }
 
 TEST_F(SampleNetwork, WhoHasFindsTheSampleAndIoNlControlShowsThePorts) {
@@ -235,26 +242,27 @@ TEST_F(SampleNetwork, WhoHasFindsTheSampleAndIoNlControlShowsThePorts) {
     QStringList found;
     QString status, ports, networks;
     auto answering = OnModal([&](QDialog& dialog) {
-        if (dialog.objectName() == "20042") {
-            dialog.findChild<QComboBox*>("20112")->setCurrentIndex(PLX_OBJ_ANALOG_OUTPUT);
-            dialog.findChild<QLineEdit*>("20116")->setText("1");
+        if (dialog.objectName() == ControlName(CWhoHasDlg::kTemplate)) {
+            dialog.findChild<QComboBox*>(ControlName(ctl::who_has::kObjectType))
+                ->setCurrentIndex(PLX_OBJ_ANALOG_OUTPUT);
+            dialog.findChild<QLineEdit*>(ControlName(ctl::who_has::kInstance))->setText("1");
             dialog.accept();
-        } else if (dialog.objectName() == "20043") {
-            auto* list = dialog.findChild<QTreeWidget*>("1002");
+        } else if (dialog.objectName() == ControlName(kObjectListTemplate)) {
+            auto* list = dialog.findChild<QTreeWidget*>(ControlName(ctl::report::kList));
             for (int i = 0; i < list->topLevelItemCount(); ++i)
                 found << list->topLevelItem(i)->text(0) + " " + list->topLevelItem(i)->text(1);
-            status = dialog.findChild<QLineEdit*>("1047")->text();
+            status = dialog.findChild<QLineEdit*>(ControlName(ctl::report::kStatus))->text();
             dialog.accept();
-        } else if (dialog.objectName() == "20048") {
-            auto* list = dialog.findChild<QTreeWidget*>("1002");
-            status = dialog.findChild<QLineEdit*>("1047")->text();
+        } else if (dialog.objectName() == ControlName(CIoNlControlDlg::kTemplate)) {
+            auto* list = dialog.findChild<QTreeWidget*>(ControlName(ctl::report::kList));
+            status = dialog.findChild<QLineEdit*>(ControlName(ctl::report::kStatus))->text();
             ports = QString::number(list->topLevelItemCount());
             if (list->topLevelItemCount() > 0)
                 networks = list->topLevelItem(0)->text(1);
             dialog.accept();
         }
     });
-    window->findChild<QAction*>("32812")->trigger();
+    window->findChild<QAction*>(ControlName(ctl::command::kEditWhoHas))->trigger();
     EXPECT_EQ(found, QStringList{"1234 (analog-output,1)"});
     EXPECT_EQ(status, "1 object(s) reported");
 
@@ -290,17 +298,18 @@ TEST_F(SampleNetwork, ReadsOnAfterItsServiceRestarts) {
         return;
     auto window = OpenWithTheSampleListed();
     ASSERT_NE(window, nullptr) << client_.log();
-    List(*window, "1004")->topLevelItem(0)->setSelected(true);
+    List(*window, ctl::browser::kDevices)->topLevelItem(0)->setSelected(true);
     ASSERT_TRUE(plxtest::run_events_until(
-        [&] { return Choose(*window, "1005", "analog-output", 1, "1"); }, 60s));
+        [&] { return Choose(*window, ctl::browser::kObjects, "analog-output", 1, "1"); }, 60s));
     QList<QTreeWidgetItem*> present;
     ASSERT_TRUE(plxtest::run_events_until(
         [&] {
-            present = List(*window, "1007")->findItems("present-value", Qt::MatchExactly);
+            present = List(*window, ctl::browser::kProperties)
+                          ->findItems("present-value", Qt::MatchExactly);
             return !present.isEmpty();
         },
         20s));
-    auto* value = window->findChild<QPlainTextEdit*>("1008");
+    auto* value = window->findChild<QPlainTextEdit*>(ControlName(ctl::browser::kValue));
     const QString shown = ReadAgain(*window, present.front());
     ASSERT_FALSE(shown.contains("ReadProperty")) << shown.toStdString();
 

@@ -15,7 +15,9 @@
 #include <QTreeWidget>
 
 #include "ClientStack.h"
+#include "ControlName.h"
 #include "IoNlControlDlg.h"
+#include "control_ids.h"
 #include "device_client.h"
 #include "network_dialogs.h"
 #include "plx_prompt_doubles.h"
@@ -107,7 +109,9 @@ protected:
         return window_ != nullptr;
     }
 
-    QTreeWidget* Ports(QDialog& dialog) { return dialog.findChild<QTreeWidget*>("1002"); }
+    QTreeWidget* Ports(QDialog& dialog) {
+        return dialog.findChild<QTreeWidget*>(ControlName(ctl::report::kList));
+    }
     QString Cell(QDialog& dialog, int row, int column) {
         QTreeWidget* ports = Ports(dialog);
         return row < ports->topLevelItemCount() ? ports->topLevelItem(row)->text(column) : "";
@@ -137,7 +141,8 @@ TEST_F(RoutingService, ConnectingTheLineShowsTheStatesAndTheNetworksBehindIt) {
     auto dialog = std::make_unique<CIoNlControlDlg>(channel_, box_);
     dialog->show();
     ASSERT_TRUE(box_.asked().empty()) << box_.asked().front().text << "\n" << Logs();
-    EXPECT_EQ(dialog->findChild<QLineEdit*>("1047")->text(), "2 port(s) reported");
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(ControlName(ctl::report::kStatus))->text(),
+              "2 port(s) reported");
     ASSERT_EQ(Ports(*dialog)->topLevelItemCount(), 2);
     EXPECT_EQ(Cell(*dialog, 0, 0), "1");
     EXPECT_EQ(Cell(*dialog, 0, 1), "1 ");
@@ -156,7 +161,7 @@ TEST_F(RoutingService, ConnectingTheLineShowsTheStatesAndTheNetworksBehindIt) {
             input.accept();
     });
     Ports(*dialog)->setCurrentItem(Ports(*dialog)->topLevelItem(1));
-    dialog->findChild<QPushButton*>("1059")->click();
+    dialog->findChild<QPushButton*>(ControlName(ctl::report::kConnect))->click();
     timeout.reset();
     ASSERT_EQ(box_.asked().size(), 1u);
     EXPECT_EQ(box_.asked()[0].text, "Do you want to connect port 2?");
@@ -182,7 +187,8 @@ TEST_F(RoutingService, ConnectingTheLineShowsTheStatesAndTheNetworksBehindIt) {
         20s))
         << Logs();
     CIoNlControlDlg again(channel_, box_);
-    EXPECT_EQ(again.findChild<QLineEdit*>("1047")->text(), "2 port(s) reported");
+    EXPECT_EQ(again.findChild<QLineEdit*>(ControlName(ctl::report::kStatus))->text(),
+              "2 port(s) reported");
     EXPECT_EQ(Cell(again, 0, 1), "1 ");
     EXPECT_EQ(Cell(again, 1, 1), "5 7 ");
     Picture(again, "io_nl_control_router");

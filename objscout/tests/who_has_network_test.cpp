@@ -23,6 +23,10 @@
 
 #include "BrowserDlg.h"
 #include "ClientStack.h"
+#include "ControlName.h"
+#include "ReportLists.h"
+#include "WhoHasDlg.h"
+#include "control_ids.h"
 #include "device_client.h"
 #include "network_dialogs.h"
 #include "plx_prompt_doubles.h"
@@ -148,22 +152,24 @@ protected:
                          const std::function<bool(QTreeWidget&)>& during) {
         ObjectList shown;
         auto answering = OnModal([&](QDialog& dialog) {
-            if (dialog.objectName() == "20042") {
-                dialog.findChild<QRadioButton*>("1049")->setChecked(true);
-                dialog.findChild<QLineEdit*>("1050")->setText(name);
+            if (dialog.objectName() == ControlName(CWhoHasDlg::kTemplate)) {
+                dialog.findChild<QRadioButton*>(ControlName(ctl::who_has::kByName))
+                    ->setChecked(true);
+                dialog.findChild<QLineEdit*>(ControlName(ctl::who_has::kName))->setText(name);
                 asked();
                 dialog.accept();
-            } else if (dialog.objectName() == "20043") {
-                auto* list = dialog.findChild<QTreeWidget*>("1002");
+            } else if (dialog.objectName() == ControlName(kObjectListTemplate)) {
+                auto* list = dialog.findChild<QTreeWidget*>(ControlName(ctl::report::kList));
                 if (shown.opened++ == 0) {
                     shown.rows = Rows(*list);
-                    shown.status = dialog.findChild<QLineEdit*>("1047")->text();
+                    shown.status =
+                        dialog.findChild<QLineEdit*>(ControlName(ctl::report::kStatus))->text();
                 }
                 if (during(*list))
                     dialog.reject();
             }
         });
-        window_->findChild<QAction*>("32812")->trigger();
+        window_->findChild<QAction*>(ControlName(ctl::command::kEditWhoHas))->trigger();
         return shown;
     }
 

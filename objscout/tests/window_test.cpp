@@ -24,6 +24,7 @@
 
 #include "BrowserDlg.h"
 #include "BrowserTimeSyncDlg.h"
+#include "ControlName.h"
 #include "DialogRules.h"
 #include "EnrollmentFilterDlg.h"
 #include "IAmHook.h"
@@ -32,8 +33,10 @@
 #include "PropertiesSelectionDlg.h"
 #include "ReadObjectListsDlg.h"
 #include "ReportListDlg.h"
+#include "ReportLists.h"
 #include "WhoHasDlg.h"
 #include "WhoIsDlg.h"
+#include "control_ids.h"
 #include "fake_browser_stack.h"
 #include "plx_packed.h"
 #include "plx_prompt_doubles.h"
@@ -88,26 +91,34 @@ protected:
 
 TEST_F(Window, ControlsCommandsAndKeys) {
     auto window = Open();
-    for (const char* id : {"1004", "1005", "1006", "1007", "1008", "1013", "1025", "1026", "1027",
-                           "1094", "1095", "1016", "1140", "1141"})
-        EXPECT_NE(window->findChild<QWidget*>(id), nullptr) << id;
+    using namespace ctl::browser;
+    for (int id : {kDevices, kObjects, kTypeFilter, kProperties, kValue, kValueType, kDeviceCount,
+                   kObjectCount, kPropertyCount, kPropertiesLabel, kInstanceFilter, kValueLabel,
+                   kColumns, kRows})
+        EXPECT_NE(window->findChild<QWidget*>(ControlName(id)), nullptr) << id;
     struct Key {
-        const char* id;
+        int id;
         QKeySequence keys;
     };
     for (const Key& k :
-         {Key{"32822", Qt::Key_F4}, Key{"32775", Qt::Key_F5}, Key{"32812", Qt::Key_F3},
-          Key{"32801", Qt::ALT | Qt::Key_1}, Key{"32809", Qt::ALT | Qt::Key_9},
-          Key{"32772", Qt::Key_F6}, Key{"32811", Qt::Key_F7}, Key{"32810", Qt::Key_F8}}) {
-        auto* action = window->findChild<QAction*>(k.id);
+         {Key{ctl::command::kEditWhoIs, Qt::Key_F4}, Key{ctl::command::kViewRefresh, Qt::Key_F5},
+          Key{ctl::command::kEditWhoHas, Qt::Key_F3},
+          Key{ctl::command::kGoToFirst, Qt::ALT | Qt::Key_1},
+          Key{ctl::command::kGoToFirst + 8, Qt::ALT | Qt::Key_9},
+          Key{ctl::command::kDeviceTimeSync, Qt::Key_F6},
+          Key{ctl::command::kDeviceAlarmSummary, Qt::Key_F7},
+          Key{ctl::command::kDeviceEnrollmentSummary, Qt::Key_F8}}) {
+        auto* action = window->findChild<QAction*>(ControlName(k.id));
         ASSERT_NE(action, nullptr) << k.id;
         EXPECT_EQ(action->shortcut(), k.keys) << k.id;
     }
-    EXPECT_TRUE(window->findChild<QAction*>("32812")->shortcuts().contains(
-        QKeySequence(Qt::CTRL | Qt::Key_F)));
-    EXPECT_EQ(window->findChild<QAction*>("32801")->text(), "&1 - (?,?,?,?)\tAlt+1");
+    EXPECT_TRUE(window->findChild<QAction*>(ControlName(ctl::command::kEditWhoHas))
+                    ->shortcuts()
+                    .contains(QKeySequence(Qt::CTRL | Qt::Key_F)));
+    EXPECT_EQ(window->findChild<QAction*>(ControlName(ctl::command::kGoToFirst))->text(),
+              "&1 - (?,?,?,?)\tAlt+1");
     EXPECT_EQ(window->windowTitle(), "BACnet browser");
-    EXPECT_EQ(window->findChild<QComboBox*>("1006")->count(), 25);
+    EXPECT_EQ(window->findChild<QComboBox*>(ControlName(ctl::browser::kTypeFilter))->count(), 25);
     EXPECT_EQ(stack.Count("ClientInit"), 1u);
 }
 
@@ -117,24 +128,25 @@ TEST_F(Window, BrowsesADeviceAndShowsTheValue) {
     address.MACLength = 6;
     window->DeviceFound(std::make_unique<CBrowserDevice>(1234, address));
     RunTimers(*window);
-    auto* devices = window->findChild<QTreeWidget*>("1004");
+    auto* devices = window->findChild<QTreeWidget*>(ControlName(ctl::browser::kDevices));
     ASSERT_EQ(devices->topLevelItemCount(), 1);
-    EXPECT_EQ(window->findChild<QLabel*>("1025")->text(), "(1)");
+    EXPECT_EQ(window->findChild<QLabel*>(ControlName(ctl::browser::kDeviceCount))->text(), "(1)");
     devices->topLevelItem(0)->setSelected(true);
     RunTimers(*window);
-    auto* objects = window->findChild<QTreeWidget*>("1005");
+    auto* objects = window->findChild<QTreeWidget*>(ControlName(ctl::browser::kObjects));
     ASSERT_EQ(objects->topLevelItemCount(), 3);
-    EXPECT_EQ(window->findChild<QLabel*>("1026")->text(), "(3/3)");
+    EXPECT_EQ(window->findChild<QLabel*>(ControlName(ctl::browser::kObjectCount))->text(), "(3/3)");
     QTreeWidgetItem* valve = objects->findItems("analog-output", Qt::MatchExactly, 1).front();
     EXPECT_EQ(valve->data(1, Qt::UserRole).toUInt(), (1u << 10) | PLX_OBJ_ANALOG_OUTPUT);
     valve->setSelected(true);
     RunTimers(*window);
-    auto* properties = window->findChild<QTreeWidget*>("1007");
+    auto* properties = window->findChild<QTreeWidget*>(ControlName(ctl::browser::kProperties));
     ASSERT_GT(properties->topLevelItemCount(), 0);
     properties->findItems("present-value", Qt::MatchExactly).front()->setSelected(true);
     RunTimers(*window);
-    EXPECT_EQ(window->findChild<QPlainTextEdit*>("1008")->toPlainText(), "55.5");
-    EXPECT_EQ(window->findChild<QLabel*>("1013")->text(), "real");
+    EXPECT_EQ(window->findChild<QPlainTextEdit*>(ControlName(ctl::browser::kValue))->toPlainText(),
+              "55.5");
+    EXPECT_EQ(window->findChild<QLabel*>(ControlName(ctl::browser::kValueType))->text(), "real");
     window->resize(760, 520);
     Picture(*window, "main_window");
 
@@ -178,11 +190,11 @@ TEST_F(Window, ListsSortNumbersInNamesByValue) {
             texts << list->topLevelItem(i)->text(at);
         return texts;
     };
-    auto* devices = window->findChild<QTreeWidget*>("1004");
+    auto* devices = window->findChild<QTreeWidget*>(ControlName(ctl::browser::kDevices));
     EXPECT_EQ(column(devices, 0), (QStringList{"Plant 3", "Plant 12", "Plant 100"}));
     devices->topLevelItem(1)->setSelected(true);
     RunTimers(*window);
-    auto* objects = window->findChild<QTreeWidget*>("1005");
+    auto* objects = window->findChild<QTreeWidget*>(ControlName(ctl::browser::kObjects));
     EXPECT_EQ(column(objects, 0),
               (QStringList{"Heating valve", "Zone 1", "Zone 2", "Zone 10", "Zone 11"}));
     objects->sortByColumn(2, Qt::AscendingOrder);
@@ -198,13 +210,15 @@ TEST_F(Window, SetToNullIsOfferedWhereAPriorityArrayIs) {
     auto window = Open();
     window->DeviceFound(std::make_unique<CBrowserDevice>(1234, PELORIX_ADDRESS{}));
     RunTimers(*window);
-    auto* setNull = window->findChild<QAction*>("32815");
+    auto* setNull = window->findChild<QAction*>(ControlName(ctl::command::kPropertySetNull));
     ASSERT_NE(setNull, nullptr);
     EXPECT_FALSE(setNull->isEnabled()) << "nothing selected";
-    window->findChild<QTreeWidget*>("1004")->topLevelItem(0)->setSelected(true);
+    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kDevices))
+        ->topLevelItem(0)
+        ->setSelected(true);
     RunTimers(*window);
-    auto* objects = window->findChild<QTreeWidget*>("1005");
-    auto* properties = window->findChild<QTreeWidget*>("1007");
+    auto* objects = window->findChild<QTreeWidget*>(ControlName(ctl::browser::kObjects));
+    auto* properties = window->findChild<QTreeWidget*>(ControlName(ctl::browser::kProperties));
     // As a click does: the one row chosen, the one before left.
     const auto choose = [&](const char* type, const char* property) {
         objects->setCurrentItem(objects->findItems(type, Qt::MatchExactly, 1).front());
@@ -238,8 +252,8 @@ TEST_F(Window, PanesGrowWithTheWindowAndTheirBarsAreKept) {
     auto window = Open();
     window->show();
     QApplication::processEvents();
-    auto* value = window->findChild<QPlainTextEdit*>("1008");
-    auto* lists = window->findChild<QTreeWidget*>("1005");
+    auto* value = window->findChild<QPlainTextEdit*>(ControlName(ctl::browser::kValue));
+    auto* lists = window->findChild<QTreeWidget*>(ControlName(ctl::browser::kObjects));
     const int valueAtStart = value->height();
     const int listsAtStart = lists->height();
     window->resize(window->width() + 400, window->height() + 400);
@@ -247,8 +261,8 @@ TEST_F(Window, PanesGrowWithTheWindowAndTheirBarsAreKept) {
     EXPECT_GE(value->height(), valueAtStart + 80) << valueAtStart << " -> " << value->height();
     EXPECT_GE(lists->height(), listsAtStart + 200) << listsAtStart << " -> " << lists->height();
 
-    auto* rows = window->findChild<QSplitter*>("1141");
-    auto* columns = window->findChild<QSplitter*>("1140");
+    auto* rows = window->findChild<QSplitter*>(ControlName(ctl::browser::kRows));
+    auto* columns = window->findChild<QSplitter*>(ControlName(ctl::browser::kColumns));
     rows->setSizes({300, 400});
     columns->setSizes({200, 600});
     QApplication::processEvents();
@@ -267,8 +281,9 @@ TEST_F(Window, PanesGrowWithTheWindowAndTheirBarsAreKept) {
     window = Open();
     window->show();
     QApplication::processEvents();
-    EXPECT_EQ(window->findChild<QSplitter*>("1141")->sizes(), rowSizes);
-    EXPECT_EQ(window->findChild<QSplitter*>("1140")->sizes(), columnSizes);
+    EXPECT_EQ(window->findChild<QSplitter*>(ControlName(ctl::browser::kRows))->sizes(), rowSizes);
+    EXPECT_EQ(window->findChild<QSplitter*>(ControlName(ctl::browser::kColumns))->sizes(),
+              columnSizes);
 }
 
 // The value pane with a priority array: its slots numbered 1 to 16, the
@@ -285,19 +300,22 @@ TEST_F(Window, PriorityArrayPicture) {
     auto window = Open();
     window->DeviceFound(std::make_unique<CBrowserDevice>(1234, PELORIX_ADDRESS{}));
     RunTimers(*window);
-    window->findChild<QTreeWidget*>("1004")->topLevelItem(0)->setSelected(true);
+    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kDevices))
+        ->topLevelItem(0)
+        ->setSelected(true);
     RunTimers(*window);
-    window->findChild<QTreeWidget*>("1005")
+    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kObjects))
         ->findItems("analog-output", Qt::MatchExactly, 1)
         .front()
         ->setSelected(true);
     RunTimers(*window);
-    window->findChild<QTreeWidget*>("1007")
+    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kProperties))
         ->findItems("priority-array", Qt::MatchExactly)
         .front()
         ->setSelected(true);
     RunTimers(*window);
-    const QString text = window->findChild<QPlainTextEdit*>("1008")->toPlainText();
+    const QString text =
+        window->findChild<QPlainTextEdit*>(ControlName(ctl::browser::kValue))->toPlainText();
     EXPECT_TRUE(text.contains("\t8: 42.5,\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\t16: NULL\n}")) << text.toStdString();
     window->resize(760, 720);
@@ -387,15 +405,17 @@ TEST_F(Window, IHaveAnswersWhileTheObjectListIsOpenDoNotChangeIt) {
             auto* dialog = qobject_cast<QDialog*>(&modal);
             if (modal.objectName() == QString::number(CWhoIsDlg::kTemplate))
                 dialog->reject();
-            if (modal.objectName() == "20042") {
-                modal.findChild<QRadioButton*>("1049")->setChecked(true);
-                modal.findChild<QLineEdit*>("1050")->setText("Supply valve");
+            if (modal.objectName() == ControlName(CWhoHasDlg::kTemplate)) {
+                modal.findChild<QRadioButton*>(ControlName(ctl::who_has::kByName))
+                    ->setChecked(true);
+                modal.findChild<QLineEdit*>(ControlName(ctl::who_has::kName))
+                    ->setText("Supply valve");
                 dialog->accept();
-            } else if (modal.objectName() == "20043") {
-                auto* list = modal.findChild<QTreeWidget*>("1002");
+            } else if (modal.objectName() == ControlName(kObjectListTemplate)) {
+                auto* list = modal.findChild<QTreeWidget*>(ControlName(ctl::report::kList));
                 if (ticks++ == 0) {
                     shownRows = list->topLevelItemCount();
-                    status = modal.findChild<QLineEdit*>("1047")->text();
+                    status = modal.findChild<QLineEdit*>(ControlName(ctl::report::kStatus))->text();
                     Picture(modal, "object_list");
                 } else if (ticks > 10) {
                     rowsLater = list->topLevelItemCount();
@@ -404,7 +424,7 @@ TEST_F(Window, IHaveAnswersWhileTheObjectListIsOpenDoNotChangeIt) {
             }
         },
         std::chrono::seconds(15));
-    window->findChild<QAction*>("32812")->trigger();
+    window->findChild<QAction*>(ControlName(ctl::command::kEditWhoHas))->trigger();
     stop = true;
     if (devices.joinable())
         devices.join();
@@ -420,15 +440,15 @@ TEST(Dialogs, WhoHasKinds) {
     CWhoHasDlg dialog(WhoHasChoice{0, PLX_OBJ_ANALOG_INPUT, 12, ""});
     Picture(dialog, "who_has");
     EXPECT_EQ(dialog.windowTitle(), "Who has");
-    EXPECT_FALSE(dialog.findChild<QLineEdit*>("1050")->isEnabled());
-    EXPECT_TRUE(dialog.findChild<QComboBox*>("20112")->isEnabled());
-    EXPECT_EQ(dialog.findChild<QComboBox*>("20112")->count(), 25);
+    EXPECT_FALSE(dialog.findChild<QLineEdit*>(ControlName(ctl::who_has::kName))->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QComboBox*>(ControlName(ctl::who_has::kObjectType))->isEnabled());
+    EXPECT_EQ(dialog.findChild<QComboBox*>(ControlName(ctl::who_has::kObjectType))->count(), 25);
     EXPECT_EQ(dialog.Choice().objectType, uint32_t{PLX_OBJ_ANALOG_INPUT});
     EXPECT_EQ(dialog.Choice().objectInstance, 12u);
-    dialog.findChild<QRadioButton*>("1049")->setChecked(true);
-    EXPECT_TRUE(dialog.findChild<QLineEdit*>("1050")->isEnabled());
-    EXPECT_FALSE(dialog.findChild<QLineEdit*>("20116")->isEnabled());
-    dialog.findChild<QLineEdit*>("1050")->setText("Pump 1");
+    dialog.findChild<QRadioButton*>(ControlName(ctl::who_has::kByName))->setChecked(true);
+    EXPECT_TRUE(dialog.findChild<QLineEdit*>(ControlName(ctl::who_has::kName))->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QLineEdit*>(ControlName(ctl::who_has::kInstance))->isEnabled());
+    dialog.findChild<QLineEdit*>(ControlName(ctl::who_has::kName))->setText("Pump 1");
     EXPECT_EQ(dialog.Choice().kind, 1);
     EXPECT_EQ(dialog.Choice().name, "Pump 1");
 }
@@ -440,7 +460,7 @@ TEST(Dialogs, SummaryListsAndTheirSelection) {
     CAlarmSummaryDlg alarms(AlarmSummaryList({alarm, alarm}));
     Picture(alarms, "alarm_summary");
     EXPECT_EQ(alarms.windowTitle(), "Alarm summary");
-    EXPECT_EQ(alarms.objectName(), "20041");
+    EXPECT_EQ(alarms.objectName(), ControlName(kAlarmSummaryTemplate));
     EXPECT_FALSE(alarms.SelectedRow());
     alarms.List()->setCurrentItem(alarms.List()->topLevelItem(1));
     EXPECT_EQ(alarms.SelectedRow(), 1u);
@@ -452,7 +472,8 @@ TEST(Dialogs, SummaryListsAndTheirSelection) {
     enrollment.NotClass = 4194303;
     CEnrollmentSummaryDlg enrollments(EnrollmentSummaryList({enrollment}));
     Picture(enrollments, "enrollment_summary");
-    EXPECT_EQ(enrollments.findChild<QLineEdit*>("1047")->text(), "1 enrollment(s) reported");
+    EXPECT_EQ(enrollments.findChild<QLineEdit*>(ControlName(ctl::report::kStatus))->text(),
+              "1 enrollment(s) reported");
     EXPECT_EQ(enrollments.List()->topLevelItem(0)->textAlignment(3) & Qt::AlignRight,
               Qt::AlignRight);
 }
@@ -465,19 +486,21 @@ TEST(Dialogs, EnrollmentFilterRebuildsTheMaskFromItsChecks) {
     CEnrollmentFilterDlg dialog(start);
     Picture(dialog, "enrollment_filter");
     EXPECT_EQ(dialog.windowTitle(), "Enrollment summary filter");
-    EXPECT_TRUE(dialog.findChild<QSpinBox*>("1009")->isEnabled());
-    EXPECT_FALSE(dialog.findChild<QComboBox*>("1037")->isEnabled());
-    dialog.findChild<QCheckBox*>("1039")->setChecked(false);
-    dialog.findChild<QCheckBox*>("1038")->setChecked(true);
-    dialog.findChild<QComboBox*>("1037")->setCurrentIndex(2);
+    EXPECT_TRUE(
+        dialog.findChild<QSpinBox*>(ControlName(ctl::enrollment::kMinPriority))->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QComboBox*>(ControlName(ctl::enrollment::kType))->isEnabled());
+    dialog.findChild<QCheckBox*>(ControlName(ctl::enrollment::kPriorityOn))->setChecked(false);
+    dialog.findChild<QCheckBox*>(ControlName(ctl::enrollment::kTypeOn))->setChecked(true);
+    dialog.findChild<QComboBox*>(ControlName(ctl::enrollment::kType))->setCurrentIndex(2);
     const PELORIX_ENRL_FILTER filter = dialog.Filter();
     EXPECT_EQ(plxtest::copy(filter.Mask), 0x04u);
     EXPECT_EQ(plxtest::copy(filter.EventType), 2u);
     EXPECT_EQ(plxtest::copy(filter.MinPriority), 3) << "the values stay, only the mask changes";
 
     CEnrollmentFilterDlg again(filter);
-    EXPECT_TRUE(again.findChild<QCheckBox*>("1038")->isChecked());
-    EXPECT_EQ(again.findChild<QComboBox*>("1037")->currentText(), "change of value");
+    EXPECT_TRUE(again.findChild<QCheckBox*>(ControlName(ctl::enrollment::kTypeOn))->isChecked());
+    EXPECT_EQ(again.findChild<QComboBox*>(ControlName(ctl::enrollment::kType))->currentText(),
+              "change of value");
 }
 
 TEST(Dialogs, TimeSyncShowsTheClockAndTheUtcChoice) {
@@ -485,12 +508,15 @@ TEST(Dialogs, TimeSyncShowsTheClockAndTheUtcChoice) {
     CBrowserTimeSyncDlg dialog(false, [at] { return at; });
     Picture(dialog, "time_sync");
     EXPECT_EQ(dialog.windowTitle(), "Time synchronization");
-    const QString local = dialog.findChild<QPlainTextEdit*>("1051")->toPlainText();
+    const QString local =
+        dialog.findChild<QPlainTextEdit*>(ControlName(ctl::time_sync::kClock))->toPlainText();
     EXPECT_EQ(local.toStdString(),
               QString::fromStdString(ClockText(at, false)).replace("\r\n", "\n").toStdString());
-    dialog.findChild<QCheckBox*>("1053")->click();
+    dialog.findChild<QCheckBox*>(ControlName(ctl::time_sync::kUtc))->click();
     EXPECT_TRUE(dialog.Utc());
-    EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("1051")->toPlainText().toStdString(),
+    EXPECT_EQ(dialog.findChild<QPlainTextEdit*>(ControlName(ctl::time_sync::kClock))
+                  ->toPlainText()
+                  .toStdString(),
               QString::fromStdString(ClockText(at, true)).replace("\r\n", "\n").toStdString());
 }
 
@@ -525,17 +551,18 @@ TEST(Dialogs, IoNlControlListsThePortsAndEnablesConnectOnASelection) {
     } channel;
     plxprompt::ScriptedMessageBox box;
     CIoNlControlDlg dialog(channel, box);
-    auto* list = dialog.findChild<QTreeWidget*>("1002");
+    auto* list = dialog.findChild<QTreeWidget*>(ControlName(ctl::report::kList));
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(1)->text(1), "5 7 ");
-    EXPECT_EQ(dialog.findChild<QLineEdit*>("1047")->text(), "2 port(s) reported");
-    EXPECT_FALSE(dialog.findChild<QPushButton*>("1059")->isEnabled());
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(ControlName(ctl::report::kStatus))->text(),
+              "2 port(s) reported");
+    EXPECT_FALSE(dialog.findChild<QPushButton*>(ControlName(ctl::report::kConnect))->isEnabled());
     dialog.Refresh();
     EXPECT_EQ(list->topLevelItem(0)->text(2), "Permanent");
     EXPECT_EQ(list->topLevelItem(1)->text(2), "Connected");
     list->setCurrentItem(list->topLevelItem(0));
-    EXPECT_TRUE(dialog.findChild<QPushButton*>("1059")->isEnabled());
-    EXPECT_TRUE(dialog.findChild<QPushButton*>("1060")->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>(ControlName(ctl::report::kConnect))->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>(ControlName(ctl::report::kDisconnect))->isEnabled());
     Picture(dialog, "io_nl_control");
 
     // Connect: the question, then the browser's time-out input.
@@ -548,14 +575,14 @@ TEST(Dialogs, IoNlControlListsThePortsAndEnablesConnectOnASelection) {
             template_ = modal.objectName();
             label = modal.findChild<QLabel*>("1031")->text();
             unit = modal.findChild<QLabel*>("1032")->text();
-            auto* edit = modal.findChild<QLineEdit*>("1009");
+            auto* edit = modal.findChild<QLineEdit*>(ControlName(ctl::report::kNetworkEdit));
             shown = edit->text();
-            EXPECT_NE(modal.findChild<QWidget*>("1101"), nullptr);
+            EXPECT_NE(modal.findChild<QWidget*>(ControlName(ctl::report::kNetworkSpin)), nullptr);
             Picture(modal, "connect_timeout");
             qobject_cast<QDialog*>(&modal)->accept();
         },
         std::chrono::seconds(15));
-    dialog.findChild<QPushButton*>("1059")->click();
+    dialog.findChild<QPushButton*>(ControlName(ctl::report::kConnect))->click();
     EXPECT_EQ(box.asked().back().text, "Do you want to connect port 1?");
     EXPECT_EQ(template_, "139");
     EXPECT_EQ(label, "Timeout");
@@ -577,15 +604,15 @@ TEST(Dialogs, PropertiesSelectionOffersTheTypesPropertiesAndNeedsATick) {
     QTreeWidget* list = dialog.List();
     ASSERT_EQ(list->topLevelItemCount(), 2) << "9999 is not offered";
     EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
-    EXPECT_FALSE(dialog.findChild<QSpinBox*>("1057")->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QSpinBox*>(ControlName(ctl::reading::kGroup))->isEnabled());
     dialog.accept();
     ASSERT_EQ(box.asked().size(), 1u);
     EXPECT_EQ(box.asked()[0].text, "No property selected");
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     list->topLevelItem(1)->setCheckState(0, Qt::Checked);
     list->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    dialog.findChild<QCheckBox*>("1056")->setChecked(true);
-    dialog.findChild<QSpinBox*>("1057")->setValue(12);
+    dialog.findChild<QCheckBox*>(ControlName(ctl::reading::kMultiple))->setChecked(true);
+    dialog.findChild<QSpinBox*>(ControlName(ctl::reading::kGroup))->setValue(12);
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(selection.ticked,
@@ -596,11 +623,11 @@ TEST(Dialogs, PropertiesSelectionOffersTheTypesPropertiesAndNeedsATick) {
 
 TEST(Dialogs, WhoIsChoices) {
     CWhoIsDlg dialog(WhoIsChoice{0, 0});
-    EXPECT_FALSE(dialog.findChild<QSpinBox*>("1091")->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QSpinBox*>(ControlName(ctl::who_is::kNetwork))->isEnabled());
     Picture(dialog, "who_is");
-    dialog.findChild<QRadioButton*>("1090")->setChecked(true);
-    EXPECT_TRUE(dialog.findChild<QSpinBox*>("1091")->isEnabled());
-    dialog.findChild<QSpinBox*>("1091")->setValue(5);
+    dialog.findChild<QRadioButton*>(ControlName(ctl::who_is::kRemote))->setChecked(true);
+    EXPECT_TRUE(dialog.findChild<QSpinBox*>(ControlName(ctl::who_is::kNetwork))->isEnabled());
+    dialog.findChild<QSpinBox*>(ControlName(ctl::who_is::kNetwork))->setValue(5);
     EXPECT_EQ(dialog.Choice().choice, 2);
     EXPECT_EQ(dialog.Choice().network, 5);
     EXPECT_EQ(dialog.windowTitle(), "Who is");
@@ -610,7 +637,7 @@ TEST(Dialogs, ReadObjectListsRefusesGroupSizesOutOfRange) {
     plxprompt::ScriptedMessageBox box;
     CReadObjectListsDlg dialog(ObjectListOptions{true, true, 10}, box);
     Picture(dialog, "read_object_lists");
-    auto* group = dialog.findChild<QSpinBox*>("1057");
+    auto* group = dialog.findChild<QSpinBox*>(ControlName(ctl::reading::kGroup));
     for (int refused : {1, 101}) {
         group->setValue(refused);
         dialog.accept();
@@ -622,10 +649,10 @@ TEST(Dialogs, ReadObjectListsRefusesGroupSizesOutOfRange) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Options().groupSize, 100u);
 
-    dialog.findChild<QCheckBox*>("1056")->setChecked(false);
+    dialog.findChild<QCheckBox*>(ControlName(ctl::reading::kMultiple))->setChecked(false);
     EXPECT_FALSE(group->isEnabled());
-    dialog.findChild<QCheckBox*>("1055")->setChecked(false);
-    EXPECT_FALSE(dialog.findChild<QCheckBox*>("1056")->isEnabled());
+    dialog.findChild<QCheckBox*>(ControlName(ctl::reading::kObjectNames))->setChecked(false);
+    EXPECT_FALSE(dialog.findChild<QCheckBox*>(ControlName(ctl::reading::kMultiple))->isEnabled());
 }
 
 TEST(Dialogs, AboutShowsTheVersionRecordOfTheProgram) {
@@ -637,10 +664,11 @@ TEST(Dialogs, AboutShowsTheVersionRecordOfTheProgram) {
     EXPECT_EQ(ProgramAboutText("/nonexistent"), "\r\nVersion \r\n\r\n");
     CProgramAboutDlg dialog(text, kAboutTemplate, kAboutText);
     EXPECT_EQ(dialog.windowTitle(), "About");
-    EXPECT_EQ(dialog.objectName(), "136");
-    ASSERT_NE(dialog.findChild<QPlainTextEdit*>("2001"), nullptr);
-    EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("2001")->toPlainText().toStdString(),
-              QString::fromStdString(text).replace("\r\n", "\n").toStdString());
+    EXPECT_EQ(dialog.objectName(), ControlName(kAboutTemplate));
+    ASSERT_NE(dialog.findChild<QPlainTextEdit*>(ControlName(kAboutText)), nullptr);
+    EXPECT_EQ(
+        dialog.findChild<QPlainTextEdit*>(ControlName(kAboutText))->toPlainText().toStdString(),
+        QString::fromStdString(text).replace("\r\n", "\n").toStdString());
     Picture(dialog, "about");
 }
 

@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <fstream>
 
+#include "ControlName.h"
 #include "ServerDlg.h"
 #include "device_client.h"
 #include "osa.h"
 #include "plx_process.h"
 #include "plx_prompt_doubles.h"
 #include "qt_offscreen.h"
+#include "server_dlg_ids.h"
 
 namespace pcnode {
 namespace {
@@ -65,8 +67,8 @@ protected:
     std::optional<Bytes> Read(uint32_t property) {
         return client_.read(kDevice, instance_, property);
     }
-    void Click(const char* id) { window_->findChild<QPushButton*>(id)->click(); }
-    QString Text(const char* id) { return window_->findChild<QLineEdit*>(id)->text(); }
+    void Click(int id) { window_->findChild<QPushButton*>(ControlName(id))->click(); }
+    QString Text(int id) { return window_->findChild<QLineEdit*>(ControlName(id))->text(); }
 
     plxtest::TempDir dir_;
     DeviceClient client_;
@@ -92,7 +94,7 @@ TEST_F(OwnDevice, AnnouncesItselfAndAnswersWithItsIdentity) {
     EXPECT_EQ(Read(kProtocolServicesSupported),
               (Bytes{0x85, 0x06, 0x00, 0x00, 0x0B, 0x80, 0x30, 0x60}));
     EXPECT_EQ(Read(kVendorIdentifier), (Bytes{0x22, 0xFF, 0xFF}));
-    EXPECT_EQ(Text("1007"), "Server started");
+    EXPECT_EQ(Text(ctl::kStatus), "Server started");
     // Closing the window leaves the device serving.
     window_->ShowToFront();
     window_->close();
@@ -108,8 +110,8 @@ TEST_F(OwnDevice, TheIntFileSetsTheApduPropertiesAtTheNextStart) {
     const auto timeout = Read(kApduTimeout);
     ASSERT_TRUE(segmentTimeout && maxLength && timeout);
     std::ofstream(dir_.file("xdibcn01.int")) << "APDU_TIMEOUT 5000\napdu_num_retries 2\n";
-    Click("1001");
-    Click("1000");
+    Click(ctl::kStop);
+    Click(ctl::kStart);
     ASSERT_TRUE(presenter_->Running());
     EXPECT_EQ(Read(kApduTimeout), (Bytes{0x22, 0x13, 0x88}));
     EXPECT_EQ(Read(kApduRetries), (Bytes{0x21, 0x02}));
@@ -118,8 +120,8 @@ TEST_F(OwnDevice, TheIntFileSetsTheApduPropertiesAtTheNextStart) {
     // Without a number the key gives 0, which the library refuses as an
     // APDU time-out: the device keeps the library's own.
     std::ofstream(dir_.file("xdibcn01.int")) << "APDU_TIMEOUT\n";
-    Click("1001");
-    Click("1000");
+    Click(ctl::kStop);
+    Click(ctl::kStart);
     ASSERT_TRUE(presenter_->Running());
     EXPECT_EQ(Read(kApduTimeout), timeout);
 }
@@ -127,15 +129,15 @@ TEST_F(OwnDevice, TheIntFileSetsTheApduPropertiesAtTheNextStart) {
 TEST_F(OwnDevice, StopSilencesTheDeviceAndStartBringsItBackWithTheNewName) {
     RUN_INSIDE_NAMESPACE();
     Open();
-    Click("1001");
-    EXPECT_EQ(Text("1007"), "Server stopped");
+    Click(ctl::kStop);
+    EXPECT_EQ(Text(ctl::kStatus), "Server stopped");
     EXPECT_FALSE(Read(kPropObjectName));
     const std::string name(40, 'N');
-    window_->findChild<QLineEdit*>("1008")->setText(QString::fromStdString(name));
-    window_->findChild<QLineEdit*>("1009")->setText("4194303");
+    window_->findChild<QLineEdit*>(ControlName(ctl::kName))->setText(QString::fromStdString(name));
+    window_->findChild<QLineEdit*>(ControlName(ctl::kInstance))->setText("4194303");
     instance_ = 4194303;
-    Click("1000");
-    EXPECT_EQ(Text("1007"), "Server started");
+    Click(ctl::kStart);
+    EXPECT_EQ(Text(ctl::kStatus), "Server started");
     EXPECT_EQ(Read(kPropObjectName), pcnode::Text(name));
     EXPECT_EQ(Read(kObjectIdentifier), DeviceId(4194303));
 }
@@ -144,7 +146,7 @@ TEST_F(OwnDevice, ShutdownWithYesEndsTheDeviceAndWritesTheSettings) {
     RUN_INSIDE_NAMESPACE();
     Open();
     box_.Script({plxprompt::Answer::Yes});
-    Click("1002");
+    Click(ctl::kShutdown);
     EXPECT_FALSE(presenter_->Running());
     EXPECT_FALSE(Read(kPropObjectName));
     const std::string saved = plxtest::slurp(dir_.file("pcnode.xml"));
@@ -161,7 +163,7 @@ TEST_F(OwnDevice, AnInstanceBeyondTheRangeLeavesItStoppedAndSilent) {
     Open(false);
     plxtest::run_events_until([] { return false; }, 1s);
     EXPECT_FALSE(presenter_->Running());
-    EXPECT_EQ(Text("1007"), "Server stopped");
+    EXPECT_EQ(Text(ctl::kStatus), "Server stopped");
     EXPECT_TRUE(box_.asked().empty());
     EXPECT_FALSE(client_.indication(LOW_REQ_UNCONF_SERV_IND, kIAm, 2s));
 }
@@ -183,7 +185,7 @@ TEST_F(OwnDevice, BesideAnotherServerApplicationTheRefusalIsExplained) {
         << client_.logs();
     EXPECT_EQ(box_.asked()[0].text, kRefused);
     EXPECT_FALSE(presenter_->Running());
-    EXPECT_EQ(Text("1007"), "Server stopped");
+    EXPECT_EQ(Text(ctl::kStatus), "Server stopped");
     EXPECT_NE(client_.log().find("register refused"), std::string::npos) << client_.logs();
     EXPECT_EQ(client_.read(kDevice, kSampleInstance, kObjectIdentifier), DeviceId(kSampleInstance));
 

@@ -11,11 +11,13 @@
 #include <QTimer>
 #include <fstream>
 
+#include "ControlName.h"
 #include "ServerDlg.h"
 #include "fake_server.h"
 #include "plx_prompt_doubles.h"
 #include "plx_testenv.h"
 #include "qt_offscreen.h"
+#include "server_dlg_ids.h"
 
 namespace pcnode {
 namespace {
@@ -30,7 +32,7 @@ protected:
         window_.emplace(*presenter_);
         return *window_;
     }
-    template <typename T> T* Find(const char* id) { return window_->findChild<T*>(id); }
+    template <typename T> T* Find(int id) { return window_->findChild<T*>(ControlName(id)); }
 
     plxtest::TempDir dir_;
     FakeServer server_;
@@ -45,33 +47,33 @@ TEST_F(Window, StartsHiddenOnceAfterAQuarterSecondAndShowsTheState) {
     CServerDlg& w = Open();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), "Brelix BACnet server");
-    EXPECT_EQ(Find<QLineEdit>("1007")->text(), "Server stopped");
-    EXPECT_EQ(Find<QLineEdit>("1009")->text(), "696969");
-    EXPECT_EQ(Find<QLineEdit>("1008")->text(), "Brelixpcnode");
-    EXPECT_EQ(Find<QLineEdit>("1008")->maxLength(), 101);
-    EXPECT_EQ(Find<QLineEdit>("1009")->maxLength(), 7);
-    EXPECT_EQ(Find<QSpinBox>("1030")->maximum(), 4194303);
-    EXPECT_FALSE(Find<QCheckBox>("1012")->isChecked()) << "the icon is off in the settings";
+    EXPECT_EQ(Find<QLineEdit>(ctl::kStatus)->text(), "Server stopped");
+    EXPECT_EQ(Find<QLineEdit>(ctl::kInstance)->text(), "696969");
+    EXPECT_EQ(Find<QLineEdit>(ctl::kName)->text(), "Brelixpcnode");
+    EXPECT_EQ(Find<QLineEdit>(ctl::kName)->maxLength(), 101);
+    EXPECT_EQ(Find<QLineEdit>(ctl::kInstance)->maxLength(), 7);
+    EXPECT_EQ(Find<QSpinBox>(ctl::kInstanceArrows)->maximum(), 4194303);
+    EXPECT_FALSE(Find<QCheckBox>(ctl::kShowIcon)->isChecked()) << "the icon is off in the settings";
     const auto made = std::chrono::steady_clock::now();
     ASSERT_TRUE(plxtest::run_events_until([&] { return !server_.starts.empty(); }, 5s));
     EXPECT_GE(std::chrono::steady_clock::now() - made, 200ms);
     plxtest::run_events_until([] { return false; }, 400ms);
     EXPECT_EQ(server_.starts.size(), 1u);
-    EXPECT_EQ(Find<QLineEdit>("1007")->text(), "Server started");
-    EXPECT_FALSE(Find<QPushButton>("1000")->isEnabled());
-    EXPECT_TRUE(Find<QPushButton>("1001")->isEnabled());
-    EXPECT_TRUE(Find<QPushButton>("1001")->isDefault());
-    EXPECT_FALSE(Find<QLineEdit>("1009")->isEnabled());
-    EXPECT_FALSE(Find<QLineEdit>("1008")->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>(ctl::kStatus)->text(), "Server started");
+    EXPECT_FALSE(Find<QPushButton>(ctl::kStart)->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(ctl::kStop)->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(ctl::kStop)->isDefault());
+    EXPECT_FALSE(Find<QLineEdit>(ctl::kInstance)->isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>(ctl::kName)->isEnabled());
     w.ShowToFront();
     Picture(w, "running");
-    Find<QPushButton>("1001")->click();
-    EXPECT_EQ(Find<QLineEdit>("1007")->text(), "Server stopped");
-    EXPECT_TRUE(Find<QPushButton>("1000")->isDefault());
+    Find<QPushButton>(ctl::kStop)->click();
+    EXPECT_EQ(Find<QLineEdit>(ctl::kStatus)->text(), "Server stopped");
+    EXPECT_TRUE(Find<QPushButton>(ctl::kStart)->isDefault());
     Picture(w, "stopped");
     // Closing hides; the device is not stopped by it.
-    Find<QLineEdit>("1009")->setText("77");
-    Find<QPushButton>("1000")->click();
+    Find<QLineEdit>(ctl::kInstance)->setText("77");
+    Find<QPushButton>(ctl::kStart)->click();
     ASSERT_EQ(server_.starts.size(), 2u);
     EXPECT_EQ(server_.starts[1].instance, 77u);
     w.close();
@@ -85,9 +87,9 @@ TEST_F(Window, StartsHiddenOnceAfterAQuarterSecondAndShowsTheState) {
 TEST_F(Window, WithoutATrayItIsShownAtStart) {
     CServerDlg& w = Open(false);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_FALSE(Find<QCheckBox>("1012")->isChecked()) << "no tray here";
+    EXPECT_FALSE(Find<QCheckBox>(ctl::kShowIcon)->isChecked()) << "no tray here";
     ASSERT_TRUE(plxtest::run_events_until([&] { return !server_.starts.empty(); }, 5s));
-    EXPECT_EQ(Find<QLineEdit>("1007")->text(), "Server started");
+    EXPECT_EQ(Find<QLineEdit>(ctl::kStatus)->text(), "Server started");
     Picture(w, "without_tray");
 }
 
@@ -96,8 +98,8 @@ TEST_F(Window, AnInstanceFromTheFileBeyondTheRangeIsShownAsItIs) {
         << R"(<pcnode><DeviceProperties Instance="5000000"/></pcnode>)";
     server_.outcome = StartOutcome::Failed;
     Open();
-    EXPECT_EQ(Find<QLineEdit>("1009")->text(), "5000000");
-    Find<QPushButton>("1000")->click();
+    EXPECT_EQ(Find<QLineEdit>(ctl::kInstance)->text(), "5000000");
+    Find<QPushButton>(ctl::kStart)->click();
     ASSERT_EQ(box_.asked().size(), 1u);
     EXPECT_EQ(box_.asked()[0].text, "Please enter an integer between 0 and 4194303.");
 }
@@ -107,15 +109,15 @@ TEST_F(Window, TheAboutBoxShowsTheProgramsVersionText) {
     w.ShowToFront();
     bool seen = false;
     QTimer::singleShot(200, [&] {
-        auto* about = w.findChild<QDialog*>("103");
+        auto* about = w.findChild<QDialog*>(ControlName(CServerDlg::kAboutTemplate));
         if (about == nullptr)
             return;
-        const auto* text = about->findChild<QPlainTextEdit*>("1000");
+        const auto* text = about->findChild<QPlainTextEdit*>(ControlName(CServerDlg::kAboutText));
         seen = text != nullptr && text->toPlainText().contains("Version ");
         Picture(*about, "about");
         about->accept();
     });
-    Find<QPushButton>("1003")->click();
+    Find<QPushButton>(ctl::kAbout)->click();
     EXPECT_TRUE(seen);
 }
 

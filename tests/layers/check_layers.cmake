@@ -234,6 +234,38 @@ foreach(build_file IN LISTS build_files)
     endforeach()
 endforeach()
 
+# --- Reaching into the driver ------------------------------------------------
+
+# The programs and the layers beneath the driver use the driver's libraries
+# through their targets; none of their files names a path under driver/, to
+# include from it or to add it to a search path.
+foreach(file IN LISTS files)
+    folder_of(${file} own own_level)
+    if(own MATCHES "^driver(/|$)")
+        continue()
+    endif()
+    file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*driver/")
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE ".*[\"<]([^\">]+)[\">].*" "\\1" included "${line}")
+        list(APPEND faults "${file} includes ${included}: a path under driver/")
+    endforeach()
+endforeach()
+foreach(build_file IN LISTS build_files)
+    folder_of("${build_file}" own own_level)
+    if(NOT own OR own MATCHES "^driver(/|$)")
+        continue()
+    endif()
+    get_filename_component(dir ${build_file} DIRECTORY)
+    read_build_file(${build_file} text)
+    string(REGEX MATCHALL "[^ \t\n\"'();:=<>$,]*driver/[^ \t\n\"'();:=<>$,]*" words "${text}")
+    foreach(word IN LISTS words)
+        tree_path("${word}" "${dir}" path)
+        if(path MATCHES "^driver/")
+            list(APPEND faults "${build_file} names ${path}: a path under driver/")
+        endif()
+    endforeach()
+endforeach()
+
 # --- Engines and windows inside a folder ------------------------------------
 
 # Folders cut in two layers of their own: src/engine/ (engines, which link no

@@ -54,7 +54,7 @@ bool has_ranges(const brxlink::EnumDescriptor& row) {
 // The index of a value's name in its row: the value itself, else the
 // reserved, proprietary or unknown name (comparisons on signed 32 bits).
 int32_t name_index(const brxlink::EnumDescriptor& row, int32_t value) {
-    const auto count = static_cast<int64_t>(row.count);
+    const auto count = static_cast<int64_t>(row.names.size());
     const auto first = static_cast<int64_t>(row.firstProprietary);
     const auto limit = static_cast<int64_t>(row.limit);
     if (value >= 0 && value < count)
@@ -80,12 +80,15 @@ const char* CBacGeneral::GetTableEntry(uint32_t table, int32_t index) {
     if (table >= kEnumRows || index < 0)
         return kNoEntry;
     const auto& row = kEnumDescriptors[table];
-    const uint32_t last = has_ranges(row) ? row.count + 2 : row.count;
-    return static_cast<uint32_t>(index) <= last ? row.names[index] : kNoEntry;
+    const auto at = static_cast<uint32_t>(index);
+    if (at < row.names.size())
+        return row.names.At(at);
+    const uint32_t outside = at - static_cast<uint32_t>(row.names.size());
+    return outside < row.outside.size() ? row.outside[outside] : kNoEntry;
 }
 
 uint32_t CBacGeneral::GetEnumNStandard(uint32_t table) {
-    return table < kEnumRows ? kEnumDescriptors[table].count : 0;
+    return table < kEnumRows ? static_cast<uint32_t>(kEnumDescriptors[table].names.size()) : 0;
 }
 
 uint32_t TxtEnumFirstProprietary(uint32_t table) {

@@ -1,736 +1,155 @@
 // The names of the values of the enumerations that belong to key properties:
-// one row per enumeration, its standard names in value order followed by its
-// unknown name and, in rows with reserved and proprietary ranges, the names of
-// those ranges. The texts are kept exactly as the driver has always shown them.
+// one row per enumeration, the standard's names in value order with the few
+// the driver has always spelt its own way, then its unknown name and, in rows
+// with reserved and proprietary ranges, the names of those ranges. The texts
+// are kept exactly as the driver has always shown them.
 #include "enum_table.h"
+
+#include "bacnet_numbers.h"
+#include "plxenums.h"
+#include "standard_enum_names.h"
 
 namespace brxlink {
 
 namespace {
 
-// Row 0: values of property 32.
-constexpr const char* kRow00[] = {
-    "*",      "Monday",   "Tuesday", "Wednesday",           "Thursday",
-    "Friday", "Saturday", "Sunday",  "unknown-day-of-week",
+using plxnames::NameOverride;
+using plxnames::SpelledNames;
+using Names = std::span<const char* const>;
+using namespace plxnames;
+
+// A date's day of week and month show an unspecified value as "*".
+constexpr NameOverride kAnyDay[] = {{0, "", "*"}};
+constexpr NameOverride kAnyMonth[] = {{0, "", "*"}};
+
+constexpr NameOverride kOwnPropertyNames[] = {{18, "", "deleted-property-ID-18"}};
+
+constexpr NameOverride kOwnEventTypeNames[] = {{10, "buffer-ready", "buffer-ready-2"}};
+
+// Units the driver has always shown as deleted, and one of its own spelling.
+constexpr NameOverride kOwnUnitNames[] = {
+    {115, "square-inches", "deleted-unit-115"},
+    {116, "square-centimeters", "deleted-unit-116"},
+    {117, "btus-per-pound", "deleted-unit-117"},
+    {118, "centimeters", "deleted-unit-118"},
+    {119, "pounds-mass-per-second", "deleted-unit-119"},
+    {120, "delta-degrees-Fahrenheit", "deleted-unit-120"},
+    {121, "delta-degrees-Kelvin", "deleted-unit-121"},
+    {138, "kilowatt-hours-per-square-foot", "killowatt-hours-per-square-foot"},
 };
 
-// Row 1: values of property 102.
-constexpr const char* kRow01[] = {
-    "Monday", "Tuesday",  "Wednesday", "Thursday",
-    "Friday", "Saturday", "Sunday",    "unknown-day-of-week",
-};
+// The file access methods the driver names: record and stream access.
+constexpr uint32_t kFileAccessMethods = 2;
 
-// Row 2: values of property 56.
-constexpr const char* kRow02[] = {
-    "*",        "January",    "February",    "March",         "April",   "May",
-    "June",     "July",       "August",      "September",     "October", "November",
-    "December", "odd-months", "even-months", "unknown-month",
-};
+constexpr const char* kDayOfWeekOutside[] = {"unknown-day-of-week"};
+constexpr const char* kMonthOutside[] = {"unknown-month"};
+constexpr const char* kObjectTypeOutside[] = {"unknown-object", "reserved-object",
+                                              "proprietary-object"};
+constexpr const char* kPropertyOutside[] = {"unknown-property", "reserved-property",
+                                            "proprietary-property"};
+constexpr const char* kActionOutside[] = {"unknown-action"};
+constexpr const char* kBinaryPVOutside[] = {"unknown-binary-PV"};
+constexpr const char* kDeviceStatusOutside[] = {"unknown-device-status", "reserved-device-status",
+                                                "proprietary-device-status"};
+constexpr const char* kEventStateOutside[] = {"unknown-event-state", "reserved-event-state",
+                                              "proprietary-event-state"};
+constexpr const char* kEventTransitionBitOutside[] = {"unknown-event-transition-bit"};
+constexpr const char* kEventTypeOutside[] = {"unknown-event-type", "reserved-event-type",
+                                             "proprietary-event-type"};
+constexpr const char* kLimitEnableOutside[] = {"unknown-limit-enable"};
+constexpr const char* kNotifyTypeOutside[] = {"unknown-notify-type"};
+constexpr const char* kPolarityOutside[] = {"unknown-polarity"};
+constexpr const char* kProgramErrorOutside[] = {"unknown-program-error", "reserved-program-error",
+                                                "proprietary-program-error"};
+constexpr const char* kProgramRequestOutside[] = {"unknown-program-request"};
+constexpr const char* kProgramStateOutside[] = {"unknown-program-state"};
+constexpr const char* kReliabilityOutside[] = {"unknown-reliability", "reserved-reliability",
+                                               "proprietary-reliability"};
+constexpr const char* kSegmentationOutside[] = {"unknown-segmentation"};
+constexpr const char* kServiceOutside[] = {"unknown-service"};
+constexpr const char* kStatusFlagOutside[] = {"unknown-status-flag"};
+constexpr const char* kUnitsOutside[] = {"unknown-engineering-units", "reserved-engineering-units",
+                                         "proprietary-engineering-units"};
+constexpr const char* kFileAccessMethodOutside[] = {"unknown-file-access-method"};
+constexpr const char* kLifeSafetyModeOutside[] = {
+    "unknown-life-safety-mode", "reserved-life-safety-mode", "proprietary-life-safety-mode"};
+constexpr const char* kLifeSafetyOperationOutside[] = {"unknown-life-safety-operation",
+                                                       "reserved-life-safety-operation",
+                                                       "proprietary-life-safety-operation"};
+constexpr const char* kLifeSafetyStateOutside[] = {
+    "unknown-life-safety-state", "reserved-life-safety-state", "proprietary-life-safety-state"};
+constexpr const char* kMaintenanceOutside[] = {"unknown-maintenance", "reserved-maintenance",
+                                               "proprietary-maintenance"};
+constexpr const char* kSilencedStateOutside[] = {
+    "unknown-silenced-state", "reserved-silenced-state", "proprietary-silenced-state"};
+constexpr const char* kAccumulatorStatusOutside[] = {
+    "unknown-accumulator-status", "reserved-accumulator-status", "accumulator-status"};
+// The one name of every property without an enumeration of its own.
+constexpr const char* kFallbackOutside[] = {"enumeration"};
 
-// Row 3: values of property 79.
-constexpr const char* kRow03[] = {
-    "analog-input",
-    "analog-output",
-    "analog-value",
-    "binary-input",
-    "binary-output",
-    "binary-value",
-    "calendar",
-    "command",
-    "device",
-    "event-enrollment",
-    "file",
-    "group",
-    "loop",
-    "multistate-input",
-    "multistate-output",
-    "notification-class",
-    "program",
-    "schedule",
-    "averaging",
-    "multistate-value",
-    "trend-log",
-    "life-safety-point",
-    "life-safety-zone",
-    "accumulator",
-    "pulse-converter",
-    "unknown-object",
-    "reserved-object",
-    "proprietary-object",
-};
-
-// Row 4: values of property 78.
-constexpr const char* kRow04[] = {
-    "acked-transitions",
-    "ack-required",
-    "action",
-    "action-text",
-    "active-text",
-    "active-vt-sessions",
-    "alarm-value",
-    "alarm-values",
-    "all",
-    "all-writes-successful",
-    "apdu-segment-timeout",
-    "apdu-timeout",
-    "application-software-version",
-    "archive",
-    "bias",
-    "change-of-state-count",
-    "change-of-state-time",
-    "notification-class",
-    "deleted-property-ID-18",
-    "controlled-variable-reference",
-    "controlled-variable-units",
-    "controlled-variable-value",
-    "cov-increment",
-    "date-list",
-    "daylight-savings-status",
-    "deadband",
-    "derivative-constant",
-    "derivative-constant-units",
-    "description",
-    "description-of-halt",
-    "device-address-binding",
-    "device-type",
-    "effective-period",
-    "elapsed-active-time",
-    "error-limit",
-    "event-enable",
-    "event-state",
-    "event-type",
-    "exception-schedule",
-    "fault-values",
-    "feedback-value",
-    "file-access-method",
-    "file-size",
-    "file-type",
-    "firmware-revision",
-    "high-limit",
-    "inactive-text",
-    "in-process",
-    "instance-of",
-    "integral-constant",
-    "integral-constant-units",
-    "issue-confirmed-notifications",
-    "limit-enable",
-    "list-of-group-members",
-    "list-of-object-property-references",
-    "list-of-session-keys",
-    "local-date",
-    "local-time",
-    "location",
-    "low-limit",
-    "manipulated-variable-reference",
-    "maximum-output",
-    "max-apdu-length-accepted",
-    "max-info-frames",
-    "max-master",
-    "max-pres-value",
-    "minimum-off-time",
-    "minimum-on-time",
-    "minimum-output",
-    "min-pres-value",
-    "model-name",
-    "modification-date",
-    "notify-type",
-    "number-of-apdu-retries",
-    "number-of-states",
-    "object-identifier",
-    "object-list",
-    "object-name",
-    "object-property-reference",
-    "object-type",
-    "optional",
-    "out-of-service",
-    "output-units",
-    "event-parameters",
-    "polarity",
-    "present-value",
-    "priority",
-    "priority-array",
-    "priority-for-writing",
-    "process-identifier",
-    "program-change",
-    "program-location",
-    "program-state",
-    "proportional-constant",
-    "proportional-constant-units",
-    "protocol-conformance-class",
-    "protocol-object-types-supported",
-    "protocol-services-supported",
-    "protocol-version",
-    "read-only",
-    "reason-for-halt",
-    "recipient",
-    "recipient-list",
-    "reliability",
-    "relinquish-default",
-    "required",
-    "resolution",
-    "segmentation-supported",
-    "setpoint",
-    "setpoint-reference",
-    "state-text",
-    "status-flags",
-    "system-status",
-    "time-delay",
-    "time-of-active-time-reset",
-    "time-of-state-count-reset",
-    "time-synchronization-recipients",
-    "units",
-    "update-interval",
-    "utc-offset",
-    "vendor-identifier",
-    "vendor-name",
-    "vt-classes-supported",
-    "weekly-schedule",
-    "attempted-samples",
-    "average-value",
-    "buffer-size",
-    "client-cov-increment",
-    "cov-resubscription-interval",
-    "current-notify-time",
-    "event-time-stamps",
-    "log-buffer",
-    "log-device-object-property",
-    "log-enable",
-    "log-interval",
-    "maximum-value",
-    "minimum-value",
-    "notification-threshold",
-    "previous-notify-time",
-    "protocol-revision",
-    "records-since-notification",
-    "record-count",
-    "start-time",
-    "stop-time",
-    "stop-when-full",
-    "total-record-count",
-    "valid-samples",
-    "window-interval",
-    "window-samples",
-    "maximum-value-timestamp",
-    "minimum-value-timestamp",
-    "variance-value",
-    "active-cov-subscriptions",
-    "backup-failure-timeout",
-    "configuration-files",
-    "database-revision",
-    "direct-reading",
-    "last-restore-time",
-    "maintenance-required",
-    "member-of",
-    "mode",
-    "operation-expected",
-    "setting",
-    "silenced",
-    "tracking-value",
-    "zone-members",
-    "life-safety-alarm-values",
-    "max-segments-accepted",
-    "profile-name",
-    "auto-slave-discovery",
-    "manual-slave-address-binding",
-    "slave-address-binding",
-    "slave-proxy-enable",
-    "last-notify-record",
-    "schedule-default",
-    "accepted-modes",
-    "adjust-value",
-    "count",
-    "count-before-change",
-    "count-change-time",
-    "cov-period",
-    "input-reference",
-    "limit-monitoring-interval",
-    "logging-object",
-    "logging-record",
-    "prescale",
-    "pulse-rate",
-    "scale",
-    "scale-factor",
-    "update-time",
-    "value-before-change",
-    "value-set",
-    "value-change-time",
-    "unknown-property",
-    "reserved-property",
-    "proprietary-property",
-};
-
-// Row 5: values of property 2.
-constexpr const char* kRow05[] = {
-    "direct",
-    "reverse",
-    "unknown-action",
-};
-
-// Row 6: values of property 85.
-constexpr const char* kRow06[] = {
-    "inactive",
-    "active",
-    "unknown-binary-PV",
-};
-
-// Row 7: values of property 112.
-constexpr const char* kRow07[] = {
-    "operational",           "operational-read-only",  "download-required",
-    "download-in-progress",  "non-operational",        "backup-in-progress",
-    "unknown-device-status", "reserved-device-status", "proprietary-device-status",
-};
-
-// Row 8: values of property 36.
-constexpr const char* kRow08[] = {
-    "normal",
-    "fault",
-    "offnormal",
-    "high-limit",
-    "low-limit",
-    "life-safety-alarm",
-    "unknown-event-state",
-    "reserved-event-state",
-    "proprietary-event-state",
-};
-
-// Row 9: values of property 35.
-constexpr const char* kRow09[] = {
-    "to-offnormal",
-    "to-fault",
-    "to-normal",
-    "unknown-event-transition-bit",
-};
-
-// Row 10: values of property 37.
-constexpr const char* kRow10[] = {
-    "change-of-bitstring",    "change-of-state",
-    "change-of-value",        "command-failure",
-    "floating-limit",         "out-of-range",
-    "complex-event-type",     "buffer-ready",
-    "change-of-life-safety",  "extended",
-    "buffer-ready-2",         "unsigned-range",
-    "unknown-event-type",     "reserved-event-type",
-    "proprietary-event-type",
-};
-
-// Row 11: values of property 52.
-constexpr const char* kRow11[] = {
-    "low-limit-enable",
-    "high-limit-enable",
-    "unknown-limit-enable",
-};
-
-// Row 12: values of property 72.
-constexpr const char* kRow12[] = {
-    "alarm",
-    "event",
-    "ack-notification",
-    "unknown-notify-type",
-};
-
-// Row 13: values of property 84.
-constexpr const char* kRow13[] = {
-    "normal",
-    "reverse",
-    "unknown-polarity",
-};
-
-// Row 14: values of property 100.
-constexpr const char* kRow14[] = {
-    "normal",
-    "load-failed",
-    "internal",
-    "program",
-    "other",
-    "unknown-program-error",
-    "reserved-program-error",
-    "proprietary-program-error",
-};
-
-// Row 15: values of property 90.
-constexpr const char* kRow15[] = {
-    "ready", "load", "run", "halt", "restart", "unload", "unknown-program-request",
-};
-
-// Row 16: values of property 92.
-constexpr const char* kRow16[] = {
-    "idle", "loading", "running", "waiting", "halted", "unloading", "unknown-program-state",
-};
-
-// Row 17: values of property 103.
-constexpr const char* kRow17[] = {
-    "no-fault-detected",
-    "no-sensor",
-    "over-range",
-    "under-range",
-    "open-loop",
-    "shorted-loop",
-    "no-output",
-    "unreliable-other",
-    "process-error",
-    "multi-state-fault",
-    "configuration-error",
-    "unknown-reliability",
-    "reserved-reliability",
-    "proprietary-reliability",
-};
-
-// Row 18: values of property 107.
-constexpr const char* kRow18[] = {
-    "segmented-both",  "segmented-transmit",   "segmented-receive",
-    "no-segmentation", "unknown-segmentation",
-};
-
-// Row 19: values of property 97.
-constexpr const char* kRow19[] = {
-    "acknowledge-alarm",
-    "confirmed-cov-notification",
-    "confirmed-event-notification",
-    "get-alarm-summary",
-    "get-enrollment-summary",
-    "subscribe-cov",
-    "atomic-read-file",
-    "atomic-write-file",
-    "add-list-element",
-    "remove-list-element",
-    "create-object",
-    "delete-object",
-    "read-property",
-    "read-property-conditional",
-    "read-property-multiple",
-    "write-property",
-    "write-property-multiple",
-    "device-communication-control",
-    "confirmed-private-transfer",
-    "confirmed-text-message",
-    "reinitialize-device",
-    "vt-open",
-    "vt-close",
-    "vt-data",
-    "authenticate",
-    "request-key",
-    "i-am",
-    "i-have",
-    "unconfirmed-cov-event-notification",
-    "unconfirmed-event-notification",
-    "unconfirmed-private-transfer",
-    "unconfirmed-text-message",
-    "time-synchronization",
-    "who-has",
-    "who-is",
-    "read-range",
-    "utc-time-synchronization",
-    "life-safety-operation",
-    "subscribe-cov-property",
-    "get-event-information",
-    "unknown-service",
-};
-
-// Row 20: values of property 111.
-constexpr const char* kRow20[] = {
-    "in-alarm", "fault", "overridden", "out-of-service", "unknown-status-flag",
-};
-
-// Row 21: values of property 117.
-constexpr const char* kRow21[] = {
-    "square-meters",
-    "square-feet",
-    "milliamperes",
-    "amperes",
-    "ohms",
-    "volts",
-    "kilovolts",
-    "megavolts",
-    "volt-amperes",
-    "kilovolt-amperes",
-    "megavolt-amperes",
-    "volt-amperes-reactive",
-    "kilovolt-amperes-reactive",
-    "megavolt-amperes-reactive",
-    "degrees-phase",
-    "power-factor",
-    "joules",
-    "kilojoules",
-    "watt-hours",
-    "kilowatt-hours",
-    "btus",
-    "therms",
-    "ton-hours",
-    "joules-per-kilogram-dry-air",
-    "btus-per-pound-dry-air",
-    "cycles-per-hour",
-    "cycles-per-minute",
-    "hertz",
-    "grams-of-water-per-kilogram-dry-air",
-    "percent-relative-humidity",
-    "millimeters",
-    "meters",
-    "inches",
-    "feet",
-    "watts-per-square-foot",
-    "watts-per-square-meter",
-    "lumens",
-    "luxes",
-    "foot-candles",
-    "kilograms",
-    "pounds-mass",
-    "tons",
-    "kilograms-per-second",
-    "kilograms-per-minute",
-    "kilograms-per-hour",
-    "pounds-mass-per-minute",
-    "pounds-mass-per-hour",
-    "watts",
-    "kilowatts",
-    "megawatts",
-    "btus-per-hour",
-    "horsepower",
-    "tons-refrigeration",
-    "pascals",
-    "kilopascals",
-    "bars",
-    "pounds-force-per-square-inch",
-    "centimeters-of-water",
-    "inches-of-water",
-    "millimeters-of-mercury",
-    "centimeters-of-mercury",
-    "inches-of-mercury",
-    "degrees-Celsius",
-    "degrees-Kelvin",
-    "degrees-Fahrenheit",
-    "degree-days-Celsius",
-    "degree-days-Fahrenheit",
-    "years",
-    "months",
-    "weeks",
-    "days",
-    "hours",
-    "minutes",
-    "seconds",
-    "meters-per-second",
-    "kilometers-per-hour",
-    "feet-per-second",
-    "feet-per-minute",
-    "miles-per-hour",
-    "cubic-feet",
-    "cubic-meters",
-    "imperial-gallons",
-    "liters",
-    "us-gallons",
-    "cubic-feet-per-minute",
-    "cubic-meters-per-second",
-    "imperial-gallons-per-minute",
-    "liters-per-second",
-    "liters-per-minute",
-    "us-gallons-per-minute",
-    "degrees-angular",
-    "degrees-Celsius-per-hour",
-    "degrees-Celsius-per-minute",
-    "degrees-Fahrenheit-per-hour",
-    "degrees-Fahrenheit-per-minute",
-    "no-units",
-    "parts-per-million",
-    "parts-per-billion",
-    "percent",
-    "percent-per-second",
-    "per-minute",
-    "per-second",
-    "psi-per-degree-Fahrenheit",
-    "radians",
-    "revolutions-per-minute",
-    "currency-1",
-    "currency-2",
-    "currency-3",
-    "currency-4",
-    "currency-5",
-    "currency-6",
-    "currency-7",
-    "currency-8",
-    "currency-9",
-    "currency-10",
-    "deleted-unit-115",
-    "deleted-unit-116",
-    "deleted-unit-117",
-    "deleted-unit-118",
-    "deleted-unit-119",
-    "deleted-unit-120",
-    "deleted-unit-121",
-    "kilohms",
-    "megohms",
-    "millivolts",
-    "kilojoules-per-kilogram",
-    "megajoules",
-    "joules-per-degree-Kelvin",
-    "joules-per-kilogram-degree-Kelvin",
-    "kilohertz",
-    "megahertz",
-    "per-hour",
-    "milliwatts",
-    "hectopascals",
-    "millibars",
-    "cubic-meters-per-hour",
-    "liters-per-hour",
-    "kilowatt-hours-per-square-meter",
-    "killowatt-hours-per-square-foot",
-    "megajoules-per-square-meter",
-    "megajoules-per-square-foot",
-    "watts-per-square-meter-degree-kelvin",
-    "cubic-feet-per-second",
-    "percent-obscuration-per-foot",
-    "percent-obscuration-per-meter",
-    "milliohms",
-    "megawatt-hours",
-    "kilo-btus",
-    "mega-btus",
-    "kilojoules-per-kilogram-dry-air",
-    "megajoules-per-kilogram-dry-air",
-    "kilojoules-per-degree-Kelvin",
-    "megajoules-per-degree-Kelvin",
-    "newton",
-    "grams-per-second",
-    "grams-per-minute",
-    "tons-per-hour",
-    "kilo-btus-per-hour",
-    "hundredths-seconds",
-    "milliseconds",
-    "newton-meters",
-    "millimeters-per-second",
-    "millimeters-per-minute",
-    "meters-per-minute",
-    "meters-per-hour",
-    "cubic-meters-per-minute",
-    "unknown-engineering-units",
-    "reserved-engineering-units",
-    "proprietary-engineering-units",
-};
-
-// Row 22: values of property 41.
-constexpr const char* kRow22[] = {
-    "record-access",
-    "stream-access",
-    "unknown-file-access-method",
-};
-
-// Row 23: values of property 160.
-constexpr const char* kRow23[] = {
-    "off",
-    "on",
-    "test",
-    "manned",
-    "unmanned",
-    "armed",
-    "disarmed",
-    "prearmed",
-    "slow",
-    "fast",
-    "disconnected",
-    "enabled",
-    "disabled",
-    "automatic-release-disabled",
-    "default",
-    "unknown-life-safety-mode",
-    "reserved-life-safety-mode",
-    "proprietary-life-safety-mode",
-};
-
-// Row 24: values of property 161.
-constexpr const char* kRow24[] = {
-    "none",
-    "silence",
-    "silence-audible",
-    "silence-visual",
-    "reset",
-    "reset-alarm",
-    "reset-fault",
-    "unknown-life-safety-operation",
-    "reserved-life-safety-operation",
-    "proprietary-life-safety-operation",
-};
-
-// Row 25: values of property 164.
-constexpr const char* kRow25[] = {
-    "quiet",
-    "pre-alarm",
-    "alarm",
-    "fault",
-    "fault-pre-alarm",
-    "fault-alarm",
-    "not-ready",
-    "active",
-    "tamper",
-    "test-alarm",
-    "test-active",
-    "test-fault",
-    "test-fault-alarm",
-    "holdup",
-    "duress",
-    "tamper-alarm",
-    "abnormal",
-    "emergency-power",
-    "delayed",
-    "blocked",
-    "local-alarm",
-    "general-alarm",
-    "supervisory",
-    "test-supervisory",
-    "unknown-life-safety-state",
-    "reserved-life-safety-state",
-    "proprietary-life-safety-state",
-};
-
-// Row 26: values of property 158.
-constexpr const char* kRow26[] = {
-    "none",
-    "periodic-test",
-    "need-service-operational",
-    "need-service-inoperative",
-    "unknown-maintenance",
-    "reserved-maintenance",
-    "proprietary-maintenance",
-};
-
-// Row 27: values of property 163.
-constexpr const char* kRow27[] = {
-    "unsilenced",
-    "audible-silenced",
-    "visible-silenced",
-    "all-silenced",
-    "unknown-silenced-state",
-    "reserved-silenced-state",
-    "proprietary-silenced-state",
-};
-
-// Row 28: values of property 184.
-constexpr const char* kRow28[] = {
-    "normal",
-    "starting",
-    "recovered",
-    "abnormal",
-    "failed",
-    "unknown-accumulator-status",
-    "reserved-accumulator-status",
-    "accumulator-status",
-};
-
-// Row 29: values of property 8.
-constexpr const char* kRow29[] = {
-    "enumeration",
-};
+// The days of a destination's valid days, Monday first.
+constexpr Names kValidDays = Names(plxnames::kWeekdayNames).subspan(1);
 
 } // namespace
 
-// key, names, standard count, first proprietary value, limit of the proprietary values
-const std::array<EnumDescriptor, kEnumRows> kEnumDescriptors = {{
-    {32, kRow00, 8, 0, 0},          {102, kRow01, 7, 0, 0},          {56, kRow02, 15, 0, 0},
-    {79, kRow03, 25, 128, 1024},    {78, kRow04, 193, 512, 4194304}, {2, kRow05, 2, 0, 0},
-    {85, kRow06, 2, 0, 0},          {112, kRow07, 6, 64, 65536},     {36, kRow08, 6, 64, 65536},
-    {35, kRow09, 3, 0, 0},          {37, kRow10, 12, 64, 65536},     {52, kRow11, 2, 0, 0},
-    {72, kRow12, 3, 0, 0},          {84, kRow13, 2, 0, 0},           {100, kRow14, 5, 64, 65536},
-    {90, kRow15, 6, 0, 0},          {92, kRow16, 6, 0, 0},           {103, kRow17, 11, 64, 65536},
-    {107, kRow18, 4, 0, 0},         {97, kRow19, 40, 0, 0},          {111, kRow20, 4, 0, 0},
-    {117, kRow21, 166, 256, 65536}, {41, kRow22, 2, 0, 0},           {160, kRow23, 15, 256, 65536},
-    {161, kRow24, 7, 64, 65536},    {164, kRow25, 24, 256, 65536},   {158, kRow26, 4, 256, 65536},
-    {163, kRow27, 4, 64, 65536},    {184, kRow28, 5, 64, 65536},     {8, kRow29, 0, 0, 0},
+// key, names, names outside the standard, first proprietary value, limit of the proprietary values
+constexpr std::array<EnumDescriptor, kEnumRows> kEnumDescriptors = {{
+    {bacnet::kKeyDayOfWeek, {kWeekdayNames, kAnyDay}, kDayOfWeekOutside, 0, 0},
+    {bacnet::kKeyWeekdayBits, {kValidDays}, kDayOfWeekOutside, 0, 0},
+    {bacnet::kKeyMonth, {kMonthNames, kAnyMonth}, kMonthOutside, 0, 0},
+    {bacnet::kKeyObjectType, {kObjectTypeNames}, kObjectTypeOutside, 128, 1024},
+    {bacnet::kKeyPropertyId,
+     {kPropertyIdentifierNames, kOwnPropertyNames},
+     kPropertyOutside,
+     512,
+     4194304},
+    {PLX_PROP_ACTION, {kActionNames}, kActionOutside, 0, 0},
+    {bacnet::kKeyBinaryPV, {kBinaryPVNames}, kBinaryPVOutside, 0, 0},
+    {PLX_PROP_SYSTEM_STATUS, {kDeviceStatusNames}, kDeviceStatusOutside, 64, 65536},
+    {PLX_PROP_EVENT_STATE, {kEventStateNames}, kEventStateOutside, 64, 65536},
+    {PLX_PROP_EVENT_ENABLE, {kEventTransitionBitNames}, kEventTransitionBitOutside, 0, 0},
+    {PLX_PROP_EVENT_TYPE, {kEventTypeNames, kOwnEventTypeNames}, kEventTypeOutside, 64, 65536},
+    {PLX_PROP_LIMIT_ENABLE, {kLimitEnableNames}, kLimitEnableOutside, 0, 0},
+    {PLX_PROP_NOTIFY_TYPE, {kNotifyTypeNames}, kNotifyTypeOutside, 0, 0},
+    {PLX_PROP_POLARITY, {kPolarityNames}, kPolarityOutside, 0, 0},
+    {PLX_PROP_REASON_FOR_HALT, {kProgramErrorNames}, kProgramErrorOutside, 64, 65536},
+    {PLX_PROP_PROGRAM_CHANGE, {kProgramRequestNames}, kProgramRequestOutside, 0, 0},
+    {PLX_PROP_PROGRAM_STATE, {kProgramStateNames}, kProgramStateOutside, 0, 0},
+    {PLX_PROP_RELIABILITY, {kReliabilityNames}, kReliabilityOutside, 64, 65536},
+    {PLX_PROP_SEGMENTATION_SUPPORTED, {kSegmentationNames}, kSegmentationOutside, 0, 0},
+    {PLX_PROP_PROTOCOL_SERVICES_SUPPORTED, {kServicesSupportedNames}, kServiceOutside, 0, 0},
+    {PLX_PROP_STATUS_FLAGS, {kStatusFlagNames}, kStatusFlagOutside, 0, 0},
+    {PLX_PROP_UNITS, {kEngineeringUnitsNames, kOwnUnitNames}, kUnitsOutside, 256, 65536},
+    {PLX_PROP_FILE_ACCESS_METHOD,
+     {Names(kFileAccessMethodNames).first(kFileAccessMethods)},
+     kFileAccessMethodOutside,
+     0,
+     0},
+    {PLX_PROP_MODE, {kLifeSafetyModeNames}, kLifeSafetyModeOutside, 256, 65536},
+    {PLX_PROP_OPERATION_EXPECTED,
+     {kLifeSafetyOperationNames},
+     kLifeSafetyOperationOutside,
+     64,
+     65536},
+    {PLX_PROP_TRACKING_VALUE, {kLifeSafetyStateNames}, kLifeSafetyStateOutside, 256, 65536},
+    {PLX_PROP_MAINTENANCE_REQUIRED, {kMaintenanceNames}, kMaintenanceOutside, 256, 65536},
+    {PLX_PROP_SILENCED, {kSilencedStateNames}, kSilencedStateOutside, 64, 65536},
+    {PLX_PROP_LOGGING_RECORD, {kAccumulatorStatusNames}, kAccumulatorStatusOutside, 64, 65536},
+    {PLX_PROP_ALL, {}, kFallbackOutside, 0, 0},
 }};
+
+namespace {
+
+// Each row's own spellings replace the names they mean to, and the row has the
+// names outside the standard that its ranges call for.
+constexpr bool RowsAreWhole() {
+    for (const EnumDescriptor& row : kEnumDescriptors)
+        if (!row.names.MatchStandard() || row.outside.size() != (row.firstProprietary >= 1 ? 3 : 1))
+            return false;
+    return true;
+}
+static_assert(RowsAreWhole());
+
+} // namespace
 
 } // namespace brxlink

@@ -4,16 +4,19 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+
+#include "spelled_names.h"
 
 namespace brxlink {
 
-// A row with ranges has count + 3 names (standard, unknown, reserved,
-// proprietary); a row without has count + 1 (standard, unknown). Without
-// ranges firstProprietary and limit are 0.
+// The standard values of a row are named by `names`; the names after them are
+// in `outside`: the unknown name, then in a row with ranges the reserved and
+// the proprietary names. Without ranges firstProprietary and limit are 0.
 struct EnumDescriptor {
     uint32_t key;
-    const char* const* names;
-    uint32_t count;
+    plxnames::SpelledNames names;
+    std::span<const char* const> outside;
     uint32_t firstProprietary;
     uint32_t limit;
 };

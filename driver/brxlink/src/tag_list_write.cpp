@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,178 @@ PELORIX_PROPERTY_CONTENTS array_of(PELORIX_DATA_TYPE type, void* data, size_t si
     return c;
 }
 
+template <typename T>
+PELORIX_PROPERTY_CONTENTS array_of(PELORIX_DATA_TYPE type, std::vector<T>& list) {
+    return array_of(type, list.data(), sizeof(T), list.size());
+}
+
+// Writes the changed value back to the property; the one step that needs the
+// client's own write.
+using WriteBack = std::function<int(const PELORIX_PROPERTY_CONTENTS&)>;
+
+// The property's whole value, read into the work's buffer; false when it
+// cannot be read, with the client's error status set.
+bool read_whole_value(CBacGeneral& client, PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
+                      PELORIX_PROPERTY_ID property, Work& work) {
+    work.buffer.assign(kReadBufferSize, 0);
+    if (!CBacGeneral::InitContentsToBuf(&work.value, work.buffer.data(), kReadBufferSize))
+        return false;
+    PELORIX_ERROR error{};
+    const PELORIX_STATUS status =
+        client.ReadProperty(device, object, property, kWholeValue, work.value, &error);
+    if (status != PELORIX_STATUS_OK) {
+        client.SetErrorStatus(status, &error);
+        return false;
+    }
+    return true;
+}
+
+// A calendar's date-list, extended with unspecified dates up to the entry.
+int write_calendar_entry(const BacElementSelector& selector, int index, const void* value,
+                         Work& work, const WriteBack& write_back) {
+    auto list = Elements<PELORIX_CALENDAR_ENTRY>(work.value, PELORIX_DT_CALENDAR_ENTRY);
+    if (index < 0)
+        return kFailed;
+    while (list.size() < static_cast<size_t>(index) + 1) {
+        PELORIX_CALENDAR_ENTRY fresh{};
+        fresh.Tag = PELORIX_CAL_ENTRY_DATE;
+        fresh.Date = UnspecifiedDate();
+        list.push_back(fresh);
+    }
+    if (!change_calendar_entry(list, selector.first, selector.second, index, value, work.error))
+        return kFailed;
+    return write_back(array_of(PELORIX_DT_CALENDAR_ENTRY, list));
+}
+
+// A schedule's effective period: a text ('0' for unspecified), two day
+// numbers (0 for unspecified) or one part of its dates.
+int write_effective_period(int32_t part, const void* value, Work& work,
+                           const WriteBack& write_back) {
+    const auto* read = Element<PELORIX_DATE_RANGE>(work.value, 0);
+    PELORIX_DATE_RANGE range = read != nullptr ? *read : unspecified_range();
+    if (part == kDateText) {
+        const char* text = static_cast<const char*>(value);
+        if (text[0] == kUnspecifiedMark)
+            range = unspecified_range();
+        else if (!ReadDateRangeStr(text, range, work.error, true)) {
+            fail_with_text(work.error);
+            return kFailed;
+        }
+    } else if (part == kDayNumbers) {
+        const DWORD days = take<DWORD>(value);
+        range = days == 0 ? unspecified_range() : day_number_range(days);
+    } else if (!set_range_part(range, part, value, work.error)) {
+        return kFailed;
+    }
+    return write_back(array_of(PELORIX_DT_DATE_RANGE, &range, sizeof range, 1));
+}
+
+void set_reference_field(PELORIX_DEV_OBJ_PROP_REFERENCE& r, int32_t field, DWORD number) {
+    switch (field) {
+    case kRefType:
+        r.ObjID.Type = number;
+        break;
+    case kRefInstance:
+        r.ObjID.InstNum = number;
+        break;
+    case kRefProperty:
+        r.PropID = number;
+        break;
+    case kRefIndex:
+        r.Index = static_cast<int32_t>(number);
+        break;
+    default:
+        break;
+    }
+}
+
+// One field of an existing entry of a schedule's object property references.
+int write_reference(int32_t field, int index, const void* value, Work& work,
+                    const WriteBack& write_back) {
+    auto refs =
+        Elements<PELORIX_DEV_OBJ_PROP_REFERENCE>(work.value, PELORIX_DT_DEV_OBJ_PROP_REFERENCE);
+    if (index < 0 || static_cast<size_t>(index) >= refs.size())
+        return kStatusIndexBeyondList;
+    set_reference_field(refs[static_cast<size_t>(index)], field, take<DWORD>(value));
+    return write_back(array_of(PELORIX_DT_DEV_OBJ_PROP_REFERENCE, refs));
+}
+
+using TimeValueLists = std::vector<std::vector<PELORIX_TIME_VALUE>>;
+
+// The time-value lists of a schedule's days or special events, copied so
+// that one of them can grow.
+template <typename Holder> TimeValueLists copy_time_values(const std::vector<Holder>& holders) {
+    TimeValueLists lists(holders.size());
+    for (size_t i = 0; i < holders.size(); ++i)
+        if (holders[i].Entries != nullptr)
+            lists[i].assign(holders[i].Entries, holders[i].Entries + holders[i].Count);
+    return lists;
+}
+
+// Points each day or special event at its (possibly changed) list.
+template <typename Holder>
+void point_at_time_values(std::vector<Holder>& holders, TimeValueLists& lists) {
+    for (size_t i = 0; i < holders.size(); ++i) {
+        holders[i].Entries = lists[i].data();
+        holders[i].Count = static_cast<WORD>(lists[i].size());
+    }
+}
+
+// One entry of one day of a weekly schedule; new entries hold REALs.
+int write_weekly_entry(CBacGeneral& client, const BacElementSelector& selector, int index,
+                       const void* value, Work& work, const WriteBack& write_back) {
+    auto days = Elements<PELORIX_DAILY_SCHEDULE>(work.value, PELORIX_DT_DAILY_SCHEDULE);
+    const size_t day = static_cast<uint32_t>(selector.second) & kDayMask;
+    if (day >= days.size())
+        return kStatusIndexBeyondList;
+    TimeValueLists lists = copy_time_values(days);
+    const int changed =
+        change_time_values(client, lists[day], PELORIX_DT_REAL, selector.first, index, value, work);
+    if (changed != kOk)
+        return changed;
+    point_at_time_values(days, lists);
+    return write_back(array_of(PELORIX_DT_DAILY_SCHEDULE, days));
+}
+
+// One entry of the time-values of one special event; new entries hold
+// enumerated values. Other parts of a special event are written back as read.
+int write_exception_entry(CBacGeneral& client, const BacElementSelector& selector, int index,
+                          const void* value, Work& work, const WriteBack& write_back) {
+    auto events = Elements<PELORIX_SPECIAL_EVENT>(work.value, PELORIX_DT_SPECIAL_EVENT);
+    if (selector.first != kTimeValues)
+        return write_back(work.value);
+    const int number = selector.specialEvent;
+    if (number < 0 || static_cast<size_t>(number) >= events.size())
+        return kStatusIndexBeyondList;
+    TimeValueLists lists = copy_time_values(events);
+    const int changed =
+        change_time_values(client, lists[static_cast<size_t>(number)], PELORIX_DT_ENUMERATED,
+                           selector.part, index, value, work);
+    if (changed != kOk)
+        return changed;
+    point_at_time_values(events, lists);
+    return write_back(array_of(PELORIX_DT_SPECIAL_EVENT, events));
+}
+
+// The schedule's list the property names; other properties are written back
+// as read.
+int write_schedule_element(CBacGeneral& client, PELORIX_PROPERTY_ID property,
+                           const BacElementSelector& selector, int index, const void* value,
+                           Work& work, const WriteBack& write_back) {
+    switch (property) {
+    case PLX_PROP_EFFECTIVE_PERIOD:
+        return write_effective_period(selector.second, value, work, write_back);
+    case PLX_PROP_LIST_OF_OBJECT_PROPERTY_REFERENCES:
+        return write_reference(selector.first, index, value, work, write_back);
+    case PLX_PROP_WEEKLY_SCHEDULE:
+        return write_weekly_entry(client, selector, index, value, work, write_back);
+    case PLX_PROP_EXCEPTION_SCHEDULE:
+        return write_exception_entry(client, selector, index, value, work, write_back);
+    default:
+        return write_back(work.value);
+    }
+}
+
 } // namespace
 
 int CBacGeneral::WriteListElement(PELORIX_HDEVICE device, const PELORIX_OBJECT_ID& object,
@@ -257,131 +430,14 @@ int CBacGeneral::WriteListElement(PELORIX_HDEVICE device, const PELORIX_OBJECT_I
     if (calendar && selector == nullptr)
         return kFailed;
     Work work;
-    work.buffer.assign(kReadBufferSize, 0);
-    if (!InitContentsToBuf(&work.value, work.buffer.data(), kReadBufferSize))
+    if (!read_whole_value(*this, device, object, property, work))
         return kFailed;
-    PELORIX_ERROR error{};
-    const PELORIX_STATUS status =
-        ReadProperty(device, object, property, kWholeValue, work.value, &error);
-    if (status != PELORIX_STATUS_OK) {
-        SetErrorStatus(status, &error);
-        return kFailed;
-    }
-
-    if (calendar) {
-        auto list = Elements<PELORIX_CALENDAR_ENTRY>(work.value, PELORIX_DT_CALENDAR_ENTRY);
-        if (index < 0)
-            return kFailed;
-        while (list.size() < static_cast<size_t>(index) + 1) {
-            PELORIX_CALENDAR_ENTRY fresh{};
-            fresh.Tag = PELORIX_CAL_ENTRY_DATE;
-            fresh.Date = UnspecifiedDate();
-            list.push_back(fresh);
-        }
-        if (!change_calendar_entry(list, selector->first, selector->second, index, value,
-                                   work.error))
-            return kFailed;
-        return WriteTagValue(device, object, property, -1,
-                             array_of(PELORIX_DT_CALENDAR_ENTRY, list.data(),
-                                      sizeof(PELORIX_CALENDAR_ENTRY), list.size()));
-    }
-
+    const WriteBack write_back = [&](const PELORIX_PROPERTY_CONTENTS& changed) {
+        return WriteTagValue(device, object, property, kNoPriority, changed);
+    };
+    if (calendar)
+        return write_calendar_entry(*selector, index, value, work, write_back);
     if (object.Type != PLX_OBJ_SCHEDULE || selector == nullptr)
-        return WriteTagValue(device, object, property, -1, work.value);
-
-    switch (property) {
-    case PLX_PROP_EFFECTIVE_PERIOD: {
-        const auto* read = Element<PELORIX_DATE_RANGE>(work.value, 0);
-        PELORIX_DATE_RANGE range = read != nullptr ? *read : unspecified_range();
-        const int32_t part = selector->second;
-        if (part == kDateText) {
-            const char* text = static_cast<const char*>(value);
-            if (text[0] == kUnspecifiedMark)
-                range = unspecified_range();
-            else if (!ReadDateRangeStr(text, range, work.error, true)) {
-                fail_with_text(work.error);
-                return kFailed;
-            }
-        } else if (part == kDayNumbers) {
-            const DWORD days = take<DWORD>(value);
-            range = days == 0 ? unspecified_range() : day_number_range(days);
-        } else if (!set_range_part(range, part, value, work.error)) {
-            return kFailed;
-        }
-        return WriteTagValue(device, object, property, -1,
-                             array_of(PELORIX_DT_DATE_RANGE, &range, sizeof range, 1));
-    }
-    case PLX_PROP_LIST_OF_OBJECT_PROPERTY_REFERENCES: {
-        auto refs =
-            Elements<PELORIX_DEV_OBJ_PROP_REFERENCE>(work.value, PELORIX_DT_DEV_OBJ_PROP_REFERENCE);
-        if (index < 0 || static_cast<size_t>(index) >= refs.size())
-            return kStatusIndexBeyondList;
-        PELORIX_DEV_OBJ_PROP_REFERENCE& r = refs[static_cast<size_t>(index)];
-        const DWORD number = take<DWORD>(value);
-        switch (selector->first) {
-        case 0:
-            r.ObjID.Type = number;
-            break;
-        case 1:
-            r.ObjID.InstNum = number;
-            break;
-        case 2:
-            r.PropID = number;
-            break;
-        case 3:
-            r.Index = static_cast<int32_t>(number);
-            break;
-        default:
-            break;
-        }
-        return WriteTagValue(device, object, property, -1,
-                             array_of(PELORIX_DT_DEV_OBJ_PROP_REFERENCE, refs.data(),
-                                      sizeof(PELORIX_DEV_OBJ_PROP_REFERENCE), refs.size()));
-    }
-    case PLX_PROP_WEEKLY_SCHEDULE: {
-        auto days = Elements<PELORIX_DAILY_SCHEDULE>(work.value, PELORIX_DT_DAILY_SCHEDULE);
-        const size_t day = static_cast<uint32_t>(selector->second) & kDayMask;
-        if (day >= days.size())
-            return kStatusIndexBeyondList;
-        std::vector<std::vector<PELORIX_TIME_VALUE>> lists(days.size());
-        for (size_t d = 0; d < days.size(); ++d)
-            if (days[d].Entries != nullptr)
-                lists[d].assign(days[d].Entries, days[d].Entries + days[d].Count);
-        const int changed = change_time_values(*this, lists[day], PELORIX_DT_REAL, selector->first,
-                                               index, value, work);
-        if (changed != kOk)
-            return changed;
-        for (size_t d = 0; d < days.size(); ++d)
-            days[d] = {lists[d].data(), static_cast<WORD>(lists[d].size())};
-        return WriteTagValue(device, object, property, -1,
-                             array_of(PELORIX_DT_DAILY_SCHEDULE, days.data(),
-                                      sizeof(PELORIX_DAILY_SCHEDULE), days.size()));
-    }
-    case PLX_PROP_EXCEPTION_SCHEDULE: {
-        auto events = Elements<PELORIX_SPECIAL_EVENT>(work.value, PELORIX_DT_SPECIAL_EVENT);
-        if (selector->first != kTimeValues)
-            return WriteTagValue(device, object, property, -1, work.value);
-        const int number = selector->specialEvent;
-        if (number < 0 || static_cast<size_t>(number) >= events.size())
-            return kStatusIndexBeyondList;
-        std::vector<std::vector<PELORIX_TIME_VALUE>> lists(events.size());
-        for (size_t e = 0; e < events.size(); ++e)
-            if (events[e].Entries != nullptr)
-                lists[e].assign(events[e].Entries, events[e].Entries + events[e].Count);
-        const int changed =
-            change_time_values(*this, lists[static_cast<size_t>(number)], PELORIX_DT_ENUMERATED,
-                               selector->part, index, value, work);
-        if (changed != kOk)
-            return changed;
-        for (size_t e = 0; e < events.size(); ++e) {
-            events[e].Entries = lists[e].data();
-            events[e].Count = static_cast<WORD>(lists[e].size());
-        }
-        return WriteTagValue(device, object, property, -1,
-                             array_of(PELORIX_DT_SPECIAL_EVENT, events.data(),
-                                      sizeof(PELORIX_SPECIAL_EVENT), events.size()));
-    }
-    default:
-        return WriteTagValue(device, object, property, -1, work.value);
-    }
+        return write_back(work.value);
+    return write_schedule_element(*this, property, *selector, index, value, work, write_back);
 }

@@ -16,20 +16,6 @@ constexpr int kUseDefaultPriority = 0;
 constexpr int kRelinquishBase = 100;
 constexpr int kLowestPriority = 16;
 
-bool relinquishable(PELORIX_OBJECT_TYPE type) {
-    switch (type) {
-    case PLX_OBJ_ANALOG_OUTPUT:
-    case PLX_OBJ_ANALOG_VALUE:
-    case PLX_OBJ_BINARY_OUTPUT:
-    case PLX_OBJ_BINARY_VALUE:
-    case PLX_OBJ_MULTISTATE_OUTPUT:
-    case PLX_OBJ_MULTISTATE_VALUE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool is_commanded_value(PELORIX_PROPERTY_ID property) {
     return property == PLX_PROP_PRESENT_VALUE || property == PLX_PROP_RELINQUISH_DEFAULT;
 }
@@ -73,13 +59,13 @@ int CBacGeneral::PutBacPropertyValue(PELORIX_HDEVICE device, const PELORIX_OBJEC
     // The priority: only present-value of commandable objects takes one; a
     // priority above 100 relinquishes the slot 100 below it.
     bool relinquish = false;
-    if (is_commanded_value(property) && relinquishable(object.Type) && priority > kRelinquishBase &&
-        priority <= kRelinquishBase + kLowestPriority) {
+    if (is_commanded_value(property) && PlxIsCommandableObjectType(object.Type) &&
+        priority > kRelinquishBase && priority <= kRelinquishBase + kLowestPriority) {
         relinquish = true;
         priority -= kRelinquishBase;
     }
     int sent = brxlink::kNoPriority;
-    if (property == PLX_PROP_PRESENT_VALUE && relinquishable(object.Type))
+    if (property == PLX_PROP_PRESENT_VALUE && PlxIsCommandableObjectType(object.Type))
         sent = priority == kUseDefaultPriority ? DefaultPriority : priority;
 
     PELORIX_PROPERTY_CONTENTS contents{};

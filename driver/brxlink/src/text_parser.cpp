@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "BacTexts.h"
+#include "plx_hex_digit.h"
 
 namespace {
 
@@ -47,24 +48,14 @@ const char* skip_blanks(const char* text) {
     return text;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // One octet from at most two hex digits after leading blanks; -1 without a
 // digit.
 int read_octet(const char* at) {
     at = skip_blanks(at);
-    const int high = hex_digit(at[0]);
+    const int high = plxhex::DigitValue(at[0]);
     if (high < 0)
         return -1;
-    const int low = hex_digit(at[1]);
+    const int low = plxhex::DigitValue(at[1]);
     return low < 0 ? high : high * 16 + low;
 }
 

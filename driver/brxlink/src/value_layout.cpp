@@ -1,4 +1,4 @@
-#include "ValueLayout.h"
+#include "ValueByteLayout.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ValueLayout.h"
+#include "ValueByteLayout.h"
 
 namespace brxlink {
 namespace {

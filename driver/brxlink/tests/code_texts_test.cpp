@@ -112,6 +112,34 @@ TEST(EnumNames, StandardReservedProprietaryAndUnknownValues) {
     EXPECT_STREQ(TxtLifeSafetyOperationString(6), "reset-fault");
 }
 
+// The names the driver spells otherwise than the template compiler does, each
+// beside a neighbour that keeps the standard's spelling.
+TEST(EnumNames, KeepTheDriversOwnSpellings) {
+    const EnumCase cases[] = {
+        {20, PLX_PROP_UNITS, "btus"},
+        {24, PLX_PROP_UNITS, "btus-per-pound-dry-air"},
+        {37, PLX_PROP_UNITS, "luxes"},
+        {50, PLX_PROP_UNITS, "btus-per-hour"},
+        {64, PLX_PROP_UNITS, "degrees-Fahrenheit"},
+        {102, PLX_PROP_UNITS, "psi-per-degree-Fahrenheit"},
+        {115, PLX_PROP_UNITS, "deleted-unit-115"},
+        {121, PLX_PROP_UNITS, "deleted-unit-121"},
+        {123, PLX_PROP_UNITS, "megohms"},
+        {138, PLX_PROP_UNITS, "killowatt-hours-per-square-foot"},
+        {5, PLX_PROP_OBJECT_PROPERTY_REFERENCE, "active-vt-sessions"},
+        {18, PLX_PROP_OBJECT_PROPERTY_REFERENCE, "deleted-property-ID-18"},
+        {7, PLX_PROP_EVENT_TYPE, "buffer-ready"},
+        {10, PLX_PROP_EVENT_TYPE, "buffer-ready-2"},
+        {2, PLX_PROP_FILE_ACCESS_METHOD, "unknown-file-access-method"},
+        {0, PLX_PROP_LOCAL_DATE, "*"},
+        {1, PLX_PROP_LOCAL_DATE, "January"},
+        {0, PLX_PROP_EFFECTIVE_PERIOD, "*"},
+        {6, PLX_PROP_RECIPIENT_LIST, "Sunday"},
+    };
+    for (const EnumCase& c : cases)
+        EXPECT_STREQ(TxtEnumString(c.value, c.key), c.name) << c.value << " of " << c.key;
+}
+
 TEST(EnumTable, RowsEntriesAndCounts) {
     EXPECT_EQ(CBacGeneral::MapPropIDToTableID(104), 6u);
     EXPECT_EQ(CBacGeneral::MapPropIDToTableID(96), 3u);

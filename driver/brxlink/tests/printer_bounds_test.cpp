@@ -123,6 +123,16 @@ struct Records {
     PELORIX_EP2_EXT_PARAM extParams[9] = {};
 
     Records() {
+        InitDates();
+        InitIdsAndReferences();
+        InitValues();
+        InitActions();
+        InitReadResults();
+        InitServiceRecords();
+        InitEventParameters();
+    }
+
+    void InitDates() {
         PelorixInitDate(&date, 2007, 2, 32);
         PelorixSetDateDayOfWeek(&date, 3);
         PelorixInitDate(&bigYear, 12345, 300, 200);
@@ -138,6 +148,9 @@ struct Records {
         PelorixInitCalEntryDate(&calendar[0], &bigYear);
         PelorixInitCalEntryDateRange(&calendar[1], &range);
         PelorixInitCalEntryWeekNDay(&calendar[2], &bigWeekNDay);
+    }
+
+    void InitIdsAndReferences() {
         PelorixInitBitString(&bits[0], 80);
         for (DWORD bit = 0; bit < 80; bit += 3)
             PelorixSetBitStringBit(&bits[0], bit, TRUE);
@@ -161,6 +174,9 @@ struct Records {
         PelorixInitDevObjReference(&devObjReference[0], &ids[1]);
         PelorixCopyDevObjReferenceDevice(&devObjReference[0], &ids[0]);
         PelorixInitDevObjReference(&devObjReference[1], &ids[2]);
+    }
+
+    void InitValues() {
         PelorixSetPriArrayItemNull(&priority[0]);
         PelorixSetPriArrayItemEnum(&priority[1], 7);
         PelorixSetPriArrayItemReal(&priority[2], -0.125);
@@ -191,6 +207,9 @@ struct Records {
         PelorixInitTimeStampDateTime(&stamps[2], &dateTime[0]);
         PelorixInitAddressBinding(&binding[0], &ids[0], &address);
         PelorixInitClientCOVToReal(&clientCov[0], 0.001);
+    }
+
+    void InitActions() {
         PelorixInitActionCommand(&commands[0], &ids[1], 85, &realValue);
         PelorixCopyActionCommandDeviceID(&commands[0], &ids[0]);
         PelorixSetActionCommandIndex(&commands[0], 2);
@@ -199,6 +218,9 @@ struct Records {
         PelorixInitActionCommand(&commands[1], &ids[2], 9000, &realValue);
         PelorixSetActionCommandIndex(&commands[1], -1);
         PelorixInitActionList(&actions[0], commands, 2);
+    }
+
+    void InitReadResults() {
         PelorixInitPropReference(&propRefs[0], 85);
         PelorixSetPropReferenceIndex(&propRefs[0], -1);
         PelorixInitPropReference(&propRefs[1], 600);
@@ -216,6 +238,9 @@ struct Records {
         PelorixInitRPMHookResultList(&readResult[0]);
         PelorixCopyRPMHookResultListObjectID(&readResult[0], &ids[1]);
         PelorixSetRPMHookResultListItems(&readResult[0], resultItems, 2);
+    }
+
+    void InitServiceRecords() {
         PELORIX_RECIP_PROCESS process{};
         PelorixInitRecipProcess(&process, &recipients[0], 123);
         PelorixInitCOVSubs(&covSubs[0], &process, &reference[0], 1, 3600);
@@ -225,7 +250,6 @@ struct Records {
         PelorixInitScaleReal(&scale[0], -1.5e-20);
         PelorixInitScaleInt(&scale[1], -2147483647 - 1);
         PelorixInitRawASN1(&raw[0], rawBytes, sizeof rawBytes);
-        InitEventParameters();
     }
 
     void InitEventParameters() {

@@ -5,9 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ConsolePageIds.h"
+#include "ControlName.h"
 #include "pages_fixture.h"
 
 namespace {
+
+namespace ids = dmqctl::backup;
 
 using BackupPage = PagesFixture;
 
@@ -18,7 +22,7 @@ TEST_F(BackupPage, TagComboStartsWithNoneThenTheDigitalTags) {
     AddTag("Other", BRX_TYPE_DIGITAL);
     allPropPages.backup.controlTag = "Trigger";
     Page(DmqConsoleTab::Backup);
-    auto tags = Child<QComboBox>("20145");
+    auto tags = Child<QComboBox>(ids::kTags);
     EXPECT_EQ(Items(tags), (QStringList{"<None>", "Trigger", "Other"}));
     EXPECT_EQ(tags->currentText(), "Trigger");
     EXPECT_EQ(allPropPages.backup.controlTagId, trigger);
@@ -38,7 +42,7 @@ TEST_F(BackupPage, AnUnknownControlTagIsKeptByNameWithoutId) {
     Page(DmqConsoleTab::Backup);
     EXPECT_EQ(allPropPages.backup.controlTag, "NoSuchTag");
     EXPECT_EQ(allPropPages.backup.controlTagId, BackupSettings::kNoTag);
-    EXPECT_EQ(Child<QComboBox>("20145")->currentText(), "<None>");
+    EXPECT_EQ(Child<QComboBox>(ids::kTags)->currentText(), "<None>");
 }
 
 TEST_F(BackupPage, SelectionsSurviveShowingThePageAgain) {
@@ -46,7 +50,7 @@ TEST_F(BackupPage, SelectionsSurviveShowingThePageAgain) {
     allPropPages.backup.devices = {100};
     allPropPages.backup.enabled = 1;
     Page(DmqConsoleTab::Backup);
-    auto list = Child<QTreeWidget>("20087");
+    auto list = Child<QTreeWidget>(ids::kDevices);
     EXPECT_EQ(list->headerItem()->text(0), "Instance");
     EXPECT_EQ(list->headerItem()->text(1), "Name");
     // Each device goes on top, its instance under "Instance".
@@ -54,7 +58,7 @@ TEST_F(BackupPage, SelectionsSurviveShowingThePageAgain) {
     EXPECT_EQ(Rows(list, 1), (QStringList{"Fan", "Chiller", "Boiler"}));
     EXPECT_EQ(list->topLevelItem(0)->data(0, Qt::UserRole).toUInt(), 300u);
     EXPECT_TRUE(list->topLevelItem(2)->isSelected());
-    EXPECT_TRUE(Child<QCheckBox>("20147")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(ids::kEnabled)->isChecked());
     list->topLevelItem(0)->setSelected(true);
     page_->show();
     page_->hide();
@@ -73,12 +77,12 @@ TEST_F(BackupPage, SelectionsSurviveShowingThePageAgain) {
 TEST_F(BackupPage, TheChosenFolderReplacesTheEdit) {
     allPropPages.backup.folder = "/srv/old";
     Page(DmqConsoleTab::Backup);
-    auto edit = Child<QLineEdit>("20149");
+    auto edit = Child<QLineEdit>(ids::kFolder);
     EXPECT_EQ(edit->text(), "/srv/old");
-    Child<QPushButton>("20148")->click();
+    Child<QPushButton>(ids::kBrowse)->click();
     EXPECT_EQ(edit->text(), "/srv/old"); // cancelled
     folder_ = "/srv/new";
-    Child<QPushButton>("20148")->click();
+    Child<QPushButton>(ids::kBrowse)->click();
     EXPECT_EQ(edit->text(), "/srv/new");
     EXPECT_EQ(folderTitles_.back(), "Choose a folder where to store backup files");
     page_->Gather();

@@ -9,7 +9,9 @@
 #include <ctime>
 
 #include "AllPropPages.h"
+#include "ConsolePageIds.h"
 #include "ConsolePages.h"
+#include "ControlName.h"
 #include "DmqConsolePage.h"
 #include "brx_host.h"
 #include "client_network.h"
@@ -65,17 +67,17 @@ TEST_F(ConsolePagesNetwork, ConnectFindsTheDeviceAndSynchronizeNowSendsTheLocalT
     // The device's network goes off by hand, then on again with Connect.
     CDmqConsolePage& general = Page(DmqConsoleTab::General);
     general.show();
-    auto networks = general.findChild<QComboBox*>("20033");
+    auto networks = general.findChild<QComboBox*>(ControlName(dmqctl::general::kNetworks));
     networks->showPopup();
     networks->hidePopup();
     ASSERT_GE(networks->count(), 1) << driver_log();
     networks->setCurrentIndex(0);
-    general.findChild<QPushButton*>("20021")->click();
+    general.findChild<QPushButton*>(ControlName(dmqctl::general::kDisconnect))->click();
     ASSERT_FALSE(client_->isDeviceEnable(brxtest::kDeviceInstance));
     CDmqConsolePage& backup = Page(DmqConsoleTab::Backup);
-    auto devices = backup.findChild<QTreeWidget*>("20087");
+    auto devices = backup.findChild<QTreeWidget*>(ControlName(dmqctl::backup::kDevices));
     EXPECT_FALSE(Lists(devices, brxtest::kDeviceInstance));
-    general.findChild<QPushButton*>("20068")->click();
+    general.findChild<QPushButton*>(ControlName(dmqctl::general::kConnect))->click();
     ASSERT_TRUE(SpinUntil([&] { return general.isEnabled(); }));
     ASSERT_TRUE(client_->isDeviceEnable(brxtest::kDeviceInstance)) << driver_log();
     backup.show();
@@ -87,11 +89,13 @@ TEST_F(ConsolePagesNetwork, ConnectFindsTheDeviceAndSynchronizeNowSendsTheLocalT
     CDmqConsolePage& sync = Page(DmqConsoleTab::TimeSynchronization);
     sync.show();
     const std::time_t before = std::time(nullptr);
-    sync.findChild<QPushButton*>("20038")->click();
+    sync.findChild<QPushButton*>(ControlName(dmqctl::time_sync::kNow))->click();
     ASSERT_TRUE(SpinUntil([&] { return device_says("time synchronization ") >= 1; }))
         << device_side_.log();
     const std::time_t after = std::time(nullptr);
-    ASSERT_TRUE(SpinUntil([&] { return sync.findChild<QPushButton*>("20038")->isEnabled(); }));
+    ASSERT_TRUE(SpinUntil([&] {
+        return sync.findChild<QPushButton*>(ControlName(dmqctl::time_sync::kNow))->isEnabled();
+    }));
     EXPECT_EQ(device_says("time synchronization "), 1u) << device_side_.log();
     EXPECT_EQ(device_says("UTC time synchronization"), 0u);
     // The time sent is the computer's local time of the click.

@@ -16,6 +16,8 @@
 #include "AboutVersions.h"
 #include "AlarmRules.h"
 #include "AllPropPages.h"
+#include "ConsolePageIds.h"
+#include "ControlName.h"
 #include "DmqManager.h"
 #include "console_fixture.h"
 #include "dialog_picture.h"
@@ -25,11 +27,11 @@ namespace {
 using ConsoleWindow = ConsoleFixture;
 
 QTabWidget* Tabs(CConfigConsole& console) {
-    return console.findChild<QTabWidget*>("20002");
+    return console.findChild<QTabWidget*>(ControlName(dmqctl::console::kTabs));
 }
 
-QPushButton* ButtonOf(CConfigConsole& console, const char* id) {
-    return console.findChild<QPushButton*>(id);
+QPushButton* ButtonOf(CConfigConsole& console, int id) {
+    return console.findChild<QPushButton*>(ControlName(id));
 }
 
 TEST_F(ConsoleWindow, EightTabsInOrderWithTheirHelp) {
@@ -48,14 +50,15 @@ TEST_F(ConsoleWindow, EightTabsInOrderWithTheirHelp) {
         auto page = static_cast<CDmqConsolePage*>(tabs->widget(i));
         EXPECT_EQ(page->HelpContext(), expected[i].second) << i;
         console.SelectPage(i);
-        ButtonOf(console, "9")->click();
+        ButtonOf(console, dmqctl::console::kHelp)->click();
         ASSERT_EQ(helped_.size(), static_cast<size_t>(i + 1));
         EXPECT_EQ(helped_.back(), expected[i].second);
     }
-    for (const char* id : {"1", "2", "20000", "9"}) {
+    for (int id : {dmqctl::console::kOk, dmqctl::console::kCancel, dmqctl::console::kSaveNow,
+                   dmqctl::console::kHelp}) {
         EXPECT_NE(ButtonOf(console, id), nullptr) << id;
     }
-    EXPECT_EQ(ButtonOf(console, "20000")->text(), "Save now");
+    EXPECT_EQ(ButtonOf(console, dmqctl::console::kSaveNow)->text(), "Save now");
     EXPECT_TRUE(tray_->shown());
     EXPECT_EQ(tray_->tool_tip(), "BACnet configuration console");
 }
@@ -89,14 +92,14 @@ TEST_F(ConsoleWindow, KeysCycleThePagesAndOpenTheirHelp) {
 TEST_F(ConsoleWindow, TheFourSettingsPagesTakeTheirTabs) {
     CConfigConsole& console = Console();
     console.show();
-    const std::pair<DmqConsoleTab, const char*> pages[] = {
-        {DmqConsoleTab::General, "20046"},
-        {DmqConsoleTab::LogFile, "20003"},
-        {DmqConsoleTab::TimeSynchronization, "20038"},
-        {DmqConsoleTab::Backup, "20147"}};
+    const std::pair<DmqConsoleTab, int> pages[] = {
+        {DmqConsoleTab::General, dmqctl::general::kSyncTimeAtStartup},
+        {DmqConsoleTab::LogFile, dmqctl::log_file::kOnline},
+        {DmqConsoleTab::TimeSynchronization, dmqctl::time_sync::kNow},
+        {DmqConsoleTab::Backup, dmqctl::backup::kEnabled}};
     for (const auto& [tab, control] : pages) {
         CDmqConsolePage* page = console.Page(tab);
-        ASSERT_NE(page->findChild<QWidget*>(control), nullptr) << control;
+        ASSERT_NE(page->findChild<QWidget*>(ControlName(control)), nullptr) << control;
         console.SelectPage(static_cast<int>(tab));
         EXPECT_GE(page->width(), page->minimumSizeHint().width()) << control;
         EXPECT_GE(page->height(), page->minimumSizeHint().height()) << control;
@@ -184,7 +187,7 @@ TEST_F(ConsoleWindow, OkSavesAndHidesCloseOnlyHides) {
     CConfigConsole& console = Console();
     console.show();
     // The backup folder as the user types it on the Backup page.
-    auto folder = console.findChild<QLineEdit*>("20149");
+    auto folder = console.findChild<QLineEdit*>(ControlName(dmqctl::backup::kFolder));
     ASSERT_NE(folder, nullptr);
     folder->setText("/srv/closed");
     console.close();
@@ -194,7 +197,7 @@ TEST_F(ConsoleWindow, OkSavesAndHidesCloseOnlyHides) {
 
     console.show();
     folder->setText("/srv/saved");
-    ButtonOf(console, "1")->click();
+    ButtonOf(console, dmqctl::console::kOk)->click();
     EXPECT_FALSE(console.isVisible());
     AllPropPages stored;
     ASSERT_TRUE(loadAllProps(WorkFile("dmq.ini").c_str(), stored));
@@ -202,7 +205,7 @@ TEST_F(ConsoleWindow, OkSavesAndHidesCloseOnlyHides) {
     EXPECT_TRUE(std::filesystem::exists(dir_.file(CAlarmRules::DefaultFileName)));
 
     console.show();
-    ButtonOf(console, "2")->click();
+    ButtonOf(console, dmqctl::console::kCancel)->click();
     EXPECT_FALSE(console.isVisible());
     console.show();
     QTest::keyClick(&console, Qt::Key_Escape); // Cancel

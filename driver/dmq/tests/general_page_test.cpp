@@ -6,10 +6,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ConsolePageIds.h"
+#include "ControlName.h"
 #include "GeneralPageRules.h"
 #include "pages_fixture.h"
 
 namespace {
+
+namespace ids = dmqctl::general;
 
 using GeneralPage = PagesFixture;
 
@@ -31,10 +35,10 @@ uint32_t QueuedMessages(uint8_t hook) {
 TEST_F(GeneralPage, UncheckingRefreshAlarmsClearsOnlyItsBit) {
     allPropPages.general.startupFlags = 0x107;
     Page(DmqConsoleTab::General);
-    EXPECT_TRUE(Child<QCheckBox>("20046")->isChecked());
-    EXPECT_TRUE(Child<QCheckBox>("20047")->isChecked());
-    ASSERT_TRUE(Child<QCheckBox>("20049")->isChecked());
-    Child<QCheckBox>("20049")->click();
+    EXPECT_TRUE(Child<QCheckBox>(ids::kSyncTimeAtStartup)->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(ids::kTransferHistoryAtStartup)->isChecked());
+    ASSERT_TRUE(Child<QCheckBox>(ids::kRefreshAlarmsAtStartup)->isChecked());
+    Child<QCheckBox>(ids::kRefreshAlarmsAtStartup)->click();
     page_->Gather();
     EXPECT_EQ(allPropPages.general.startupFlags, 0x103u);
 }
@@ -50,13 +54,14 @@ TEST_F(GeneralPage, ApplyRegistersTheControlTagsAndListsThemInReverse) {
     EXPECT_EQ(tags[0].hostTagId, off);
     EXPECT_EQ(tags[1].hostTagId, on);
     EXPECT_EQ(tags[2].hostTagId, kNoTag);
-    auto list = Child<QTreeWidget>("20045");
+    auto list = Child<QTreeWidget>(ids::kControlTags);
     EXPECT_EQ(Rows(list), (QStringList{"Network 7", "Network 6", "Network 5"}));
     EXPECT_EQ(Rows(list, 1), (QStringList{"Missing", "NetOn", "NetOff"}));
     EXPECT_EQ(list->topLevelItem(0)->data(0, Qt::UserRole).toUInt(), 7u);
     // The working folder is the host's.
-    EXPECT_EQ(Child<QLineEdit>("20005")->text().toStdString(), dir_.file("work") + "/");
-    EXPECT_TRUE(Child<QLineEdit>("20005")->isReadOnly());
+    EXPECT_EQ(Child<QLineEdit>(ids::kWorkingDirectory)->text().toStdString(),
+              dir_.file("work") + "/");
+    EXPECT_TRUE(Child<QLineEdit>(ids::kWorkingDirectory)->isReadOnly());
     Picture(*page_, "general_page");
 }
 
@@ -67,9 +72,9 @@ TEST_F(GeneralPage, DeletingARowAndSavingUnsubscribesItsTag) {
     ASSERT_EQ(BrxPutGateVal(hook_, id, 0, 2, 0, 0), BRX_OK);
     ASSERT_EQ(QueuedMessages(hook_), 1u);
     ASSERT_EQ(BrxClearMsgQueue(hook_), BRX_OK);
-    auto list = Child<QTreeWidget>("20045");
+    auto list = Child<QTreeWidget>(ids::kControlTags);
     list->topLevelItem(0)->setSelected(true);
-    Child<QPushButton>("20022")->click();
+    Child<QPushButton>(ids::kDelete)->click();
     EXPECT_EQ(list->topLevelItemCount(), 0);
     page_->Gather();
     EXPECT_TRUE(allPropPages.general.networkTags.empty());
@@ -82,19 +87,19 @@ TEST_F(GeneralPage, AddNeedsBothChoicesAndRefusesANetworkTwice) {
     AddTag("Switch", BRX_TYPE_DIGITAL);
     layer_->networks = {5, 9};
     Page(DmqConsoleTab::General).show();
-    auto tags = Child<QComboBox>("20032");
+    auto tags = Child<QComboBox>(ids::kTags);
     EXPECT_EQ(Items(tags), QStringList{"Switch"});
-    auto add = Child<QPushButton>("20099");
+    auto add = Child<QPushButton>(ids::kAdd);
     // A tag but no network: nothing.
     add->click();
-    auto list = Child<QTreeWidget>("20045");
+    auto list = Child<QTreeWidget>(ids::kControlTags);
     EXPECT_EQ(list->topLevelItemCount(), 0);
-    auto networks = Child<QComboBox>("20033");
-    EXPECT_FALSE(Child<QPushButton>("20068")->isEnabled());
+    auto networks = Child<QComboBox>(ids::kNetworks);
+    EXPECT_FALSE(Child<QPushButton>(ids::kConnect)->isEnabled());
     OpenAndChoose(networks, 1);
     EXPECT_EQ(Items(networks), (QStringList{"Network 5", "Network 9"}));
-    EXPECT_TRUE(Child<QPushButton>("20068")->isEnabled());
-    EXPECT_TRUE(Child<QPushButton>("20021")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(ids::kConnect)->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(ids::kDisconnect)->isEnabled());
     add->click();
     EXPECT_EQ(Rows(list), QStringList{"Network 9"});
     EXPECT_EQ(Rows(list, 1), QStringList{"Switch"});
@@ -110,12 +115,12 @@ TEST_F(GeneralPage, AddNeedsBothChoicesAndRefusesANetworkTwice) {
 
 TEST_F(GeneralPage, WithNoNetworkKnownTheNetworksComboStaysEmpty) {
     Page(DmqConsoleTab::General).show();
-    auto networks = Child<QComboBox>("20033");
+    auto networks = Child<QComboBox>(ids::kNetworks);
     networks->showPopup();
     networks->hidePopup();
     EXPECT_EQ(networks->count(), 0);
-    EXPECT_FALSE(Child<QPushButton>("20068")->isEnabled());
-    EXPECT_FALSE(Child<QPushButton>("20021")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(ids::kConnect)->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(ids::kDisconnect)->isEnabled());
 }
 
 TEST_F(GeneralPage, WithoutAHostClientThePageSaysSoAndListsNoTag) {
@@ -123,7 +128,7 @@ TEST_F(GeneralPage, WithoutAHostClientThePageSaysSoAndListsNoTag) {
     hook_ = BRX_NO_CLIENT;
     Page(DmqConsoleTab::General).show();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Brxpro is not Active"});
-    EXPECT_EQ(Child<QComboBox>("20032")->count(), 0);
+    EXPECT_EQ(Child<QComboBox>(ids::kTags)->count(), 0);
 }
 
 // Tag ids that only fail (deleted tags) neither hang the walk nor hide the
@@ -133,15 +138,15 @@ TEST_F(GeneralPage, TheTagWalkEndsOnAHostThatKeepsFailing) {
         AddTag(name, BRX_TYPE_DIGITAL, 1, true);
     AddTag("Behind", BRX_TYPE_DIGITAL);
     Page(DmqConsoleTab::General).show();
-    EXPECT_EQ(Items(Child<QComboBox>("20032")), QStringList{"Behind"});
+    EXPECT_EQ(Items(Child<QComboBox>(ids::kTags)), QStringList{"Behind"});
 }
 
 TEST_F(GeneralPage, ConnectDiscoversOffTheConsoleThread) {
     layer_->networks = {4};
     layer_->HoldDiscovery(true);
     Page(DmqConsoleTab::General).show();
-    OpenAndChoose(Child<QComboBox>("20033"), 0);
-    Child<QPushButton>("20068")->click();
+    OpenAndChoose(Child<QComboBox>(ids::kNetworks), 0);
+    Child<QPushButton>(ids::kConnect)->click();
     // The discovery runs; the page waits under the please-wait dialog.
     ASSERT_TRUE(SpinUntil([&] { return !layer_->Calls().empty(); }));
     EXPECT_FALSE(page_->isEnabled());
@@ -151,14 +156,14 @@ TEST_F(GeneralPage, ConnectDiscoversOffTheConsoleThread) {
     layer_->HoldDiscovery(false);
     EXPECT_TRUE(SpinUntil([&] { return page_->isEnabled(); }));
     EXPECT_EQ(layer_->Calls(), std::vector<std::string>{"EnableNetwork 4"});
-    Child<QPushButton>("20021")->click();
+    Child<QPushButton>(ids::kDisconnect)->click();
     EXPECT_EQ(layer_->Calls().back(), "DisableNetwork 4");
 }
 
 TEST_F(GeneralPage, ImportAsksFirstAndNoReadsNoFile) {
     Page(DmqConsoleTab::General);
     boxes_->Script({plxprompt::Answer::No});
-    Child<QPushButton>("20048")->click();
+    Child<QPushButton>(ids::kImportFile)->click();
     ASSERT_EQ(boxes_->asked().size(), 1u);
     const auto& asked = boxes_->asked()[0];
     EXPECT_EQ(asked.text,
@@ -173,7 +178,7 @@ TEST_F(GeneralPage, ExportWritesTheChosenTextFile) {
     allPropPages.general.startupFlags = kStartupRefreshAlarms;
     Page(DmqConsoleTab::General);
     files_->Script({dir_.file("settings")});
-    Child<QPushButton>("20018")->click();
+    Child<QPushButton>(ids::kExportFile)->click();
     ASSERT_EQ(files_->asked().size(), 1u);
     EXPECT_TRUE(files_->asked()[0].save);
     EXPECT_EQ(files_->asked()[0].filter, "Text files (*.txt)");

@@ -593,13 +593,14 @@ TEST_F(HistoryTransferTest, DestroyingTheManagerEndsTheTransferFirst) {
     const size_t requests = device_.Ranges().size();
     EXPECT_TRUE(Error("Transfer aborted")) << Log();
     EXPECT_TRUE(Info("End of transfer"));
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(device_.Ranges().size(), requests);
+    // The transfer's thread said its end before the manager was gone: no
+    // request can follow.
     std::ifstream log(dir_.path().string() + "/host-error.log");
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("HistoryManagerTransfer: begin of thread"), std::string::npos);
     EXPECT_NE(text.str().find("HistoryManagerTransfer: end of thread"), std::string::npos);
+    EXPECT_EQ(device_.Ranges().size(), requests);
 }
 
 TEST_F(HistoryTransferTest, TheHostsShutdownEndsTheTransferNormally) {

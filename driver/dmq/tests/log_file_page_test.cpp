@@ -8,43 +8,48 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "ConsolePageIds.h"
+#include "ControlName.h"
 #include "LogFilePageRules.h"
 #include "pages_fixture.h"
 
 namespace {
+
+namespace ids = dmqctl::log_file;
 
 using LogFilePage = PagesFixture;
 
 TEST_F(LogFilePage, WithTheOnlineLogOffItsSizeControlsAreDisabled) {
     allPropPages.log.flags = kLogOnlineBySize | kLogHistorical | kLogHistoricalBySessions;
     Page(DmqConsoleTab::LogFile);
-    for (const char* id : {"20004", "20005", "20006", "20009", "20010"})
+    for (int id : {ids::kOnlineBySize, ids::kOnlineSize, ids::kOnlineSizeArrows,
+                   ids::kHistoricalSize, ids::kHistoricalSizeArrows})
         EXPECT_FALSE(Child<QWidget>(id)->isEnabled()) << id;
-    for (const char* id : {"20008", "20011", "20012", "20013"})
+    for (int id : {ids::kHistoricalBySize, ids::kBySessions, ids::kSessions, ids::kSessionsArrows})
         EXPECT_TRUE(Child<QWidget>(id)->isEnabled()) << id;
-    Child<QCheckBox>("20003")->click();
-    EXPECT_TRUE(Child<QWidget>("20004")->isEnabled());
-    EXPECT_TRUE(Child<QWidget>("20005")->isEnabled());
-    Child<QCheckBox>("20007")->click();
-    for (const char* id : {"20008", "20011", "20012", "20013"})
+    Child<QCheckBox>(ids::kOnline)->click();
+    EXPECT_TRUE(Child<QWidget>(ids::kOnlineBySize)->isEnabled());
+    EXPECT_TRUE(Child<QWidget>(ids::kOnlineSize)->isEnabled());
+    Child<QCheckBox>(ids::kHistorical)->click();
+    for (int id : {ids::kHistoricalBySize, ids::kBySessions, ids::kSessions, ids::kSessionsArrows})
         EXPECT_FALSE(Child<QWidget>(id)->isEnabled()) << id;
     Picture(*page_, "log_file_page");
 }
 
 TEST_F(LogFilePage, ASizeTypedAsZeroIsStoredAsZero) {
     Page(DmqConsoleTab::LogFile);
-    auto edit = Child<QLineEdit>("20005");
+    auto edit = Child<QLineEdit>(ids::kOnlineSize);
     edit->selectAll();
     QTest::keyClicks(edit, "0");
     EXPECT_EQ(edit->text(), "0");
     page_->Gather();
     EXPECT_EQ(allPropPages.log.onlineSizeLimit, 0u);
     // The arrows keep the value inside the range.
-    auto spin = Child<QSpinBox>("20006");
+    auto spin = Child<QSpinBox>(ids::kOnlineSizeArrows);
     EXPECT_EQ(spin->minimum(), 1);
     EXPECT_EQ(spin->maximum(), 10);
-    EXPECT_EQ(Child<QSpinBox>("20010")->maximum(), 100);
-    EXPECT_EQ(Child<QSpinBox>("20013")->maximum(), 1000);
+    EXPECT_EQ(Child<QSpinBox>(ids::kHistoricalSizeArrows)->maximum(), 100);
+    EXPECT_EQ(Child<QSpinBox>(ids::kSessionsArrows)->maximum(), 1000);
     spin->stepUp();
     EXPECT_EQ(edit->text(), "2");
 }
@@ -56,9 +61,9 @@ TEST_F(LogFilePage, GatherHandsTheSettingsToTheLogInOrder) {
         kLogOnline | kLogHistorical | kLogHistoricalBySize | kLogHistoricalBySessions;
     Page(DmqConsoleTab::LogFile);
     EXPECT_EQ(allPropPages.log.logFilter, 0x80000FFFu);
-    Child<QRadioButton>("20015")->click(); // "&Info" is level 2
-    Child<QRadioButton>("20017")->click(); // "&Low info" is level 3
-    auto sessions = Child<QLineEdit>("20012");
+    Child<QRadioButton>(ids::kInfo)->click();    // "&Info" is level 2
+    Child<QRadioButton>(ids::kLowInfo)->click(); // "&Low info" is level 3
+    auto sessions = Child<QLineEdit>(ids::kSessions);
     sessions->selectAll();
     QTest::keyClicks(sessions, "250");
     layer_->ClearCalls();
@@ -82,9 +87,9 @@ TEST_F(LogFilePage, LogFilterKeepsTheLowBitsAndMovesRecordAll) {
     EXPECT_EQ(DmqLogFilterOf(0xE000), 0u);
 }
 
-uint32_t BitOf(const char* id) {
+uint32_t BitOf(int id) {
     for (const LogFilterBox& box : DmqLogFilterBoxes()) {
-        if (std::string(box.id) == id)
+        if (box.id == id)
             return box.bit;
     }
     ADD_FAILURE() << id;
@@ -92,11 +97,11 @@ uint32_t BitOf(const char* id) {
 }
 
 TEST_F(LogFilePage, FilterBoxesCarryTheirBits) {
-    EXPECT_EQ(BitOf("20020"), 2u); // "Read Value Errors"
-    EXPECT_EQ(BitOf("20021"), 1u); // "Write Value Errors"
-    EXPECT_EQ(BitOf("20025"), 7u); // "Brelix Operation Failures"
-    EXPECT_EQ(BitOf("20026"), 6u); // "Data Exchange Errors" of the second group
-    EXPECT_EQ(BitOf("20027"), 12u);
+    EXPECT_EQ(BitOf(ids::kDriverReadValue), 2u);  // "Read Value Errors"
+    EXPECT_EQ(BitOf(ids::kDriverWriteValue), 1u); // "Write Value Errors"
+    EXPECT_EQ(BitOf(ids::kHostOperation), 7u);    // "Brelix Operation Failures"
+    EXPECT_EQ(BitOf(ids::kHostDataExchange), 6u); // "Data Exchange Errors" of the second group
+    EXPECT_EQ(BitOf(ids::kAllMessages), 12u);
     uint32_t all = 0;
     for (const LogFilterBox& box : DmqLogFilterBoxes())
         all |= 1u << box.bit;
@@ -111,26 +116,26 @@ template <typename Act> void WithFilterDialog(PagesFixture& test, Act act) {
         EXPECT_EQ(dialog->windowTitle(), "Filter of Messge Types to Log");
         act(dialog);
     });
-    test.Child<QPushButton>("20018")->click();
+    test.Child<QPushButton>(ids::kFilter)->click();
     EXPECT_TRUE(seen);
 }
 
-QCheckBox* Box(QWidget* dialog, const char* id) {
-    return dialog->findChild<QCheckBox*>(id);
+QCheckBox* Box(QWidget* dialog, int id) {
+    return dialog->findChild<QCheckBox*>(ControlName(id));
 }
 
 TEST_F(LogFilePage, RecordAllChecksEveryBoxAndOkWritesTheBits) {
     allPropPages.log.messageFilter = 0x0001;
     Page(DmqConsoleTab::LogFile);
     WithFilterDialog(*this, [](QWidget* dialog) {
-        EXPECT_TRUE(Box(dialog, "20019")->isChecked());
-        EXPECT_FALSE(Box(dialog, "20020")->isChecked());
+        EXPECT_TRUE(Box(dialog, ids::kDriverCommunication)->isChecked());
+        EXPECT_FALSE(Box(dialog, ids::kDriverReadValue)->isChecked());
         Picture(*dialog, "log_filter_dialog");
-        Box(dialog, "20027")->click();
+        Box(dialog, ids::kAllMessages)->click();
         for (const LogFilterBox& box : DmqLogFilterBoxes())
             EXPECT_TRUE(Box(dialog, box.id)->isChecked()) << box.id;
-        Box(dialog, "20021")->click();
-        EXPECT_TRUE(Box(dialog, "20027")->isChecked());
+        Box(dialog, ids::kDriverWriteValue)->click();
+        EXPECT_TRUE(Box(dialog, ids::kAllMessages)->isChecked());
         dialog->findChild<QPushButton*>("1")->click();
     });
     EXPECT_EQ(allPropPages.log.messageFilter, 0x1FFDu);
@@ -140,7 +145,7 @@ TEST_F(LogFilePage, CancelLeavesTheFilter) {
     allPropPages.log.messageFilter = 0x0001;
     Page(DmqConsoleTab::LogFile);
     WithFilterDialog(*this, [](QWidget* dialog) {
-        Box(dialog, "20027")->click();
+        Box(dialog, ids::kAllMessages)->click();
         dialog->findChild<QPushButton*>("2")->click();
     });
     EXPECT_EQ(allPropPages.log.messageFilter, 0x0001u);

@@ -14,6 +14,8 @@
 #include <sstream>
 
 #include "BrowserDialogs.h"
+#include "ConsolePageIds.h"
+#include "ControlName.h"
 #include "ObjectBrowserTab.h"
 #include "PleaseWaitDlg.h"
 #include "console_fixture.h"
@@ -110,7 +112,7 @@ protected:
 TEST_F(ObjectBrowserTabTest, TheConsoleShowsTheRealPageWithItsHelpContext) {
     CObjectBrowserTab& tab = Tab();
     EXPECT_EQ(tab.HelpContext(), 6u);
-    auto* tabs = Console().findChild<QTabWidget*>(QStringLiteral("20002"));
+    auto* tabs = Console().findChild<QTabWidget*>(ControlName(dmqctl::console::kTabs));
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(kObjectBrowserIndex), "Object browser");
     EXPECT_EQ(tabs->widget(kObjectBrowserIndex), &tab);

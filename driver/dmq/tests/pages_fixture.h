@@ -14,6 +14,7 @@
 
 #include "AllPropPages.h"
 #include "ConsolePages.h"
+#include "ControlName.h"
 #include "DmqConsolePage.h"
 #include "brx_host.h"
 #include "brx_sim.h"
@@ -65,8 +66,8 @@ public:
         page_->resize(page_->sizeHint().expandedTo(QSize(620, 400)));
         return *page_;
     }
-    template <typename Widget = QWidget> Widget* Child(const char* id) {
-        auto widget = page_->findChild<Widget*>(QString::fromUtf8(id));
+    template <typename Widget = QWidget> Widget* Child(int id) {
+        auto widget = page_->findChild<Widget*>(ControlName(id));
         EXPECT_NE(widget, nullptr) << id;
         return widget;
     }

@@ -10,8 +10,11 @@
 
 #include "DeviceStatusPoll.h"
 #include "fake_browser_client.h"
+#include "plx_testenv.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // A client whose reads take a while, so that stops meet reads under way.
 class SlowClient final : public IBrowserClient {
@@ -28,6 +31,7 @@ public:
         return PELORIX_STATUS_OK;
     }
     PELORIX_STATUS ReadSystemStatus(PELORIX_HDEVICE, uint32_t instance, uint32_t& status) override {
+        ++started;
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
         ++reads;
         status = instance % 2 == 1 ? 1 : 4; // operational read-only, or non-operational
@@ -68,6 +72,7 @@ public:
     bool GetObjName(uint32_t, const PELORIX_OBJECT_ID&, std::string&) override { return false; }
 
     std::atomic<int> delayMs{1};
+    std::atomic<int> started{0};
     std::atomic<int> reads{0};
 };
 
@@ -110,13 +115,14 @@ TEST(StatusPollRace, AStopThatTimesOutLeavesTheThreadNothingOfItsOwner) {
         poll->AddItem(2);
         poll->SetVisible(true);
         ASSERT_TRUE(poll->Start(10000));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the first read is under way
+        ASSERT_TRUE(plxtest::wait_until([&] { return client->started >= 1; }, 10s));
         poll->SetSink(nullptr);
         poll->Stop(1);
         poll.reset(); // the owner goes while its thread still reads
     }
     const int after = delivered;
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // The thread holds its own reference to the client until it ends.
+    ASSERT_TRUE(plxtest::wait_until([&] { return client.use_count() == 1; }, 10s));
     EXPECT_EQ(delivered, after);
     EXPECT_GE(client->reads, 1);
 }

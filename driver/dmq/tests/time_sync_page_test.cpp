@@ -10,11 +10,15 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "ConsolePageIds.h"
+#include "ControlName.h"
 #include "GeneralPageRules.h"
 #include "TimeSyncPageRules.h"
 #include "pages_fixture.h"
 
 namespace {
+
+namespace ids = dmqctl::time_sync;
 
 using TimeSyncPage = PagesFixture;
 
@@ -52,7 +56,7 @@ void TypeInto(QLineEdit* edit, const char* text) {
 TEST_F(TimeSyncPage, APeriodOfZeroBecomesOneAndTheMaximumCanBeTyped) {
     allPropPages.timeSync.flags = kTimeSyncCyclic;
     Page(DmqConsoleTab::TimeSynchronization);
-    auto period = Child<QLineEdit>("20039");
+    auto period = Child<QLineEdit>(ids::kPeriod);
     TypeInto(period, "0");
     page_->Gather();
     EXPECT_EQ(allPropPages.timeSync.period, 1u);
@@ -61,29 +65,29 @@ TEST_F(TimeSyncPage, APeriodOfZeroBecomesOneAndTheMaximumCanBeTyped) {
     EXPECT_EQ(period->text(), "10000");
     page_->Gather();
     EXPECT_EQ(allPropPages.timeSync.period, 10000u);
-    EXPECT_EQ(Child<QSpinBox>("20013")->maximum(), 10000);
+    EXPECT_EQ(Child<QSpinBox>(ids::kPeriodArrows)->maximum(), 10000);
 }
 
 TEST_F(TimeSyncPage, FlagsAndTheMastersEnabling) {
     layer_->devices = {{12, "A"}, {34, "B"}};
     allPropPages.timeSync.flags = 0;
     Page(DmqConsoleTab::TimeSynchronization);
-    auto master = Child<QComboBox>("20036");
+    auto master = Child<QComboBox>(ids::kMaster);
     EXPECT_EQ(Items(master), (QStringList{"12", "34"}));
     EXPECT_FALSE(master->isEnabled());
-    EXPECT_FALSE(Child<QLabel>("20095")->isEnabled());
-    EXPECT_FALSE(Child<QLineEdit>("20039")->isEnabled());
-    Child<QCheckBox>("20099")->click();
-    Child<QRadioButton>("20035")->click();
+    EXPECT_FALSE(Child<QLabel>(ids::kMasterLabel)->isEnabled());
+    EXPECT_FALSE(Child<QLineEdit>(ids::kPeriod)->isEnabled());
+    Child<QCheckBox>(ids::kUtc)->click();
+    Child<QRadioButton>(ids::kDeviceMaster)->click();
     EXPECT_TRUE(master->isEnabled());
-    EXPECT_TRUE(Child<QLabel>("20095")->isEnabled());
+    EXPECT_TRUE(Child<QLabel>(ids::kMasterLabel)->isEnabled());
     master->setCurrentIndex(1);
-    Child<QCheckBox>("20033")->click();
-    EXPECT_TRUE(Child<QLineEdit>("20039")->isEnabled());
+    Child<QCheckBox>(ids::kCyclic)->click();
+    EXPECT_TRUE(Child<QLineEdit>(ids::kPeriod)->isEnabled());
     page_->Gather();
     EXPECT_EQ(allPropPages.timeSync.flags, kTimeSyncCyclic | kTimeSyncDeviceMaster | kTimeSyncUtc);
     EXPECT_EQ(allPropPages.timeSync.masterDevice, "34");
-    Child<QRadioButton>("20034")->click();
+    Child<QRadioButton>(ids::kLocalMaster)->click();
     EXPECT_FALSE(master->isEnabled());
     Picture(*page_, "time_sync_page");
 }
@@ -94,10 +98,10 @@ template <typename Act> void WithDeviceDialog(PagesFixture& test, Act act) {
     test.OnModal([&](QWidget* dialog) {
         seen = true;
         EXPECT_EQ(dialog->windowTitle(), "Select devices to synchronize");
-        act(dialog, dialog->findChild<QTreeWidget*>("20045"),
-            dialog->findChild<QCheckBox*>("20046"));
+        act(dialog, dialog->findChild<QTreeWidget*>(ControlName(ids::kDevices)),
+            dialog->findChild<QCheckBox*>(ControlName(ids::kAll)));
     });
-    test.Child<QPushButton>("20019")->click();
+    test.Child<QPushButton>(ids::kSelectDevice)->click();
     EXPECT_TRUE(seen);
 }
 
@@ -123,7 +127,7 @@ TEST_F(TimeSyncPage, DeviceDialogSelectsAllAndOkStoresInListOrder) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
         EXPECT_FALSE(all->isChecked());
         EXPECT_EQ(Selected(list), (std::vector<bool>{true, false, true}));
-        dialog->findChild<QPushButton*>("1")->click();
+        dialog->findChild<QPushButton*>(ControlName(ids::kOk))->click();
     });
     EXPECT_EQ(allPropPages.timeSync.devices, (std::vector<std::string>{"5", "9"}));
 }
@@ -136,7 +140,7 @@ TEST_F(TimeSyncPage, DeviceDialogCtrlASelectsAllAndCancelChangesNothing) {
         list->setFocus();
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(Selected(list), (std::vector<bool>{true, true}));
-        dialog->findChild<QPushButton*>("2")->click();
+        dialog->findChild<QPushButton*>(ControlName(ids::kCancel))->click();
     });
     EXPECT_EQ(allPropPages.timeSync.devices, std::vector<std::string>{"7"});
 }
@@ -165,11 +169,15 @@ TEST_F(TimeSyncPage, TheTimerSynchronisesWhenDueWithTheFakeClock) {
     ASSERT_TRUE(SpinUntil([&] { return std::filesystem::exists(TimeSyncFile()); }));
     ASSERT_EQ(protocol_->Syncs().size(), 1u);
     EXPECT_EQ(protocol_->Syncs()[0].devices, std::vector<uint32_t>{5});
-    EXPECT_TRUE(SpinUntil([&] { return Child<QPushButton>("20038")->isEnabled(); }));
-    EXPECT_FALSE(Child<QLabel>("20100")->text().isEmpty());
-    // 23:59 later nothing is due; an hour on it is.
+    EXPECT_TRUE(SpinUntil([&] { return Child<QPushButton>(ids::kNow)->isEnabled(); }));
+    EXPECT_FALSE(Child<QLabel>(ids::kLast)->text().isEmpty());
+    // 23:59 later nothing is due; an hour on it is. The page shows the
+    // clock after each tick's check, so the shown time says a tick has seen
+    // the new clock.
     clock_->now_ = kWinterNoon + 23 * 3600 + 59 * 60;
-    QTest::qWait(1500);
+    const QString later = QString::fromStdString(CTimeSyncPageRules::TimeText(clock_->now_));
+    ASSERT_TRUE(SpinUntil([&] { return Child<QLabel>(ids::kTime)->text() == later; }));
+    EXPECT_TRUE(Child<QPushButton>(ids::kNow)->isEnabled());
     EXPECT_EQ(protocol_->Syncs().size(), 1u);
     clock_->now_ = kWinterNoon + 24 * 3600;
     EXPECT_TRUE(SpinUntil([&] { return protocol_->Syncs().size() == 2; }));
@@ -184,7 +192,7 @@ TEST_F(TimeSyncPage, SynchronizeNowWithASilentMasterKeepsTheWindowResponsive) {
     allPropPages.timeSync.masterDevice = "77";
     allPropPages.timeSync.devices = {"77"};
     Page(DmqConsoleTab::TimeSynchronization).show();
-    auto now = Child<QPushButton>("20038");
+    auto now = Child<QPushButton>(ids::kNow);
     now->click();
     ASSERT_TRUE(SpinUntil([&] { return silent->Asked(); }));
     EXPECT_FALSE(now->isEnabled());

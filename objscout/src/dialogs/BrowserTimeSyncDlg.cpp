@@ -1,5 +1,8 @@
 #include "BrowserTimeSyncDlg.h"
 
+#include "ControlName.h"
+#include "control_ids.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -18,11 +21,11 @@ CBrowserTimeSyncDlg::CBrowserTimeSyncDlg(bool utc, BrowserClock clock, QWidget* 
       utc_(new QCheckBox("Use &UTC", this)) {
     setWindowTitle("Time synchronization");
     setObjectName(QString::number(kTemplate));
-    clockText_->setObjectName("1051");
+    clockText_->setObjectName(ControlName(ctl::time_sync::kClock));
     clockText_->setReadOnly(true);
     clockText_->setFixedHeight(clockText_->fontMetrics().lineSpacing() * 3 + 12);
     clockText_->setMinimumWidth(clockText_->fontMetrics().averageCharWidth() * 34);
-    utc_->setObjectName("1053");
+    utc_->setObjectName(ControlName(ctl::time_sync::kUtc));
     utc_->setChecked(utc);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);

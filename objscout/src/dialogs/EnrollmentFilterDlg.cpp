@@ -1,5 +1,8 @@
 #include "EnrollmentFilterDlg.h"
 
+#include "ControlName.h"
+#include "control_ids.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -21,26 +24,26 @@ const QStringList kTypes = {
 constexpr int kMaxPriority = 255;
 constexpr int kClassDigits = 7;
 
-QComboBox* Choices(QWidget* parent, const char* id, const QStringList& texts, uint32_t chosen) {
+QComboBox* Choices(QWidget* parent, int id, const QStringList& texts, uint32_t chosen) {
     auto* combo = new QComboBox(parent);
-    combo->setObjectName(id);
+    combo->setObjectName(ControlName(id));
     combo->addItems(texts);
     combo->setCurrentIndex(chosen < static_cast<uint32_t>(texts.size()) ? static_cast<int>(chosen)
                                                                         : 0);
     return combo;
 }
 
-QSpinBox* Priority(QWidget* parent, const char* id, BYTE value) {
+QSpinBox* Priority(QWidget* parent, int id, BYTE value) {
     auto* spin = new QSpinBox(parent);
-    spin->setObjectName(id);
+    spin->setObjectName(ControlName(id));
     spin->setRange(0, kMaxPriority);
     spin->setValue(value);
     return spin;
 }
 
-QCheckBox* Check(QWidget* parent, const char* id, const char* text, bool on) {
+QCheckBox* Check(QWidget* parent, int id, const char* text, bool on) {
     auto* check = new QCheckBox(text, parent);
-    check->setObjectName(id);
+    check->setObjectName(ControlName(id));
     check->setChecked(on);
     return check;
 }
@@ -52,17 +55,21 @@ CEnrollmentFilterDlg::CEnrollmentFilterDlg(const PELORIX_ENRL_FILTER& f, QWidget
     setWindowTitle("Enrollment summary filter");
     setObjectName(QString::number(kTemplate));
     const PELORIX_ENRL_FILTER filter = f;
-    ack_ = Choices(this, "1035", kAcks, filter.Ack);
-    stateOn_ = Check(this, "1041", "Event &state", filter.Mask & PELORIX_ENRL_EVENT_STATE);
-    state_ = Choices(this, "1036", kStates, filter.EventState);
-    typeOn_ = Check(this, "1038", "Event &type", filter.Mask & PELORIX_ENRL_EVENT_TYPE);
-    type_ = Choices(this, "1037", kTypes, filter.EventType);
-    priorityOn_ = Check(this, "1039", "&Priority from", filter.Mask & PELORIX_ENRL_PRIORITY);
-    minPriority_ = Priority(this, "1009", filter.MinPriority);
-    maxPriority_ = Priority(this, "1010", filter.MaxPriority);
-    classOn_ = Check(this, "1040", "&Notif. class", filter.Mask & PELORIX_ENRL_NOT_CLASS);
+    ack_ = Choices(this, ctl::enrollment::kAck, kAcks, filter.Ack);
+    stateOn_ = Check(this, ctl::enrollment::kStateOn, "Event &state",
+                     filter.Mask & PELORIX_ENRL_EVENT_STATE);
+    state_ = Choices(this, ctl::enrollment::kState, kStates, filter.EventState);
+    typeOn_ =
+        Check(this, ctl::enrollment::kTypeOn, "Event &type", filter.Mask & PELORIX_ENRL_EVENT_TYPE);
+    type_ = Choices(this, ctl::enrollment::kType, kTypes, filter.EventType);
+    priorityOn_ = Check(this, ctl::enrollment::kPriorityOn, "&Priority from",
+                        filter.Mask & PELORIX_ENRL_PRIORITY);
+    minPriority_ = Priority(this, ctl::enrollment::kMinPriority, filter.MinPriority);
+    maxPriority_ = Priority(this, ctl::enrollment::kMaxPriority, filter.MaxPriority);
+    classOn_ = Check(this, ctl::enrollment::kClassOn, "&Notif. class",
+                     filter.Mask & PELORIX_ENRL_NOT_CLASS);
     notClass_ = new QLineEdit(QString::number(filter.NotClass), this);
-    notClass_->setObjectName("1011");
+    notClass_->setObjectName(ControlName(ctl::enrollment::kNotificationClass));
     notClass_->setMaxLength(kClassDigits);
     notClass_->setValidator(new QIntValidator(0, 9999999, notClass_));
 

@@ -8,7 +8,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ControlName.h"
 #include "InputDialogs.h"
+#include "control_ids.h"
 
 namespace objscout {
 namespace {
@@ -24,7 +26,7 @@ CIoNlControlDlg::CIoNlControlDlg(IoctlChannel& channel, plxprompt::MessageBox& b
       disconnect_(new QPushButton("&Disconnect", this)), timer_(new QTimer(this)) {
     setWindowTitle("IO & NL control");
     setObjectName(QString::number(kTemplate));
-    ports_->setObjectName("1002");
+    ports_->setObjectName(ControlName(ctl::report::kList));
     ports_->setRootIsDecorated(false);
     ports_->setSelectionMode(QAbstractItemView::SingleSelection);
     ports_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -33,10 +35,10 @@ CIoNlControlDlg::CIoNlControlDlg(IoctlChannel& channel, plxprompt::MessageBox& b
     ports_->setColumnWidth(kNetworks, 150);
     ports_->setColumnWidth(kState, 100);
     ports_->setMinimumWidth(40 + 150 + 100 + 24);
-    status_->setObjectName("1047");
+    status_->setObjectName(ControlName(ctl::report::kStatus));
     status_->setReadOnly(true);
-    connect_->setObjectName("1059");
-    disconnect_->setObjectName("1060");
+    connect_->setObjectName(ControlName(ctl::report::kConnect));
+    disconnect_->setObjectName(ControlName(ctl::report::kDisconnect));
     connect_->setEnabled(false);
     disconnect_->setEnabled(false);
     auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, this);
@@ -95,8 +97,8 @@ bool CIoNlControlDlg::AskTimeout(uint32_t& seconds) {
     int32_t value = static_cast<int32_t>(seconds);
     CInputDlg input(value, 0, static_cast<int32_t>(kMaxConnectTimeout), "Timeout", "s", this);
     input.setObjectName(QString::number(kInputTemplate));
-    input.Spin()->setObjectName("1101");
-    input.Spin()->Edit()->setObjectName("1009");
+    input.Spin()->setObjectName(ControlName(ctl::report::kNetworkSpin));
+    input.Spin()->Edit()->setObjectName(ControlName(ctl::report::kNetworkEdit));
     if (input.exec() != QDialog::Accepted)
         return false;
     seconds = static_cast<uint32_t>(value);

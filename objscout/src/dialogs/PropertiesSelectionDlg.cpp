@@ -10,7 +10,9 @@
 #include <algorithm>
 
 #include "BacGeneral.h"
+#include "ControlName.h"
 #include "DialogRules.h"
+#include "control_ids.h"
 
 namespace objscout {
 namespace {
@@ -29,7 +31,7 @@ CPropertiesSelectionDlg::CPropertiesSelectionDlg(PropertySelection& selection,
     setObjectName(QString::number(kTemplate));
     auto* label = new QLabel("&Properties", this);
     label->setBuddy(list_);
-    list_->setObjectName("1058");
+    list_->setObjectName(ControlName(ctl::reading::kPropertyChoices));
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels({"Name"});
     list_->setColumnWidth(0, kNameWidth);
@@ -46,11 +48,11 @@ CPropertiesSelectionDlg::CPropertiesSelectionDlg(PropertySelection& selection,
             list_->scrollToItem(item);
         }
     }
-    multiple_->setObjectName("1056");
+    multiple_->setObjectName(ControlName(ctl::reading::kMultiple));
     multiple_->setChecked(selection.useMultiple);
-    groupLabel_->setObjectName("20119");
+    groupLabel_->setObjectName(ControlName(ctl::reading::kPropertiesGroupLabel));
     groupLabel_->setBuddy(group_);
-    group_->setObjectName("1057");
+    group_->setObjectName(ControlName(ctl::reading::kGroup));
     // The range is checked on OK, so a typed 1 or 101 is refused with a
     // message rather than silently corrected.
     group_->setRange(0, 999);

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "ControlName.h"
 #include "DialogRules.h"
+#include "control_ids.h"
 
 namespace objscout {
 
@@ -19,10 +21,10 @@ CReadObjectListsDlg::CReadObjectListsDlg(const ObjectListOptions& options,
       groupLabel_(new QLabel("&Group reading by", this)), group_(new QSpinBox(this)) {
     setWindowTitle("Read object lists");
     setObjectName(QString::number(kTemplate));
-    names_->setObjectName("1055");
-    multiple_->setObjectName("1056");
-    groupLabel_->setObjectName("20118");
-    group_->setObjectName("1057");
+    names_->setObjectName(ControlName(ctl::reading::kObjectNames));
+    multiple_->setObjectName(ControlName(ctl::reading::kMultiple));
+    groupLabel_->setObjectName(ControlName(ctl::reading::kObjectListsGroupLabel));
+    group_->setObjectName(ControlName(ctl::reading::kGroup));
     groupLabel_->setBuddy(group_);
     // The range is checked on OK, so a typed 1 or 101 is refused with a
     // message rather than silently corrected.

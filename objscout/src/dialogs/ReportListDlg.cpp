@@ -1,5 +1,8 @@
 #include "ReportListDlg.h"
 
+#include "ControlName.h"
+#include "control_ids.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -17,7 +20,7 @@ CReportListDlg::CReportListDlg(const ReportList& list, QWidget* parent)
     : QDialog(parent), list_(new QTreeWidget(this)) {
     setWindowTitle(QString::fromStdString(list.caption));
     setObjectName(QString::number(list.templateId));
-    list_->setObjectName("1002");
+    list_->setObjectName(ControlName(ctl::report::kList));
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -44,7 +47,7 @@ CReportListDlg::CReportListDlg(const ReportList& list, QWidget* parent)
         item->setData(0, kRowRole, QVariant::fromValue<qulonglong>(r));
     }
     auto* status = new QLineEdit(QString::fromStdString(list.status), this);
-    status->setObjectName("1047");
+    status->setObjectName(ControlName(ctl::report::kStatus));
     status->setReadOnly(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     auto* layout = new QVBoxLayout(this);

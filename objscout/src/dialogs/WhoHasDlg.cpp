@@ -8,6 +8,8 @@
 #include <QRadioButton>
 
 #include "BrowserNames.h"
+#include "ControlName.h"
+#include "control_ids.h"
 
 namespace objscout {
 namespace {
@@ -25,11 +27,11 @@ CWhoHasDlg::CWhoHasDlg(const WhoHasChoice& choice, QWidget* parent)
       instance_(new QLineEdit(this)), name_(new QLineEdit(this)) {
     setWindowTitle("Who has");
     setObjectName(QString::number(kTemplate));
-    byId_->setObjectName("1048");
-    byName_->setObjectName("1049");
-    type_->setObjectName("20112");
-    instance_->setObjectName("20116");
-    name_->setObjectName("1050");
+    byId_->setObjectName(ControlName(ctl::who_has::kById));
+    byName_->setObjectName(ControlName(ctl::who_has::kByName));
+    type_->setObjectName(ControlName(ctl::who_has::kObjectType));
+    instance_->setObjectName(ControlName(ctl::who_has::kInstance));
+    name_->setObjectName(ControlName(ctl::who_has::kName));
     for (int type = 0; type < kOfferedTypes; ++type)
         type_->addItem(QString::fromStdString(ObjectTypeText(type)));
     type_->setCurrentIndex(choice.objectType < kOfferedTypes ? static_cast<int>(choice.objectType)

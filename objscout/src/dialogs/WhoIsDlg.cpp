@@ -1,5 +1,8 @@
 #include "WhoIsDlg.h"
 
+#include "ControlName.h"
+#include "control_ids.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -14,10 +17,10 @@ CWhoIsDlg::CWhoIsDlg(const WhoIsChoice& choice, QWidget* parent)
       remote_(new QRadioButton("&Remote network", this)), network_(new QSpinBox(this)) {
     setWindowTitle("Who is");
     setObjectName(QString::number(kTemplate));
-    global_->setObjectName("1088");
-    local_->setObjectName("1089");
-    remote_->setObjectName("1090");
-    network_->setObjectName("1091");
+    global_->setObjectName(ControlName(ctl::who_is::kGlobal));
+    local_->setObjectName(ControlName(ctl::who_is::kLocal));
+    remote_->setObjectName(ControlName(ctl::who_is::kRemote));
+    network_->setObjectName(ControlName(ctl::who_is::kNetwork));
     network_->setRange(0, UINT16_MAX);
     network_->findChild<QLineEdit*>()->setMaxLength(5);
     network_->setValue(choice.network);

@@ -16,12 +16,14 @@
 #include <QTreeWidget>
 
 #include "BrowserNames.h"
+#include "ControlName.h"
 #include "IAmHook.h"
 #include "InputDialogs.h"
 #include "PleaseWaitDlg.h"
 #include "ReadObjectListsDlg.h"
 #include "ValueEditor.h"
 #include "WhoIsDlg.h"
+#include "control_ids.h"
 #include "plx_text_order.h"
 
 namespace objscout {
@@ -35,15 +37,16 @@ constexpr uint32_t kObjectTypeMask = 0x3FF;
 // The proportion of the first sizes of lists and value field.
 constexpr int kValueShare = 100;
 
-const CPleaseWaitDlg::Template kBrowserPleaseWait{"Please wait...", "2000", "2001"};
+const CPleaseWaitDlg::Template kBrowserPleaseWait{"Please wait...", CPleaseWaitDlg::kProgressBar,
+                                                  CPleaseWaitDlg::kProgressText};
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text).replace("\r\n", "\n");
 }
 
-QTreeWidget* List(QWidget* parent, const char* id, std::initializer_list<int> widths) {
+QTreeWidget* List(QWidget* parent, int id, std::initializer_list<int> widths) {
     auto* list = new QTreeWidget(parent);
-    list->setObjectName(id);
+    list->setObjectName(ControlName(id));
     list->setColumnCount(static_cast<int>(widths.size()));
     list->setHeaderHidden(true);
     list->setRootIsDecorated(false);
@@ -78,9 +81,11 @@ QTreeWidgetItem* Row(QTreeWidget* list, const QStringList& texts, const QIcon& i
     return item;
 }
 
-QLabel* Label(QWidget* parent, const QString& text, QWidget* buddy, const char* id = "") {
+// A label without an id keeps an empty object name.
+QLabel* Label(QWidget* parent, const QString& text, QWidget* buddy, int id = 0) {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(id);
+    if (id != 0)
+        label->setObjectName(ControlName(id));
     if (buddy != nullptr)
         label->setBuddy(buddy);
     return label;
@@ -153,17 +158,31 @@ void CBrowserDlg::closeEvent(QCloseEvent* event) {
 
 void CBrowserDlg::BuildControls() {
     auto* central = new QWidget(this);
-    devices_ = List(central, "1004", {170, 60});
-    objects_ = List(central, "1005", {170, 100, 60});
-    properties_ = List(central, "1007", {170, 60});
+    CreateFields(central);
+    BuildPanes(central);
+    auto* layout = new QGridLayout(central);
+    layout->addWidget(rows_, 0, 0);
+    setCentralWidget(central);
+    setTabOrder(devices_, typeFilter_);
+    setTabOrder(typeFilter_, filter_);
+    setTabOrder(filter_, objects_);
+    setTabOrder(objects_, properties_);
+    setTabOrder(properties_, value_);
+    ConnectControls();
+}
+
+void CBrowserDlg::CreateFields(QWidget* central) {
+    devices_ = List(central, ctl::browser::kDevices, {170, 60});
+    objects_ = List(central, ctl::browser::kObjects, {170, 100, 60});
+    properties_ = List(central, ctl::browser::kProperties, {170, 60});
     // The name column takes the width the type and instance columns leave.
     objects_->header()->setStretchLastSection(false);
     objects_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    deviceCount_ = Label(central, "", nullptr, "1025");
-    objectCount_ = Label(central, "", nullptr, "1026");
-    propertyCount_ = Label(central, "", nullptr, "1027");
+    deviceCount_ = Label(central, "", nullptr, ctl::browser::kDeviceCount);
+    objectCount_ = Label(central, "", nullptr, ctl::browser::kObjectCount);
+    propertyCount_ = Label(central, "", nullptr, ctl::browser::kPropertyCount);
     typeFilter_ = new QComboBox(central);
-    typeFilter_->setObjectName("1006");
+    typeFilter_->setObjectName(ControlName(ctl::browser::kTypeFilter));
     typeFilter_->setEditable(true);
     typeFilter_->setInsertPolicy(QComboBox::NoInsert);
     typeFilter_->lineEdit()->setMaxLength(4);
@@ -172,25 +191,31 @@ void CBrowserDlg::BuildControls() {
     typeFilter_->model()->sort(0);
     typeFilter_->setCurrentIndex(-1);
     filter_ = new QLineEdit(central);
-    filter_->setObjectName("1095");
-    valueType_ = Label(central, "", nullptr, "1013");
+    filter_->setObjectName(ControlName(ctl::browser::kInstanceFilter));
+    valueType_ = Label(central, "", nullptr, ctl::browser::kValueType);
     value_ = new QPlainTextEdit(central);
-    value_->setObjectName("1008");
+    value_->setObjectName(ControlName(ctl::browser::kValue));
     value_->setReadOnly(true);
     value_->setTabStopDistance(3 * fontMetrics().averageCharWidth());
+}
 
+QWidget* CBrowserDlg::DevicePane(QWidget* central) {
     auto* left = new QWidget(central);
     auto* leftGrid = new QGridLayout(left);
     leftGrid->setContentsMargins(0, 0, 0, 0);
     leftGrid->addWidget(Label(left, "&Devices", devices_), 0, 0);
     leftGrid->addWidget(deviceCount_, 0, 1);
     leftGrid->addWidget(devices_, 1, 0, 1, 2);
-    leftGrid->addWidget(Label(left, "&Properties", properties_, "1094"), 2, 0);
+    leftGrid->addWidget(Label(left, "&Properties", properties_, ctl::browser::kPropertiesLabel), 2,
+                        0);
     leftGrid->addWidget(propertyCount_, 2, 1);
     leftGrid->addWidget(properties_, 3, 0, 1, 2);
     leftGrid->setRowStretch(1, 3);
     leftGrid->setRowStretch(3, 2);
+    return left;
+}
 
+QWidget* CBrowserDlg::ObjectPane(QWidget* central) {
     auto* right = new QWidget(central);
     auto* rightGrid = new QGridLayout(right);
     rightGrid->setContentsMargins(0, 0, 0, 0);
@@ -200,24 +225,30 @@ void CBrowserDlg::BuildControls() {
     rightGrid->addWidget(filter_, 0, 3);
     rightGrid->addWidget(objects_, 1, 0, 1, 4);
     rightGrid->setColumnStretch(3, 1);
+    return right;
+}
 
+QWidget* CBrowserDlg::ValuePane(QWidget* central) {
     auto* bottom = new QWidget(central);
     auto* bottomGrid = new QGridLayout(bottom);
     bottomGrid->setContentsMargins(0, 0, 0, 0);
-    bottomGrid->addWidget(Label(bottom, "&Value", value_, "1016"), 0, 0);
+    bottomGrid->addWidget(Label(bottom, "&Value", value_, ctl::browser::kValueLabel), 0, 0);
     bottomGrid->addWidget(valueType_, 0, 1);
     bottomGrid->addWidget(value_, 1, 0, 1, 2);
     bottomGrid->setColumnStretch(1, 1);
+    return bottom;
+}
 
+void CBrowserDlg::BuildPanes(QWidget* central) {
     columns_ = new QSplitter(Qt::Horizontal, central);
-    columns_->setObjectName("1140");
-    columns_->addWidget(left);
-    columns_->addWidget(right);
+    columns_->setObjectName(ControlName(ctl::browser::kColumns));
+    columns_->addWidget(DevicePane(central));
+    columns_->addWidget(ObjectPane(central));
     columns_->setStretchFactor(1, 1);
     rows_ = new QSplitter(Qt::Vertical, central);
-    rows_->setObjectName("1141");
+    rows_->setObjectName(ControlName(ctl::browser::kRows));
     rows_->addWidget(columns_);
-    rows_->addWidget(bottom);
+    rows_->addWidget(ValuePane(central));
     // Lists and value field keep their shares as the window grows: the
     // value field has a third of the height at first, so that a priority
     // array or a schedule shows without scrolling.
@@ -227,15 +258,9 @@ void CBrowserDlg::BuildControls() {
     // A pane dragged to nothing could not be found again.
     columns_->setChildrenCollapsible(false);
     rows_->setChildrenCollapsible(false);
-    auto* layout = new QGridLayout(central);
-    layout->addWidget(rows_, 0, 0);
-    setCentralWidget(central);
-    setTabOrder(devices_, typeFilter_);
-    setTabOrder(typeFilter_, filter_);
-    setTabOrder(filter_, objects_);
-    setTabOrder(objects_, properties_);
-    setTabOrder(properties_, value_);
+}
 
+void CBrowserDlg::ConnectControls() {
     for (QTreeWidget* list : {devices_, objects_, properties_}) {
         connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] { Forward(list); });
         list->viewport()->installEventFilter(this);

@@ -7,32 +7,15 @@
 #include <QTreeWidget>
 
 #include "BrowserDlg.h"
+#include "ControlName.h"
 #include "DialogRules.h"
 #include "ProgramAboutDlg.h"
+#include "control_ids.h"
 
 namespace objscout {
 namespace {
 
-// Commands of the menus.
-enum Command : int {
-    kFileExit = 32774,
-    kEditWhoHas = 32812,
-    kEditWhoIs = 32822,
-    kViewRefresh = 32775,
-    kGoToFirst = 32801,
-    kSaveFirst = 32781,
-    kClearFirst = 32791,
-    kToolsLocalControl = 32817,
-    kHelpAbout = 32779,
-    kDeviceTimeSync = 32772,
-    kDeviceAlarmSummary = 32811,
-    kDeviceEnrollmentSummary = 32810,
-    kDeviceControl = 32820,
-    kObjectSave = 32813,
-    kObjectRestore = 32814,
-    kPropertyWrite = 32816,
-    kPropertySetNull = 32815,
-};
+using namespace ctl::command;
 
 constexpr int kBookmarks = 9;
 
@@ -40,7 +23,7 @@ constexpr int kBookmarks = 9;
 
 QAction* CBrowserDlg::Command(int id, const QString& text, const QKeySequence& keys) {
     auto* action = new QAction(text, this);
-    action->setObjectName(QString::number(id));
+    action->setObjectName(ControlName(id));
     if (!keys.isEmpty())
         action->setShortcut(keys);
     addAction(action);

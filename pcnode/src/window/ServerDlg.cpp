@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "ControlName.h"
 #include "ProgramAboutDlg.h"
+#include "server_dlg_ids.h"
 
 namespace pcnode {
 namespace {
@@ -23,7 +25,7 @@ constexpr int kInstanceDigits = 7;
 
 QPushButton* Button(QWidget* parent, const char* text, int id) {
     auto* button = new QPushButton(QObject::tr(text), parent);
-    button->setObjectName(QString::number(id));
+    button->setObjectName(ControlName(id));
     button->setAutoDefault(false);
     return button;
 }
@@ -32,7 +34,7 @@ QPushButton* Button(QWidget* parent, const char* text, int id) {
 
 CServerDlg::CServerDlg(ServerPresenter& presenter, QWidget* parent)
     : QDialog(parent), presenter_(presenter) {
-    setObjectName(QString::number(kTemplate));
+    setObjectName(ControlName(kTemplate));
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(":/pcnode/128.png"));
     BuildControls();
@@ -51,20 +53,20 @@ CServerDlg::~CServerDlg() {
 
 void CServerDlg::BuildControls() {
     auto* icon = new QLabel(this);
-    icon->setObjectName("1011");
+    icon->setObjectName(ControlName(ctl::kIcon));
     icon->setPixmap(QPixmap(":/pcnode/136.png"));
 
     // The instance's edit takes up to seven digits; its arrows stay within
     // the device range, while the edit can show a value read from the file
     // that is beyond it (Start then refuses it).
     instance_ = new QLineEdit(this);
-    instance_->setObjectName("1009");
+    instance_->setObjectName(ControlName(ctl::kInstance));
     instance_->setMaxLength(kInstanceDigits);
     instance_->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[0-9]{0,7}"), instance_));
     instance_->setText(QString::number(presenter_.Settings().instance));
     spin_ = new QSpinBox(this);
-    spin_->setObjectName("1030");
+    spin_->setObjectName(ControlName(ctl::kInstanceArrows));
     spin_->setRange(0, static_cast<int>(kMaxInstance));
     spin_->setFixedWidth(spin_->sizeHint().height());
     if (auto* digits = spin_->findChild<QLineEdit*>())
@@ -86,7 +88,7 @@ void CServerDlg::BuildControls() {
     instanceLabel->setBuddy(instance_);
 
     name_ = new QLineEdit(this);
-    name_->setObjectName("1008");
+    name_->setObjectName(ControlName(ctl::kName));
     name_->setMaxLength(kMaxNameLength);
     name_->setText(QString::fromLatin1(presenter_.Settings().name));
     name_->setMinimumWidth(220);
@@ -94,19 +96,19 @@ void CServerDlg::BuildControls() {
     nameLabel->setBuddy(name_);
 
     showIcon_ = new QCheckBox(tr("Show &icon in system tray"), this);
-    showIcon_->setObjectName("1012");
+    showIcon_->setObjectName(ControlName(ctl::kShowIcon));
     connect(showIcon_, &QCheckBox::toggled, this,
             [this](bool on) { presenter_.ShowIconToggled(on); });
 
     status_ = new QLineEdit(this);
-    status_->setObjectName("1007");
+    status_->setObjectName(ControlName(ctl::kStatus));
     status_->setReadOnly(true);
     status_->setFocusPolicy(Qt::NoFocus);
 
-    start_ = Button(this, "&Start", 1000);
-    stop_ = Button(this, "&Stop", 1001);
-    QPushButton* shutdown = Button(this, "S&hutdown", 1002);
-    QPushButton* about = Button(this, "&About", 1003);
+    start_ = Button(this, "&Start", ctl::kStart);
+    stop_ = Button(this, "&Stop", ctl::kStop);
+    QPushButton* shutdown = Button(this, "S&hutdown", ctl::kShutdown);
+    QPushButton* about = Button(this, "&About", ctl::kAbout);
     connect(start_, &QPushButton::clicked, this, [this] { Start(); });
     connect(stop_, &QPushButton::clicked, this, [this] { presenter_.StopClicked(); });
     connect(shutdown, &QPushButton::clicked, this, [this] { presenter_.ShutdownClicked(); });

@@ -1,5 +1,6 @@
 #include "reg_syntax.h"
 
+#include "plx_hex_digit.h"
 #include "utf16.h"
 
 #include <algorithm>
@@ -65,22 +66,12 @@ bool take_prefix(std::string_view& s, std::string_view prefix) {
     return true;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads 1 to max_digits hex digits into number.
 bool take_hex_number(std::string_view& s, size_t max_digits, uint32_t& number) {
     size_t n = 0;
     number = 0;
-    while (n < s.size() && n < max_digits && hex_digit(s[n]) >= 0)
-        number = (number << 4) | static_cast<uint32_t>(hex_digit(s[n++]));
+    while (n < s.size() && n < max_digits && plxhex::DigitValue(s[n]) >= 0)
+        number = (number << 4) | static_cast<uint32_t>(plxhex::DigitValue(s[n++]));
     s.remove_prefix(n);
     return n > 0;
 }

@@ -18,6 +18,8 @@
 #include "AllPropPages.h"
 #include "BacGeneral.h"
 #include "ConsoleLogin.h"
+#include "ConsolePageIds.h"
+#include "ControlName.h"
 #include "DmqConsoleJobs.h"
 #include "DmqManager.h"
 #include "LauncherSocket.h"
@@ -54,9 +56,9 @@ std::string HostUserName() {
     return name;
 }
 
-QPushButton* Button(const char* text, const char* id) {
+QPushButton* Button(const char* text, int id) {
     auto button = new QPushButton(QString::fromUtf8(text));
-    button->setObjectName(QString::fromUtf8(id));
+    button->setObjectName(ControlName(id));
     button->setAutoDefault(false);
     return button;
 }
@@ -87,13 +89,13 @@ void CConfigConsole::BuildWindow() {
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     tabs_ = new QTabWidget;
-    tabs_->setObjectName(QStringLiteral("20002"));
+    tabs_->setObjectName(ControlName(dmqctl::console::kTabs));
     tabs_->setUsesScrollButtons(false);
     tabs_->setElideMode(Qt::ElideNone);
-    QPushButton* ok = Button("OK", "1");
-    QPushButton* cancel = Button("Cancel", "2");
-    QPushButton* saveNow = Button("Save now", "20000");
-    QPushButton* help = Button("Help", "9");
+    QPushButton* ok = Button("OK", dmqctl::console::kOk);
+    QPushButton* cancel = Button("Cancel", dmqctl::console::kCancel);
+    QPushButton* saveNow = Button("Save now", dmqctl::console::kSaveNow);
+    QPushButton* help = Button("Help", dmqctl::console::kHelp);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
@@ -123,11 +125,11 @@ void CConfigConsole::BuildWindow() {
     });
 
     trayMenu_ = new QMenu(this);
-    trayMenu_->setObjectName(QStringLiteral("20041"));
+    trayMenu_->setObjectName(ControlName(dmqctl::console::kTrayMenu));
     QAction* open = trayMenu_->addAction(QStringLiteral("&Open..."));
     QAction* about = trayMenu_->addAction(QStringLiteral("&About..."));
-    open->setObjectName(QStringLiteral("32790"));
-    about->setObjectName(QStringLiteral("32791"));
+    open->setObjectName(ControlName(dmqctl::console::kTrayOpen));
+    about->setObjectName(ControlName(dmqctl::console::kTrayAbout));
     connect(open, &QAction::triggered, this, [this] { OpenWithLogin(); });
     connect(about, &QAction::triggered, this, [this] { ShowAbout(); });
 }

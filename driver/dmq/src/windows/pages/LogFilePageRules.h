@@ -65,7 +65,7 @@ private:
 struct LogFilterBox {
     int group; // 0 to 2; -1 for "Record &All Messages"
     const char* text;
-    const char* id;
+    int id;
     unsigned bit;
 };
 PLX_EXPORT const std::array<LogFilterBox, 13>& DmqLogFilterBoxes();

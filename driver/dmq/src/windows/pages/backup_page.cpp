@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ConsolePageIds.h"
 #include "DmqManager.h"
 #include "page_widgets.h"
 
@@ -30,14 +31,15 @@ CBackupPage::~CBackupPage() {
 }
 
 void CBackupPage::Build() {
-    enabled_ = CheckBox("&Enable automatic device backup", "20147");
+    enabled_ = CheckBox("&Enable automatic device backup", dmqctl::backup::kEnabled);
     // A device is picked by its name, but the column that says "Instance"
     // holds the instance, so the name has a column of its own.
-    devices_ = ReportList("20087", {QStringLiteral("Instance"), QStringLiteral("Name")}, true);
+    devices_ = ReportList(dmqctl::backup::kDevices,
+                          {QStringLiteral("Instance"), QStringLiteral("Name")}, true);
     devices_->header()->resizeSection(0, kInstanceColumnWidth);
-    tags_ = Named(new QComboBox, "20145");
-    folder_ = Named(new QLineEdit, "20149");
-    QPushButton* browse = PushButton("...", "20148");
+    tags_ = Named(new QComboBox, dmqctl::backup::kTags);
+    folder_ = Named(new QLineEdit, dmqctl::backup::kFolder);
+    QPushButton* browse = PushButton("...", dmqctl::backup::kBrowse);
     browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
 
     auto devicesLabel = new QLabel(QStringLiteral("&Devices to backup"));

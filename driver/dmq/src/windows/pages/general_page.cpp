@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ConsolePageIds.h"
 #include "DmqManager.h"
 #include "PleaseWaitDlg.h"
 #include "page_widgets.h"
@@ -30,37 +31,40 @@ CGeneralPage::CGeneralPage(DmqPageServices services, QWidget* parent)
 CGeneralPage::~CGeneralPage() = default;
 
 void CGeneralPage::Build() {
-    syncTime_ = CheckBox("&Synchronize time on startup", "20046");
-    transferHistory_ = CheckBox("&Transfer history on startup", "20047");
-    refreshAlarms_ = CheckBox("Refresh alarms on startup", "20049");
+    syncTime_ = CheckBox("&Synchronize time on startup", dmqctl::general::kSyncTimeAtStartup);
+    transferHistory_ =
+        CheckBox("&Transfer history on startup", dmqctl::general::kTransferHistoryAtStartup);
+    refreshAlarms_ =
+        CheckBox("Refresh alarms on startup", dmqctl::general::kRefreshAlarmsAtStartup);
     auto startup = new QGroupBox(QStringLiteral("Startup options"));
     auto startupLayout = new QVBoxLayout(startup);
     for (QWidget* box : {syncTime_, transferHistory_, refreshAlarms_})
         startupLayout->addWidget(box);
 
-    QPushButton* exportFile = PushButton("&Export Init File", "20018");
-    QPushButton* importFile = PushButton("&Import Init File", "20048");
+    QPushButton* exportFile = PushButton("&Export Init File", dmqctl::general::kExportFile);
+    QPushButton* importFile = PushButton("&Import Init File", dmqctl::general::kImportFile);
     auto initFile = new QGroupBox(QStringLiteral("Init file Import/Export"));
     auto initLayout = new QVBoxLayout(initFile);
     initLayout->addWidget(exportFile);
     initLayout->addWidget(importFile);
     initLayout->addStretch(1);
 
-    workingDirectory_ = Named(new QLineEdit, "20005");
+    workingDirectory_ = Named(new QLineEdit, dmqctl::general::kWorkingDirectory);
     workingDirectory_->setReadOnly(true);
 
-    list_ = ReportList("20045", {QStringLiteral("Network"), QStringLiteral("Control tag")}, false);
+    list_ = ReportList(dmqctl::general::kControlTags,
+                       {QStringLiteral("Network"), QStringLiteral("Control tag")}, false);
     list_->header()->resizeSection(0, kColumnWidth);
-    QPushButton* add = PushButton("Add", "20099");
-    QPushButton* remove = PushButton("Delete", "20022");
+    QPushButton* add = PushButton("Add", dmqctl::general::kAdd);
+    QPushButton* remove = PushButton("Delete", dmqctl::general::kDelete);
     networks_ = Named(new COpeningCombo([this] {
                           rules_.RefillNetworks();
                           ShowNetworks();
                       }),
-                      "20033");
-    connect_ = PushButton("Co&nnect", "20068");
-    disconnect_ = PushButton("&Disconnect", "20021");
-    tags_ = Named(new QComboBox, "20032");
+                      dmqctl::general::kNetworks);
+    connect_ = PushButton("Co&nnect", dmqctl::general::kConnect);
+    disconnect_ = PushButton("&Disconnect", dmqctl::general::kDisconnect);
+    tags_ = Named(new QComboBox, dmqctl::general::kTags);
     auto networksLabel = new QLabel(QStringLiteral("BACnet networks"));
     auto tagsLabel = new QLabel(QStringLiteral("Connection by control tag"));
     networksLabel->setBuddy(networks_);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ConsolePageIds.h"
 #include "DmqManager.h"
 #include "page_widgets.h"
 
@@ -15,11 +16,13 @@ constexpr int kSizeChars = 4;
 
 struct LevelButton {
     const char* text;
-    const char* id;
+    int id;
 };
 // The information levels 0 to 3 in this order.
-constexpr LevelButton kLevels[] = {
-    {"&Trace", "20014"}, {"&Normal", "20016"}, {"&Info", "20015"}, {"&Low info", "20017"}};
+constexpr LevelButton kLevels[] = {{"&Trace", dmqctl::log_file::kTrace},
+                                   {"&Normal", dmqctl::log_file::kNormal},
+                                   {"&Info", dmqctl::log_file::kInfo},
+                                   {"&Low info", dmqctl::log_file::kLowInfo}};
 
 QWidget* LimitRow(CSpinEdit* edit, const char* label, const char* unit) {
     auto row = new QWidget;
@@ -46,7 +49,7 @@ QGroupBox* Group(const char* title, std::initializer_list<QWidget*> widgets) {
 
 CLogFilterDlg::CLogFilterDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(kCaption));
-    setObjectName(QStringLiteral("20002"));
+    setObjectName(ControlName(dmqctl::log_file::kPage));
     DmqManager.Lock();
     const uint32_t filter = allPropPages.log.messageFilter;
     DmqManager.Unlock();
@@ -118,17 +121,19 @@ CLogFilePage::~CLogFilePage() {
 }
 
 void CLogFilePage::Build() {
-    online_ = CheckBox("Enable online log", "20003");
-    onlineBySize_ = CheckBox("Limit online log file size", "20004");
-    onlineSize_ = new CSpinEdit("20005", "20006", kOnlineSizeRange.minimum,
-                                kOnlineSizeRange.maximum, kSizeChars);
-    historical_ = CheckBox("Enable historical log", "20007");
-    historicalBySize_ = CheckBox("Limit historical log file by size ", "20008");
-    historicalSize_ = new CSpinEdit("20009", "20010", kHistoricalSizeRange.minimum,
-                                    kHistoricalSizeRange.maximum, kSizeChars);
-    bySessions_ = CheckBox("Limit historical log file by sessions", "20011");
-    sessions_ =
-        new CSpinEdit("20012", "20013", kSessionRange.minimum, kSessionRange.maximum, kSizeChars);
+    online_ = CheckBox("Enable online log", dmqctl::log_file::kOnline);
+    onlineBySize_ = CheckBox("Limit online log file size", dmqctl::log_file::kOnlineBySize);
+    onlineSize_ = new CSpinEdit(dmqctl::log_file::kOnlineSize, dmqctl::log_file::kOnlineSizeArrows,
+                                kOnlineSizeRange.minimum, kOnlineSizeRange.maximum, kSizeChars);
+    historical_ = CheckBox("Enable historical log", dmqctl::log_file::kHistorical);
+    historicalBySize_ =
+        CheckBox("Limit historical log file by size ", dmqctl::log_file::kHistoricalBySize);
+    historicalSize_ =
+        new CSpinEdit(dmqctl::log_file::kHistoricalSize, dmqctl::log_file::kHistoricalSizeArrows,
+                      kHistoricalSizeRange.minimum, kHistoricalSizeRange.maximum, kSizeChars);
+    bySessions_ = CheckBox("Limit historical log file by sessions", dmqctl::log_file::kBySessions);
+    sessions_ = new CSpinEdit(dmqctl::log_file::kSessions, dmqctl::log_file::kSessionsArrows,
+                              kSessionRange.minimum, kSessionRange.maximum, kSizeChars);
 
     QGroupBox* onlineLimit =
         Group("Limit by size", {onlineBySize_, LimitRow(onlineSize_, "Size limit", "MB")});
@@ -147,7 +152,7 @@ void CLogFilePage::Build() {
         levels_[i] = RadioButton(kLevels[i].text, kLevels[i].id);
         levelLayout->addWidget(levels_[i]);
     }
-    QPushButton* filter = PushButton("&Filter", "20018");
+    QPushButton* filter = PushButton("&Filter", dmqctl::log_file::kFilter);
     levelLayout->addStretch(1);
     levelLayout->addWidget(filter);
 

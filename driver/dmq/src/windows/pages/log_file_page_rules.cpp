@@ -1,3 +1,4 @@
+#include "ConsolePageIds.h"
 #include "LogFilePageRules.h"
 
 namespace {
@@ -54,19 +55,19 @@ LogPageEnabling CLogFilePageRules::Enabling() const {
 
 const std::array<LogFilterBox, 13>& DmqLogFilterBoxes() {
     static const std::array<LogFilterBox, 13> boxes{{
-        {0, "Communication Errors", "20019", 0},
-        {0, "Read Value Errors", "20020", 2},
-        {0, "Write Value Errors", "20021", 1},
-        {0, "Data Exchange Errors", "20022", 3},
-        {1, "Communication Errors", "20023", 4},
-        {1, "Get/Put Value Errors", "20024", 5},
-        {1, "Brelix Operation Failures", "20025", 7},
-        {1, "Data Exchange Errors", "20026", 6},
-        {2, "Internal Memory Problems", "20031", 8},
-        {2, "Operation Fail Messages", "20032", 9},
-        {2, "Internal Database Problems", "20033", 10},
-        {2, "System Errors", "20034", 11},
-        {-1, "Record &All Messages", "20027", 12},
+        {0, "Communication Errors", dmqctl::log_file::kDriverCommunication, 0},
+        {0, "Read Value Errors", dmqctl::log_file::kDriverReadValue, 2},
+        {0, "Write Value Errors", dmqctl::log_file::kDriverWriteValue, 1},
+        {0, "Data Exchange Errors", dmqctl::log_file::kDriverDataExchange, 3},
+        {1, "Communication Errors", dmqctl::log_file::kHostCommunication, 4},
+        {1, "Get/Put Value Errors", dmqctl::log_file::kHostGetPutValue, 5},
+        {1, "Brelix Operation Failures", dmqctl::log_file::kHostOperation, 7},
+        {1, "Data Exchange Errors", dmqctl::log_file::kHostDataExchange, 6},
+        {2, "Internal Memory Problems", dmqctl::log_file::kInternalMemory, 8},
+        {2, "Operation Fail Messages", dmqctl::log_file::kOperationFail, 9},
+        {2, "Internal Database Problems", dmqctl::log_file::kInternalDatabase, 10},
+        {2, "System Errors", dmqctl::log_file::kSystemErrors, 11},
+        {-1, "Record &All Messages", dmqctl::log_file::kAllMessages, 12},
     }};
     return boxes;
 }

@@ -15,7 +15,7 @@ public:
 
 } // namespace
 
-QTreeWidget* ReportList(const char* id, const QStringList& columns, bool multiSelect) {
+QTreeWidget* ReportList(int id, const QStringList& columns, bool multiSelect) {
     auto list = Named(new QTreeWidget, id);
     list->setColumnCount(static_cast<int>(columns.size()));
     list->setHeaderLabels(columns);
@@ -31,8 +31,7 @@ QTreeWidget* ReportList(const char* id, const QStringList& columns, bool multiSe
     return list;
 }
 
-CSpinEdit::CSpinEdit(const char* editId, const char* spinId, int minimum, int maximum,
-                     int maxLength)
+CSpinEdit::CSpinEdit(int editId, int spinId, int minimum, int maximum, int maxLength)
     : edit_(Named(new QLineEdit, editId)), spin_(Named<QSpinBox>(new ArrowsOnly, spinId)) {
     edit_->setMaxLength(maxLength);
     edit_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit_));

@@ -14,34 +14,36 @@
 #include <string>
 #include <vector>
 
-template <typename Widget> Widget* Named(Widget* widget, const char* id) {
-    widget->setObjectName(QString::fromUtf8(id));
+#include "ControlName.h"
+
+template <typename Widget> Widget* Named(Widget* widget, int id) {
+    widget->setObjectName(ControlName(id));
     return widget;
 }
 
-inline QCheckBox* CheckBox(const char* text, const char* id) {
+inline QCheckBox* CheckBox(const char* text, int id) {
     return Named(new QCheckBox(QString::fromUtf8(text)), id);
 }
 
-inline QPushButton* PushButton(const char* text, const char* id) {
+inline QPushButton* PushButton(const char* text, int id) {
     auto button = Named(new QPushButton(QString::fromUtf8(text)), id);
     button->setAutoDefault(false);
     return button;
 }
 
-inline QRadioButton* RadioButton(const char* text, const char* id) {
+inline QRadioButton* RadioButton(const char* text, int id) {
     return Named(new QRadioButton(QString::fromUtf8(text)), id);
 }
 
 // A list with grid lines, full-row selection and the given columns.
-QTreeWidget* ReportList(const char* id, const QStringList& columns, bool multiSelect);
+QTreeWidget* ReportList(int id, const QStringList& columns, bool multiSelect);
 
 // A spin box whose edit the user may type beyond the spin's range, as the
 // page's own edit beside an up-down control: the edit keeps what was typed,
 // the arrows keep the value inside the range.
 class CSpinEdit : public QWidget {
 public:
-    CSpinEdit(const char* editId, const char* spinId, int minimum, int maximum, int maxLength);
+    CSpinEdit(int editId, int spinId, int minimum, int maximum, int maxLength);
     QLineEdit* Edit() const { return edit_; }
     QSpinBox* Spin() const { return spin_; }
     void SetText(const QString& text) { edit_->setText(text); }

@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "ConsolePageIds.h"
 #include "DmqManager.h"
 #include "GeneralPageRules.h"
 #include "page_widgets.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kTimerMs = 1000;
 
-QLabel* Text(const char* id) {
+QLabel* Text(int id) {
     auto label = Named(new QLabel, id);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setMinimumWidth(
@@ -27,11 +28,11 @@ QLabel* Text(const char* id) {
 } // namespace
 
 CSelectDevicesDlg::CSelectDevicesDlg(IDmqPageLayer& layer, QWidget* parent)
-    : QDialog(parent),
-      list_(ReportList("20045", {QStringLiteral("List of available devices")}, true)),
-      all_(CheckBox("Synchronize &all", "20046")) {
+    : QDialog(parent), list_(ReportList(dmqctl::time_sync::kDevices,
+                                        {QStringLiteral("List of available devices")}, true)),
+      all_(CheckBox("Synchronize &all", dmqctl::time_sync::kAll)) {
     setWindowTitle(QString::fromUtf8(kCaption));
-    setObjectName(QStringLiteral("20004"));
+    setObjectName(ControlName(dmqctl::time_sync::kPage));
     list_->setSelectionMode(QAbstractItemView::MultiSelection);
     DmqManager.Lock();
     const std::vector<std::string> chosen = allPropPages.timeSync.devices;
@@ -42,8 +43,8 @@ CSelectDevicesDlg::CSelectDevicesDlg(IDmqPageLayer& layer, QWidget* parent)
         list_->addTopLevelItem(item);
         item->setSelected(row.selected);
     }
-    QPushButton* ok = PushButton("&OK", "1");
-    QPushButton* cancel = PushButton("&Cancel", "2");
+    QPushButton* ok = PushButton("&OK", dmqctl::time_sync::kOk);
+    QPushButton* cancel = PushButton("&Cancel", dmqctl::time_sync::kCancel);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -105,21 +106,24 @@ CTimeSyncPage::~CTimeSyncPage() {
 }
 
 void CTimeSyncPage::Build() {
-    date_ = Text("20096");
-    time_ = Text("20097");
-    zone_ = Text("20098");
-    cyclic_ = CheckBox("&Enable cyclic synchronization", "20033");
-    period_ = new CSpinEdit("20039", "20013", CTimeSyncPageRules::kPeriodMinimum,
-                            CTimeSyncPageRules::kPeriodMaximum, CTimeSyncPageRules::kPeriodChars);
-    utc_ = CheckBox("Use &UTC time synchronization", "20099");
-    localMaster_ = RadioButton("Use local system as time master", "20034");
-    deviceMaster_ = RadioButton("Use BACnet device as time master", "20035");
-    masterLabel_ = Named(new QLabel(QStringLiteral("Master BACnet device")), "20095");
-    master_ = Named(new QComboBox, "20036");
+    date_ = Text(dmqctl::time_sync::kDate);
+    time_ = Text(dmqctl::time_sync::kTime);
+    zone_ = Text(dmqctl::time_sync::kZone);
+    cyclic_ = CheckBox("&Enable cyclic synchronization", dmqctl::time_sync::kCyclic);
+    period_ = new CSpinEdit(dmqctl::time_sync::kPeriod, dmqctl::time_sync::kPeriodArrows,
+                            CTimeSyncPageRules::kPeriodMinimum, CTimeSyncPageRules::kPeriodMaximum,
+                            CTimeSyncPageRules::kPeriodChars);
+    utc_ = CheckBox("Use &UTC time synchronization", dmqctl::time_sync::kUtc);
+    localMaster_ = RadioButton("Use local system as time master", dmqctl::time_sync::kLocalMaster);
+    deviceMaster_ =
+        RadioButton("Use BACnet device as time master", dmqctl::time_sync::kDeviceMaster);
+    masterLabel_ =
+        Named(new QLabel(QStringLiteral("Master BACnet device")), dmqctl::time_sync::kMasterLabel);
+    master_ = Named(new QComboBox, dmqctl::time_sync::kMaster);
     masterLabel_->setBuddy(master_);
-    now_ = PushButton("Synchronize &now", "20038");
-    QPushButton* select = PushButton("Select &device", "20019");
-    last_ = Text("20100");
+    now_ = PushButton("Synchronize &now", dmqctl::time_sync::kNow);
+    QPushButton* select = PushButton("Select &device", dmqctl::time_sync::kSelectDevice);
+    last_ = Text(dmqctl::time_sync::kLast);
 
     auto clock = new QGridLayout;
     const std::pair<const char*, QLabel*> texts[] = {

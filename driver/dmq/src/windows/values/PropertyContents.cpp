@@ -7,7 +7,7 @@
 #include <new>
 #include <optional>
 
-#include "ValueLayout.h"
+#include "ValueByteLayout.h"
 
 namespace {
 

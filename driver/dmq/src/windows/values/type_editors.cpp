@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ListEditor.h"
-#include "ValueLayout.h"
+#include "ValueByteLayout.h"
 
 namespace {
 

@@ -10,18 +10,21 @@
 #include <QVBoxLayout>
 #include <atomic>
 
+#include "ControlName.h"
+
 namespace {
 std::atomic<bool> g_consoleEnding{false};
 int g_pumpDepth = 0; // GUI thread only
 } // namespace
 
-const CPleaseWaitDlg::Template CPleaseWaitDlg::kConsole{"Please wait....", "2000", "2001"};
+const CPleaseWaitDlg::Template CPleaseWaitDlg::kConsole{"Please wait....", kProgressBar,
+                                                        kProgressText};
 
 CPleaseWaitDlg::CPleaseWaitDlg(QWidget* parent, const Template& ids)
     : QDialog(parent), status_(new QLabel(this)), bar_(new QProgressBar(this)) {
     setWindowTitle(QString::fromUtf8(ids.caption));
-    bar_->setObjectName(QString::fromUtf8(ids.bar));
-    status_->setObjectName(QString::fromUtf8(ids.text));
+    bar_->setObjectName(ControlName(ids.bar));
+    status_->setObjectName(ControlName(ids.text));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     bar_->setRange(0, 100);
     bar_->setValue(0);

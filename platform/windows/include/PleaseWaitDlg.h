@@ -17,10 +17,13 @@ public:
     // object names of its progress bar and text.
     struct Template {
         const char* caption;
-        const char* bar;
-        const char* text;
+        int bar;
+        int text;
     };
-    // The console's copy: "Please wait....", bar 2000, text 2001.
+    // The ids (object names) of the progress bar and text every copy uses.
+    static constexpr int kProgressBar = 2000;
+    static constexpr int kProgressText = 2001;
+    // The console's copy, captioned "Please wait....".
     static const Template kConsole;
 
     explicit CPleaseWaitDlg(QWidget* parent, const Template& ids = kConsole);

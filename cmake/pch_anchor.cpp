@@ -1,0 +1,5 @@
+// The one source of the targets that build the shared precompiled headers.
+int main()
+{
+    return 0;
+}
