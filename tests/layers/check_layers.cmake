@@ -2,7 +2,10 @@ cmake_minimum_required(VERSION 3.25)
 # Fails when a source or header includes a header of a layer above its own or
 # of another folder of its own layer, or when a build file names a source or
 # a src/ folder of another folder, written out or through a variable.
-# Run with -DROOT=<source tree>. Layers from the bottom: the platform
+# Inside a folder cut in engines and windows, an engine includes no Qt
+# Widgets header and no header of the windows.
+# Run with -DROOT=<source tree> [-DWIDGET_HEADERS=<QtWidgets include folder>].
+# Layers from the bottom: the platform
 # substitutes (the system layer keeps its configuration in the store and its
 # sockets in the run directory); the system layer; the utilities; the checker
 # and the access routines; the data links; the network layer; the service; the
@@ -260,6 +263,86 @@ foreach(build_file IN LISTS build_files)
         if(path MATCHES "^driver/")
             list(APPEND faults "${build_file} names ${path}: a path under driver/")
         endif()
+    endforeach()
+endforeach()
+
+# --- Engines and windows inside a folder ------------------------------------
+
+# Folders cut in two layers of their own: src/engine/ (engines, which link no
+# Qt Widgets) under src/windows/ (the windows over them), with include/
+# shared by both. An engine may include neither a Qt Widgets header nor a
+# header of the windows, nor a public header that reaches either.
+# WIDGET_HEADERS, when given, is Qt's QtWidgets include folder, whose files
+# name every Qt Widgets class header.
+set(two_layer_folders "driver/dmq")
+set(widget_classes "")
+if(WIDGET_HEADERS)
+    file(GLOB widget_classes RELATIVE ${WIDGET_HEADERS} ${WIDGET_HEADERS}/Q*)
+endif()
+
+# A Qt Widgets header named by an include line, else "".
+function(widget_header line out_var)
+    set(${out_var} "" PARENT_SCOPE)
+    if(NOT line MATCHES "<([^>]+)>")
+        return()
+    endif()
+    set(header "${CMAKE_MATCH_1}")
+    get_filename_component(class ${header} NAME)
+    if(header MATCHES "^QtWidgets/" OR class IN_LIST widget_classes)
+        set(${out_var} "${header}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+foreach(folder IN LISTS two_layer_folders)
+    file(GLOB_RECURSE window_files RELATIVE ${ROOT} ${ROOT}/${folder}/src/windows/*.h)
+    file(GLOB_RECURSE public_files RELATIVE ${ROOT} ${ROOT}/${folder}/include/*.h)
+    # Header names of the window side: those under src/windows, then every
+    # public header that includes a Qt Widgets header or one of them.
+    set(window_headers "")
+    foreach(file IN LISTS window_files)
+        get_filename_component(name ${file} NAME)
+        list(APPEND window_headers ${name})
+    endforeach()
+    set(grown TRUE)
+    while(grown)
+        set(grown FALSE)
+        foreach(file IN LISTS public_files)
+            get_filename_component(name ${file} NAME)
+            if(name IN_LIST window_headers)
+                continue()
+            endif()
+            file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include")
+            foreach(line IN LISTS lines)
+                widget_header("${line}" widget)
+                string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" included "${line}")
+                get_filename_component(included ${included} NAME)
+                if(widget OR included IN_LIST window_headers)
+                    list(APPEND window_headers ${name})
+                    set(grown TRUE)
+                    break()
+                endif()
+            endforeach()
+        endforeach()
+    endwhile()
+    file(GLOB_RECURSE engine_files RELATIVE ${ROOT} ${ROOT}/${folder}/src/engine/*.h
+         ${ROOT}/${folder}/src/engine/*.cpp)
+    foreach(file IN LISTS engine_files)
+        file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include")
+        foreach(line IN LISTS lines)
+            widget_header("${line}" widget)
+            if(widget)
+                list(APPEND faults "${file} includes <${widget}>, a Qt Widgets header, in the engine layer")
+                continue()
+            endif()
+            if(NOT line MATCHES "\"([^\"]+)\"")
+                continue()
+            endif()
+            set(included "${CMAKE_MATCH_1}")
+            get_filename_component(name ${included} NAME)
+            if(name IN_LIST window_headers)
+                list(APPEND faults "${file} includes ${included} of the window layer, in the engine layer")
+            endif()
+        endforeach()
     endforeach()
 endforeach()
 
