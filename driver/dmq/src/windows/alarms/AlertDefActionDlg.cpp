@@ -70,6 +70,18 @@ CBrxPropPageAlertDefAction::CBrxPropPageAlertDefAction(AlarmDialogServices servi
 
 void CBrxPropPageAlertDefAction::BuildWindow() {
     setWindowTitle(QStringLiteral("Action on alarm"));
+    QGroupBox* goTo = BuildGoTo();
+    QGroupBox* macros = BuildMacros();
+    QGroupBox* aam = BuildAam();
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(goTo);
+    layout->addWidget(macros);
+    layout->addWidget(aam);
+    layout->addLayout(DialogButtons(*this, "Cancel"));
+}
+
+// The window, context, image and zone the alarm leads to.
+QGroupBox* CBrxPropPageAlertDefAction::BuildGoTo() {
     m_window = Combo(2088, kNameChars);
     m_context = Combo(2102, kNameChars);
     m_image = Combo(2086, kNameChars);
@@ -86,7 +98,11 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
     goToGrid->addWidget(m_zone, 1, 3);
     connect(m_image, &QComboBox::currentIndexChanged, this, [this] { FillZones(); });
     connect(m_image, &QComboBox::editTextChanged, this, [this] { FillZones(); });
+    return goTo;
+}
 
+// The macros run when the alarm starts, is acknowledged and ends.
+QGroupBox* CBrxPropPageAlertDefAction::BuildMacros() {
     m_rows = {{{CheckBox("&Started", 2099), Combo(2089, kMacroChars), &CAlarmDef::startMacro,
                 kActionStartMacro},
                {CheckBox("&Acknowledged", 2090), Combo(2100, kMacroChars), &CAlarmDef::ackMacro,
@@ -104,10 +120,14 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
         ++line;
     }
     macroGrid->setColumnStretch(1, 1);
+    return macros;
+}
+
+// The recipients' groups and the files for printer and voice.
+QGroupBox* CBrxPropPageAlertDefAction::BuildAam() {
     QPushButton* createMacro = Button("Create &macro...", 2092);
     createMacro->setVisible(false);
     createMacro->setEnabled(false);
-
     auto aam = new QGroupBox(QStringLiteral("AAM configuration"));
     QPushButton* groups = Button("&Groups...", 2093);
     connect(groups, &QPushButton::clicked, this, [this] { OnGroups(); });
@@ -144,12 +164,7 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
     auto aamLayout = new QVBoxLayout(aam);
     aamLayout->addLayout(recipients);
     aamLayout->addWidget(files);
-
-    auto layout = new QVBoxLayout(this);
-    layout->addWidget(goTo);
-    layout->addWidget(macros);
-    layout->addWidget(aam);
-    layout->addLayout(DialogButtons(*this, "Cancel"));
+    return aam;
 }
 
 void CBrxPropPageAlertDefAction::showEvent(QShowEvent* event) {
