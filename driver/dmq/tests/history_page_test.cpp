@@ -16,7 +16,6 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimeEdit>
-#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -226,10 +225,9 @@ protected:
         protocol_->rangeDelay = 150ms;
         Shown();
         boxes_.Script({answer});
-        QTimer::singleShot(250, [] {
-            if (CPleaseWaitDlg* dialog = OpenProgress())
-                dialog->reject();
-        });
+        auto cancel = plxtest::act_when([] { return OpenProgress() != nullptr; },
+                                        [] { OpenProgress()->reject(); },
+                                        std::chrono::milliseconds(kSpinBoundMs));
         QTest::mouseClick(Find<QPushButton>(ids::kGetHistory), Qt::LeftButton);
         ASSERT_FALSE(boxes_.asked().empty());
         EXPECT_EQ(boxes_.asked()[0].text, "Do you want to abort history transfer?");
@@ -777,10 +775,12 @@ TEST_F(HistoryPageConsole, TheConsolesRequestDuringGetHistoryIsRefused) {
     allPropPages.history.devices[0].objectNames = {"TL1"};
     CHistoryPage& page = ShownHistoryPage();
     bool requestedWhileRunning = false;
-    QTimer::singleShot(200, &page, [&] {
-        requestedWhileRunning = job_->IsRunning();
-        Console().HistoryTransfer(nullptr);
-    });
+    auto request = plxtest::act_when([&] { return job_->IsRunning(); },
+                                     [&] {
+                                         requestedWhileRunning = job_->IsRunning();
+                                         Console().HistoryTransfer(nullptr);
+                                     },
+                                     std::chrono::milliseconds(kSpinBoundMs));
     QTest::mouseClick(qobject_cast<QPushButton*>(page.Control(ids::kGetHistory)), Qt::LeftButton);
     ASSERT_TRUE(requestedWhileRunning);
     EXPECT_EQ(Starts(), 1u);
@@ -811,10 +811,12 @@ TEST_F(HistoryPageConsole, TheDriversEndDuringGetHistoryEndsTheTransferFirst) {
     page->Apply();
     bool stoppedWhileRunning = false;
     std::thread stopper;
-    QTimer::singleShot(300, page, [&] {
-        stoppedWhileRunning = job_->IsRunning();
-        stopper = std::thread([] { DmqManager.Stop(kSpinBoundMs); });
-    });
+    auto stop = plxtest::act_when([&] { return job_->IsRunning(); },
+                                  [&] {
+                                      stoppedWhileRunning = job_->IsRunning();
+                                      stopper = std::thread([] { DmqManager.Stop(kSpinBoundMs); });
+                                  },
+                                  std::chrono::milliseconds(kSpinBoundMs));
     page->OnGetHistory();
     EXPECT_FALSE(job_->IsRunning());
     EXPECT_TRUE(BoxTexts().empty());

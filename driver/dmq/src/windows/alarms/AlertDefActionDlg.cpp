@@ -72,6 +72,18 @@ CBrxPropPageAlertDefAction::CBrxPropPageAlertDefAction(AlarmDialogServices servi
 
 void CBrxPropPageAlertDefAction::BuildWindow() {
     setWindowTitle(QStringLiteral("Action on alarm"));
+    QGroupBox* goTo = BuildGoTo();
+    QGroupBox* macros = BuildMacros();
+    QGroupBox* aam = BuildAam();
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(goTo);
+    layout->addWidget(macros);
+    layout->addWidget(aam);
+    layout->addLayout(DialogButtons(*this, "Cancel"));
+}
+
+// The window, context, image and zone the alarm leads to.
+QGroupBox* CBrxPropPageAlertDefAction::BuildGoTo() {
     m_window = Combo(ids::kWindow, kNameChars);
     m_context = Combo(ids::kContext, kNameChars);
     m_image = Combo(ids::kImage, kNameChars);
@@ -88,7 +100,11 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
     goToGrid->addWidget(m_zone, 1, 3);
     connect(m_image, &QComboBox::currentIndexChanged, this, [this] { FillZones(); });
     connect(m_image, &QComboBox::editTextChanged, this, [this] { FillZones(); });
+    return goTo;
+}
 
+// The macros run when the alarm starts, is acknowledged and ends.
+QGroupBox* CBrxPropPageAlertDefAction::BuildMacros() {
     m_rows = {{{CheckBox("&Started", ids::kStarted), Combo(ids::kStartedMacro, kMacroChars),
                 &CAlarmDef::startMacro, kActionStartMacro},
                {CheckBox("&Acknowledged", ids::kAcknowledged),
@@ -106,10 +122,14 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
         ++line;
     }
     macroGrid->setColumnStretch(1, 1);
+    return macros;
+}
+
+// The recipients' groups and the files for printer and voice.
+QGroupBox* CBrxPropPageAlertDefAction::BuildAam() {
     QPushButton* createMacro = Button("Create &macro...", ids::kCreateMacro);
     createMacro->setVisible(false);
     createMacro->setEnabled(false);
-
     auto aam = new QGroupBox(QStringLiteral("AAM configuration"));
     QPushButton* groups = Button("&Groups...", ids::kGroups);
     connect(groups, &QPushButton::clicked, this, [this] { OnGroups(); });
@@ -146,12 +166,7 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
     auto aamLayout = new QVBoxLayout(aam);
     aamLayout->addLayout(recipients);
     aamLayout->addWidget(files);
-
-    auto layout = new QVBoxLayout(this);
-    layout->addWidget(goTo);
-    layout->addWidget(macros);
-    layout->addWidget(aam);
-    layout->addLayout(DialogButtons(*this, "Cancel"));
+    return aam;
 }
 
 void CBrxPropPageAlertDefAction::showEvent(QShowEvent* event) {

@@ -57,6 +57,19 @@ CEditAlarmDlg::CEditAlarmDlg(AlarmDialogServices services, QWidget* parent)
 
 void CEditAlarmDlg::BuildWindow() {
     setWindowTitle(QStringLiteral("Alarm definition"));
+    QGridLayout* fields = BuildFields();
+    auto frames = new QHBoxLayout;
+    frames->addWidget(BuildTargets());
+    frames->addWidget(BuildAttributes(), 1);
+    auto layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(frames);
+    layout->addLayout(BuildCommands());
+    layout->addLayout(DialogButtons(*this, "Annuler"));
+}
+
+// Text, family, help file, severity and zone.
+QGridLayout* CEditAlarmDlg::BuildFields() {
     m_text = Edit(ids::kText, kTextChars);
     m_family = Edit(ids::kFamily, kFamilyChars);
     connect(m_family, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -88,7 +101,11 @@ void CEditAlarmDlg::BuildWindow() {
     fields->addWidget(Label("&Zone", m_zone->Edit()), 3, 2);
     fields->addWidget(m_zone, 3, 3);
     fields->setColumnStretch(1, 1);
+    return fields;
+}
 
+// Where the alarm goes: the targets and the user class.
+QGroupBox* CEditAlarmDlg::BuildTargets() {
     m_targetBoxes = {{CheckBox("Default printer", ids::kDefaultPrinter), kTargetDefaultPrinter},
                      {CheckBox("Event summary", ids::kEventSummary), kTargetEventSummary},
                      {CheckBox("Popup", ids::kPopup), kTargetPopup},
@@ -107,7 +124,11 @@ void CEditAlarmDlg::BuildWindow() {
     userClass->addWidget(m_classList, 1);
     targets->addLayout(userClass);
     targets->addStretch(1);
+    return targetFrame;
+}
 
+// The alarm's attributes and its actions, four to a column.
+QGroupBox* CEditAlarmDlg::BuildAttributes() {
     m_attributeBoxes = {
         {CheckBox("System wide", ids::kSystemWide), kAttrSystemWide},
         {CheckBox("Auto-acknowledge", ids::kAutoAcknowledge), kAttrAutoAcknowledge},
@@ -129,7 +150,11 @@ void CEditAlarmDlg::BuildWindow() {
         attributes->addWidget(box, row % 4, row / 4);
         ++row;
     }
+    return attributeFrame;
+}
 
+// The buttons that open the groups, user fields and action dialogs.
+QHBoxLayout* CEditAlarmDlg::BuildCommands() {
     QPushButton* groups = Button("Edit &groups...", ids::kEditGroups);
     QPushButton* userFields = Button("Edit user fiel&ds...", ids::kEditUserFields);
     QPushButton* action = Button("Action on alarm...", ids::kAction);
@@ -141,15 +166,7 @@ void CEditAlarmDlg::BuildWindow() {
     commands->addWidget(userFields);
     commands->addWidget(action);
     commands->addStretch(1);
-
-    auto frames = new QHBoxLayout;
-    frames->addWidget(targetFrame);
-    frames->addWidget(attributeFrame, 1);
-    auto layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(frames);
-    layout->addLayout(commands);
-    layout->addLayout(DialogButtons(*this, "Annuler"));
+    return commands;
 }
 
 void CEditAlarmDlg::showEvent(QShowEvent* event) {
