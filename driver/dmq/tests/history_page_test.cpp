@@ -35,6 +35,7 @@
 #include "dialog_picture.h"
 #include "history_folder.h"
 #include "plx_prompt_doubles.h"
+#include "plx_threads.h"
 #include "plxenums.h"
 #include "qt_offscreen.h"
 #include "scripted_trend_devices.h"
@@ -725,12 +726,6 @@ protected:
         return static_cast<size_t>(
             std::count(log.begin(), log.end(), "I History: Start of transfer"));
     }
-    static size_t Threads() {
-        return static_cast<size_t>(
-            std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                          std::filesystem::directory_iterator()));
-    }
-
     std::shared_ptr<CScriptedTrendDevices> protocol_ = std::make_shared<CScriptedTrendDevices>();
     CTagList tags_;
     std::shared_ptr<CHistoryJob> job_;
@@ -838,14 +833,14 @@ TEST_F(HistoryPageConsole, TheStartupOptionStartsExactlyOneTransfer) {
 TEST_F(HistoryPageConsole, ShutdownDuringATransferLeavesNoThread) {
     protocol_->rangeDelay = 200ms;
     HistoryPage();
-    const size_t before = Threads();
+    const size_t before = plxtest::thread_count();
     Console().HistoryTransfer(nullptr);
     ASSERT_TRUE(job_->IsRunning());
-    EXPECT_GT(Threads(), before);
+    EXPECT_GT(plxtest::thread_count(), before);
     Console().Shutdown();
     EXPECT_EQ(ended_, 1);
     EXPECT_EQ(Console().Page(DmqConsoleTab::History), nullptr);
-    EXPECT_LE(Threads(), before);
+    EXPECT_LE(plxtest::thread_count(), before);
     EXPECT_TRUE(protocol_->Logged("E History: Transfer aborted"));
     // The driver's transfer takes the next request.
     EXPECT_TRUE(job_->Manager().Start(true, nullptr));

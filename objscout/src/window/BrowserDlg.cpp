@@ -111,7 +111,7 @@ private:
 CBrowserDlg::CBrowserDlg(BrowserStack& stack, plxprompt::MessageBox& box, std::string folder)
     : presenter_(stack, *this, box), box_(box), folder_(std::move(folder)),
       timer_(new QTimer(this)), linkWatch_(new QTimer(this)) {
-    setObjectName("102");
+    setObjectName(ControlName(ctl::browser::kWindow));
     setWindowTitle("BACnet browser");
     setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     timer_->setSingleShot(true);
