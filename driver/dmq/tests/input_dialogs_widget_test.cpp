@@ -16,7 +16,7 @@
 
 #include "InputDialogs.h"
 #include "TypeEditors.h"
-#include "ValueDialogs.h"
+#include "WindowValueDialogs.h"
 #include "dialog_picture.h"
 #include "plx_packed.h"
 #include "plx_prompt_doubles.h"
@@ -226,7 +226,8 @@ void WhenOpen(std::function<void(QDialog&)> act) {
     });
 }
 
-TEST(InputDialogsWidget, EditorsOpenTheDialogsThroughTheSeam) {
+TEST(InputDialogsWidget, EditorsOpenTheWindowsDialogs) {
+    CWindowValueDialogs dialogs(nullptr);
     CRealEditor editor;
     auto contents = editor.CreateContents(0, nullptr);
     WhenOpen([](QDialog& dialog) {
@@ -234,7 +235,7 @@ TEST(InputDialogsWidget, EditorsOpenTheDialogsThroughTheSeam) {
         static_cast<CInputRealDlg&>(dialog).Edit()->setText("0.25");
         dialog.accept();
     });
-    ASSERT_TRUE(editor.Edit(nullptr, *contents));
+    ASSERT_TRUE(editor.Edit(dialogs, *contents));
     EXPECT_EQ(*static_cast<double*>(contents->Buffer), 0.25);
 
     CTimeEditor times;
@@ -245,7 +246,7 @@ TEST(InputDialogsWidget, EditorsOpenTheDialogsThroughTheSeam) {
         dateTime.Hour()->setCurrentIndex(13);
         dialog.reject();
     });
-    EXPECT_FALSE(times.Edit(nullptr, *time));
+    EXPECT_FALSE(times.Edit(dialogs, *time));
     EXPECT_EQ(static_cast<PELORIX_TIME*>(time->Buffer)->Hour, 255);
 }
 
@@ -290,6 +291,7 @@ TEST(InputDialogsWidget, ObjectReferenceRefusesAndRefillsProperties) {
 }
 
 TEST(InputDialogsWidget, ObjectIdentifierEditorWritesOnlyTheIdentifier) {
+    CWindowValueDialogs dialogs(nullptr);
     CObjectIdEditor editor;
     PELORIX_OBJECT_ID id{0, 1};
     auto contents = editor.CreateContents(0, &id);
@@ -299,7 +301,7 @@ TEST(InputDialogsWidget, ObjectIdentifierEditorWritesOnlyTheIdentifier) {
         reference.Instance()->setText("77");
         dialog.accept();
     });
-    ASSERT_TRUE(editor.Edit(nullptr, *contents));
+    ASSERT_TRUE(editor.Edit(dialogs, *contents));
     ASSERT_EQ(plxtest::copy(contents->BufferSize), sizeof(PELORIX_OBJECT_ID));
     EXPECT_EQ(static_cast<PELORIX_OBJECT_ID*>(contents->Buffer)->Type, 130u);
     EXPECT_EQ(static_cast<PELORIX_OBJECT_ID*>(contents->Buffer)->InstNum, 77u);

@@ -21,6 +21,7 @@
 #include "PleaseWaitDlg.h"
 #include "ValueClipboard.h"
 #include "ValueEditor.h"
+#include "WindowValueDialogs.h"
 
 using namespace dmq::browser;
 
@@ -417,7 +418,8 @@ void CObjectBrowserPage::OnEdit() {
         return;
     }
     const PELORIX_HDEVICE handle = m_client->GetDeviceHandle(selection->ref.device);
-    while (editor->Edit(this, value)) {
+    CWindowValueDialogs dialogs(this);
+    while (editor->Edit(dialogs, value)) {
         if (!AskPriorityFor(*selection))
             continue;
         PELORIX_ERROR error{};
