@@ -30,6 +30,7 @@
 #include "DialogRules.h"
 #include "EnrollmentFilterDlg.h"
 #include "IAmHook.h"
+#include "InputDialogIds.h"
 #include "InputDialogs.h"
 #include "IoNlControlDlg.h"
 #include "ProgramAboutDlg.h"
@@ -627,8 +628,8 @@ TEST(Dialogs, IoNlControlListsThePortsAndEnablesConnectOnASelection) {
             if (modal.objectName() != QString::number(kInputTemplate))
                 return;
             template_ = modal.objectName();
-            label = modal.findChild<QLabel*>("1031")->text();
-            unit = modal.findChild<QLabel*>("1032")->text();
+            label = modal.findChild<QLabel*>(ControlName(dmqctl::input::kNumberCaption))->text();
+            unit = modal.findChild<QLabel*>(ControlName(dmqctl::input::kNumberUnit))->text();
             auto* edit = modal.findChild<QLineEdit*>(ControlName(ctl::report::kNetworkEdit));
             shown = edit->text();
             EXPECT_NE(modal.findChild<QWidget*>(ControlName(ctl::report::kNetworkSpin)), nullptr);

@@ -1,6 +1,6 @@
 // The rules of the dialogs built from field rows, with what they ask run
-// through the editors' seam and the field dialogs scripted there: kinds and their defaults, what
-// each row opens and with which label, lists, and the refusals without a message.
+// over scripted dialogs: kinds and their defaults, what each row opens and
+// with which label, lists, and the refusals without a message.
 #include <gtest/gtest.h>
 
 #include "BacGeneral.h"

@@ -1,6 +1,6 @@
 // The input dialogs' widgets on the offscreen platform: presets, refusals
 // with the error box and the focus, values written only on OK, the dialogs
-// run through the editors' seam, and a picture of each in the build folder.
+// a window hands the editors, and a picture of each in the build folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "ControlName.h"
+#include "InputDialogIds.h"
 #include "InputDialogs.h"
 #include "TypeEditors.h"
 #include "WindowValueDialogs.h"
@@ -44,7 +46,8 @@ TEST(InputDialogsWidget, RealRefusesTextsAndSurvivesAnUnchangedOk) {
     double value = 1234567.0;
     CInputRealDlg dialog("present-value", value, errors);
     EXPECT_EQ(dialog.windowTitle(), "Input real");
-    EXPECT_EQ(dialog.findChild<QLabel*>("20118")->text(), "present-value");
+    EXPECT_EQ(dialog.findChild<QLabel*>(ControlName(dmqctl::input::kLabel))->text(),
+              "present-value");
     Picture(dialog, "input_real");
     for (const char* refused : {"abc", ""}) {
         dialog.Edit()->setText(refused);
@@ -193,8 +196,9 @@ TEST(InputDialogsWidget, RangeDialogStaysOpenOutsideWithoutAMessage) {
     int32_t period = 10;
     CInputDlg dialog(period, 5, 3600, "Refresh period", "s");
     Picture(dialog, "input_range");
-    EXPECT_EQ(dialog.findChild<QLabel*>("1031")->text(), "Refresh period");
-    EXPECT_EQ(dialog.findChild<QLabel*>("1032")->text(), "s");
+    EXPECT_EQ(dialog.findChild<QLabel*>(ControlName(dmqctl::input::kNumberCaption))->text(),
+              "Refresh period");
+    EXPECT_EQ(dialog.findChild<QLabel*>(ControlName(dmqctl::input::kNumberUnit))->text(), "s");
     dialog.Spin()->SetText("4");
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
