@@ -53,7 +53,9 @@ inline constexpr int kInfo = 20015;
 inline constexpr int kNormal = 20016;
 inline constexpr int kLowInfo = 20017;
 inline constexpr int kFilter = 20018;
-// The filter dialog's check boxes.
+// The filter dialog's buttons and check boxes.
+inline constexpr int kFilterOk = 1;
+inline constexpr int kFilterCancel = 2;
 inline constexpr int kDriverCommunication = 20019;
 inline constexpr int kDriverReadValue = 20020;
 inline constexpr int kDriverWriteValue = 20021;

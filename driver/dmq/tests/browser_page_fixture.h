@@ -20,6 +20,8 @@
 #include <map>
 #include <memory>
 
+#include "BrowserIds.h"
+#include "ControlName.h"
 #include "InputDialogs.h"
 #include "ObjectBrowserPage.h"
 #include "fake_browser_client.h"
@@ -34,6 +36,8 @@ protected:
     using DialogScript = std::function<int(QDialog&)>;
 
     static constexpr PELORIX_OBJECT_ID kSupplyFan{PLX_OBJ_ANALOG_OUTPUT, 1};
+    // A popup menu closed without a choice.
+    static constexpr int kNoCommand = 0;
 
     BrowserPageTest() : home_(std::filesystem::current_path()) {
         std::filesystem::copy_file(std::filesystem::path(PLX_DMQ_TEST_DATA) / "browser_objtree.xml",
@@ -57,8 +61,8 @@ protected:
             menuStates_.clear();
             for (QAction* action : menu.findChildren<QAction*>())
                 if (!action->objectName().isEmpty())
-                    menuStates_[action->objectName().toStdString()] = action->isEnabled();
-            return chosen_.empty() ? nullptr : menu.findChild<QAction*>(chosen_.c_str());
+                    menuStates_[action->objectName().toInt()] = action->isEnabled();
+            return chosen_ == kNoCommand ? nullptr : menu.findChild<QAction*>(ControlName(chosen_));
         });
         page_->resize(760, 420);
         page_->show();
@@ -141,6 +145,8 @@ protected:
     std::unique_ptr<CObjectBrowserPage> page_;
     std::deque<DialogScript> dialogs_;
     std::vector<QString> dialogTitles_;
-    std::map<std::string, bool> menuStates_;
-    std::string chosen_;
+    // The enabled state of each command of the last popup menu, by its id.
+    std::map<int, bool> menuStates_;
+    // The command the next popup menu answers with.
+    int chosen_ = kNoCommand;
 };

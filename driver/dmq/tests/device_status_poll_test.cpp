@@ -14,6 +14,7 @@
 namespace {
 
 using namespace dmq::browser;
+namespace cmd = dmqctl::browser_command;
 
 constexpr uint32_t kAirHandler = 5001;
 constexpr uint32_t kBoiler = 1001;
@@ -73,7 +74,7 @@ TEST_F(StatusPollTest, ADeviceCommandRefreshesTheIconsAtOnce) {
         box.accept();
         return box.result();
     });
-    chosen_ = "32779";
+    chosen_ = cmd::kEnable;
     QElapsedTimer clock;
     clock.start();
     page_->OnTreeMenu(Find({"Network 5", "Air handler"}));

@@ -10,10 +10,12 @@
 #include <ctime>
 #include <filesystem>
 
+#include "ControlName.h"
 #include "DmqProtocol.h"
 #include "HistoryFile.h"
 #include "HistoryManager.h"
 #include "HistoryPage.h"
+#include "HistoryPageIds.h"
 #include "HostClient.h"
 #include "PleaseWaitDlg.h"
 #include "XmlCach.h"
@@ -26,6 +28,7 @@ namespace {
 
 using brxtest::ClientNetwork;
 using namespace std::chrono_literals;
+namespace ids = dmqctl::history;
 
 constexpr uint32_t kTrendDevice = 1102;
 constexpr int kRecords = 12;
@@ -95,7 +98,9 @@ public:
                           plxprompt::Icon) override {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto dialog = dynamic_cast<CPleaseWaitDlg*>(widget))
-                progress = dialog->findChild<QLabel*>("2001")->text().toStdString();
+                progress = dialog->findChild<QLabel*>(ControlName(CPleaseWaitDlg::kProgressText))
+                               ->text()
+                               .toStdString();
         }
         boxes.push_back(text);
         return plxprompt::Answer::Ok;
@@ -181,7 +186,8 @@ TEST_F(HistoryNetwork, GetHistoryOnThePageWritesTheTrendIntoTheHostHistory) {
         page.Apply();
         page.show();
         ASSERT_EQ(page.CurrentDevice(), settings.selectedDevice);
-        QTest::mouseClick(qobject_cast<QPushButton*>(page.Control(20093)), Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton*>(page.Control(ids::kGetHistory)),
+                          Qt::LeftButton);
     }
     ASSERT_EQ(boxes.boxes, std::vector<std::string>{"No error"}) << driver_log();
     EXPECT_EQ(boxes.progress, "Device 1102\nObject TL1");

@@ -16,18 +16,19 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimeEdit>
-#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
+#include "ControlName.h"
 #include "DmqConsoleJobs.h"
 #include "DmqManager.h"
 #include "DriverJobs.h"
 #include "GeneralPageRules.h"
 #include "HistoryJob.h"
 #include "HistoryPage.h"
+#include "HistoryPageIds.h"
 #include "PleaseWaitDlg.h"
 #include "brx_sim.h"
 #include "console_fixture.h"
@@ -42,6 +43,7 @@
 namespace {
 
 using namespace dmq::history;
+namespace ids = dmqctl::history;
 using namespace std::chrono_literals;
 
 constexpr uint32_t kDevice = 1200;
@@ -187,7 +189,7 @@ protected:
     }
 
     template <typename T> T* Find(int id) { return qobject_cast<T*>(page_->Control(id)); }
-    QListWidget* Objects() { return Find<QListWidget>(20090); }
+    QListWidget* Objects() { return Find<QListWidget>(ids::kObjects); }
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;
         for (int row = 0; row < Objects()->count(); ++row)
@@ -223,11 +225,10 @@ protected:
         protocol_->rangeDelay = 150ms;
         Shown();
         boxes_.Script({answer});
-        QTimer::singleShot(250, [] {
-            if (CPleaseWaitDlg* dialog = OpenProgress())
-                dialog->reject();
-        });
-        QTest::mouseClick(Find<QPushButton>(20093), Qt::LeftButton);
+        auto cancel = plxtest::act_when([] { return OpenProgress() != nullptr; },
+                                        [] { OpenProgress()->reject(); },
+                                        std::chrono::milliseconds(kSpinBoundMs));
+        QTest::mouseClick(Find<QPushButton>(ids::kGetHistory), Qt::LeftButton);
         ASSERT_FALSE(boxes_.asked().empty());
         EXPECT_EQ(boxes_.asked()[0].text, "Do you want to abort history transfer?");
         EXPECT_EQ(boxes_.asked()[0].caption, "Confirmation");
@@ -342,9 +343,9 @@ TEST_F(HistoryPageTest, EntryControlsStoreWhatTheyShow) {
     page.Apply();
     EXPECT_EQ(SelectedRows(), std::vector<std::string>{"TL1"});
 
-    auto limit = Find<QSpinBox>(20092);
+    auto limit = Find<QSpinBox>(ids::kLimit);
     EXPECT_FALSE(limit->isEnabled());
-    QTest::mouseClick(Find<QCheckBox>(20091), Qt::LeftButton);
+    QTest::mouseClick(Find<QCheckBox>(ids::kLimitSession), Qt::LeftButton);
     ASSERT_TRUE(limit->isEnabled());
     limit->clear();
     QTest::keyClicks(limit, "0042");
@@ -352,30 +353,30 @@ TEST_F(HistoryPageTest, EntryControlsStoreWhatTheyShow) {
     EXPECT_EQ(settings_.devices[0].limit, 42u);
     EXPECT_EQ(limit->text(), "42");
 
-    QTest::mouseClick(Find<QRadioButton>(20037), Qt::LeftButton);
-    EXPECT_EQ(Find<QLabel>(20065)->text(), "seconds");
-    QTest::mouseClick(Find<QRadioButton>(20036), Qt::LeftButton);
-    EXPECT_EQ(Find<QLabel>(20065)->text(), "records");
+    QTest::mouseClick(Find<QRadioButton>(ids::kByTransferTime), Qt::LeftButton);
+    EXPECT_EQ(Find<QLabel>(ids::kLimitUnit)->text(), "seconds");
+    QTest::mouseClick(Find<QRadioButton>(ids::kByRecordCount), Qt::LeftButton);
+    EXPECT_EQ(Find<QLabel>(ids::kLimitUnit)->text(), "records");
     page.Gather();
     EXPECT_EQ(settings_.devices[0].limitSession, 1u);
     EXPECT_EQ(settings_.devices[0].limitKind, 0u);
 
     // Switching the definition mode lists the data objects and drops the
     // device's selection.
-    QTest::mouseClick(Find<QRadioButton>(20089), Qt::LeftButton);
+    QTest::mouseClick(Find<QRadioButton>(ids::kDataObjects), Qt::LeftButton);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"AV1", "BI2", "MO4"}));
     page.Gather();
     EXPECT_EQ(settings_.devices[0].definitionMode, 1u);
     EXPECT_TRUE(settings_.devices[0].objectNames.empty());
 
     // "Select all", Ctrl+A and "Unselect all".
-    QTest::mouseClick(Find<QPushButton>(20018), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(ids::kSelectAll), Qt::LeftButton);
     EXPECT_EQ(SelectedRows().size(), 3u);
-    QTest::mouseClick(Find<QPushButton>(20048), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(ids::kUnselectAll), Qt::LeftButton);
     EXPECT_TRUE(SelectedRows().empty());
     QTest::keyClick(Objects(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(SelectedRows().size(), 3u);
-    EXPECT_FALSE(Find<QPushButton>(20049)->isVisible());
+    EXPECT_FALSE(Find<QPushButton>(ids::kTest)->isVisible());
     Picture(page, "history_page");
 }
 
@@ -388,9 +389,9 @@ TEST_F(HistoryPageTest, DevicesNoLongerDiscoveredLoseTheirEntries) {
     CHistoryPage& page = Shown();
     EXPECT_EQ(Entries(), (std::vector<std::string>{"1200", "7"}));
     EXPECT_EQ(page.CurrentDevice(), "");
-    EXPECT_FALSE(Find<QRadioButton>(20088)->isEnabled());
+    EXPECT_FALSE(Find<QRadioButton>(ids::kTrendObjects)->isEnabled());
 
-    auto devices = Find<QComboBox>(20087);
+    auto devices = Find<QComboBox>(ids::kDevices);
     devices->setCurrentText("1200");
     EXPECT_EQ(SelectedRows(), std::vector<std::string>{"TL1"});
     devices->setCurrentText("7");
@@ -417,14 +418,14 @@ TEST_F(HistoryPageTest, AStoredDeviceIsFoundByItsWholeName) {
     settings_.selectedDevice = "12";
     CHistoryPage& page = Shown();
     EXPECT_EQ(page.CurrentDevice(), "");
-    EXPECT_EQ(Find<QComboBox>(20087)->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>(ids::kDevices)->currentIndex(), -1);
     EXPECT_EQ(Entries(), std::vector<std::string>{"120"});
 
     page_.reset();
     protocol_->devices[12];
     CHistoryPage& again = Shown();
     EXPECT_EQ(again.CurrentDevice(), "12");
-    EXPECT_EQ(Find<QComboBox>(20087)->currentText(), "12");
+    EXPECT_EQ(Find<QComboBox>(ids::kDevices)->currentText(), "12");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"120", "12"}));
 }
 
@@ -443,16 +444,20 @@ TEST_F(HistoryPageTest, GetHistoryShowsProgressAndTheEndReport) {
     AddEntry("1200", {"TL1"});
     settings_.selectedDevice = "1200";
     Shown();
-    EXPECT_EQ(Find<QLineEdit>(20094)->text(), "");
+    EXPECT_EQ(Find<QLineEdit>(ids::kLastTransfer)->text(), "");
     std::string progressText;
     int progressValue = -1;
     boxes_.onAsk = [&](const std::string&) {
         if (CPleaseWaitDlg* dialog = OpenProgress()) {
-            progressText = dialog->findChild<QLabel*>("2001")->text().toStdString();
-            progressValue = dialog->findChild<QProgressBar*>("2000")->value();
+            progressText = dialog->findChild<QLabel*>(ControlName(CPleaseWaitDlg::kProgressText))
+                               ->text()
+                               .toStdString();
+            progressValue =
+                dialog->findChild<QProgressBar*>(ControlName(CPleaseWaitDlg::kProgressBar))
+                    ->value();
         }
     };
-    QTest::mouseClick(Find<QPushButton>(20093), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(ids::kGetHistory), Qt::LeftButton);
     EXPECT_EQ(progressText, "Device 1200\nObject TL1");
     EXPECT_EQ(progressValue, 100);
     ASSERT_EQ(boxes_.asked().size(), 1u);
@@ -460,7 +465,7 @@ TEST_F(HistoryPageTest, GetHistoryShowsProgressAndTheEndReport) {
     EXPECT_EQ(boxes_.asked()[0].caption, "End of transfer");
     EXPECT_EQ(OpenProgress(), nullptr);
     EXPECT_FALSE(protocol_->Ranges().empty());
-    const std::string shown = Find<QLineEdit>(20094)->text().toStdString();
+    const std::string shown = Find<QLineEdit>(ids::kLastTransfer)->text().toStdString();
     EXPECT_EQ(shown, LastTransferText(manager_->GetLastTransferTime()));
     EXPECT_NE(shown.substr(6, 4), "0000");
 }
@@ -471,7 +476,7 @@ TEST_F(HistoryPageTest, GetHistoryReportsTheErrorCountAndTheLastError) {
     settings_.selectedDevice = "1200";
     protocol_->rangeStatus = PELORIX_STATUS_TIMEOUT;
     Shown();
-    QTest::mouseClick(Find<QPushButton>(20093), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(ids::kGetHistory), Qt::LeftButton);
     ASSERT_EQ(boxes_.asked().size(), 1u);
     const std::string text = boxes_.asked()[0].text;
     const std::string head = "2 error(s) occured\n(see log file for details)\n\nLast error:\n";
@@ -500,7 +505,7 @@ TEST_F(HistoryPageTest, GetHistoryDuringAnAutomaticTransferIsRefused) {
     protocol_->rangeDelay = 100ms;
     Shown();
     ASSERT_TRUE(manager_->Start(false, nullptr));
-    QTest::mouseClick(Find<QPushButton>(20093), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(ids::kGetHistory), Qt::LeftButton);
     ASSERT_EQ(boxes_.asked().size(), 1u);
     EXPECT_EQ(boxes_.asked()[0].text, "Transfer already running");
     EXPECT_EQ(boxes_.asked()[0].caption, "Error");
@@ -512,11 +517,11 @@ TEST_F(HistoryPageTest, RelativeBoundsAreStoredAndLookRelative) {
     settings_.start = {1, 0, 0, 2};
     settings_.end = {1, 0, 0, 0};
     CHistoryPage& page = Shown();
-    EXPECT_FALSE(Find<QDateEdit>(20030)->isVisible());
-    EXPECT_TRUE(Find<QLineEdit>(20012)->isVisible());
-    EXPECT_EQ(Find<QLineEdit>(20012)->text(), "2");
-    EXPECT_EQ(Find<QTimeEdit>(20059)->displayFormat(), "HH:mm:ss");
-    EXPECT_EQ(Find<QTimeEdit>(20059)->time(), QTime(0, 0));
+    EXPECT_FALSE(Find<QDateEdit>(ids::kStartDate)->isVisible());
+    EXPECT_TRUE(Find<QLineEdit>(ids::kStartDaysBack)->isVisible());
+    EXPECT_EQ(Find<QLineEdit>(ids::kStartDaysBack)->text(), "2");
+    EXPECT_EQ(Find<QTimeEdit>(ids::kStartTime)->displayFormat(), "HH:mm:ss");
+    EXPECT_EQ(Find<QTimeEdit>(ids::kStartTime)->time(), QTime(0, 0));
     const QList<QLabel*> labels = page.findChildren<QLabel*>();
     auto count = [&](const char* text) {
         return std::count_if(labels.begin(), labels.end(),
@@ -536,9 +541,9 @@ TEST_F(HistoryPageTest, RelativeBoundsAreStoredAndLookRelative) {
     EXPECT_EQ(LocalSecondsSince1970(HistoryBoundTime(settings_.start, now)), now - 2 * 86400);
     EXPECT_EQ(LocalSecondsSince1970(HistoryBoundTime(settings_.end, now)), now);
 
-    Find<QComboBox>(20060)->setCurrentIndex(0);
-    EXPECT_TRUE(Find<QDateEdit>(20030)->isVisible());
-    EXPECT_FALSE(Find<QLineEdit>(20012)->isVisible());
+    Find<QComboBox>(ids::kStartIndicator)->setCurrentIndex(0);
+    EXPECT_TRUE(Find<QDateEdit>(ids::kStartDate)->isVisible());
+    EXPECT_FALSE(Find<QLineEdit>(ids::kStartDaysBack)->isVisible());
     EXPECT_EQ(count("Date"), 1);
     EXPECT_EQ(count("Days back"), 1);
 }
@@ -548,7 +553,7 @@ TEST_F(HistoryPageTest, ControlTagComboAndSubscription) {
     const uint32_t other = AddHostTag("ALARM_ON", BRX_TYPE_DIGITAL);
     settings_.controlTag = "TRIGGER";
     CHistoryPage& page = Shown();
-    auto combo = Find<QComboBox>(20078);
+    auto combo = Find<QComboBox>(ids::kControlTag);
     EXPECT_LT(combo->findText("ALARM_ON"), combo->findText("TRIGGER"));
     EXPECT_EQ(combo->findText("AV1_PV"), -1);
     EXPECT_EQ(combo->currentText(), "TRIGGER");
@@ -602,7 +607,7 @@ TEST_F(HistoryPageTest, WithoutHostClientTheTagComboStaysEmpty) {
     CHistoryPage& page = Page(kNoHostClient);
     page.show();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Brxpro is not Active"});
-    EXPECT_EQ(Find<QComboBox>(20078)->count(), 0);
+    EXPECT_EQ(Find<QComboBox>(ids::kControlTag)->count(), 0);
 }
 
 TEST_F(HistoryPageTest, TheTagWalkIsBoundedByTheHostsIdCount) {
@@ -653,8 +658,8 @@ TEST_F(HistoryPageTest, WithoutATransferGetHistoryIsRefused) {
     CHistoryPage& page = Shown();
     allPropPages.general.startupFlags = 0;
     EXPECT_EQ(page.Manager(), nullptr);
-    EXPECT_EQ(Find<QLineEdit>(20094)->text(), "");
-    QTest::mouseClick(Find<QPushButton>(20093), Qt::LeftButton);
+    EXPECT_EQ(Find<QLineEdit>(ids::kLastTransfer)->text(), "");
+    QTest::mouseClick(Find<QPushButton>(ids::kGetHistory), Qt::LeftButton);
     ASSERT_EQ(boxes_.asked().size(), 1u);
     EXPECT_EQ(boxes_.asked()[0].text, "History transfer not available");
     EXPECT_EQ(boxes_.asked()[0].caption, "Error");
@@ -757,7 +762,7 @@ TEST_F(HistoryPageConsole, GetHistoryDuringTheConsolesTransferIsRefused) {
     CHistoryPage& page = ShownHistoryPage();
     Console().HistoryTransfer(nullptr);
     ASSERT_TRUE(job_->IsRunning());
-    QTest::mouseClick(qobject_cast<QPushButton*>(page.Control(20093)), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton*>(page.Control(ids::kGetHistory)), Qt::LeftButton);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Transfer already running"});
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Starts(), 1u);
@@ -770,11 +775,13 @@ TEST_F(HistoryPageConsole, TheConsolesRequestDuringGetHistoryIsRefused) {
     allPropPages.history.devices[0].objectNames = {"TL1"};
     CHistoryPage& page = ShownHistoryPage();
     bool requestedWhileRunning = false;
-    QTimer::singleShot(200, &page, [&] {
-        requestedWhileRunning = job_->IsRunning();
-        Console().HistoryTransfer(nullptr);
-    });
-    QTest::mouseClick(qobject_cast<QPushButton*>(page.Control(20093)), Qt::LeftButton);
+    auto request = plxtest::act_when([&] { return job_->IsRunning(); },
+                                     [&] {
+                                         requestedWhileRunning = job_->IsRunning();
+                                         Console().HistoryTransfer(nullptr);
+                                     },
+                                     std::chrono::milliseconds(kSpinBoundMs));
+    QTest::mouseClick(qobject_cast<QPushButton*>(page.Control(ids::kGetHistory)), Qt::LeftButton);
     ASSERT_TRUE(requestedWhileRunning);
     EXPECT_EQ(Starts(), 1u);
     EXPECT_TRUE(protocol_->Logged("E History: Can't start transfer because already running"));
@@ -804,10 +811,12 @@ TEST_F(HistoryPageConsole, TheDriversEndDuringGetHistoryEndsTheTransferFirst) {
     page->Apply();
     bool stoppedWhileRunning = false;
     std::thread stopper;
-    QTimer::singleShot(300, page, [&] {
-        stoppedWhileRunning = job_->IsRunning();
-        stopper = std::thread([] { DmqManager.Stop(kSpinBoundMs); });
-    });
+    auto stop = plxtest::act_when([&] { return job_->IsRunning(); },
+                                  [&] {
+                                      stoppedWhileRunning = job_->IsRunning();
+                                      stopper = std::thread([] { DmqManager.Stop(kSpinBoundMs); });
+                                  },
+                                  std::chrono::milliseconds(kSpinBoundMs));
     page->OnGetHistory();
     EXPECT_FALSE(job_->IsRunning());
     EXPECT_TRUE(BoxTexts().empty());

@@ -136,7 +136,7 @@ TEST_F(LogFilePage, RecordAllChecksEveryBoxAndOkWritesTheBits) {
             EXPECT_TRUE(Box(dialog, box.id)->isChecked()) << box.id;
         Box(dialog, ids::kDriverWriteValue)->click();
         EXPECT_TRUE(Box(dialog, ids::kAllMessages)->isChecked());
-        dialog->findChild<QPushButton*>("1")->click();
+        dialog->findChild<QPushButton*>(ControlName(ids::kFilterOk))->click();
     });
     EXPECT_EQ(allPropPages.log.messageFilter, 0x1FFDu);
 }
@@ -146,7 +146,7 @@ TEST_F(LogFilePage, CancelLeavesTheFilter) {
     Page(DmqConsoleTab::LogFile);
     WithFilterDialog(*this, [](QWidget* dialog) {
         Box(dialog, ids::kAllMessages)->click();
-        dialog->findChild<QPushButton*>("2")->click();
+        dialog->findChild<QPushButton*>(ControlName(ids::kFilterCancel))->click();
     });
     EXPECT_EQ(allPropPages.log.messageFilter, 0x0001u);
 }

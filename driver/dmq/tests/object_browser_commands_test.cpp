@@ -20,13 +20,14 @@
 namespace {
 
 using namespace dmq::browser;
+namespace cmd = dmqctl::browser_command;
 
-constexpr const char* kCommunication[] = {"32779", "32777", "32778"};
-constexpr const char* kReboot[] = {"32775", "32776"};
+constexpr int kCommunication[] = {cmd::kEnable, cmd::kDisable, cmd::kDisableInitiation};
+constexpr int kReboot[] = {cmd::kColdReboot, cmd::kWarmReboot};
 
 class BrowserCommandsTest : public BrowserPageTest {
 protected:
-    void DeviceMenu(const char* device, const char* choice = "") {
+    void DeviceMenu(const char* device, int choice = kNoCommand) {
         chosen_ = choice;
         QTreeWidgetItem* item = Find({device[0] == 'B' ? "Network 7" : "Network 5", device});
         ASSERT_NE(item, nullptr);
@@ -61,23 +62,23 @@ protected:
 
 TEST_F(BrowserCommandsTest, DeviceMenuGraysWhatTheCachedServicesDoNotOffer) {
     DeviceMenu("Boiler"); // no services cached
-    for (const char* id : kCommunication)
+    for (int id : kCommunication)
         EXPECT_FALSE(menuStates_.at(id)) << id;
-    for (const char* id : kReboot)
+    for (int id : kReboot)
         EXPECT_FALSE(menuStates_.at(id)) << id;
-    EXPECT_TRUE(menuStates_.at("32786"));
+    EXPECT_TRUE(menuStates_.at(cmd::kBackup));
 
     DeviceMenu("Air handler"); // service 17 only
-    for (const char* id : kCommunication)
+    for (int id : kCommunication)
         EXPECT_TRUE(menuStates_.at(id)) << id;
-    for (const char* id : kReboot)
+    for (int id : kReboot)
         EXPECT_FALSE(menuStates_.at(id)) << id;
 }
 
 TEST_F(BrowserCommandsTest, DisableReachesADeviceImageMadeFromTheCachedAddress) {
     ScriptDcc(30);
     ScriptPassword("secret");
-    DeviceMenu("Boiler", "32777");
+    DeviceMenu("Boiler", cmd::kDisable);
     ASSERT_EQ(client_->images.size(), 1u);
     EXPECT_EQ(client_->images[0].MAC[4], 0xba);
     ASSERT_EQ(client_->commands.size(), 1u);
@@ -89,7 +90,7 @@ TEST_F(BrowserCommandsTest, DisableReachesADeviceImageMadeFromTheCachedAddress) 
 
     ScriptDcc(std::nullopt);
     ScriptPassword("");
-    DeviceMenu("Boiler", "32778");
+    DeviceMenu("Boiler", cmd::kDisableInitiation);
     ASSERT_EQ(client_->commands.size(), 2u);
     EXPECT_EQ(client_->commands[1].minutes, 0u);
     EXPECT_EQ(client_->commands[1].mode, 2u);
@@ -97,14 +98,14 @@ TEST_F(BrowserCommandsTest, DisableReachesADeviceImageMadeFromTheCachedAddress) 
 
     // Cancelling the password ends the command without a word.
     ScriptDcc(5);
-    DeviceMenu("Boiler", "32777");
+    DeviceMenu("Boiler", cmd::kDisable);
     EXPECT_EQ(client_->commands.size(), 2u);
     EXPECT_TRUE(prompt_.asked().empty());
 }
 
 TEST_F(BrowserCommandsTest, ADeviceImageThatCannotBeMadeStopsTheMenu) {
     client_->imagesWork = false;
-    DeviceMenu("Boiler", "32777");
+    DeviceMenu("Boiler", cmd::kDisable);
     EXPECT_TRUE(menuStates_.empty());
     ASSERT_EQ(prompt_.asked().size(), 1u);
     EXPECT_EQ(prompt_.asked()[0].text, "Can not access device 1001: Invalid Handle");
@@ -115,7 +116,7 @@ TEST_F(BrowserCommandsTest, FailedCommandsAreShownAndLoggedWithoutThePassword) {
     client_->answers.push_back({PELORIX_STATUS_BACNET_ERROR, error, 0});
     ScriptDcc(std::nullopt);
     ScriptPassword("pw1");
-    DeviceMenu("Air handler", "32777");
+    DeviceMenu("Air handler", cmd::kDisable);
     const std::string status = CBacGeneral::GetStatusString(PELORIX_STATUS_BACNET_ERROR);
     const std::string disabling = "Disabling device 5001 failed: " + status;
     ASSERT_EQ(prompt_.asked().size(), 1u);
@@ -125,7 +126,7 @@ TEST_F(BrowserCommandsTest, FailedCommandsAreShownAndLoggedWithoutThePassword) {
 
     client_->answers.push_back({PELORIX_STATUS_BACNET_ERROR, error, 0});
     ScriptPassword("wrong");
-    DeviceMenu("Air handler", "32775");
+    DeviceMenu("Air handler", cmd::kColdReboot);
     ASSERT_EQ(client_->reboots.size(), 1u);
     EXPECT_EQ(client_->reboots[0].mode, 0u);
     const std::string rebooting = "Rebooting device 5001 failed: " + status;
@@ -136,7 +137,7 @@ TEST_F(BrowserCommandsTest, FailedCommandsAreShownAndLoggedWithoutThePassword) {
 
     client_->answers.push_back({PELORIX_STATUS_SERVICE_TIMEOUT, error, 0});
     ScriptPassword("pw2");
-    DeviceMenu("Air handler", "32779");
+    DeviceMenu("Air handler", cmd::kEnable);
     EXPECT_EQ(client_->commands.back().mode, 0u);
     EXPECT_EQ(prompt_.asked().back().text,
               std::string("Enabling device 5001 failed: ") +
@@ -167,16 +168,16 @@ public:
 TEST_F(BrowserCommandsTest, BackupItemsCallTheBackupSeam) {
     RecordingBackup backup;
     page_->SetBackup(&backup);
-    DeviceMenu("Air handler", "32786");
-    DeviceMenu("Air handler", "32787");
+    DeviceMenu("Air handler", cmd::kBackup);
+    DeviceMenu("Air handler", cmd::kRestore);
     EXPECT_EQ(backup.calls, (std::vector<std::string>{"backup 5001", "restore 5001"}));
 
     // Only file objects offer their transfers.
     QTreeWidgetItem* fan = Find({"Network 5", "Air handler", "Analog Outputs", "Supply fan"});
-    chosen_ = "32796";
+    chosen_ = cmd::kSaveContents;
     page_->OnTreeMenu(fan);
-    EXPECT_FALSE(menuStates_.at("32796"));
-    EXPECT_FALSE(menuStates_.at("32797"));
+    EXPECT_FALSE(menuStates_.at(cmd::kSaveContents));
+    EXPECT_FALSE(menuStates_.at(cmd::kRestoreContents));
     EXPECT_EQ(backup.calls.size(), 2u);
 }
 
@@ -314,7 +315,7 @@ TEST_F(BrowserCommandsTest, InstanceOfANewObjectIsChecked) {
 TEST_F(BrowserCommandsTest, DeleteObjectAsksThenRemovesItEverywhere) {
     Select({"Network 5", "Air handler", "Analog Outputs", "Damper"});
     prompt_.Script({plxprompt::Answer::Yes});
-    chosen_ = "20090";
+    chosen_ = cmd::kDeleteObject;
     page_->OnTreeMenu(page_->Tree()->currentItem());
     ASSERT_GE(prompt_.asked().size(), 1u);
     EXPECT_EQ(prompt_.asked()[0].text, "Do you want to remove object \"Damper\" ?");

@@ -34,6 +34,8 @@
 namespace {
 
 using namespace dmq::browser;
+namespace ids = dmqctl::browser;
+namespace cmd = dmqctl::browser_command;
 
 TEST_F(BrowserPageTest, TreeFromTheCacheFile) {
     QTreeWidget& tree = *page_->Tree();
@@ -70,15 +72,15 @@ TEST_F(BrowserPageTest, SelectingAnObjectListsItsReadableProperties) {
         names.push_back(list.item(row, 0)->text());
     EXPECT_NE(std::find(names.begin(), names.end(), "present-value"), names.end());
     EXPECT_EQ(list.item(Row("present-value"), 1)->text().toDouble(), 21.5);
-    EXPECT_FALSE(page_->Button("20088")->isEnabled());
+    EXPECT_FALSE(page_->Button(ids::kRemoveDevice)->isEnabled());
     Picture(*page_, "object_browser_properties");
 
     Select({"Network 5", "Air handler", "Analog Outputs"});
     EXPECT_EQ(list.rowCount(), 0);
     Select({"Network 5", "Air handler"});
     EXPECT_EQ(list.rowCount(), 0);
-    EXPECT_TRUE(page_->Button("20088")->isEnabled());
-    EXPECT_FALSE(page_->Button("20141")->isEnabled());
+    EXPECT_TRUE(page_->Button(ids::kRemoveDevice)->isEnabled());
+    EXPECT_FALSE(page_->Button(ids::kEdit)->isEnabled());
 }
 
 TEST_F(BrowserPageTest, EditWritesAtTheChosenPriority) {
@@ -282,8 +284,8 @@ TEST_F(BrowserPageTest, AutoRefreshReadsWhileVisibleAndNotUnderAModalDialog) {
         input.accept();
         return input.result();
     });
-    page_->Button("20103")->click();
-    EXPECT_TRUE(page_->Button("20103")->isChecked());
+    page_->Button(ids::kAutoRefresh)->click();
+    EXPECT_TRUE(page_->Button(ids::kAutoRefresh)->isChecked());
     EXPECT_EQ(page_->RefreshPeriod(), 30);
     EXPECT_EQ(page_->RefreshTimer()->interval(), 30000);
     EXPECT_TRUE(page_->RefreshTimer()->isActive());
@@ -308,9 +310,9 @@ TEST_F(BrowserPageTest, AutoRefreshReadsWhileVisibleAndNotUnderAModalDialog) {
     EXPECT_EQ(client_->reads, hidden);
 
     page_->show();
-    page_->Button("20103")->click();
+    page_->Button(ids::kAutoRefresh)->click();
     EXPECT_FALSE(page_->RefreshTimer()->isActive());
-    EXPECT_FALSE(page_->Button("20103")->isChecked());
+    EXPECT_FALSE(page_->Button(ids::kAutoRefresh)->isChecked());
 }
 
 TEST_F(BrowserPageTest, CommandsArrivingDuringAWaitAreDropped) {
@@ -328,16 +330,16 @@ TEST_F(BrowserPageTest, CommandsArrivingDuringAWaitAreDropped) {
 TEST_F(BrowserPageTest, PropertyPopupSelectsItsRowAndRunsTheCommand) {
     Select({"Network 5", "Air handler", "Analog Outputs", "Supply fan"});
     const int row = Row("description");
-    chosen_ = "32785"; // Set to null: not commandable, no priority asked
+    chosen_ = cmd::kSetNull; // Set to null: not commandable, no priority asked
     page_->OnPropertyMenu(row);
     EXPECT_EQ(page_->Properties()->currentRow(), row);
-    for (const char* id : {"32781", "32780", "32785", "32783", "32784"})
+    for (int id : {cmd::kZoom, cmd::kEdit, cmd::kSetNull, cmd::kCopy, cmd::kPaste})
         EXPECT_TRUE(menuStates_.count(id)) << id;
     ASSERT_EQ(client_->writes.size(), 1u);
     EXPECT_EQ(client_->writes[0].property, static_cast<PELORIX_PROPERTY_ID>(PLX_PROP_DESCRIPTION));
     EXPECT_FALSE(client_->writes[0].value);
     EXPECT_TRUE(dialogTitles_.empty());
-    EXPECT_TRUE(page_->Button("20141")->isEnabled());
+    EXPECT_TRUE(page_->Button(ids::kEdit)->isEnabled());
 
     // A network has no menu.
     menuStates_.clear();

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "BrowserDialogs.h"
+#include "BrowserIds.h"
 #include "ConsolePageIds.h"
 #include "ControlName.h"
 #include "ObjectBrowserTab.h"
@@ -86,9 +87,9 @@ protected:
         return nullptr;
     }
     // Chooses the action id from the device menu of the named device.
-    void DeviceCommand(const char* network, const char* name, const char* id) {
+    void DeviceCommand(const char* network, const char* name, int id) {
         Tab().Page().SetPopupRunner(
-            [id](QMenu& menu) { return menu.findChild<QAction*>(QString::fromUtf8(id)); });
+            [id](QMenu& menu) { return menu.findChild<QAction*>(ControlName(id)); });
         QTreeWidgetItem* item = Device(network, name);
         ASSERT_NE(item, nullptr);
         Tab().Page().OnTreeMenu(item);
@@ -158,7 +159,7 @@ TEST_F(ObjectBrowserTabTest, DeviceBackupRunsUnderTheConsolesProgressDialog) {
             progressOverConsole |= wait->isVisible();
         return PELORIX_STATUS_OK;
     };
-    DeviceCommand("Network 7", "Boiler", "32786");
+    DeviceCommand("Network 7", "Boiler", dmqctl::browser_command::kBackup);
     EXPECT_TRUE(progressOverConsole);
     EXPECT_EQ(passwordAsked_, 1);
     ASSERT_EQ(files_->asked().size(), 1u);
@@ -175,7 +176,7 @@ TEST_F(ObjectBrowserTabTest, AFailedServiceIsReportedAsThePageReportsIt) {
     protocol_->onCall = [](const std::string& call) {
         return call == "ReinitializeDevice 2" ? PELORIX_STATUS_TIMEOUT : PELORIX_STATUS_OK;
     };
-    DeviceCommand("Network 7", "Boiler", "32786");
+    DeviceCommand("Network 7", "Boiler", dmqctl::browser_command::kBackup);
     const std::vector<std::string> texts = BoxTexts();
     ASSERT_EQ(texts.size(), 2u);
     std::ostringstream expected;
@@ -190,8 +191,8 @@ TEST_F(ObjectBrowserTabTest, AFailedServiceIsReportedAsThePageReportsIt) {
 TEST_F(ObjectBrowserTabTest, ACancelledPasswordSendsNothing) {
     files_->Script({dir_.file("boiler.BDB"), dir_.file("boiler.BDB")});
     password_.reset();
-    DeviceCommand("Network 7", "Boiler", "32786");
-    DeviceCommand("Network 7", "Boiler", "32787");
+    DeviceCommand("Network 7", "Boiler", dmqctl::browser_command::kBackup);
+    DeviceCommand("Network 7", "Boiler", dmqctl::browser_command::kRestore);
     EXPECT_EQ(passwordAsked_, 2);
     EXPECT_TRUE(protocol_->Calls().empty());
     EXPECT_TRUE(boxes_->asked().empty());

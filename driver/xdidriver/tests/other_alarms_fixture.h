@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "AlarmDialogIds.h"
 #include "AlarmPages.h"
 #include "AllPropPages.h"
 #include "BacGeneral.h"
+#include "ControlName.h"
 #include "alarm_host_fixture.h"
 #include "alarm_record.h"
 #include "alarm_routing.h"
@@ -85,7 +87,7 @@ protected:
     // family typed in and is closed with "OK".
     void EditFamily(const std::string& family) {
         steps_.push_back([family](QDialog& dialog) {
-            Type(dialog.findChild<QLineEdit*>(QStringLiteral("1055")), family);
+            Type(dialog.findChild<QLineEdit*>(ControlName(dmqctl::edit_alarm::kFamily)), family);
             Click(dialog, "OK");
             return dialog.result();
         });

@@ -10,16 +10,19 @@
 #include <QTest>
 #include <cstring>
 
+#include "AlarmDialogIds.h"
 #include "AlarmDialogRules.h"
+#include "ControlName.h"
 #include "alarm_host_fixture.h"
 #include "dialog_picture.h"
 
 namespace {
 
 using namespace dmq::alarms;
+using namespace dmqctl;
 
 template <typename Widget> Widget* Control(QWidget& dialog, int id) {
-    auto* widget = dialog.findChild<Widget*>(QString::number(id));
+    auto* widget = dialog.findChild<Widget*>(ControlName(id));
     EXPECT_NE(widget, nullptr) << id;
     return widget;
 }
@@ -53,16 +56,16 @@ TEST_F(EditAlarm, OpensFromTheBitsAndSavesThemBack) {
     dialog.m_def.family = "BOILER";
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Alarm definition");
-    EXPECT_TRUE(Control<QCheckBox>(dialog, 1105)->isChecked());
-    EXPECT_EQ(Control<QComboBox>(dialog, 1098)->currentText(), "Class 4");
-    EXPECT_TRUE(Control<QCheckBox>(dialog, 1102)->isChecked());
-    EXPECT_TRUE(Control<QCheckBox>(dialog, 1108)->isChecked());
-    EXPECT_TRUE(Control<QCheckBox>(dialog, 1113)->isChecked());
-    Control<QLineEdit>(dialog, 1058)->setText("70000");
-    Control<QLineEdit>(dialog, 1060)->setText("12");
-    Control<QCheckBox>(dialog, 1111)->setChecked(true);
-    Control<QCheckBox>(dialog, 1108)->setChecked(false);
-    Control<QCheckBox>(dialog, 1113)->setChecked(false);
+    EXPECT_TRUE(Control<QCheckBox>(dialog, edit_alarm::kUserClass)->isChecked());
+    EXPECT_EQ(Control<QComboBox>(dialog, edit_alarm::kClassList)->currentText(), "Class 4");
+    EXPECT_TRUE(Control<QCheckBox>(dialog, edit_alarm::kPopup)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(dialog, edit_alarm::kAutoEnd)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(dialog, edit_alarm::kAutoPrintHelp)->isChecked());
+    Control<QLineEdit>(dialog, edit_alarm::kSeverity)->setText("70000");
+    Control<QLineEdit>(dialog, edit_alarm::kZone)->setText("12");
+    Control<QCheckBox>(dialog, edit_alarm::kDiscard)->setChecked(true);
+    Control<QCheckBox>(dialog, edit_alarm::kAutoEnd)->setChecked(false);
+    Control<QCheckBox>(dialog, edit_alarm::kAutoPrintHelp)->setChecked(false);
     Picture(dialog, "alarm_definition");
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -80,8 +83,8 @@ TEST_F(EditAlarm, UserClassBoxDrivesTheClassList) {
     CEditAlarmDlg dialog(Services());
     dialog.m_def.targets = 0;
     dialog.show();
-    auto* box = Control<QCheckBox>(dialog, 1105);
-    auto* list = Control<QComboBox>(dialog, 1098);
+    auto* box = Control<QCheckBox>(dialog, edit_alarm::kUserClass);
+    auto* list = Control<QComboBox>(dialog, edit_alarm::kClassList);
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(list->isEnabled());
     EXPECT_EQ(list->currentIndex(), -1);
@@ -101,14 +104,14 @@ TEST_F(EditAlarm, UserClassBoxDrivesTheClassList) {
 TEST_F(EditAlarm, FamilyTypesInUpperCaseAndEditsHaveTheirLimits) {
     CEditAlarmDlg dialog(Services());
     dialog.show();
-    auto* family = Control<QLineEdit>(dialog, 1055);
+    auto* family = Control<QLineEdit>(dialog, edit_alarm::kFamily);
     family->setFocus();
     QTest::keyClicks(family, "boiler_");
     EXPECT_EQ(family->text(), "BOILER_");
     EXPECT_EQ(family->maxLength(), 64);
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1001)->maxLength(), 253);
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1056)->maxLength(), 8);
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1058)->maxLength(), 5);
+    EXPECT_EQ(Control<QLineEdit>(dialog, edit_alarm::kText)->maxLength(), 253);
+    EXPECT_EQ(Control<QLineEdit>(dialog, edit_alarm::kHelpFile)->maxLength(), 8);
+    EXPECT_EQ(Control<QLineEdit>(dialog, edit_alarm::kSeverity)->maxLength(), 5);
 }
 
 TEST_F(EditAlarm, UserFieldsKeptOnAnnulerAndTakenOnOk) {
@@ -117,9 +120,9 @@ TEST_F(EditAlarm, UserFieldsKeptOnAnnulerAndTakenOnOk) {
     dialog.m_def.userFields[4] = "last";
     dialog.show();
     steps_.push_back([](QDialog& fields) {
-        Control<QLineEdit>(fields, 1096)->setText("changed");
+        Control<QLineEdit>(fields, user_fields::Field(0))->setText("changed");
         Picture(fields, "alarm_user_fields");
-        auto* annuler = Control<QPushButton>(fields, 2);
+        auto* annuler = Control<QPushButton>(fields, alarm_dialog::kCancel);
         EXPECT_EQ(annuler->text(), "Annuler");
         annuler->click();
         return fields.result();
@@ -127,8 +130,8 @@ TEST_F(EditAlarm, UserFieldsKeptOnAnnulerAndTakenOnOk) {
     dialog.OnEditUserFields();
     EXPECT_EQ(dialog.m_def.userFields[0], "first");
     steps_.push_back(Accept([](QDialog& fields) {
-        EXPECT_EQ(Control<QLineEdit>(fields, 1100)->text(), "last");
-        Control<QLineEdit>(fields, 1097)->setText("second");
+        EXPECT_EQ(Control<QLineEdit>(fields, user_fields::Field(4))->text(), "last");
+        Control<QLineEdit>(fields, user_fields::Field(1))->setText("second");
     }));
     dialog.OnEditUserFields();
     EXPECT_EQ(dialog.m_def.userFields[0], "first");
@@ -149,9 +152,9 @@ TEST_F(EditAlarm, HelpFileKeepsTheNameOnly) {
     EXPECT_EQ(files_->asked()[0].start, "OLD");
     EXPECT_EQ(files_->asked()[0].filter, "Alarm Help files (*.AHP);;HTML files (*.html)");
     // The edit holds what the host's record holds.
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1056)->text(), "Boiler g");
+    EXPECT_EQ(Control<QLineEdit>(dialog, edit_alarm::kHelpFile)->text(), "Boiler g");
     dialog.OnBrowseHelp();
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1056)->text(), "Boiler g");
+    EXPECT_EQ(Control<QLineEdit>(dialog, edit_alarm::kHelpFile)->text(), "Boiler g");
 }
 
 TEST_F(EditAlarm, GroupsChosenFromTheHostsAccessGroups) {
@@ -179,15 +182,15 @@ TEST_F(EditAlarm, ActionDialogWorksOnTheRecordOfTheControls) {
     dialog.m_def.endMacro = CrcText("M2");
     dialog.m_def.actionFlags = kActionEndMacro;
     dialog.show();
-    Control<QLineEdit>(dialog, 1001)->setText("typed before");
+    Control<QLineEdit>(dialog, edit_alarm::kText)->setText("typed before");
     steps_.push_back(Cancel());
     dialog.OnAction();
     EXPECT_EQ(dialog.m_def.text, "typed before");
     EXPECT_EQ(dialog.m_def.endMacro, CrcText("M2"));
     steps_.push_back(Accept([](QDialog& action) {
-        EXPECT_EQ(Control<QComboBox>(action, 2091)->currentText(), "M2");
-        Control<QCheckBox>(action, 2099)->click();
-        Control<QComboBox>(action, 2089)->setEditText("m1");
+        EXPECT_EQ(Control<QComboBox>(action, alarm_action::kEndedMacro)->currentText(), "M2");
+        Control<QCheckBox>(action, alarm_action::kStarted)->click();
+        Control<QComboBox>(action, alarm_action::kStartedMacro)->setEditText("m1");
     }));
     dialog.OnAction();
     EXPECT_EQ(dialog.m_def.startMacro, CrcText("M1"));
@@ -227,13 +230,13 @@ TEST_F(ActionOnAlarm, AutoAcknowledgeDisablesItsRowAndClearsItsBit) {
     def.ackMacro = CrcText("M1");
     def.endMacro = CrcText("M1");
     Open(def);
-    EXPECT_FALSE(Get<QCheckBox>(2090)->isEnabled());
-    EXPECT_FALSE(Get<QCheckBox>(2090)->isChecked());
-    EXPECT_FALSE(Get<QComboBox>(2100)->isEnabled());
-    EXPECT_TRUE(Get<QCheckBox>(2101)->isChecked());
-    EXPECT_EQ(Get<QComboBox>(2091)->currentText(), "M1");
-    EXPECT_TRUE(Get<QCheckBox>(2099)->isEnabled());
-    EXPECT_FALSE(Get<QCheckBox>(2099)->isChecked());
+    EXPECT_FALSE(Get<QCheckBox>(alarm_action::kAcknowledged)->isEnabled());
+    EXPECT_FALSE(Get<QCheckBox>(alarm_action::kAcknowledged)->isChecked());
+    EXPECT_FALSE(Get<QComboBox>(alarm_action::kAcknowledgedMacro)->isEnabled());
+    EXPECT_TRUE(Get<QCheckBox>(alarm_action::kEnded)->isChecked());
+    EXPECT_EQ(Get<QComboBox>(alarm_action::kEndedMacro)->currentText(), "M1");
+    EXPECT_TRUE(Get<QCheckBox>(alarm_action::kStarted)->isEnabled());
+    EXPECT_FALSE(Get<QCheckBox>(alarm_action::kStarted)->isChecked());
     Picture(*dialog_, "action_on_alarm");
     ASSERT_TRUE(Ok());
     EXPECT_EQ(Saved().actionFlags, kActionEndMacro | (1u << 9));
@@ -242,19 +245,20 @@ TEST_F(ActionOnAlarm, AutoAcknowledgeDisablesItsRowAndClearsItsBit) {
 TEST_F(ActionOnAlarm, UnknownMacroBlocksOkOnlyWhenItsRowIsChecked) {
     WriteWorkFile("brxmacro", "h\n<M1>\nbody <no>\nbody\n<Fan stop>\nb\nb\n");
     Open(CAlarmDef{});
-    EXPECT_EQ(Items(*Get<QComboBox>(2089)), (std::vector<std::string>{"M1", "Fan stop"}));
-    Get<QCheckBox>(2101)->click();
-    Get<QComboBox>(2091)->setEditText("Fan sto");
+    EXPECT_EQ(Items(*Get<QComboBox>(alarm_action::kStartedMacro)),
+              (std::vector<std::string>{"M1", "Fan stop"}));
+    Get<QCheckBox>(alarm_action::kEnded)->click();
+    Get<QComboBox>(alarm_action::kEndedMacro)->setEditText("Fan sto");
     EXPECT_FALSE(Ok());
     ASSERT_EQ(boxes_->asked().size(), 1u);
     EXPECT_EQ(boxes_->asked()[0].text, "Existing macro should be specified");
     EXPECT_EQ(boxes_->asked()[0].caption, "ERROR: Alarm Definition");
     EXPECT_EQ(boxes_->asked()[0].icon, plxprompt::Icon::Warning);
     // Unchecked, the row clears its text and blocks nothing.
-    Get<QCheckBox>(2101)->click();
-    EXPECT_EQ(Get<QComboBox>(2091)->currentText(), "");
-    Get<QCheckBox>(2099)->click();
-    Get<QComboBox>(2089)->setEditText("M1");
+    Get<QCheckBox>(alarm_action::kEnded)->click();
+    EXPECT_EQ(Get<QComboBox>(alarm_action::kEndedMacro)->currentText(), "");
+    Get<QCheckBox>(alarm_action::kStarted)->click();
+    Get<QComboBox>(alarm_action::kStartedMacro)->setEditText("M1");
     ASSERT_TRUE(Ok());
     CAlarmDef saved = Saved();
     const std::string m1 = CrcText("M1");
@@ -273,18 +277,22 @@ TEST_F(ActionOnAlarm, GoToZoneListsComeFromTheHost) {
     def.window = "plant";
     def.context = "L2";
     Open(def);
-    EXPECT_EQ(Items(*Get<QComboBox>(2086)), (std::vector<std::string>{"plan", "hall"}));
-    EXPECT_EQ(Get<QComboBox>(2086)->currentText(), "plan");
-    EXPECT_EQ(Items(*Get<QComboBox>(2087)), (std::vector<std::string>{"Boiler", "Pumps", "Roof"}));
-    EXPECT_EQ(Get<QComboBox>(2087)->currentText(), "Pumps");
-    EXPECT_EQ(Items(*Get<QComboBox>(2088)), (std::vector<std::string>{"PLANT", "OVERVIEW"}));
-    EXPECT_EQ(Get<QComboBox>(2088)->currentText(), "PLANT");
-    EXPECT_EQ(Get<QComboBox>(2102)->currentText(), "L2");
-    Get<QComboBox>(2086)->setCurrentIndex(1);
-    EXPECT_EQ(Items(*Get<QComboBox>(2087)), (std::vector<std::string>{"North", "South"}));
-    Get<QComboBox>(2087)->setEditText("south");
-    Get<QComboBox>(2088)->setEditText("Somewhere");
-    Get<QComboBox>(2102)->setEditText("l1");
+    EXPECT_EQ(Items(*Get<QComboBox>(alarm_action::kImage)),
+              (std::vector<std::string>{"plan", "hall"}));
+    EXPECT_EQ(Get<QComboBox>(alarm_action::kImage)->currentText(), "plan");
+    EXPECT_EQ(Items(*Get<QComboBox>(alarm_action::kZone)),
+              (std::vector<std::string>{"Boiler", "Pumps", "Roof"}));
+    EXPECT_EQ(Get<QComboBox>(alarm_action::kZone)->currentText(), "Pumps");
+    EXPECT_EQ(Items(*Get<QComboBox>(alarm_action::kWindow)),
+              (std::vector<std::string>{"PLANT", "OVERVIEW"}));
+    EXPECT_EQ(Get<QComboBox>(alarm_action::kWindow)->currentText(), "PLANT");
+    EXPECT_EQ(Get<QComboBox>(alarm_action::kContext)->currentText(), "L2");
+    Get<QComboBox>(alarm_action::kImage)->setCurrentIndex(1);
+    EXPECT_EQ(Items(*Get<QComboBox>(alarm_action::kZone)),
+              (std::vector<std::string>{"North", "South"}));
+    Get<QComboBox>(alarm_action::kZone)->setEditText("south");
+    Get<QComboBox>(alarm_action::kWindow)->setEditText("Somewhere");
+    Get<QComboBox>(alarm_action::kContext)->setEditText("l1");
     ASSERT_TRUE(Ok());
     CAlarmDef saved = Saved();
     EXPECT_EQ(saved.image, "hall");
@@ -295,8 +303,8 @@ TEST_F(ActionOnAlarm, GoToZoneListsComeFromTheHost) {
 
 TEST_F(ActionOnAlarm, EmptyNamesChooseNothingAndStayEmpty) {
     Open(CAlarmDef{});
-    EXPECT_EQ(Get<QComboBox>(2086)->currentText(), "");
-    Get<QComboBox>(2087)->setEditText("Typed zone");
+    EXPECT_EQ(Get<QComboBox>(alarm_action::kImage)->currentText(), "");
+    Get<QComboBox>(alarm_action::kZone)->setEditText("Typed zone");
     ASSERT_TRUE(Ok());
     EXPECT_EQ(Saved().image, "");
     EXPECT_EQ(Saved().zoneName, "");
@@ -307,15 +315,15 @@ TEST_F(ActionOnAlarm, VoiceFileNeededWithoutSynthesizedText) {
     def.synthesizedText = true;
     def.voiceFile = "kept.wav";
     Open(def);
-    EXPECT_FALSE(Get<QLineEdit>(2096)->isEnabled());
-    EXPECT_EQ(Get<QLineEdit>(2096)->text(), "");
+    EXPECT_FALSE(Get<QLineEdit>(alarm_action::kVoiceFile)->isEnabled());
+    EXPECT_EQ(Get<QLineEdit>(alarm_action::kVoiceFile)->text(), "");
     dialog_->OnSynthesized();
-    EXPECT_TRUE(Get<QLineEdit>(2096)->isEnabled());
-    EXPECT_FALSE(Get<QCheckBox>(2098)->isChecked());
+    EXPECT_TRUE(Get<QLineEdit>(alarm_action::kVoiceFile)->isEnabled());
+    EXPECT_FALSE(Get<QCheckBox>(alarm_action::kSynthesized)->isChecked());
     EXPECT_FALSE(Ok());
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Voice file should be specified"});
     EXPECT_EQ(boxes_->asked()[0].caption, "ERROR: Alarm Definition");
-    Get<QLineEdit>(2096)->setText("alarm.wav");
+    Get<QLineEdit>(alarm_action::kVoiceFile)->setText("alarm.wav");
     ASSERT_TRUE(Ok());
     EXPECT_FALSE(Saved().synthesizedText);
     EXPECT_EQ(Saved().voiceFile, "alarm.wav");
@@ -349,13 +357,13 @@ TEST_F(ActionOnAlarm, PrinterFileChecksItsExtensionAndIsCopiedIn) {
               "File with illegal extension was selected.\nDo you want to correct you choice?");
     EXPECT_EQ(boxes_->asked()[0].caption, "Brelix");
     EXPECT_EQ(boxes_->asked()[0].buttons, plxprompt::Buttons::OkCancel);
-    EXPECT_EQ(Get<QLineEdit>(2094)->text(), "");
+    EXPECT_EQ(Get<QLineEdit>(alarm_action::kPrinterFile)->text(), "");
     // "OK" offers the files again; a file from elsewhere is copied in.
     boxes_->Script({plxprompt::Answer::Ok});
     files_->Script({dir_.file("a.doc"), dir_.file("note.txt")});
     dialog_->OnPrinterFile();
     EXPECT_EQ(files_->asked().back().filter, "File for Printer/ Fax/ Email (*.txt)");
-    EXPECT_EQ(Get<QLineEdit>(2094)->text(), "note.txt");
+    EXPECT_EQ(Get<QLineEdit>(alarm_action::kPrinterFile)->text(), "note.txt");
     std::ifstream copied(WorkFile("note.txt"));
     std::string text;
     copied >> text;
@@ -376,7 +384,7 @@ TEST_F(ActionOnAlarm, PrinterFileChecksItsExtensionAndIsCopiedIn) {
     std::ofstream(WorkFile("Here.TXT")) << "here";
     files_->Script({dir_.file("link/Here.TXT")});
     dialog_->OnPrinterFile();
-    EXPECT_EQ(Get<QLineEdit>(2094)->text(), "Here.TXT");
+    EXPECT_EQ(Get<QLineEdit>(alarm_action::kPrinterFile)->text(), "Here.TXT");
     std::filesystem::remove(WorkFile("note.txt"));
     std::filesystem::remove(WorkFile("Here.TXT"));
 }
@@ -389,7 +397,7 @@ TEST_F(ActionOnAlarm, VoiceFileWantsWav) {
     files_->Script({WorkFile("bell.WAV")});
     dialog_->OnVoiceFile();
     EXPECT_EQ(files_->asked().back().filter, "Sound files (*.wav)");
-    EXPECT_EQ(Get<QLineEdit>(2096)->text(), "bell.WAV");
+    EXPECT_EQ(Get<QLineEdit>(alarm_action::kVoiceFile)->text(), "bell.WAV");
     EXPECT_TRUE(boxes_->asked().empty());
     std::filesystem::remove(WorkFile("bell.WAV"));
 }

@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include "AlarmDialogIds.h"
 #include "AlarmPages.h"
+#include "ControlName.h"
 #include "SelectObjectDlg.h"
 #include "alarm_host_fixture.h"
 #include "dialog_picture.h"
@@ -77,7 +79,7 @@ protected:
     }
     static DialogStep SetFamily(const char* family) {
         return Accept([family](QDialog& dialog) {
-            dialog.findChild<QLineEdit*>(QStringLiteral("1055"))->setText(family);
+            dialog.findChild<QLineEdit*>(ControlName(dmqctl::edit_alarm::kFamily))->setText(family);
         });
     }
 
@@ -158,7 +160,7 @@ TEST_F(AlarmRulesPageTest, EditByDoubleClickStoresAndRefreshesTheRow) {
     Page().OnEdit(); // nothing selected: nothing happens
     EXPECT_TRUE(titles_.empty());
     steps_ = {Accept([](QDialog& dialog) {
-        auto* family = dialog.findChild<QLineEdit*>(QStringLiteral("1055"));
+        auto* family = dialog.findChild<QLineEdit*>(ControlName(dmqctl::edit_alarm::kFamily));
         EXPECT_EQ(family->text(), "FAN");
         family->setText("FAN_2");
     })};
@@ -231,7 +233,7 @@ TEST_F(AlarmRulesPageTest, ReloadWhileEditingEditsTheRightRule) {
             {{kReturnWater, Family("A2")}, {kFirstFloor, Family("F")}, {kSupplyFan, Family("B2")}});
         Page().OnTimer();
         EXPECT_EQ(List().topLevelItemCount(), 3);
-        dialog.findChild<QLineEdit*>(QStringLiteral("1055"))->setText("EDITED");
+        dialog.findChild<QLineEdit*>(ControlName(dmqctl::edit_alarm::kFamily))->setText("EDITED");
     })};
     Page().OnEdit();
     EXPECT_EQ(Column(2), (std::vector<std::string>{"A2", "F", "EDITED"}));

@@ -8,7 +8,9 @@
 #include <QTreeWidget>
 #include <cstring>
 
+#include "AlarmDialogIds.h"
 #include "AlarmPages.h"
+#include "ControlName.h"
 #include "alarm_host_fixture.h"
 #include "dialog_picture.h"
 
@@ -141,10 +143,10 @@ TEST_F(OtherAlarmsPageTest, EditNeedsASelectionAndKeepsTheRecordsOtherBytes) {
     std::memcpy(Entries()[0].definition.bytes + BRX_ADE_VALUE_392, &reserved, sizeof reserved);
     List().setCurrentItem(List().topLevelItem(0));
     steps_ = {Accept([](QDialog& dialog) {
-        auto* family = dialog.findChild<QLineEdit*>(QStringLiteral("1055"));
+        auto* family = dialog.findChild<QLineEdit*>(ControlName(dmqctl::edit_alarm::kFamily));
         EXPECT_EQ(family->text(), "BACNET_");
         family->setText("PLANT_");
-        dialog.findChild<QLineEdit*>(QStringLiteral("1058"))->setText("300");
+        dialog.findChild<QLineEdit*>(ControlName(dmqctl::edit_alarm::kSeverity))->setText("300");
     })};
     Page().OnEdit();
     EXPECT_EQ(titles_, std::vector<std::string>{"Alarm definition"});

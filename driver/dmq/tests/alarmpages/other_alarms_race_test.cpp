@@ -9,8 +9,10 @@
 #include <chrono>
 #include <thread>
 
+#include "AlarmDialogIds.h"
 #include "AlarmPages.h"
 #include "AllPropPages.h"
+#include "ControlName.h"
 #include "DmqManager.h"
 #include "alarm_host_fixture.h"
 
@@ -50,7 +52,7 @@ TEST_F(OtherAlarmsRace, EditingWhileTheRoutingScans) {
             page.OnMove(true);
             page.OnMove(false);
             steps_.push_back(Accept([round](QDialog& dialog) {
-                dialog.findChild<QLineEdit*>(QStringLiteral("1055"))
+                dialog.findChild<QLineEdit*>(ControlName(dmqctl::edit_alarm::kFamily))
                     ->setText(QStringLiteral("ROUND_%1").arg(round));
             }));
             page.OnEdit();

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
+#include "AlarmPageIds.h"
 #include "AlarmPages.h"
 #include "SelectObjectDlg.h"
 #include "alarm_dialog_widgets.h"
@@ -13,6 +14,7 @@
 
 using dmq::alarms::Button;
 using dmq::alarms::Named;
+namespace ids = dmqctl::alarm_rules;
 
 namespace {
 
@@ -44,12 +46,12 @@ CAlarmRulesPage::CAlarmRulesPage(AlarmDialogServices services,
       m_client(std::move(client)), m_file(std::move(file)),
       m_list(Named(
           dmq::alarms::ReportList({{"Device", 60}, {"Object name", 200}, {"Alarm family", 200}}),
-          20151)),
-      m_edit(Button("&Edit", 20117)), m_delete(Button("&Delete", 20020)),
+          ids::kList)),
+      m_edit(Button("&Edit", ids::kEdit)), m_delete(Button("&Delete", ids::kDelete)),
       m_timer(new QTimer(this)) {
     auto label = new QLabel(QStringLiteral("List of alarm &rules"));
     label->setBuddy(m_list);
-    QPushButton* add = Button("&Add", 20152);
+    QPushButton* add = Button("&Add", ids::kAdd);
     m_edit->setEnabled(false);
     m_delete->setEnabled(false);
     connect(add, &QPushButton::clicked, this, [this] { OnAdd(); });

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "AlarmDialogIds.h"
 #include "AlarmDialogRules.h"
 #include "AlarmDialogs.h"
 #include "HostAlarmFiles.h"
@@ -17,6 +18,7 @@
 #include "host_lists.h"
 
 using namespace dmq::alarms;
+namespace ids = dmqctl::alarm_action;
 
 namespace {
 
@@ -70,10 +72,22 @@ CBrxPropPageAlertDefAction::CBrxPropPageAlertDefAction(AlarmDialogServices servi
 
 void CBrxPropPageAlertDefAction::BuildWindow() {
     setWindowTitle(QStringLiteral("Action on alarm"));
-    m_window = Combo(2088, kNameChars);
-    m_context = Combo(2102, kNameChars);
-    m_image = Combo(2086, kNameChars);
-    m_zone = Combo(2087, kNameChars);
+    QGroupBox* goTo = BuildGoTo();
+    QGroupBox* macros = BuildMacros();
+    QGroupBox* aam = BuildAam();
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(goTo);
+    layout->addWidget(macros);
+    layout->addWidget(aam);
+    layout->addLayout(DialogButtons(*this, "Cancel"));
+}
+
+// The window, context, image and zone the alarm leads to.
+QGroupBox* CBrxPropPageAlertDefAction::BuildGoTo() {
+    m_window = Combo(ids::kWindow, kNameChars);
+    m_context = Combo(ids::kContext, kNameChars);
+    m_image = Combo(ids::kImage, kNameChars);
+    m_zone = Combo(ids::kZone, kNameChars);
     auto goTo = new QGroupBox(QStringLiteral("Go to zone"));
     auto goToGrid = new QGridLayout(goTo);
     goToGrid->addWidget(Label("&Window", m_window), 0, 0);
@@ -86,13 +100,17 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
     goToGrid->addWidget(m_zone, 1, 3);
     connect(m_image, &QComboBox::currentIndexChanged, this, [this] { FillZones(); });
     connect(m_image, &QComboBox::editTextChanged, this, [this] { FillZones(); });
+    return goTo;
+}
 
-    m_rows = {{{CheckBox("&Started", 2099), Combo(2089, kMacroChars), &CAlarmDef::startMacro,
-                kActionStartMacro},
-               {CheckBox("&Acknowledged", 2090), Combo(2100, kMacroChars), &CAlarmDef::ackMacro,
-                kActionAckMacro},
-               {CheckBox("&Ended", 2101), Combo(2091, kMacroChars), &CAlarmDef::endMacro,
-                kActionEndMacro}}};
+// The macros run when the alarm starts, is acknowledged and ends.
+QGroupBox* CBrxPropPageAlertDefAction::BuildMacros() {
+    m_rows = {{{CheckBox("&Started", ids::kStarted), Combo(ids::kStartedMacro, kMacroChars),
+                &CAlarmDef::startMacro, kActionStartMacro},
+               {CheckBox("&Acknowledged", ids::kAcknowledged),
+                Combo(ids::kAcknowledgedMacro, kMacroChars), &CAlarmDef::ackMacro, kActionAckMacro},
+               {CheckBox("&Ended", ids::kEnded), Combo(ids::kEndedMacro, kMacroChars),
+                &CAlarmDef::endMacro, kActionEndMacro}}};
     auto macros = new QGroupBox(QStringLiteral("Macros"));
     auto macroGrid = new QGridLayout(macros);
     int line = 0;
@@ -104,24 +122,28 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
         ++line;
     }
     macroGrid->setColumnStretch(1, 1);
-    QPushButton* createMacro = Button("Create &macro...", 2092);
+    return macros;
+}
+
+// The recipients' groups and the files for printer and voice.
+QGroupBox* CBrxPropPageAlertDefAction::BuildAam() {
+    QPushButton* createMacro = Button("Create &macro...", ids::kCreateMacro);
     createMacro->setVisible(false);
     createMacro->setEnabled(false);
-
     auto aam = new QGroupBox(QStringLiteral("AAM configuration"));
-    QPushButton* groups = Button("&Groups...", 2093);
+    QPushButton* groups = Button("&Groups...", ids::kGroups);
     connect(groups, &QPushButton::clicked, this, [this] { OnGroups(); });
-    m_printerFile = Named(new QLineEdit, 2094);
+    m_printerFile = Named(new QLineEdit, ids::kPrinterFile);
     m_printerFile->setMaxLength(kFileChars);
-    m_voiceFile = Named(new QLineEdit, 2096);
+    m_voiceFile = Named(new QLineEdit, ids::kVoiceFile);
     m_voiceFile->setMaxLength(kFileChars);
-    QPushButton* printerBrowse = Button("...", 2095);
-    m_voiceBrowse = Button("...", 2097);
+    QPushButton* printerBrowse = Button("...", ids::kPrinterBrowse);
+    m_voiceBrowse = Button("...", ids::kVoiceBrowse);
     printerBrowse->setFixedWidth(32);
     m_voiceBrowse->setFixedWidth(32);
     connect(printerBrowse, &QPushButton::clicked, this, [this] { OnPrinterFile(); });
     connect(m_voiceBrowse, &QPushButton::clicked, this, [this] { OnVoiceFile(); });
-    m_synthesizedBox = CheckBox("Sy&nthesized alarm text", 2098);
+    m_synthesizedBox = CheckBox("Sy&nthesized alarm text", ids::kSynthesized);
     connect(m_synthesizedBox, &QCheckBox::clicked, this, [this] { OnSynthesized(); });
     setTabOrder(m_printerFile, printerBrowse);
     setTabOrder(printerBrowse, m_voiceFile);
@@ -144,12 +166,7 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
     auto aamLayout = new QVBoxLayout(aam);
     aamLayout->addLayout(recipients);
     aamLayout->addWidget(files);
-
-    auto layout = new QVBoxLayout(this);
-    layout->addWidget(goTo);
-    layout->addWidget(macros);
-    layout->addWidget(aam);
-    layout->addLayout(DialogButtons(*this, "Cancel"));
+    return aam;
 }
 
 void CBrxPropPageAlertDefAction::showEvent(QShowEvent* event) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "AlarmDialogIds.h"
 #include "AlarmDialogRules.h"
 #include "AlarmDialogs.h"
 #include "HostGroupsDlg.h"
@@ -16,6 +17,7 @@
 #include "alarm_dialog_widgets.h"
 
 using namespace dmq::alarms;
+namespace ids = dmqctl::edit_alarm;
 
 namespace {
 
@@ -55,23 +57,34 @@ CEditAlarmDlg::CEditAlarmDlg(AlarmDialogServices services, QWidget* parent)
 
 void CEditAlarmDlg::BuildWindow() {
     setWindowTitle(QStringLiteral("Alarm definition"));
-    m_text = Edit(1001, kTextChars);
-    m_family = Edit(1055, kFamilyChars);
+    QGridLayout* fields = BuildFields();
+    auto frames = new QHBoxLayout;
+    frames->addWidget(BuildTargets());
+    frames->addWidget(BuildAttributes(), 1);
+    auto layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(frames);
+    layout->addLayout(BuildCommands());
+    layout->addLayout(DialogButtons(*this, "Annuler"));
+}
+
+// Text, family, help file, severity and zone.
+QGridLayout* CEditAlarmDlg::BuildFields() {
+    m_text = Edit(ids::kText, kTextChars);
+    m_family = Edit(ids::kFamily, kFamilyChars);
     connect(m_family, &QLineEdit::textEdited, this, [this](const QString& text) {
         int cursor = m_family->cursorPosition();
         m_family->setText(text.toUpper());
         m_family->setCursorPosition(cursor);
     });
-    m_helpFile = Edit(1056, kHelpChars);
-    QPushButton* browse = Button("...", 1097);
+    m_helpFile = Edit(ids::kHelpFile, kHelpChars);
+    QPushButton* browse = Button("...", ids::kBrowseHelp);
     browse->setFixedWidth(32);
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowseHelp(); });
-    m_severity = Named(new CUpDownEdit(kNumberChars, 0, kSpinHighest), 1058);
-    m_severity->Edit()->setObjectName(QStringLiteral("1058"));
-    m_severity->setObjectName(QStringLiteral("20006"));
-    m_zone = Named(new CUpDownEdit(kNumberChars, 0, kSpinHighest), 1060);
-    m_zone->Edit()->setObjectName(QStringLiteral("1060"));
-    m_zone->setObjectName(QStringLiteral("20010"));
+    m_severity = Named(new CUpDownEdit(kNumberChars, 0, kSpinHighest), ids::kSeverityArrows);
+    Named(m_severity->Edit(), ids::kSeverity);
+    m_zone = Named(new CUpDownEdit(kNumberChars, 0, kSpinHighest), ids::kZoneArrows);
+    Named(m_zone->Edit(), ids::kZone);
 
     auto fields = new QGridLayout;
     fields->addWidget(Label("&Text", m_text), 0, 0);
@@ -88,13 +101,17 @@ void CEditAlarmDlg::BuildWindow() {
     fields->addWidget(Label("&Zone", m_zone->Edit()), 3, 2);
     fields->addWidget(m_zone, 3, 3);
     fields->setColumnStretch(1, 1);
+    return fields;
+}
 
-    m_targetBoxes = {{CheckBox("Default printer", 1099), kTargetDefaultPrinter},
-                     {CheckBox("Event summary", 1100), kTargetEventSummary},
-                     {CheckBox("Popup", 1102), kTargetPopup},
-                     {CheckBox("Popup buzz", 1104), kTargetPopupBuzz}};
-    m_userClass = CheckBox("User class:", 1105);
-    m_classList = Named(new QComboBox, 1098);
+// Where the alarm goes: the targets and the user class.
+QGroupBox* CEditAlarmDlg::BuildTargets() {
+    m_targetBoxes = {{CheckBox("Default printer", ids::kDefaultPrinter), kTargetDefaultPrinter},
+                     {CheckBox("Event summary", ids::kEventSummary), kTargetEventSummary},
+                     {CheckBox("Popup", ids::kPopup), kTargetPopup},
+                     {CheckBox("Popup buzz", ids::kPopupBuzz), kTargetPopupBuzz}};
+    m_userClass = CheckBox("User class:", ids::kUserClass);
+    m_classList = Named(new QComboBox, ids::kClassList);
     for (int i = 1; i <= kUserClassCount; ++i)
         m_classList->addItem(QStringLiteral("Class %1").arg(i));
     connect(m_userClass, &QCheckBox::clicked, this, [this] { OnUserClass(); });
@@ -107,15 +124,21 @@ void CEditAlarmDlg::BuildWindow() {
     userClass->addWidget(m_classList, 1);
     targets->addLayout(userClass);
     targets->addStretch(1);
+    return targetFrame;
+}
 
-    m_attributeBoxes = {{CheckBox("System wide", 1106), kAttrSystemWide},
-                        {CheckBox("Auto-acknowledge", 1107), kAttrAutoAcknowledge},
-                        {CheckBox("Auto-end", 1108), kAttrAutoEnd},
-                        {CheckBox("Class at acknowledge", 1109), kAttrClassAtAcknowledge},
-                        {CheckBox("Record to file", 1110), kAttrRecordToFile},
-                        {CheckBox("Discard", 1111), kAttrDiscard}};
-    m_actionBoxes = {{CheckBox("Exclude from printing", 1112), kActionExcludeFromPrinting},
-                     {CheckBox("Auto-print help file", 1113), kActionAutoPrintHelp}};
+// The alarm's attributes and its actions, four to a column.
+QGroupBox* CEditAlarmDlg::BuildAttributes() {
+    m_attributeBoxes = {
+        {CheckBox("System wide", ids::kSystemWide), kAttrSystemWide},
+        {CheckBox("Auto-acknowledge", ids::kAutoAcknowledge), kAttrAutoAcknowledge},
+        {CheckBox("Auto-end", ids::kAutoEnd), kAttrAutoEnd},
+        {CheckBox("Class at acknowledge", ids::kClassAtAcknowledge), kAttrClassAtAcknowledge},
+        {CheckBox("Record to file", ids::kRecordToFile), kAttrRecordToFile},
+        {CheckBox("Discard", ids::kDiscard), kAttrDiscard}};
+    m_actionBoxes = {
+        {CheckBox("Exclude from printing", ids::kExcludeFromPrinting), kActionExcludeFromPrinting},
+        {CheckBox("Auto-print help file", ids::kAutoPrintHelp), kActionAutoPrintHelp}};
     auto attributeFrame = new QGroupBox(QStringLiteral("&Attributes"));
     auto attributes = new QGridLayout(attributeFrame);
     int row = 0;
@@ -127,10 +150,14 @@ void CEditAlarmDlg::BuildWindow() {
         attributes->addWidget(box, row % 4, row / 4);
         ++row;
     }
+    return attributeFrame;
+}
 
-    QPushButton* groups = Button("Edit &groups...", 1064);
-    QPushButton* userFields = Button("Edit user fiel&ds...", 1063);
-    QPushButton* action = Button("Action on alarm...", 1065);
+// The buttons that open the groups, user fields and action dialogs.
+QHBoxLayout* CEditAlarmDlg::BuildCommands() {
+    QPushButton* groups = Button("Edit &groups...", ids::kEditGroups);
+    QPushButton* userFields = Button("Edit user fiel&ds...", ids::kEditUserFields);
+    QPushButton* action = Button("Action on alarm...", ids::kAction);
     connect(groups, &QPushButton::clicked, this, [this] { OnEditGroups(); });
     connect(userFields, &QPushButton::clicked, this, [this] { OnEditUserFields(); });
     connect(action, &QPushButton::clicked, this, [this] { OnAction(); });
@@ -139,15 +166,7 @@ void CEditAlarmDlg::BuildWindow() {
     commands->addWidget(userFields);
     commands->addWidget(action);
     commands->addStretch(1);
-
-    auto frames = new QHBoxLayout;
-    frames->addWidget(targetFrame);
-    frames->addWidget(attributeFrame, 1);
-    auto layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(frames);
-    layout->addLayout(commands);
-    layout->addLayout(DialogButtons(*this, "Annuler"));
+    return commands;
 }
 
 void CEditAlarmDlg::showEvent(QShowEvent* event) {

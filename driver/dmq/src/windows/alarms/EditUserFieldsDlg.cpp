@@ -2,20 +2,17 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "AlarmDialogIds.h"
 #include "AlarmDialogs.h"
 #include "alarm_dialog_widgets.h"
 
 using dmq::alarms::Named;
 
-namespace {
-constexpr int kFirstEdit = 1096;
-} // namespace
-
 CEditUserFieldsDlg::CEditUserFieldsDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Set alarm user fields"));
     auto form = new QFormLayout;
     for (size_t i = 0; i < m_edits.size(); ++i) {
-        QLineEdit* edit = Named(new QLineEdit, kFirstEdit + static_cast<int>(i));
+        QLineEdit* edit = Named(new QLineEdit, dmqctl::user_fields::Field(static_cast<int>(i)));
         edit->setMaxLength(kFieldChars);
         edit->setMinimumWidth(260);
         m_edits[i] = edit;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "AlarmPageIds.h"
 #include "AlarmPages.h"
 #include "AllPropPages.h"
 #include "DmqManager.h"
@@ -20,6 +21,7 @@
 
 using dmq::alarms::Button;
 using dmq::alarms::Named;
+namespace ids = dmqctl::other_alarms;
 
 namespace {
 
@@ -65,10 +67,10 @@ OtherAlarmEntry NewEntry(uint32_t from) {
 
 COtherAlarmsPage::COtherAlarmsPage(AlarmDialogServices services, QWidget* parent)
     : CDmqConsolePage(DmqConsoleTab::OtherAlarms, parent), m_services(std::move(services)),
-      m_fromEdit(DigitsEdit(20005)), m_toEdit(DigitsEdit(20009)),
-      m_maskEdit(Named(new QLineEdit, 20012)),
-      m_list(
-          Named(dmq::alarms::ReportList({{"From", 50}, {"To", 50}, {"Name mask", 200}}), 20045)) {
+      m_fromEdit(DigitsEdit(ids::kFrom)), m_toEdit(DigitsEdit(ids::kTo)),
+      m_maskEdit(Named(new QLineEdit, ids::kNameMask)),
+      m_list(Named(dmq::alarms::ReportList({{"From", 50}, {"To", 50}, {"Name mask", 200}}),
+                   ids::kList)) {
     m_fromEdit->setText(QString::number(m_from));
     m_toEdit->setText(QString::number(m_to));
     m_maskEdit->setText(QString::fromStdString(m_mask));
@@ -81,11 +83,11 @@ COtherAlarmsPage::COtherAlarmsPage(AlarmDialogServices services, QWidget* parent
     edits->addWidget(new QLabel(QStringLiteral("Object name mask")), 1, 0);
     edits->addWidget(m_maskEdit, 1, 1, 1, 3);
     edits->setColumnStretch(4, 1);
-    QPushButton* add = Button("&Add", 20048);
-    QPushButton* edit = Button("&Edit", 20117);
-    QPushButton* remove = Button("&Remove", 20058);
-    QPushButton* up = Button("Move &up", 20068);
-    QPushButton* down = Button("Move &down", 20069);
+    QPushButton* add = Button("&Add", ids::kAdd);
+    QPushButton* edit = Button("&Edit", ids::kEdit);
+    QPushButton* remove = Button("&Remove", ids::kRemove);
+    QPushButton* up = Button("Move &up", ids::kUp);
+    QPushButton* down = Button("Move &down", ids::kDown);
     connect(add, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(edit, &QPushButton::clicked, this, [this] { OnEdit(); });
     connect(remove, &QPushButton::clicked, this, [this] { OnRemove(); });

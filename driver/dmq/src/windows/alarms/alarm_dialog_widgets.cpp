@@ -6,12 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace dmq::alarms {
+#include "AlarmDialogIds.h"
 
-namespace {
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
-} // namespace
+namespace dmq::alarms {
 
 QPushButton* Button(const char* text, int id) {
     return Named(new QPushButton(QString::fromUtf8(text)), id);
@@ -28,8 +25,8 @@ QLabel* Label(const char* text, QWidget* buddy) {
 }
 
 QBoxLayout* DialogButtons(QDialog& dialog, const char* cancelText) {
-    QPushButton* ok = Button("OK", kIdOk);
-    QPushButton* cancel = Button(cancelText, kIdCancel);
+    QPushButton* ok = Button("OK", dmqctl::alarm_dialog::kOk);
+    QPushButton* cancel = Button(cancelText, dmqctl::alarm_dialog::kCancel);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);

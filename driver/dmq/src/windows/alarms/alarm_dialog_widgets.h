@@ -2,7 +2,7 @@
 // their control ids, and the OK and "Annuler" button row.
 #pragma once
 
-#include <QString>
+#include "ControlName.h"
 
 class QBoxLayout;
 class QCheckBox;
@@ -14,7 +14,7 @@ class QWidget;
 namespace dmq::alarms {
 
 template <typename Widget> Widget* Named(Widget* widget, int id) {
-    widget->setObjectName(QString::number(id));
+    widget->setObjectName(ControlName(id));
     return widget;
 }
 

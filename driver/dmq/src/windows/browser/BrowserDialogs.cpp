@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "BacGeneral.h"
+#include "BrowserIds.h"
+#include "ControlName.h"
 #include "DeviceCommandRules.h"
 #include "ObjectBrowserRules.h"
 #include "WindowValueDialogs.h"
@@ -64,7 +66,7 @@ CViewValueDlg::CViewValueDlg(const std::string& label, const std::string& value,
     auto* caption = new QLabel(QString::fromStdString(label));
     caption->setWordWrap(true);
     m_text = new QPlainTextEdit(QString::fromStdString(value));
-    m_text->setObjectName("20046");
+    m_text->setObjectName(ControlName(dmqctl::view_value::kText));
     m_text->setReadOnly(true);
     m_text->setTabStopDistance(QFontMetrics(m_text->font()).horizontalAdvance(' ') * kTabChars);
     caption->setBuddy(m_text);
@@ -102,12 +104,12 @@ CDccDlg::CDccDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Device Communication Control");
     auto* group = new QGroupBox("Time duration");
     m_indefiniteButton = new QRadioButton("Indefinite");
-    m_indefiniteButton->setObjectName("20110");
+    m_indefiniteButton->setObjectName(ControlName(dmqctl::dcc::kIndefinite));
     m_minutesButton = new QRadioButton;
-    m_minutesButton->setObjectName("20109");
+    m_minutesButton->setObjectName(ControlName(dmqctl::dcc::kMinutes));
     m_minutesButton->setAccessibleName("Minutes");
     m_spin = new QSpinBox;
-    m_spin->setObjectName("20106");
+    m_spin->setObjectName(ControlName(dmqctl::dcc::kMinutesSpin));
     m_spin->setRange(1, kMaxMinutes);
     m_spin->setValue(1);
     auto* grid = new QGridLayout(group);
@@ -142,7 +144,7 @@ void CDccDlg::accept() {
 CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Password");
     m_edit = new QLineEdit;
-    m_edit->setObjectName("20111");
+    m_edit->setObjectName(ControlName(dmqctl::password::kPassword));
     m_edit->setEchoMode(QLineEdit::Password);
     m_edit->setMaxLength(dmq::browser::kMaxPasswordLength);
     auto* caption = new QLabel("&Password:");
@@ -166,16 +168,16 @@ CNewObjectDlg::CNewObjectDlg(uint32_t objectType, plxprompt::MessageBox& errors,
     m_specifier.Type = PELORIX_OBJECT_SPEC_TYPE;
     m_specifier.ObjType = objectType;
     m_type = new QComboBox;
-    m_type->setObjectName("20112");
+    m_type->setObjectName(ControlName(dmqctl::new_object::kType));
     for (uint32_t type = 0; type <= PLX_OBJ_LAST_STANDARD; ++type)
         m_type->addItem(CBacGeneral::GetObjTypeString(type));
     m_type->setCurrentIndex(static_cast<int>(objectType));
     m_type->setEnabled(false);
     m_instance = new QLineEdit;
-    m_instance->setObjectName("20116");
+    m_instance->setObjectName(ControlName(dmqctl::new_object::kInstance));
     m_instance->setMaxLength(kInstanceChars);
     m_list = new QTableWidget(0, 2);
-    m_list->setObjectName("20115");
+    m_list->setObjectName(ControlName(dmqctl::new_object::kProperties));
     m_list->setHorizontalHeaderLabels({"Name", "Value"});
     m_list->setColumnWidth(0, kNameWidth);
     m_list->setColumnWidth(1, kValueWidth);
@@ -185,7 +187,7 @@ CNewObjectDlg::CNewObjectDlg(uint32_t objectType, plxprompt::MessageBox& errors,
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_edit = new QPushButton("&Edit");
-    m_edit->setObjectName("20117");
+    m_edit->setObjectName(ControlName(dmqctl::new_object::kEdit));
     m_edit->setEnabled(false);
 
     m_filling = true;

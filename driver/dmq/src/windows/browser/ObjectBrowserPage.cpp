@@ -14,8 +14,10 @@
 #include <QVBoxLayout>
 
 #include "BrowserDialogs.h"
+#include "BrowserIds.h"
 #include "BrowserReadCallBack.h"
 #include "CommandableProperty.h"
+#include "ControlName.h"
 #include "InputDialogs.h"
 #include "ObjectBrowserTree.h"
 #include "ObjectPropertyReader.h"
@@ -32,17 +34,12 @@ constexpr int kNameColumnWidth = 100;
 constexpr int kValueColumnWidth = 200;
 constexpr int kMillisecondsPerSecond = 1000;
 
-// Control and command ids, kept as object names.
-constexpr const char* kRefreshAllId = "20085";
-constexpr const char* kRemoveDeviceId = "20088";
-constexpr const char* kAutoRefreshId = "20103";
-constexpr const char* kRefreshNowId = "20087";
-constexpr const char* kEditId = "20141";
-constexpr const char* kZoomButtonId = "32781";
+namespace ids = dmqctl::browser;
+namespace cmd = dmqctl::browser_command;
 
-QAction* AddAction(QMenu& menu, const char* text, const char* id) {
+QAction* AddAction(QMenu& menu, const char* text, int id) {
     QAction* action = menu.addAction(text);
-    action->setObjectName(id);
+    action->setObjectName(ControlName(id));
     return action;
 }
 
@@ -116,14 +113,14 @@ CObjectBrowserPage::~CObjectBrowserPage() {
 }
 
 void CObjectBrowserPage::BuildWidgets() {
-    setObjectName(QString::number(kTemplate));
+    setObjectName(ControlName(kTemplate));
     m_tree = new QTreeWidget;
-    m_tree->setObjectName("20077");
+    m_tree->setObjectName(ControlName(ids::kTree));
     m_tree->setHeaderHidden(true);
     m_tree->setIconSize(QSize(14, 14));
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list = new QTableWidget(0, 2);
-    m_list->setObjectName("20045");
+    m_list->setObjectName(ControlName(ids::kProperties));
     m_list->setHorizontalHeaderLabels({"Name", "Value"});
     m_list->setColumnWidth(0, kNameColumnWidth);
     m_list->setColumnWidth(1, kValueColumnWidth);
@@ -135,20 +132,20 @@ void CObjectBrowserPage::BuildWidgets() {
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_status = new QLabel;
-    m_status->setObjectName("20101");
+    m_status->setObjectName(ControlName(ids::kStatus));
 
-    auto button = [this](const char* text, const char* id) {
+    auto button = [this](const char* text, int id) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(id);
+        b->setObjectName(ControlName(id));
         return b;
     };
-    QPushButton* refreshAll = button("Refresh &all", kRefreshAllId);
-    QPushButton* remove = button("Remove &device", kRemoveDeviceId);
-    QPushButton* autoRefresh = button("Aut&o refresh", kAutoRefreshId);
+    QPushButton* refreshAll = button("Refresh &all", ids::kRefreshAll);
+    QPushButton* remove = button("Remove &device", ids::kRemoveDevice);
+    QPushButton* autoRefresh = button("Aut&o refresh", ids::kAutoRefresh);
     autoRefresh->setCheckable(true);
-    QPushButton* refreshNow = button("Refresh &now", kRefreshNowId);
-    QPushButton* edit = button("&Edit...", kEditId);
-    QPushButton* zoom = button("&Zoom", kZoomButtonId);
+    QPushButton* refreshNow = button("Refresh &now", ids::kRefreshNow);
+    QPushButton* edit = button("&Edit...", ids::kEdit);
+    QPushButton* zoom = button("&Zoom", ids::kZoom);
     zoom->hide();
     zoom->setEnabled(false);
     remove->setEnabled(false);
@@ -205,35 +202,35 @@ void CObjectBrowserPage::BuildWidgets() {
 
 void CObjectBrowserPage::BuildMenus() {
     m_deviceMenu = new QMenu(this);
-    m_deviceMenu->setObjectName("20022");
+    m_deviceMenu->setObjectName(ControlName(ids::kDeviceMenu));
     QMenu* communication = m_deviceMenu->addMenu("Communication");
-    AddAction(*communication, "Enable", "32779");
-    AddAction(*communication, "Disable", "32777");
-    AddAction(*communication, "Disable initiation", "32778");
+    AddAction(*communication, "Enable", cmd::kEnable);
+    AddAction(*communication, "Disable", cmd::kDisable);
+    AddAction(*communication, "Disable initiation", cmd::kDisableInitiation);
     QMenu* reboot = m_deviceMenu->addMenu("Reboot");
-    AddAction(*reboot, "Cold", "32775");
-    AddAction(*reboot, "Warm", "32776");
-    AddAction(*m_deviceMenu, "Backup...", "32786");
-    AddAction(*m_deviceMenu, "Restore...", "32787");
+    AddAction(*reboot, "Cold", cmd::kColdReboot);
+    AddAction(*reboot, "Warm", cmd::kWarmReboot);
+    AddAction(*m_deviceMenu, "Backup...", cmd::kBackup);
+    AddAction(*m_deviceMenu, "Restore...", cmd::kRestore);
 
     m_typeMenu = new QMenu("Type", this);
-    AddAction(*m_typeMenu, "&Create object...", "20089");
+    AddAction(*m_typeMenu, "&Create object...", cmd::kCreateObject);
     m_objectMenu = new QMenu("Object", this);
-    AddAction(*m_objectMenu, "&Delete object...", "20090");
+    AddAction(*m_objectMenu, "&Delete object...", cmd::kDeleteObject);
     m_objectMenu->addSeparator();
-    AddAction(*m_objectMenu, "&Save contents to...", "32796");
-    AddAction(*m_objectMenu, "&Restore contents from...", "32797");
+    AddAction(*m_objectMenu, "&Save contents to...", cmd::kSaveContents);
+    AddAction(*m_objectMenu, "&Restore contents from...", cmd::kRestoreContents);
 
     m_propertyMenu = new QMenu("Property", this);
-    AddAction(*m_propertyMenu, "&Zoom...", "32781");
-    AddAction(*m_propertyMenu, "&Edit...", "32780");
-    AddAction(*m_propertyMenu, "Set to &null...", "32785");
-    AddAction(*m_propertyMenu, "&Copy", "32783");
-    AddAction(*m_propertyMenu, "&Paste", "32784");
+    AddAction(*m_propertyMenu, "&Zoom...", cmd::kZoom);
+    AddAction(*m_propertyMenu, "&Edit...", cmd::kEdit);
+    AddAction(*m_propertyMenu, "Set to &null...", cmd::kSetNull);
+    AddAction(*m_propertyMenu, "&Copy", cmd::kCopy);
+    AddAction(*m_propertyMenu, "&Paste", cmd::kPaste);
 }
 
-QPushButton* CObjectBrowserPage::Button(const char* id) const {
-    return findChild<QPushButton*>(id);
+QPushButton* CObjectBrowserPage::Button(int id) const {
+    return findChild<QPushButton*>(ControlName(id));
 }
 
 QWidget* CObjectBrowserPage::Console() {
@@ -287,7 +284,7 @@ void CObjectBrowserPage::RemoveTreeItem(QTreeWidgetItem* item) {
 void CObjectBrowserPage::OnTreeSelection() {
     QTreeWidgetItem* item = m_tree->currentItem();
     const auto data = GetItemData(item);
-    Button(kRemoveDeviceId)->setEnabled(data && data->kind == ItemKind::Device);
+    Button(ids::kRemoveDevice)->setEnabled(data && data->kind == ItemKind::Device);
     ReadProperties(item);
 }
 
@@ -320,8 +317,8 @@ void CObjectBrowserPage::ReadProperties(QTreeWidgetItem* item) {
 
 void CObjectBrowserPage::UpdateListButtons() {
     const bool selected = m_list->rowCount() > 0 && !m_list->selectedItems().isEmpty();
-    Button(kEditId)->setEnabled(selected);
-    Button(kZoomButtonId)->setEnabled(selected);
+    Button(ids::kEdit)->setEnabled(selected);
+    Button(ids::kZoom)->setEnabled(selected);
 }
 
 std::optional<CObjectBrowserPage::Selection> CObjectBrowserPage::GetSelection() const {
@@ -355,7 +352,7 @@ void CObjectBrowserPage::RefreshRow(const Selection& selection) {
 }
 
 void CObjectBrowserPage::RefreshNow() {
-    QPushButton* button = Button(kRefreshNowId);
+    QPushButton* button = Button(ids::kRefreshNow);
     button->setEnabled(false);
     ReadProperties(m_tree->currentItem());
     button->setEnabled(true);
@@ -369,7 +366,7 @@ void CObjectBrowserPage::OnTimer() {
 }
 
 void CObjectBrowserPage::OnAutoRefresh() {
-    QPushButton* button = Button(kAutoRefreshId);
+    QPushButton* button = Button(ids::kAutoRefresh);
     if (!button->isChecked()) {
         m_timer->stop();
         return;
@@ -491,15 +488,15 @@ void CObjectBrowserPage::OnPropertyMenu(int row) {
     if (chosen == nullptr)
         return;
     const QString id = chosen->objectName();
-    if (id == "32781")
+    if (id == ControlName(cmd::kZoom))
         OnZoom();
-    else if (id == "32780")
+    else if (id == ControlName(cmd::kEdit))
         OnEdit();
-    else if (id == "32785")
+    else if (id == ControlName(cmd::kSetNull))
         OnSetNull();
-    else if (id == "32783")
+    else if (id == ControlName(cmd::kCopy))
         OnCopy();
-    else if (id == "32784")
+    else if (id == ControlName(cmd::kPaste))
         OnPaste();
 }
 

@@ -87,7 +87,8 @@ public:
     QTreeWidget* Tree() const { return m_tree; }
     QTableWidget* Properties() const { return m_list; }
     QLabel* StatusText() const { return m_status; }
-    QPushButton* Button(const char* id) const;
+    // The page's button of that control id (dmqctl::browser).
+    QPushButton* Button(int id) const;
     QTimer* RefreshTimer() const { return m_timer; }
     CXmlCach& Cache() { return m_cache; }
     CDeviceStatusPoll& Poll() { return m_poll; }

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BrowserIds.h"
+#include "ControlName.h"
+
 namespace {
 
 constexpr uint32_t kTypeBits = 10;
@@ -20,10 +23,10 @@ CSelectObjectDlg::CSelectObjectDlg(std::shared_ptr<IBrowserClient> client, QWidg
     : QDialog(parent), m_client(std::move(client)) {
     setWindowTitle("Select an object");
     m_devices = new QComboBox;
-    m_devices->setObjectName("20122");
+    m_devices->setObjectName(ControlName(dmqctl::select_object::kDevices));
     m_devices->setMinimumWidth(kListWidth);
     m_objects = new QComboBox;
-    m_objects->setObjectName("20123");
+    m_objects->setObjectName(ControlName(dmqctl::select_object::kObjects));
     m_objects->setMinimumWidth(kListWidth);
     auto* deviceLabel = new QLabel("&Device");
     deviceLabel->setBuddy(m_devices);

@@ -4,6 +4,8 @@
 #include <QTreeWidget>
 
 #include "BrowserDialogs.h"
+#include "BrowserIds.h"
+#include "ControlName.h"
 #include "DeviceCommandRules.h"
 #include "ObjectBrowserPage.h"
 #include "ObjectBrowserTree.h"
@@ -19,8 +21,10 @@ constexpr PELORIX_DCC_VALUE kEnable = 0;
 constexpr PELORIX_DCC_VALUE kDisable = 1;
 constexpr PELORIX_DCC_VALUE kDisableInitiation = 2;
 
-void Enable(QMenu& menu, const char* id, bool enabled) {
-    if (QAction* action = menu.findChild<QAction*>(id))
+namespace cmd = dmqctl::browser_command;
+
+void Enable(QMenu& menu, int id, bool enabled) {
+    if (QAction* action = menu.findChild<QAction*>(ControlName(id)))
         action->setEnabled(enabled);
 }
 
@@ -63,9 +67,9 @@ void CObjectBrowserPage::OnDeviceMenu(QTreeWidgetItem* item) {
         GetDeviceMenuState(m_cache.GetDeviceServices(ref->network, ref->device, services)
                                ? std::optional<PELORIX_BIT_STRING>(services)
                                : std::nullopt);
-    for (const char* id : {"32779", "32777", "32778"})
+    for (int id : {cmd::kEnable, cmd::kDisable, cmd::kDisableInitiation})
         Enable(*m_deviceMenu, id, state.communication);
-    for (const char* id : {"32775", "32776"})
+    for (int id : {cmd::kColdReboot, cmd::kWarmReboot})
         Enable(*m_deviceMenu, id, state.reboot);
     QAction* chosen = m_runPopup(*m_deviceMenu);
     if (chosen == nullptr)
@@ -76,17 +80,18 @@ void CObjectBrowserPage::OnDeviceMenu(QTreeWidgetItem* item) {
 
 void CObjectBrowserPage::RunDeviceCommand(const QString& id, uint32_t device,
                                           PELORIX_HDEVICE handle) {
-    if (id == "32775" || id == "32776")
-        Reboot(device, handle, id == "32775");
-    else if (id == "32777")
+    const bool cold = id == ControlName(cmd::kColdReboot);
+    if (cold || id == ControlName(cmd::kWarmReboot))
+        Reboot(device, handle, cold);
+    else if (id == ControlName(cmd::kDisable))
         CommControl(device, handle, kDisable);
-    else if (id == "32778")
+    else if (id == ControlName(cmd::kDisableInitiation))
         CommControl(device, handle, kDisableInitiation);
-    else if (id == "32779")
+    else if (id == ControlName(cmd::kEnable))
         CommControl(device, handle, kEnable);
-    else if (id == "32786" && m_backup != nullptr)
+    else if (id == ControlName(cmd::kBackup) && m_backup != nullptr)
         m_backup->BackupDevice(device);
-    else if (id == "32787" && m_backup != nullptr)
+    else if (id == ControlName(cmd::kRestore) && m_backup != nullptr)
         m_backup->RestoreDevice(device);
 }
 
@@ -141,7 +146,7 @@ void CObjectBrowserPage::CommControl(uint32_t device, PELORIX_HDEVICE handle,
 void CObjectBrowserPage::OnTypeMenu(QTreeWidgetItem* item) {
     m_tree->setCurrentItem(item);
     QAction* chosen = m_runPopup(*m_typeMenu);
-    if (chosen != nullptr && chosen->objectName() == "20089")
+    if (chosen != nullptr && chosen->objectName() == ControlName(cmd::kCreateObject))
         OnCreateObject();
 }
 
@@ -150,17 +155,17 @@ void CObjectBrowserPage::OnObjectMenu(QTreeWidgetItem* item) {
     if (!ref)
         return;
     const bool file = ref->object.Type == PLX_OBJ_FILE;
-    Enable(*m_objectMenu, "32796", file);
-    Enable(*m_objectMenu, "32797", file);
+    Enable(*m_objectMenu, cmd::kSaveContents, file);
+    Enable(*m_objectMenu, cmd::kRestoreContents, file);
     QAction* chosen = m_runPopup(*m_objectMenu);
     if (chosen == nullptr)
         return;
     const QString id = chosen->objectName();
-    if (id == "20090")
+    if (id == ControlName(cmd::kDeleteObject))
         OnDeleteObject();
-    else if (id == "32796" && file && m_backup != nullptr)
+    else if (id == ControlName(cmd::kSaveContents) && file && m_backup != nullptr)
         m_backup->SaveFileObject(ref->device, ref->object.InstNum);
-    else if (id == "32797" && file && m_backup != nullptr)
+    else if (id == ControlName(cmd::kRestoreContents) && file && m_backup != nullptr)
         m_backup->RestoreFileObject(ref->device, ref->object.InstNum);
 }
 

@@ -21,12 +21,15 @@
 #include <optional>
 
 #include "ConfigConsole.h"
+#include "ControlName.h"
 #include "DmqManager.h"
 #include "GeneralPageRules.h"
+#include "HistoryPageIds.h"
 #include "PleaseWaitDlg.h"
 #include "transfer_wait.h"
 
 using namespace dmq::history;
+namespace ids = dmqctl::history;
 
 namespace {
 
@@ -40,7 +43,7 @@ constexpr int kPollSteps = 10;
 constexpr const char* kNoTransfer = "History transfer not available";
 
 template <typename Widget> Widget* Named(Widget* widget, int id) {
-    widget->setObjectName(QString::number(id));
+    widget->setObjectName(ControlName(id));
     return widget;
 }
 
@@ -101,14 +104,16 @@ std::shared_ptr<CHistoryManager> CHistoryPage::Manager() const {
 }
 
 QWidget* CHistoryPage::Control(int id) const {
-    return findChild<QWidget*>(QString::number(id));
+    return findChild<QWidget*>(ControlName(id));
 }
 
 void CHistoryPage::BuildWidgets() {
     // Three columns over the two bounds, to fit the console's tab.
     auto bounds = new QHBoxLayout;
-    bounds->addWidget(BuildBoundGroup("Start date and time", start_, 20030, 20059, 20060, 20012));
-    bounds->addWidget(BuildBoundGroup("End date and time", end_, 20031, 20061, 20062, 20007));
+    bounds->addWidget(BuildBoundGroup("Start date and time", start_, ids::kStartDate,
+                                      ids::kStartTime, ids::kStartIndicator, ids::kStartDaysBack));
+    bounds->addWidget(BuildBoundGroup("End date and time", end_, ids::kEndDate, ids::kEndTime,
+                                      ids::kEndIndicator, ids::kEndDaysBack));
     auto layout = new QGridLayout(this);
     layout->addWidget(BuildDeviceGroup(), 0, 0);
     layout->addWidget(BuildLimitGroup(), 1, 0);
@@ -141,12 +146,13 @@ void CHistoryPage::BuildWidgets() {
 
 QWidget* CHistoryPage::BuildDeviceGroup() {
     auto group = new QGroupBox(QStringLiteral("Select BACnet Device"));
-    devices_ = Named(new QComboBox, 20087);
+    devices_ = Named(new QComboBox, ids::kDevices);
     devices_->setMinimumContentsLength(10);
-    force2001Box_ = Named(new QCheckBox(QStringLiteral("Force use of 2001 standard mode")), 20144);
+    force2001Box_ =
+        Named(new QCheckBox(QStringLiteral("Force use of 2001 standard mode")), ids::kForce2001);
     auto modes = new QGroupBox(QStringLiteral("Definition mode"));
-    trendMode_ = Named(new QRadioButton(QStringLiteral("Trend objects")), 20088);
-    dataMode_ = Named(new QRadioButton(QStringLiteral("Data objects")), 20089);
+    trendMode_ = Named(new QRadioButton(QStringLiteral("Trend objects")), ids::kTrendObjects);
+    dataMode_ = Named(new QRadioButton(QStringLiteral("Data objects")), ids::kDataObjects);
     modes->setFlat(true);
     auto modeLayout = new QHBoxLayout(modes);
     modeLayout->setContentsMargins(0, 2, 0, 0);
@@ -161,16 +167,17 @@ QWidget* CHistoryPage::BuildDeviceGroup() {
 
 QWidget* CHistoryPage::BuildLimitGroup() {
     auto group = new QGroupBox;
-    limitBox_ = Named(new QCheckBox(QStringLiteral("Limit history transfer session")), 20091);
-    byCount_ = Named(new QRadioButton(QStringLiteral("by record count")), 20036);
-    byTime_ = Named(new QRadioButton(QStringLiteral("by transfer time")), 20037);
+    limitBox_ =
+        Named(new QCheckBox(QStringLiteral("Limit history transfer session")), ids::kLimitSession);
+    byCount_ = Named(new QRadioButton(QStringLiteral("by record count")), ids::kByRecordCount);
+    byTime_ = Named(new QRadioButton(QStringLiteral("by transfer time")), ids::kByTransferTime);
     limitLabel_ = new QLabel(QStringLiteral("Limit to"));
-    limit_ = Named(new QSpinBox, 20092);
+    limit_ = Named(new QSpinBox, ids::kLimit);
     limit_->setRange(kLimitMinimum, kLimitMaximum);
     limit_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     limit_->findChild<QLineEdit*>()->setMaxLength(kLimitLength);
     limitLabel_->setBuddy(limit_);
-    unit_ = Named(new QLabel, 20065);
+    unit_ = Named(new QLabel, ids::kLimitUnit);
     unit_->setMinimumWidth(unit_->fontMetrics().horizontalAdvance(QStringLiteral("seconds")));
     auto kinds = new QHBoxLayout;
     kinds->addWidget(byCount_);
@@ -189,15 +196,15 @@ QWidget* CHistoryPage::BuildLimitGroup() {
 
 QWidget* CHistoryPage::BuildTransferGroup() {
     auto group = new QWidget;
-    controlTag_ = Named(new QComboBox, 20078);
+    controlTag_ = Named(new QComboBox, ids::kControlTag);
     controlTag_->setMinimumContentsLength(14);
-    lastTransfer_ = Named(new QLineEdit, 20094);
+    lastTransfer_ = Named(new QLineEdit, ids::kLastTransfer);
     lastTransfer_->setReadOnly(true);
     lastTransfer_->setMinimumWidth(
         lastTransfer_->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00  ")));
-    test_ = Named(new QPushButton(QStringLiteral("Test")), 20049);
+    test_ = Named(new QPushButton(QStringLiteral("Test")), ids::kTest);
     test_->setVisible(false);
-    getHistory_ = Named(new QPushButton(QStringLiteral("Get history")), 20093);
+    getHistory_ = Named(new QPushButton(QStringLiteral("Get history")), ids::kGetHistory);
     getHistory_->setAutoDefault(false);
     auto tagLabel = new QLabel(QStringLiteral("Select tag for history log"));
     tagLabel->setBuddy(controlTag_);
@@ -218,12 +225,12 @@ QWidget* CHistoryPage::BuildTransferGroup() {
 
 QWidget* CHistoryPage::BuildObjectsGroup() {
     auto group = new QGroupBox(QStringLiteral("Select objects"));
-    objects_ = Named(new QListWidget, 20090);
+    objects_ = Named(new QListWidget, ids::kObjects);
     objects_->setSelectionMode(QAbstractItemView::MultiSelection);
     objects_->setSortingEnabled(true);
     objects_->setToolTip(QStringLiteral("List of objects"));
-    selectAll_ = Named(new QPushButton(QStringLiteral("Select all")), 20018);
-    unselectAll_ = Named(new QPushButton(QStringLiteral("Unselect all")), 20048);
+    selectAll_ = Named(new QPushButton(QStringLiteral("Select all")), ids::kSelectAll);
+    unselectAll_ = Named(new QPushButton(QStringLiteral("Unselect all")), ids::kUnselectAll);
     for (QPushButton* button : {selectAll_, unselectAll_})
         button->setAutoDefault(false);
     auto buttons = new QHBoxLayout;
