@@ -88,6 +88,26 @@ protected:
             window.Presenter().OnTimer();
     }
 
+    // Selects the first device found, its analog output and that object's
+    // property, running the window's pending actions after each choice.
+    static void SelectAnalogOutputProperty(CBrowserDlg& window, const char* property) {
+        RunTimers(window);
+        window.findChild<QTreeWidget*>(ControlName(ctl::browser::kDevices))
+            ->topLevelItem(0)
+            ->setSelected(true);
+        RunTimers(window);
+        window.findChild<QTreeWidget*>(ControlName(ctl::browser::kObjects))
+            ->findItems("analog-output", Qt::MatchExactly, 1)
+            .front()
+            ->setSelected(true);
+        RunTimers(window);
+        window.findChild<QTreeWidget*>(ControlName(ctl::browser::kProperties))
+            ->findItems(property, Qt::MatchExactly)
+            .front()
+            ->setSelected(true);
+        RunTimers(window);
+    }
+
     FakeBrowserStack stack;
     plxprompt::ScriptedMessageBox box;
     testing::ScratchFolder folder_;
@@ -178,21 +198,7 @@ TEST_F(Window, WriteOpensTheRealDialogAndWritesItsAnswer) {
     PELORIX_ADDRESS address{};
     address.MACLength = 6;
     window->DeviceFound(std::make_unique<CBrowserDevice>(1234, address));
-    RunTimers(*window);
-    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kDevices))
-        ->topLevelItem(0)
-        ->setSelected(true);
-    RunTimers(*window);
-    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kObjects))
-        ->findItems("analog-output", Qt::MatchExactly, 1)
-        .front()
-        ->setSelected(true);
-    RunTimers(*window);
-    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kProperties))
-        ->findItems("present-value", Qt::MatchExactly)
-        .front()
-        ->setSelected(true);
-    RunTimers(*window);
+    SelectAnalogOutputProperty(*window, "present-value");
 
     std::vector<QWidget*> parents;
     const auto answering = plxtest::answer_modals(
@@ -354,21 +360,7 @@ TEST_F(Window, PriorityArrayPicture) {
     };
     auto window = Open();
     window->DeviceFound(std::make_unique<CBrowserDevice>(1234, PELORIX_ADDRESS{}));
-    RunTimers(*window);
-    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kDevices))
-        ->topLevelItem(0)
-        ->setSelected(true);
-    RunTimers(*window);
-    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kObjects))
-        ->findItems("analog-output", Qt::MatchExactly, 1)
-        .front()
-        ->setSelected(true);
-    RunTimers(*window);
-    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kProperties))
-        ->findItems("priority-array", Qt::MatchExactly)
-        .front()
-        ->setSelected(true);
-    RunTimers(*window);
+    SelectAnalogOutputProperty(*window, "priority-array");
     const QString text =
         window->findChild<QPlainTextEdit*>(ControlName(ctl::browser::kValue))->toPlainText();
     EXPECT_TRUE(text.contains("\t8: 42.5,\n")) << text.toStdString();
