@@ -20,9 +20,11 @@
 #include "ControlName.h"
 #include "InputDialogs.h"
 #include "ObjectBrowserTree.h"
+#include "ObjectPropertyReader.h"
 #include "PleaseWaitDlg.h"
 #include "ValueClipboard.h"
 #include "ValueEditor.h"
+#include "WindowValueDialogs.h"
 
 using namespace dmq::browser;
 
@@ -30,9 +32,7 @@ namespace {
 
 constexpr int kNameColumnWidth = 100;
 constexpr int kValueColumnWidth = 200;
-constexpr int kValueTextSize = 12288;
 constexpr int kMillisecondsPerSecond = 1000;
-constexpr int kPercent = 100;
 
 namespace ids = dmqctl::browser;
 namespace cmd = dmqctl::browser_command;
@@ -43,11 +43,30 @@ QAction* AddAction(QMenu& menu, const char* text, int id) {
     return action;
 }
 
-std::string PrintValue(const PELORIX_PROPERTY_CONTENTS& value, PELORIX_PROPERTY_ID property) {
-    std::string text(kValueTextSize, '\0');
-    CBacGeneral::PrintContents(text.data(), kValueTextSize, &value, property, 1);
-    return text.c_str();
-}
+// The page's side of a listing of properties: the please-wait dialog and
+// the list, a row per property read.
+class CPageListing final : public PropertyListing {
+public:
+    CPageListing(CPleaseWaitDlg& wait, QTableWidget& list) : m_wait(wait), m_list(list) {}
+
+    bool Step(const std::string& name, int percent) override {
+        m_wait.SetProgress(name, percent);
+        return PumpMessages() && !m_wait.IsCancelled();
+    }
+
+    void Show(const PropertyRow& row) override {
+        const int at = m_list.rowCount();
+        m_list.insertRow(at);
+        auto* nameItem = new QTableWidgetItem(QString::fromStdString(row.name));
+        nameItem->setData(Qt::UserRole, row.property);
+        m_list.setItem(at, 0, nameItem);
+        m_list.setItem(at, 1, new QTableWidgetItem(QString::fromStdString(row.value)));
+    }
+
+private:
+    CPleaseWaitDlg& m_wait;
+    QTableWidget& m_list;
+};
 
 bool ShowProgress(void* context, const char* text, int percent) {
     static_cast<CPleaseWaitDlg*>(context)->SetProgress(text != nullptr ? text : "", percent);
@@ -283,32 +302,9 @@ void CObjectBrowserPage::ReadProperties(QTreeWidgetItem* item) {
         return;
     CPleaseWaitDlg wait(Console());
     wait.setWindowTitle("Reading object properties...");
-    const PELORIX_HDEVICE handle = m_client->GetDeviceHandle(ref->device);
-    const PELORIX_PROPERTY_ID* properties = CBacGeneral::GetObjectPropList(ref->object.Type);
-    const unsigned count = CBacGeneral::GetObjectPropsNumber(ref->object.Type);
+    CPageListing listing(wait, *m_list);
     CBrowserReadCallBack callback(Console());
-    for (unsigned i = 0; properties != nullptr && i < count; ++i) {
-        const PELORIX_PROPERTY_ID property = properties[i];
-        const char* name = CBacGeneral::GetPropIDString(property);
-        wait.SetProgress(name, static_cast<int>(kPercent * i / count));
-        if (!PumpMessages() || wait.IsCancelled())
-            break;
-        CPropertyContents value;
-        PELORIX_ERROR error{};
-        const PELORIX_STATUS status =
-            m_client->AsyncReadProperty(handle, ref->object, property, -1, value, &error, callback);
-        if (status == PELORIX_STATUS_TRANSACTION_ABORTED)
-            break;
-        if (status != PELORIX_STATUS_OK)
-            continue;
-        const int row = m_list->rowCount();
-        m_list->insertRow(row);
-        auto* nameItem = new QTableWidgetItem(name);
-        nameItem->setData(Qt::UserRole, property);
-        m_list->setItem(row, 0, nameItem);
-        m_list->setItem(row, 1,
-                        new QTableWidgetItem(QString::fromStdString(PrintValue(value, property))));
-    }
+    ReadPropertyRows(*m_client, *ref, listing, callback);
     if (remembered >= 0 && remembered < m_list->rowCount()) {
         m_list->selectRow(remembered);
         m_list->scrollToItem(m_list->item(remembered, 0));
@@ -352,7 +348,7 @@ void CObjectBrowserPage::RefreshRow(const Selection& selection) {
         return;
     if (selection.row < m_list->rowCount())
         m_list->item(selection.row, 1)
-            ->setText(QString::fromStdString(PrintValue(value, selection.property)));
+            ->setText(QString::fromStdString(PropertyValueText(value, selection.property)));
 }
 
 void CObjectBrowserPage::RefreshNow() {
@@ -414,7 +410,8 @@ void CObjectBrowserPage::OnEdit() {
         return;
     }
     const PELORIX_HDEVICE handle = m_client->GetDeviceHandle(selection->ref.device);
-    while (editor->Edit(this, value)) {
+    CWindowValueDialogs dialogs(this);
+    while (editor->Edit(dialogs, value)) {
         if (!AskPriorityFor(*selection))
             continue;
         PELORIX_ERROR error{};
