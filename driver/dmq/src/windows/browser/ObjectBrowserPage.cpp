@@ -114,23 +114,8 @@ CObjectBrowserPage::~CObjectBrowserPage() {
 
 void CObjectBrowserPage::BuildWidgets() {
     setObjectName(ControlName(kTemplate));
-    m_tree = new QTreeWidget;
-    m_tree->setObjectName(ControlName(ids::kTree));
-    m_tree->setHeaderHidden(true);
-    m_tree->setIconSize(QSize(14, 14));
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list = new QTableWidget(0, 2);
-    m_list->setObjectName(ControlName(ids::kProperties));
-    m_list->setHorizontalHeaderLabels({"Name", "Value"});
-    m_list->setColumnWidth(0, kNameColumnWidth);
-    m_list->setColumnWidth(1, kValueColumnWidth);
-    m_list->horizontalHeader()->setStretchLastSection(true);
-    m_list->verticalHeader()->hide();
-    m_list->setShowGrid(true);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    BuildTreeWidget();
+    BuildPropertyTable();
     m_status = new QLabel;
     m_status->setObjectName(ControlName(ids::kStatus));
 
@@ -158,21 +143,6 @@ void CObjectBrowserPage::BuildWidgets() {
     connect(refreshNow, &QPushButton::clicked, this, &CObjectBrowserPage::RefreshNow);
     connect(edit, &QPushButton::clicked, this, &CObjectBrowserPage::OnEdit);
     connect(m_timer, &QTimer::timeout, this, &CObjectBrowserPage::OnTimer);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, &CObjectBrowserPage::OnTreeSelection);
-    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (QTreeWidgetItem* item = m_tree->itemAt(at)) {
-            m_tree->setCurrentItem(item);
-            OnTreeMenu(item);
-        }
-    });
-    connect(m_list, &QTableWidget::itemSelectionChanged, this,
-            &CObjectBrowserPage::UpdateListButtons);
-    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { OnEdit(); });
-    connect(m_list, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const int row = m_list->rowAt(at.y());
-        if (row >= 0)
-            OnPropertyMenu(row);
-    });
 
     auto* left = new QVBoxLayout;
     left->addWidget(m_tree);
@@ -198,6 +168,47 @@ void CObjectBrowserPage::BuildWidgets() {
     setTabOrder(m_list, autoRefresh);
     setTabOrder(autoRefresh, refreshNow);
     setTabOrder(refreshNow, edit);
+}
+
+// The device tree, with its selection and popup menu.
+void CObjectBrowserPage::BuildTreeWidget() {
+    m_tree = new QTreeWidget;
+    m_tree->setObjectName(ControlName(ids::kTree));
+    m_tree->setHeaderHidden(true);
+    m_tree->setIconSize(QSize(14, 14));
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &CObjectBrowserPage::OnTreeSelection);
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QTreeWidgetItem* item = m_tree->itemAt(at)) {
+            m_tree->setCurrentItem(item);
+            OnTreeMenu(item);
+        }
+    });
+}
+
+// The property list: one selectable row per property, edited by a double
+// click or its popup menu.
+void CObjectBrowserPage::BuildPropertyTable() {
+    m_list = new QTableWidget(0, 2);
+    m_list->setObjectName(ControlName(ids::kProperties));
+    m_list->setHorizontalHeaderLabels({"Name", "Value"});
+    m_list->setColumnWidth(0, kNameColumnWidth);
+    m_list->setColumnWidth(1, kValueColumnWidth);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->verticalHeader()->hide();
+    m_list->setShowGrid(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QTableWidget::itemSelectionChanged, this,
+            &CObjectBrowserPage::UpdateListButtons);
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { OnEdit(); });
+    connect(m_list, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int row = m_list->rowAt(at.y());
+        if (row >= 0)
+            OnPropertyMenu(row);
+    });
 }
 
 void CObjectBrowserPage::BuildMenus() {
