@@ -135,6 +135,7 @@ std::string start_alarm_ex(Args&) {
 std::string main_thread(Args&) {
     struct State {
         std::atomic<int> on_main{0};
+        std::atomic<bool> holding{false};
         std::atomic<bool> release{false};
         std::atomic<int> ran{0};
     };
@@ -142,6 +143,7 @@ std::string main_thread(Args&) {
     auto first = [](void* p) {
         auto* st = static_cast<State*>(p);
         st->on_main += syscall(SYS_gettid) == getpid() ? 1 : 0;
+        st->holding = true;
         for (int i = 0; i < 5000 && !st->release; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         st->ran++;
@@ -154,7 +156,8 @@ std::string main_thread(Args&) {
     long long queued_ms = -1;
     std::thread t([&] {
         BrxRunOnMainThread(first, &s);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 5000 && !s.holding; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         auto begin = std::chrono::steady_clock::now();
         BrxRunOnMainThread(second, &s);
         queued_ms = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -7,6 +7,7 @@ namespace objscout::ctl {
 
 // The browser's main window.
 namespace browser {
+inline constexpr int kWindow = 102;
 inline constexpr int kDevices = 1004;
 inline constexpr int kObjects = 1005;
 inline constexpr int kTypeFilter = 1006;

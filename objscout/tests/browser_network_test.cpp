@@ -11,11 +11,14 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <tinyxml2.h>
+
+#include <atomic>
 
 #include "BrowserDlg.h"
 #include "ClientStack.h"
@@ -39,6 +42,32 @@ using testing::OnModal;
 
 constexpr uint32_t kSample = 1234;
 const std::string kServing = "Sample: device 1234 serves";
+
+// I-Am records the window has taken from the browser's hook: each count is
+// posted behind the hook's own post to the window, so once it has run, the
+// window has handled that I-Am.
+std::atomic<PelorixHookProc> g_iAmHook{nullptr};
+std::atomic<int> g_iAmsTaken{0};
+
+DWORD CountedIAm(DWORD handle, const PELORIX_ADDRESS* source, const PELORIX_ADDRESS* own,
+                 void* info) {
+    const PelorixHookProc hook = g_iAmHook.load();
+    const DWORD result = hook != nullptr ? hook(handle, source, own, info) : 0;
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application, [] { ++g_iAmsTaken; }, Qt::QueuedConnection);
+    return result;
+}
+
+class IAmCountingStack : public ClientStack {
+public:
+    PELORIX_STATUS SetHook(PELORIX_HOOK_KIND kind, PelorixHookProc hook) override {
+        if (kind != PELORIX_HOOK_I_AM || hook == nullptr)
+            return ClientStack::SetHook(kind, hook);
+        g_iAmHook = hook;
+        return ClientStack::SetHook(kind, &CountedIAm);
+    }
+};
 
 class SampleNetwork : public ::testing::Test {
 protected:
@@ -120,11 +149,106 @@ protected:
     }
     QString Text(CBrowserDlg& w, int id) { return w.findChild<QLabel*>(ControlName(id))->text(); }
 
+    // A second Who-Is: the sample answers again and stays listed once.
+    void ExpectASecondWhoIsListsTheSampleOnce(CBrowserDlg& w) {
+        ASSERT_TRUE(plxtest::run_events_until([] { return g_iAmsTaken > 0; }, 10s));
+        const int taken = g_iAmsTaken;
+        w.Presenter().WhoIsFlow();
+        ASSERT_TRUE(plxtest::run_events_until([&] { return g_iAmsTaken > taken; }, 10s))
+            << client_.log();
+        ASSERT_EQ(List(w, ctl::browser::kDevices)->topLevelItemCount(), 1);
+        EXPECT_EQ(Text(w, ctl::browser::kDeviceCount), "(1)");
+        EXPECT_EQ(List(w, ctl::browser::kDevices)->topLevelItem(0)->text(1), "1234");
+        EXPECT_TRUE(box_.asked().empty()) << box_.asked().front().text;
+    }
+
+    // Selects the sample and waits until its objects are listed, each with
+    // its name; gives how many there are.
+    int ListTheSamplesObjects(CBrowserDlg& w) {
+        List(w, ctl::browser::kDevices)->topLevelItem(0)->setSelected(true);
+        const bool listed = plxtest::run_events_until(
+            [&] {
+                return Text(w, ctl::browser::kObjectCount).startsWith("(") &&
+                       List(w, ctl::browser::kObjects)->topLevelItemCount() > 0;
+            },
+            60s);
+        EXPECT_TRUE(listed);
+        if (!listed)
+            return 0;
+        const int objects = List(w, ctl::browser::kObjects)->topLevelItemCount();
+        EXPECT_GE(objects, 290);
+        EXPECT_EQ(Text(w, ctl::browser::kObjectCount), QString("(%1/%1)").arg(objects));
+        EXPECT_TRUE(List(w, ctl::browser::kObjects)->findItems("(?)", Qt::MatchExactly).isEmpty())
+            << "every object has its name";
+        return objects;
+    }
+
+    // Selects analog-output 1 and its present-value, and waits for the value.
+    void ReadThePresentValueOfTheOutput(CBrowserDlg& w) {
+        QTreeWidgetItem* output = nullptr;
+        for (QTreeWidgetItem* item :
+             List(w, ctl::browser::kObjects)->findItems("analog-output", Qt::MatchExactly, 1))
+            if (item->text(2) == "1")
+                output = item;
+        ASSERT_NE(output, nullptr);
+        output->setSelected(true);
+        ASSERT_TRUE(plxtest::run_events_until(
+            [&] { return List(w, ctl::browser::kProperties)->topLevelItemCount() > 0; }, 20s));
+        const auto present =
+            List(w, ctl::browser::kProperties)->findItems("present-value", Qt::MatchExactly);
+        ASSERT_EQ(present.size(), 1);
+        present.front()->setSelected(true);
+        auto* value = w.findChild<QPlainTextEdit*>(ControlName(ctl::browser::kValue));
+        ASSERT_TRUE(plxtest::run_events_until(
+            [&] { return !value->toPlainText().isEmpty() && value->toPlainText() != "Reading..."; },
+            20s));
+        EXPECT_EQ(Text(w, ctl::browser::kValueType), "real") << value->toPlainText().toStdString();
+        EXPECT_FALSE(value->toPlainText().contains("ReadProperty"));
+    }
+
+    // The closed browser's bookmark is the output's present-value.
+    void ExpectTheBookmarkOfTheOutputsPresentValue() {
+        tinyxml2::XMLDocument settings;
+        ASSERT_EQ(settings.LoadFile(folder_.File("objscout.xml").c_str()), tinyxml2::XML_SUCCESS);
+        const auto* bookmark = settings.FirstChildElement("objscout")
+                                   ->FirstChildElement("Bookmarks")
+                                   ->FirstChildElement("Bookmark");
+        EXPECT_EQ(bookmark->IntAttribute("DevInst"), static_cast<int>(kSample));
+        EXPECT_EQ(bookmark->IntAttribute("ObjType"), PLX_OBJ_ANALOG_OUTPUT);
+        EXPECT_EQ(bookmark->IntAttribute("ObjInst"), 1);
+        EXPECT_EQ(bookmark->IntAttribute("PropId"), PLX_PROP_PRESENT_VALUE);
+    }
+
+    // The closed browser's tree file holds the sample alone with its
+    // objects, named, and the one property list that was read.
+    void ExpectTheTreeFileListsTheObjects(int objects) {
+        tinyxml2::XMLDocument tree;
+        ASSERT_EQ(tree.LoadFile(folder_.File("BACnetTree.xml").c_str()), tinyxml2::XML_SUCCESS);
+        const auto* device =
+            tree.FirstChildElement("Tree")->FirstChildElement("Devices")->FirstChildElement(
+                "Device");
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->NextSiblingElement("Device"), nullptr);
+        EXPECT_EQ(device->IntAttribute("Instance"), static_cast<int>(kSample));
+        EXPECT_NE(device->Attribute("Name"), nullptr);
+        int listed = 0, withProperties = 0;
+        for (const auto* o = device->FirstChildElement("Objects")->FirstChildElement("Object");
+             o != nullptr; o = o->NextSiblingElement("Object")) {
+            ++listed;
+            EXPECT_NE(o->Attribute("Type"), nullptr);
+            EXPECT_NE(o->Attribute("Instance"), nullptr);
+            EXPECT_NE(o->Attribute("Name"), nullptr);
+            withProperties += o->FirstChildElement("Properties") != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(listed, objects);
+        EXPECT_EQ(withProperties, 1) << "only the analog output's property list was read";
+    }
+
     testing::ScratchFolder folder_;
     systest::Node device_{systest::kServerIp};
     systest::Node client_{systest::kClientIp};
     std::optional<plxtest::ChildProcess> sample_;
-    ClientStack stack_;
+    IAmCountingStack stack_;
     plxprompt::ScriptedMessageBox box_;
     std::vector<std::unique_ptr<QTimer>> watchers_;
     int whoIsOpened_ = 0;
@@ -145,78 +269,18 @@ TEST_F(SampleNetwork, BrowsesTheSampleAndReturnsToTheSamePlace) {
     ASSERT_TRUE(plxtest::run_events_until(
         [&] { return List(*window, ctl::browser::kDevices)->topLevelItemCount() == 1; }, 20s))
         << client_.log();
-    // A second Who-Is: the sample answers again and stays listed once.
-    window->Presenter().WhoIsFlow();
-    plxtest::run_events_until([] { return false; }, 1500ms);
-    ASSERT_EQ(List(*window, ctl::browser::kDevices)->topLevelItemCount(), 1);
-    EXPECT_EQ(Text(*window, ctl::browser::kDeviceCount), "(1)");
-    EXPECT_EQ(List(*window, ctl::browser::kDevices)->topLevelItem(0)->text(1), "1234");
-    EXPECT_TRUE(box_.asked().empty()) << box_.asked().front().text;
-
-    List(*window, ctl::browser::kDevices)->topLevelItem(0)->setSelected(true);
-    ASSERT_TRUE(plxtest::run_events_until(
-        [&] {
-            return Text(*window, ctl::browser::kObjectCount).startsWith("(") &&
-                   List(*window, ctl::browser::kObjects)->topLevelItemCount() > 0;
-        },
-        60s));
-    const int objects = List(*window, ctl::browser::kObjects)->topLevelItemCount();
-    EXPECT_GE(objects, 290);
-    EXPECT_EQ(Text(*window, ctl::browser::kObjectCount), QString("(%1/%1)").arg(objects));
-    EXPECT_TRUE(List(*window, ctl::browser::kObjects)->findItems("(?)", Qt::MatchExactly).isEmpty())
-        << "every object has its name";
-
-    QTreeWidgetItem* output = nullptr;
-    for (QTreeWidgetItem* item :
-         List(*window, ctl::browser::kObjects)->findItems("analog-output", Qt::MatchExactly, 1))
-        if (item->text(2) == "1")
-            output = item;
-    ASSERT_NE(output, nullptr);
-    output->setSelected(true);
-    ASSERT_TRUE(plxtest::run_events_until(
-        [&] { return List(*window, ctl::browser::kProperties)->topLevelItemCount() > 0; }, 20s));
-    const auto present =
-        List(*window, ctl::browser::kProperties)->findItems("present-value", Qt::MatchExactly);
-    ASSERT_EQ(present.size(), 1);
-    present.front()->setSelected(true);
-    auto* value = window->findChild<QPlainTextEdit*>(ControlName(ctl::browser::kValue));
-    ASSERT_TRUE(plxtest::run_events_until(
-        [&] { return !value->toPlainText().isEmpty() && value->toPlainText() != "Reading..."; },
-        20s));
-    EXPECT_EQ(Text(*window, ctl::browser::kValueType), "real")
-        << value->toPlainText().toStdString();
-    EXPECT_FALSE(value->toPlainText().contains("ReadProperty"));
+    ExpectASecondWhoIsListsTheSampleOnce(*window);
+    if (HasFatalFailure())
+        return;
+    const int objects = ListTheSamplesObjects(*window);
+    if (HasFatalFailure())
+        return;
+    ReadThePresentValueOfTheOutput(*window);
+    if (HasFatalFailure())
+        return;
     window.reset();
-
-    tinyxml2::XMLDocument settings;
-    ASSERT_EQ(settings.LoadFile(folder_.File("objscout.xml").c_str()), tinyxml2::XML_SUCCESS);
-    const auto* bookmark = settings.FirstChildElement("objscout")
-                               ->FirstChildElement("Bookmarks")
-                               ->FirstChildElement("Bookmark");
-    EXPECT_EQ(bookmark->IntAttribute("DevInst"), static_cast<int>(kSample));
-    EXPECT_EQ(bookmark->IntAttribute("ObjType"), PLX_OBJ_ANALOG_OUTPUT);
-    EXPECT_EQ(bookmark->IntAttribute("ObjInst"), 1);
-    EXPECT_EQ(bookmark->IntAttribute("PropId"), PLX_PROP_PRESENT_VALUE);
-
-    tinyxml2::XMLDocument tree;
-    ASSERT_EQ(tree.LoadFile(folder_.File("BACnetTree.xml").c_str()), tinyxml2::XML_SUCCESS);
-    const auto* device =
-        tree.FirstChildElement("Tree")->FirstChildElement("Devices")->FirstChildElement("Device");
-    ASSERT_NE(device, nullptr);
-    EXPECT_EQ(device->NextSiblingElement("Device"), nullptr);
-    EXPECT_EQ(device->IntAttribute("Instance"), static_cast<int>(kSample));
-    EXPECT_NE(device->Attribute("Name"), nullptr);
-    int listed = 0, withProperties = 0;
-    for (const auto* o = device->FirstChildElement("Objects")->FirstChildElement("Object");
-         o != nullptr; o = o->NextSiblingElement("Object")) {
-        ++listed;
-        EXPECT_NE(o->Attribute("Type"), nullptr);
-        EXPECT_NE(o->Attribute("Instance"), nullptr);
-        EXPECT_NE(o->Attribute("Name"), nullptr);
-        withProperties += o->FirstChildElement("Properties") != nullptr ? 1 : 0;
-    }
-    EXPECT_EQ(listed, objects);
-    EXPECT_EQ(withProperties, 1) << "only the analog output's property list was read";
+    ExpectTheBookmarkOfTheOutputsPresentValue();
+    ExpectTheTreeFileListsTheObjects(objects);
 
     // The next start returns to the same device, object and property.
     window = Open();

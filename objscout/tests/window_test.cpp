@@ -18,8 +18,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "BrowserDlg.h"
@@ -28,6 +30,8 @@
 #include "DialogRules.h"
 #include "EnrollmentFilterDlg.h"
 #include "IAmHook.h"
+#include "InputDialogIds.h"
+#include "InputDialogs.h"
 #include "IoNlControlDlg.h"
 #include "ProgramAboutDlg.h"
 #include "PropertiesSelectionDlg.h"
@@ -82,6 +86,26 @@ protected:
     static void RunTimers(CBrowserDlg& window) {
         for (int i = 0; i < 20; ++i)
             window.Presenter().OnTimer();
+    }
+
+    // Selects the first device found, its analog output and that object's
+    // property, running the window's pending actions after each choice.
+    static void SelectAnalogOutputProperty(CBrowserDlg& window, const char* property) {
+        RunTimers(window);
+        window.findChild<QTreeWidget*>(ControlName(ctl::browser::kDevices))
+            ->topLevelItem(0)
+            ->setSelected(true);
+        RunTimers(window);
+        window.findChild<QTreeWidget*>(ControlName(ctl::browser::kObjects))
+            ->findItems("analog-output", Qt::MatchExactly, 1)
+            .front()
+            ->setSelected(true);
+        RunTimers(window);
+        window.findChild<QTreeWidget*>(ControlName(ctl::browser::kProperties))
+            ->findItems(property, Qt::MatchExactly)
+            .front()
+            ->setSelected(true);
+        RunTimers(window);
     }
 
     FakeBrowserStack stack;
@@ -157,6 +181,43 @@ TEST_F(Window, BrowsesADeviceAndShowsTheValue) {
               (Position{1234, PLX_OBJ_ANALOG_OUTPUT, 1, PLX_PROP_PRESENT_VALUE}));
     ASSERT_TRUE(saved.placement);
     EXPECT_TRUE(fs::exists(folder_.Path() / "BACnetTree.xml"));
+}
+
+// Write opens the real input dialog over the window, and the value entered
+// there is written at the priority chosen in the real priority dialog.
+TEST_F(Window, WriteOpensTheRealDialogAndWritesItsAnswer) {
+    std::optional<double> written;
+    int priority = 0;
+    stack.onWrite = [&](const PELORIX_WRITE_INFO& request, PELORIX_ERROR&) -> PELORIX_STATUS {
+        if (request.Value != nullptr && request.Value->Type == PELORIX_DT_REAL)
+            written = *static_cast<const double*>(request.Value->Buffer);
+        priority = request.Priority;
+        return PELORIX_STATUS_OK;
+    };
+    auto window = Open();
+    PELORIX_ADDRESS address{};
+    address.MACLength = 6;
+    window->DeviceFound(std::make_unique<CBrowserDevice>(1234, address));
+    SelectAnalogOutputProperty(*window, "present-value");
+
+    std::vector<QWidget*> parents;
+    const auto answering = plxtest::answer_modals(
+        [&](QWidget& modal) {
+            if (auto* real = dynamic_cast<CInputRealDlg*>(&modal)) {
+                parents.push_back(real->parentWidget());
+                real->Edit()->setText("12.5");
+                real->accept();
+            } else if (auto* input = dynamic_cast<CInputPriorityDlg*>(&modal)) {
+                input->Choice()->setCurrentIndex(9);
+                input->accept();
+            }
+        },
+        std::chrono::seconds(10));
+    window->findChild<QAction*>(ControlName(ctl::command::kPropertyWrite))->trigger();
+    EXPECT_EQ(parents, std::vector<QWidget*>{window.get()});
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, 12.5);
+    EXPECT_EQ(priority, 10);
 }
 
 // Names with numbers list in the order of their numbers, in every list
@@ -299,21 +360,7 @@ TEST_F(Window, PriorityArrayPicture) {
     };
     auto window = Open();
     window->DeviceFound(std::make_unique<CBrowserDevice>(1234, PELORIX_ADDRESS{}));
-    RunTimers(*window);
-    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kDevices))
-        ->topLevelItem(0)
-        ->setSelected(true);
-    RunTimers(*window);
-    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kObjects))
-        ->findItems("analog-output", Qt::MatchExactly, 1)
-        .front()
-        ->setSelected(true);
-    RunTimers(*window);
-    window->findChild<QTreeWidget*>(ControlName(ctl::browser::kProperties))
-        ->findItems("priority-array", Qt::MatchExactly)
-        .front()
-        ->setSelected(true);
-    RunTimers(*window);
+    SelectAnalogOutputProperty(*window, "priority-array");
     const QString text =
         window->findChild<QPlainTextEdit*>(ControlName(ctl::browser::kValue))->toPlainText();
     EXPECT_TRUE(text.contains("\t8: 42.5,\n")) << text.toStdString();
@@ -573,8 +620,8 @@ TEST(Dialogs, IoNlControlListsThePortsAndEnablesConnectOnASelection) {
             if (modal.objectName() != QString::number(kInputTemplate))
                 return;
             template_ = modal.objectName();
-            label = modal.findChild<QLabel*>("1031")->text();
-            unit = modal.findChild<QLabel*>("1032")->text();
+            label = modal.findChild<QLabel*>(ControlName(dmqctl::input::kNumberCaption))->text();
+            unit = modal.findChild<QLabel*>(ControlName(dmqctl::input::kNumberUnit))->text();
             auto* edit = modal.findChild<QLineEdit*>(ControlName(ctl::report::kNetworkEdit));
             shown = edit->text();
             EXPECT_NE(modal.findChild<QWidget*>(ControlName(ctl::report::kNetworkSpin)), nullptr);

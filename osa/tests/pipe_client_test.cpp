@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -15,6 +14,7 @@
 
 #include "osa.h"
 #include "pipe_peer.h"
+#include "plx_threads.h"
 
 namespace {
 
@@ -45,15 +45,6 @@ protected:
     plxtest::StackEnv env_;
     uint32_t baseline_[OSA_STAT_COUNT] = {};
 };
-
-// The thread waits in the kernel (state S in its stat line).
-bool sleeping(pid_t tid) {
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    size_t end = line.rfind(')');
-    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
-}
 
 struct ReadCase {
     const char* frames;
@@ -162,7 +153,7 @@ TEST_F(ClientPipe, CloseWakesABlockedRead) {
         tid = gettid();
         result = OSACliPipeRead(pipe);
     });
-    ASSERT_TRUE(plxtest::wait_until([&] { return tid != 0 && sleeping(tid); }));
+    ASSERT_TRUE(plxtest::wait_until([&] { return tid != 0 && plxtest::thread_sleeping(tid); }));
     EXPECT_TRUE(OSACliPipeClose(pipe));
     reader.join();
     EXPECT_EQ(result, nullptr);
@@ -213,7 +204,7 @@ TEST_F(ClientPipe, ConnectWaitsForRoomInAFullBacklog) {
         tid = gettid();
         pipe = OSACliPipeConnect("busy");
     });
-    ASSERT_TRUE(plxtest::wait_until([&] { return tid != 0 && sleeping(tid); }));
+    ASSERT_TRUE(plxtest::wait_until([&] { return tid != 0 && plxtest::thread_sleeping(tid); }));
     EXPECT_EQ(pipe.load(), nullptr);
     int first = accept(listener, nullptr, nullptr);
     client.join();
@@ -247,7 +238,7 @@ TEST_F(ClientPipe, CloseWakesABlockedWrite) {
             tid = gettid();
             written = OSACliPipeWrite(pipe, frame);
         });
-        ASSERT_TRUE(plxtest::wait_until([&] { return tid != 0 && sleeping(tid); }));
+        ASSERT_TRUE(plxtest::wait_until([&] { return tid != 0 && plxtest::thread_sleeping(tid); }));
         EXPECT_TRUE(OSACliPipeClose(pipe));
         writer.join();
         EXPECT_FALSE(written.load()) << "round " << round;

@@ -2,10 +2,13 @@
 #include <chrono>
 #include <thread>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "osa.h"
 #include "plx_testenv.h"
+#include "plx_threads.h"
 
 namespace {
 
@@ -48,8 +51,11 @@ TEST_F(PipePoll, RaisedSignalEndsThePollAtOnce) {
 
 TEST_F(PipePoll, SignalFromAnotherThreadWakesThePoll) {
     OSA_POLL_ENTRY entry{listener_, OSA_PIPE_EV_READY, 0};
-    std::thread raiser([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Raised once the poll waits in the kernel, so that the signal is what
+    // wakes it.
+    const pid_t poller = gettid();
+    std::thread raiser([this, poller] {
+        plxtest::wait_until([poller] { return plxtest::thread_sleeping(poller); });
         OSAPipeSigUp(sig_);
     });
     auto start = Clock::now();

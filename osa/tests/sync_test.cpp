@@ -1,13 +1,12 @@
 // Semaphores, mutexes, events and private mutexes with the common wait results.
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "osa.h"
 #include "plx_testenv.h"
+#include "plx_threads.h"
 
 namespace {
 
@@ -88,12 +87,6 @@ TEST_F(OsaSync, DeleteMutexReleasesEveryHoldOfItsThread) {
     EXPECT_EQ(OSAGetStatus(OSA_STAT_MUTEXES), 0u);
 }
 
-// Threads of this process, as the kernel counts them.
-size_t task_count() {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                             std::filesystem::directory_iterator()));
-}
-
 // A mutex deleted while another thread holds it is gone for the callers, and
 // the holder ends later without touching freed memory.
 TEST_F(OsaSync, MutexDeletedWhileAnotherThreadHoldsIt) {
@@ -102,7 +95,7 @@ TEST_F(OsaSync, MutexDeletedWhileAnotherThreadHoldsIt) {
         OSA_HANDLE taken;
         OSA_HANDLE finish;
     } shared{OSACreateMutex(), OSACreateEvent(FALSE), OSACreateEvent(FALSE)};
-    const size_t tasks = task_count();
+    const size_t tasks = plxtest::thread_count();
     OSA_HANDLE holder = OSACreateThread(
         [](void* arg) {
             auto* s = static_cast<Shared*>(arg);
@@ -119,7 +112,7 @@ TEST_F(OsaSync, MutexDeletedWhileAnotherThreadHoldsIt) {
     ASSERT_EQ(OSAWaitForThread(holder, 5000), OSA_WAIT_OK);
     EXPECT_TRUE(OSATerminateThread(holder));
     // The thread's own clean-up runs after its function returned.
-    EXPECT_TRUE(plxtest::wait_until([&] { return task_count() == tasks; }));
+    EXPECT_TRUE(plxtest::wait_until([&] { return plxtest::thread_count() == tasks; }));
     OSADeleteEvent(shared.taken);
     OSADeleteEvent(shared.finish);
 }

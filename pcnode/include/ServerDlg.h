@@ -8,9 +8,12 @@
 #include "ServerPresenter.h"
 
 class QCheckBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace pcnode {
 
@@ -40,6 +43,9 @@ protected:
 
 private:
     void BuildControls();
+    QGridLayout* BuildFields();
+    QLabel* BuildInstance();
+    QVBoxLayout* BuildButtons();
     void Start();
     void About();
 

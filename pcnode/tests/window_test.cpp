@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <fstream>
 
 #include "ControlName.h"
@@ -108,15 +107,18 @@ TEST_F(Window, TheAboutBoxShowsTheProgramsVersionText) {
     CServerDlg& w = Open();
     w.ShowToFront();
     bool seen = false;
-    QTimer::singleShot(200, [&] {
-        auto* about = w.findChild<QDialog*>(ControlName(CServerDlg::kAboutTemplate));
-        if (about == nullptr)
-            return;
-        const auto* text = about->findChild<QPlainTextEdit*>(ControlName(CServerDlg::kAboutText));
-        seen = text != nullptr && text->toPlainText().contains("Version ");
-        Picture(*about, "about");
-        about->accept();
-    });
+    auto answering = plxtest::answer_modals(
+        [&](QWidget& modal) {
+            auto* about = w.findChild<QDialog*>(ControlName(CServerDlg::kAboutTemplate));
+            if (about != &modal)
+                return;
+            const auto* text =
+                about->findChild<QPlainTextEdit*>(ControlName(CServerDlg::kAboutText));
+            seen = text != nullptr && text->toPlainText().contains("Version ");
+            Picture(*about, "about");
+            about->accept();
+        },
+        5s);
     Find<QPushButton>(ctl::kAbout)->click();
     EXPECT_TRUE(seen);
 }

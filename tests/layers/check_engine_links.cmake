@@ -1,12 +1,16 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails when an engine library links Qt Widgets, directly or through what it
-# links. Run with -DLINKS=<file>: one line per engine library, "name: the
-# libraries it links, down to the last one, separated by commas".
+# links, or when a library that must be checked is not in the list. Run with
+# -DLINKS=<file>: one line per engine library, "name: the libraries it links,
+# down to the last one, separated by commas"; -DREQUIRED=<names separated by
+# commas>, when given, names the libraries the list must hold.
 file(STRINGS ${LINKS} lines)
 set(faults "")
+set(listed "")
 foreach(line IN LISTS lines)
     string(FIND "${line}" ": " colon)
     string(SUBSTRING "${line}" 0 ${colon} engine)
+    list(APPEND listed ${engine})
     math(EXPR start "${colon} + 2")
     string(SUBSTRING "${line}" ${start} -1 linked)
     string(REPLACE "," ";" linked "${linked}")
@@ -16,9 +20,15 @@ foreach(line IN LISTS lines)
         endif()
     endforeach()
 endforeach()
+string(REPLACE "," ";" required "${REQUIRED}")
+foreach(library IN LISTS required)
+    if(NOT library IN_LIST listed)
+        list(APPEND faults "${library} is not among the libraries checked")
+    endif()
+endforeach()
 if(faults)
     string(REPLACE ";" "\n  " text "${faults}")
-    message(FATAL_ERROR "engines that link Qt Widgets:\n  ${text}")
+    message(FATAL_ERROR "engines that link Qt Widgets or are not checked:\n  ${text}")
 endif()
 list(LENGTH lines n_engines)
 message(STATUS "${n_engines} engine libraries link no Qt Widgets")

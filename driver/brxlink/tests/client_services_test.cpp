@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client_network.h"
+#include "plx_threads.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ TEST_F(ClientServices, CancelledAsyncReadLeavesTheCallersRecordsAlone) {
     PELORIX_ERROR error{};
     std::memset(&error, 0x5A, sizeof error);
     Progress cancel(false);
+    const size_t threadsBefore = plxtest::thread_count();
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(client_->AsyncReadProperty(device, {kAnalogValue, 1}, kPresentValue, -1, value,
                                          &error, cancel),
@@ -215,7 +217,9 @@ TEST_F(ClientServices, CancelledAsyncReadLeavesTheCallersRecordsAlone) {
     EXPECT_EQ(cancel.cleanups, 1);
     // The late answer arrives and ends the worker; nothing of the caller's
     // changes, and the next request goes through.
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSlowReadMs + 500));
+    ASSERT_TRUE(plxtest::wait_until([&] { return plxtest::thread_count() <= threadsBefore; },
+                                    std::chrono::milliseconds(kSlowReadMs + 5000)))
+        << "the worker of the cancelled read is still waiting for its answer";
     for (unsigned char octet : buffer)
         EXPECT_EQ(octet, 0xA5);
     EXPECT_EQ(std::memcmp(&value, &before, sizeof value), 0);

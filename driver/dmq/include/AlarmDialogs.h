@@ -16,6 +16,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class CUpDownEdit;
@@ -79,6 +82,9 @@ private:
     };
 
     void BuildWindow();
+    QGroupBox* BuildGoTo();
+    QGroupBox* BuildMacros();
+    QGroupBox* BuildAam();
     void FillMacroLists();
     void FillGoToLists();
     void FillZones();
@@ -126,6 +132,10 @@ protected:
 
 private:
     void BuildWindow();
+    QGridLayout* BuildFields();
+    QGroupBox* BuildTargets();
+    QGroupBox* BuildAttributes();
+    QHBoxLayout* BuildCommands();
     void LoadControls();
     void ReadControls();
 

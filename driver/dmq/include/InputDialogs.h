@@ -41,11 +41,9 @@ private:
 };
 
 // What the dialogs have in common: the caption, the label above the input
-// (control 20118), the fields and OK and Cancel.
+// (dmqctl::input::kLabel), the fields and OK and Cancel.
 class CInputDialogBase : public QDialog {
 public:
-    static constexpr const char* kLabelId = "20118";
-
     QLabel* Label() const { return m_label; }
 
 protected:

@@ -27,8 +27,9 @@ public:
     bool CanMove() const { return m_selected >= 0; }
 
     // Each returns whether the rows changed.
-    bool Add(QWidget* parent);
-    bool EditSelected(QWidget* parent);
+    // Add and EditSelected ask dialogs for the element's dialog.
+    bool Add(IValueDialogs& dialogs);
+    bool EditSelected(IValueDialogs& dialogs);
     bool DeleteSelected();
     bool MoveUp();
     bool MoveDown();

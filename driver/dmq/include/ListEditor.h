@@ -16,7 +16,7 @@ public:
 
     PELORIX_DATA_TYPE GetDataType() const override;
     uint32_t GetValueSize(const void* value) const override;
-    bool Edit(QWidget* parent, CPropertyContents& contents) override;
+    bool Edit(IValueDialogs& dialogs, CPropertyContents& contents) override;
 
     CValueEditor& ElementEditor() const { return *m_element; }
     uint32_t FixedCount() const { return m_fixedCount; }
@@ -34,12 +34,13 @@ ElementList SplitElements(const CValueEditor& element, const PELORIX_PROPERTY_CO
 void JoinElements(const CValueEditor& element, const ElementList& elements,
                   CPropertyContents& contents);
 
+// The elements of a nested list: count records of recordSize bytes each at
+// records (none when records is null).
+ElementList NestedElements(const CValueEditor& element, const void* records, WORD count,
+                           size_t recordSize);
+
 // Let the user edit a nested list in the list dialog. On OK the list is
 // replaced by the edited elements, held in storage (which owns them and
 // everything they point to) and true is returned; on Cancel nothing changes.
-bool EditTimeValueList(QWidget* parent, PELORIX_TIME_VALUE*& entries, WORD& count,
+bool EditTimeValueList(IValueDialogs& dialogs, PELORIX_TIME_VALUE*& entries, WORD& count,
                        CPropertyContents& storage);
-bool EditBitStringList(QWidget* parent, PELORIX_BIT_STRING*& bits, WORD& count,
-                       CPropertyContents& storage);
-bool EditPropertyStateList(QWidget* parent, PELORIX_PROP_STATES*& states, WORD& count,
-                           CPropertyContents& storage);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "InputRules.h"
+#include "ValueDialogs.h"
 
 namespace dmq::input {
 
@@ -57,6 +58,14 @@ private:
     bool m_deviceShown;
     bool m_propertyShown;
 };
+
+// The widest reference preset from the request's value (an object
+// identifier, or the reference its shown fields say); nothing when the value
+// is smaller than that record.
+std::optional<PELORIX_DEV_OBJ_PROP_REFERENCE> WidenReference(const ValueDialogRequest& request);
+// Writes the fields of reference that the request's value holds back into it.
+void NarrowReference(const PELORIX_DEV_OBJ_PROP_REFERENCE& reference,
+                     const ValueDialogRequest& request);
 
 extern const char* const kInvalidInstance;
 extern const char* const kInvalidObjectType;

@@ -1,6 +1,8 @@
-// The seam through which the value editors open their dialogs: one input
-// dialog per data type and the list dialog. The program installs the real
-// dialogs; tests install a scripted double. Called on the GUI thread only.
+// The dialogs a value editor asks for: one input dialog per data type and
+// the list dialog. The editors and the value rules are handed them at each
+// edit and open nothing themselves: a window hands its Qt dialogs
+// (WindowValueDialogs.h), a test a scripted double. Called on the GUI thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 
 #include "PropertyContents.h"
 
-class QWidget;
 class CListDialogRules;
 
 // The input dialogs by template number.
@@ -70,17 +71,12 @@ struct ValueDialogRequest {
     std::vector<std::unique_ptr<CPropertyContents>> parts;
 };
 
+// The dialogs over one window, which their owner knows.
 class IValueDialogs {
 public:
     virtual ~IValueDialogs() = default;
     // True when the user confirmed.
-    virtual bool RunValueDialog(QWidget* parent, ValueDialogRequest& request) = 0;
+    virtual bool RunValueDialog(ValueDialogRequest& request) = 0;
     // Runs the list dialog over rules; true on OK.
-    virtual bool RunListDialog(QWidget* parent, CListDialogRules& rules) = 0;
+    virtual bool RunListDialog(CListDialogRules& rules) = 0;
 };
-
-// The dialogs in use. Without an installed set, these are the Qt dialogs;
-// an input dialog not built yet reports a cancel.
-IValueDialogs& ValueDialogs();
-// Installs dialogs (not owned; null restores the default).
-void SetValueDialogs(IValueDialogs* dialogs);

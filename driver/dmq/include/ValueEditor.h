@@ -1,5 +1,5 @@
 // The value editors: one per API data type, each knowing its code and value
-// size, printing a value, making a default one and opening its dialog.
+// size, printing a value, making a default one and asking for its dialog.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,9 @@ public:
     virtual PELORIX_DATA_TYPE GetDataType() const = 0;
     // Bytes of the value at value (null: the size of a fresh value).
     virtual uint32_t GetValueSize(const void* value) const = 0;
-    // True when the user confirmed; contents then holds the new value.
-    virtual bool Edit(QWidget* parent, CPropertyContents& contents) = 0;
+    // Asks dialogs for the editor's dialog over contents. True when the user
+    // confirmed; contents then holds the new value.
+    virtual bool Edit(IValueDialogs& dialogs, CPropertyContents& contents) = 0;
     virtual void Print(const PELORIX_PROPERTY_CONTENTS& contents, std::string& text) const;
     // A new value of the editor's type, count 1: size bytes (0: the value
     // size) of initial, or zeros with the type's default when null.
@@ -41,7 +42,7 @@ protected:
     virtual void SetDefault(void* value) const;
     // Runs request's dialog over a copy of the value of contents (when it
     // has one) and stores the confirmed value as one element.
-    bool EditWithDialog(QWidget* parent, CPropertyContents& contents,
+    bool EditWithDialog(IValueDialogs& dialogs, CPropertyContents& contents,
                         ValueDialogRequest request) const;
 
 private:

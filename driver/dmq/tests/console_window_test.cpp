@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <fstream>
 #include <sys/stat.h>
@@ -298,33 +297,38 @@ TEST_F(ConsoleWindow, LoginAndAboutDialogsRendered) {
     CConfigConsole& console = Console();
     console.setEnabled(false);
     bool typed = false;
-    QTimer::singleShot(50, [&] {
-        auto dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->windowTitle(), "Login");
-        auto password = dialog->findChild<QLineEdit*>("password");
-        ASSERT_NE(password, nullptr);
-        EXPECT_TRUE(password->isEnabled());
-        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
-        QTest::keyClicks(password, "typed-pw");
-        typed = true;
-        Picture(*dialog, "dmq_login_dialog");
-        dialog->accept();
-    });
+    auto login = plxtest::answer_modals(
+        [&](QWidget& modal) {
+            auto dialog = qobject_cast<QDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Login");
+            auto password = dialog->findChild<QLineEdit*>("password");
+            ASSERT_NE(password, nullptr);
+            EXPECT_TRUE(password->isEnabled());
+            EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(password, "typed-pw");
+            typed = true;
+            Picture(*dialog, "dmq_login_dialog");
+            dialog->accept();
+        },
+        std::chrono::milliseconds(kSpinBoundMs));
     std::optional<DmqLoginEntry> entry = desktop.askLogin(&console, "operator");
+    login.reset();
     ASSERT_TRUE(typed);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->user, "operator");
     EXPECT_EQ(entry->password, "typed-pw");
     console.setEnabled(true);
 
-    QTimer::singleShot(50, [] {
-        auto dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->windowTitle(), "About");
-        Picture(*dialog, "dmq_about_dialog");
-        dialog->reject();
-    });
+    auto about = plxtest::answer_modals(
+        [](QWidget& modal) {
+            auto dialog = qobject_cast<QDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "About");
+            Picture(*dialog, "dmq_about_dialog");
+            dialog->reject();
+        },
+        std::chrono::milliseconds(kSpinBoundMs));
     desktop.showAbout(&console, DmqAboutVersionsText(DmqLoadedComponentVersion));
 }
 

@@ -1,10 +1,11 @@
-// The rules of the dialogs built from field rows, with the field dialogs
-// scripted through the editors' seam: kinds and their defaults, what each
-// row opens and with which label, lists, and the refusals without a message.
+// The rules of the dialogs built from field rows, with what they ask run
+// over scripted dialogs: kinds and their defaults, what each row opens and
+// with which label, lists, and the refusals without a message.
 #include <gtest/gtest.h>
 
 #include "BacGeneral.h"
 #include "ConstructedRules.h"
+#include "FieldEditRunner.h"
 #include "plx_packed.h"
 #include "scripted_dialogs.h"
 
@@ -85,7 +86,7 @@ TEST(CalendarEntryRules, WeekAndDayStartsUnspecified) {
         std::memcpy(&shown, request.value, sizeof shown);
         return false;
     });
-    EXPECT_FALSE(rules.Rows()[0].edit(nullptr));
+    EXPECT_FALSE(RunFieldEdit(dialogs, rules.Rows()[0].ask()));
     ASSERT_EQ(dialogs.dialogs, std::vector<ValueDialog>{ValueDialog::WeekNDay});
     EXPECT_EQ(dialogs.labels[0], "week-n-day");
     CWeekNDayRules week(shown);
@@ -108,7 +109,7 @@ TEST(RecipientRules, DeviceInstanceDefaultsToDeviceZero) {
 
     ScriptedDialogs dialogs;
     dialogs.values.push_back(ScriptedDialogs::Confirm(PELORIX_OBJECT_ID{8, 1234}));
-    EXPECT_TRUE(rules.Rows()[0].edit(nullptr));
+    EXPECT_TRUE(RunFieldEdit(dialogs, rules.Rows()[0].ask()));
     EXPECT_EQ(dialogs.labels[0], "device");
     EXPECT_EQ(plxtest::copy(rules.Value().Device.InstNum), 1234u);
 }
@@ -120,11 +121,11 @@ TEST(ScaleRules, NeitherKindShowsNothingAndOpensNothing) {
     EXPECT_EQ(rules.Choices()[0].current(), -1);
     EXPECT_EQ(rules.Rows()[0].text(), "");
     ScriptedDialogs dialogs;
-    EXPECT_FALSE(rules.Rows()[0].edit(nullptr));
+    EXPECT_FALSE(RunFieldEdit(dialogs, rules.Rows()[0].ask()));
     EXPECT_TRUE(dialogs.dialogs.empty());
     Choose(rules, kFirst, "real");
     dialogs.values.push_back(ScriptedDialogs::Confirm(1.5));
-    EXPECT_TRUE(rules.Rows()[0].edit(nullptr));
+    EXPECT_TRUE(RunFieldEdit(dialogs, rules.Rows()[0].ask()));
     EXPECT_EQ(dialogs.labels[0], "real scale");
     EXPECT_EQ(plxtest::copy(rules.Value().Type), 64u);
     EXPECT_EQ(plxtest::copy(rules.Value().FloatScale), 1.5);
@@ -147,7 +148,7 @@ TEST(EventParameterRules, TypesDefaultsAndTheirDialogs) {
         parameters->FloatingLimit.Deadband = 0.5;
         return true;
     });
-    EXPECT_TRUE(rules.Rows()[0].edit(nullptr));
+    EXPECT_TRUE(RunFieldEdit(dialogs, rules.Rows()[0].ask()));
     EXPECT_EQ(dialogs.dialogs[0], ValueDialog::EpFloatingLimit);
     EXPECT_EQ(dialogs.labels[0], "parameter");
     EXPECT_EQ(plxtest::copy(rules.Value().FloatingLimit.Deadband), 0.5);
@@ -160,7 +161,7 @@ TEST(EventParameterRules, TypesWithoutADialogAreShownOnly) {
     EXPECT_EQ(rules.Choices()[0].current(), -1);
     EXPECT_FALSE(rules.Rows()[0].enabled());
     ScriptedDialogs dialogs;
-    EXPECT_FALSE(rules.Rows()[0].edit(nullptr));
+    EXPECT_FALSE(RunFieldEdit(dialogs, rules.Rows()[0].ask()));
     EXPECT_TRUE(dialogs.dialogs.empty());
 }
 
@@ -198,8 +199,8 @@ TEST(EpRules, RowsAndLabelsOfEachType) {
     ScriptedDialogs dialogs;
     dialogs.values.push_back(ScriptedDialogs::Confirm(DWORD{30}));
     dialogs.values.push_back(ScriptedDialogs::Confirm(DWORD{90}));
-    EXPECT_TRUE(rules.Rows()[0].edit(nullptr));
-    EXPECT_TRUE(rules.Rows()[2].edit(nullptr));
+    EXPECT_TRUE(RunFieldEdit(dialogs, rules.Rows()[0].ask()));
+    EXPECT_TRUE(RunFieldEdit(dialogs, rules.Rows()[2].ask()));
     EXPECT_EQ(dialogs.labels, (std::vector<std::string>{"time-delay", "high-limit"}));
     EXPECT_EQ(plxtest::copy(rules.Value().UnsignedRange.TimeDelay), 30u);
     EXPECT_EQ(plxtest::copy(rules.Value().UnsignedRange.UrangeHighLimit), 90u);
@@ -212,8 +213,8 @@ TEST(EpRules, ChangeOfStateEditsItsStatesInTheListDialog) {
     CEpRules rules(ValueDialog::EpChangeOfState, value);
     ScriptedDialogs dialogs;
     dialogs.values.push_back(ScriptedDialogs::Confirm(PELORIX_PROP_STATES{8, {}}));
-    dialogs.list = [](CListDialogRules& list) { return list.Add(nullptr); };
-    ASSERT_TRUE(rules.Buttons()[0].run(nullptr));
+    dialogs.list = [&dialogs](CListDialogRules& list) { return list.Add(dialogs); };
+    ASSERT_TRUE(RunFieldEdit(dialogs, rules.Buttons()[0].ask()));
     ASSERT_EQ(dialogs.captions.size(), 1u);
     ASSERT_EQ(dialogs.dialogs.back(), ValueDialog::PropertyState);
     const PELORIX_EP_CO_STATE& states = rules.Value().COState.Params;
@@ -249,7 +250,7 @@ TEST(DestinationRules, SevenRowsWithTheirDialogs) {
     ASSERT_EQ(rules.Rows().size(), 7u);
     ScriptedDialogs dialogs;
     for (const FieldRow& row : rules.Rows())
-        row.edit(nullptr);
+        RunFieldEdit(dialogs, row.ask());
     EXPECT_EQ(dialogs.labels,
               (std::vector<std::string>{"valid-days", "from-time", "to-time", "recipient",
                                         "process-id", "issue-conf-notification", "transitions"}));
@@ -269,7 +270,7 @@ TEST(PropertyStateRules, KindChoosesTheEditorAndItsNames) {
         *static_cast<DWORD*>(request.value) = 62;
         return true;
     });
-    EXPECT_TRUE(rules.Rows()[0].edit(nullptr));
+    EXPECT_TRUE(RunFieldEdit(dialogs, rules.Rows()[0].ask()));
     EXPECT_EQ(dialogs.dialogs[0], ValueDialog::Enumerated);
     EXPECT_EQ(listed, kUnits);
     EXPECT_EQ(plxtest::copy(rules.Value().Tag), 10u);

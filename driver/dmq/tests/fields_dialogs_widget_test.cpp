@@ -1,6 +1,7 @@
 // The dialogs built from field rows, on the offscreen platform: rows that
-// refresh after their field dialog, the refusals without a message, the
-// time-value's copy, the bit-string list, and a picture of each dialog.
+// refresh after their field dialog, the real dialogs a row and a button open,
+// the refusals without a message, the time-value's copy, the bit-string list,
+// and a picture of each dialog.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -9,11 +10,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <chrono>
 
 #include "FieldsDlg.h"
+#include "ListDlg.h"
 #include "dialog_picture.h"
 #include "plx_packed.h"
 #include "plx_prompt_doubles.h"
+#include "plx_qt_events.h"
 #include "qt_offscreen.h"
 #include "scripted_dialogs.h"
 
@@ -38,6 +42,72 @@ TEST(FieldsDialogsWidget, RowRefreshesAfterItsDialog) {
     EXPECT_EQ(plxtest::copy(destination.ProcessID), 7u);
     dialog.accept();
     EXPECT_EQ(plxtest::copy(destination.ProcessID), 42u);
+}
+
+// With no stand-in, the "..." of a row opens the real input dialog over the
+// fields dialog; what the user enters there shows in the row and reaches
+// the caller's value on OK.
+TEST(FieldsDialogsWidget, ARowOpensTheRealDialogAndKeepsTheAnswer) {
+    plxprompt::ScriptedMessageBox errors;
+    PELORIX_DESTINATION destination{};
+    destination.ProcessID = 7;
+    CInputDestinationDlg dialog("recipient-list", destination, errors, nullptr);
+    dialog.show();
+    QWidget* openedOver = nullptr;
+    const auto answering = plxtest::answer_modals(
+        [&](QWidget& modal) {
+            auto* number = dynamic_cast<CInputUnsignedDlg*>(&modal);
+            ASSERT_NE(number, nullptr) << modal.windowTitle().toStdString();
+            openedOver = number->parentWidget();
+            number->Spin()->SetText("77");
+            number->accept();
+        },
+        std::chrono::seconds(10));
+    dialog.Row(4)->Button()->click();
+    EXPECT_EQ(openedOver, &dialog);
+    EXPECT_EQ(dialog.Row(4)->Text()->text(), "77");
+    dialog.accept();
+    EXPECT_EQ(plxtest::copy(destination.ProcessID), 77u);
+}
+
+// With no stand-in, a button of the dialog opens the real list dialog, whose
+// Add opens the element's real dialog in turn; the list the user confirms
+// becomes the caller's on OK.
+TEST(FieldsDialogsWidget, AButtonOpensTheRealListDialogAndKeepsTheList) {
+    plxprompt::ScriptedMessageBox errors;
+    PELORIX_SPECIAL_EVENT event{};
+    event.Priority = 3;
+    dmq::input::Parts parts;
+    CInputSpecialEventDlg dialog("exception-schedule", event, parts, errors);
+    dialog.show();
+    std::vector<std::string> opened;
+    bool added = false;
+    const auto answering = plxtest::answer_modals(
+        [&](QWidget& modal) {
+            if (auto* list = dynamic_cast<CListDlg*>(&modal)) {
+                if (!added) {
+                    added = true;
+                    opened.push_back("list");
+                    // Queued: the element's dialog opens from the list dialog's
+                    // own loop, where this answerer reaches it.
+                    QMetaObject::invokeMethod(list->AddButton(), &QPushButton::click,
+                                              Qt::QueuedConnection);
+                } else if (list->List()->topLevelItemCount() == 1) {
+                    list->accept();
+                }
+            } else if (auto* entry = dynamic_cast<CInputTimeValueDlg*>(&modal)) {
+                opened.push_back("time-value");
+                entry->accept();
+            }
+        },
+        std::chrono::seconds(10));
+    dialog.Action(0)->click();
+    EXPECT_EQ(opened, (std::vector<std::string>{"list", "time-value"}));
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(plxtest::copy(event.Count), 1);
+    EXPECT_NE(plxtest::copy(event.Entries), nullptr);
+    EXPECT_FALSE(parts.empty()) << "the list is kept for the caller";
 }
 
 TEST(FieldsDialogsWidget, SetpointReferenceButtonFollowsPresent) {

@@ -16,7 +16,6 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimeEdit>
-#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -36,6 +35,7 @@
 #include "dialog_picture.h"
 #include "history_folder.h"
 #include "plx_prompt_doubles.h"
+#include "plx_threads.h"
 #include "plxenums.h"
 #include "qt_offscreen.h"
 #include "scripted_trend_devices.h"
@@ -226,10 +226,9 @@ protected:
         protocol_->rangeDelay = 150ms;
         Shown();
         boxes_.Script({answer});
-        QTimer::singleShot(250, [] {
-            if (CPleaseWaitDlg* dialog = OpenProgress())
-                dialog->reject();
-        });
+        auto cancel = plxtest::act_when([] { return OpenProgress() != nullptr; },
+                                        [] { OpenProgress()->reject(); },
+                                        std::chrono::milliseconds(kSpinBoundMs));
         QTest::mouseClick(Find<QPushButton>(ids::kGetHistory), Qt::LeftButton);
         ASSERT_FALSE(boxes_.asked().empty());
         EXPECT_EQ(boxes_.asked()[0].text, "Do you want to abort history transfer?");
@@ -727,12 +726,6 @@ protected:
         return static_cast<size_t>(
             std::count(log.begin(), log.end(), "I History: Start of transfer"));
     }
-    static size_t Threads() {
-        return static_cast<size_t>(
-            std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                          std::filesystem::directory_iterator()));
-    }
-
     std::shared_ptr<CScriptedTrendDevices> protocol_ = std::make_shared<CScriptedTrendDevices>();
     CTagList tags_;
     std::shared_ptr<CHistoryJob> job_;
@@ -777,10 +770,12 @@ TEST_F(HistoryPageConsole, TheConsolesRequestDuringGetHistoryIsRefused) {
     allPropPages.history.devices[0].objectNames = {"TL1"};
     CHistoryPage& page = ShownHistoryPage();
     bool requestedWhileRunning = false;
-    QTimer::singleShot(200, &page, [&] {
-        requestedWhileRunning = job_->IsRunning();
-        Console().HistoryTransfer(nullptr);
-    });
+    auto request = plxtest::act_when([&] { return job_->IsRunning(); },
+                                     [&] {
+                                         requestedWhileRunning = job_->IsRunning();
+                                         Console().HistoryTransfer(nullptr);
+                                     },
+                                     std::chrono::milliseconds(kSpinBoundMs));
     QTest::mouseClick(qobject_cast<QPushButton*>(page.Control(ids::kGetHistory)), Qt::LeftButton);
     ASSERT_TRUE(requestedWhileRunning);
     EXPECT_EQ(Starts(), 1u);
@@ -811,10 +806,12 @@ TEST_F(HistoryPageConsole, TheDriversEndDuringGetHistoryEndsTheTransferFirst) {
     page->Apply();
     bool stoppedWhileRunning = false;
     std::thread stopper;
-    QTimer::singleShot(300, page, [&] {
-        stoppedWhileRunning = job_->IsRunning();
-        stopper = std::thread([] { DmqManager.Stop(kSpinBoundMs); });
-    });
+    auto stop = plxtest::act_when([&] { return job_->IsRunning(); },
+                                  [&] {
+                                      stoppedWhileRunning = job_->IsRunning();
+                                      stopper = std::thread([] { DmqManager.Stop(kSpinBoundMs); });
+                                  },
+                                  std::chrono::milliseconds(kSpinBoundMs));
     page->OnGetHistory();
     EXPECT_FALSE(job_->IsRunning());
     EXPECT_TRUE(BoxTexts().empty());
@@ -836,14 +833,14 @@ TEST_F(HistoryPageConsole, TheStartupOptionStartsExactlyOneTransfer) {
 TEST_F(HistoryPageConsole, ShutdownDuringATransferLeavesNoThread) {
     protocol_->rangeDelay = 200ms;
     HistoryPage();
-    const size_t before = Threads();
+    const size_t before = plxtest::thread_count();
     Console().HistoryTransfer(nullptr);
     ASSERT_TRUE(job_->IsRunning());
-    EXPECT_GT(Threads(), before);
+    EXPECT_GT(plxtest::thread_count(), before);
     Console().Shutdown();
     EXPECT_EQ(ended_, 1);
     EXPECT_EQ(Console().Page(DmqConsoleTab::History), nullptr);
-    EXPECT_LE(Threads(), before);
+    EXPECT_LE(plxtest::thread_count(), before);
     EXPECT_TRUE(protocol_->Logged("E History: Transfer aborted"));
     // The driver's transfer takes the next request.
     EXPECT_TRUE(job_->Manager().Start(true, nullptr));

@@ -1,6 +1,6 @@
 // The input dialogs' widgets on the offscreen platform: presets, refusals
 // with the error box and the focus, values written only on OK, the dialogs
-// run through the editors' seam, and a picture of each in the build folder.
+// a window hands the editors, and a picture of each in the build folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "ControlName.h"
+#include "InputDialogIds.h"
 #include "InputDialogs.h"
 #include "TypeEditors.h"
-#include "ValueDialogs.h"
+#include "WindowValueDialogs.h"
 #include "dialog_picture.h"
 #include "plx_packed.h"
 #include "plx_prompt_doubles.h"
@@ -44,7 +46,8 @@ TEST(InputDialogsWidget, RealRefusesTextsAndSurvivesAnUnchangedOk) {
     double value = 1234567.0;
     CInputRealDlg dialog("present-value", value, errors);
     EXPECT_EQ(dialog.windowTitle(), "Input real");
-    EXPECT_EQ(dialog.findChild<QLabel*>("20118")->text(), "present-value");
+    EXPECT_EQ(dialog.findChild<QLabel*>(ControlName(dmqctl::input::kLabel))->text(),
+              "present-value");
     Picture(dialog, "input_real");
     for (const char* refused : {"abc", ""}) {
         dialog.Edit()->setText(refused);
@@ -193,8 +196,9 @@ TEST(InputDialogsWidget, RangeDialogStaysOpenOutsideWithoutAMessage) {
     int32_t period = 10;
     CInputDlg dialog(period, 5, 3600, "Refresh period", "s");
     Picture(dialog, "input_range");
-    EXPECT_EQ(dialog.findChild<QLabel*>("1031")->text(), "Refresh period");
-    EXPECT_EQ(dialog.findChild<QLabel*>("1032")->text(), "s");
+    EXPECT_EQ(dialog.findChild<QLabel*>(ControlName(dmqctl::input::kNumberCaption))->text(),
+              "Refresh period");
+    EXPECT_EQ(dialog.findChild<QLabel*>(ControlName(dmqctl::input::kNumberUnit))->text(), "s");
     dialog.Spin()->SetText("4");
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
@@ -226,7 +230,8 @@ void WhenOpen(std::function<void(QDialog&)> act) {
     });
 }
 
-TEST(InputDialogsWidget, EditorsOpenTheDialogsThroughTheSeam) {
+TEST(InputDialogsWidget, EditorsOpenTheWindowsDialogs) {
+    CWindowValueDialogs dialogs(nullptr);
     CRealEditor editor;
     auto contents = editor.CreateContents(0, nullptr);
     WhenOpen([](QDialog& dialog) {
@@ -234,7 +239,7 @@ TEST(InputDialogsWidget, EditorsOpenTheDialogsThroughTheSeam) {
         static_cast<CInputRealDlg&>(dialog).Edit()->setText("0.25");
         dialog.accept();
     });
-    ASSERT_TRUE(editor.Edit(nullptr, *contents));
+    ASSERT_TRUE(editor.Edit(dialogs, *contents));
     EXPECT_EQ(*static_cast<double*>(contents->Buffer), 0.25);
 
     CTimeEditor times;
@@ -245,7 +250,7 @@ TEST(InputDialogsWidget, EditorsOpenTheDialogsThroughTheSeam) {
         dateTime.Hour()->setCurrentIndex(13);
         dialog.reject();
     });
-    EXPECT_FALSE(times.Edit(nullptr, *time));
+    EXPECT_FALSE(times.Edit(dialogs, *time));
     EXPECT_EQ(static_cast<PELORIX_TIME*>(time->Buffer)->Hour, 255);
 }
 
@@ -290,6 +295,7 @@ TEST(InputDialogsWidget, ObjectReferenceRefusesAndRefillsProperties) {
 }
 
 TEST(InputDialogsWidget, ObjectIdentifierEditorWritesOnlyTheIdentifier) {
+    CWindowValueDialogs dialogs(nullptr);
     CObjectIdEditor editor;
     PELORIX_OBJECT_ID id{0, 1};
     auto contents = editor.CreateContents(0, &id);
@@ -299,7 +305,7 @@ TEST(InputDialogsWidget, ObjectIdentifierEditorWritesOnlyTheIdentifier) {
         reference.Instance()->setText("77");
         dialog.accept();
     });
-    ASSERT_TRUE(editor.Edit(nullptr, *contents));
+    ASSERT_TRUE(editor.Edit(dialogs, *contents));
     ASSERT_EQ(plxtest::copy(contents->BufferSize), sizeof(PELORIX_OBJECT_ID));
     EXPECT_EQ(static_cast<PELORIX_OBJECT_ID*>(contents->Buffer)->Type, 130u);
     EXPECT_EQ(static_cast<PELORIX_OBJECT_ID*>(contents->Buffer)->InstNum, 77u);

@@ -1,15 +1,19 @@
 // The list dialog's widgets on the offscreen platform: rows, the buttons'
-// states and moves, and a picture of the dialog in the build folder.
+// states and moves, the real element dialogs Add and Edit open, and a
+// picture of the dialog in the build folder.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <chrono>
 #include <cstdlib>
 
+#include "InputDialogs.h"
 #include "ListDlg.h"
 #include "ListEditor.h"
 #include "TypeEditors.h"
+#include "plx_qt_events.h"
 #include "qt_offscreen.h"
 #include "scripted_dialogs.h"
 
@@ -35,6 +39,37 @@ TEST(ListDlgWidget, WeeklyScheduleHasSevenRowsAndNoAddOrDelete) {
     dialog.show();
     const char* folder = std::getenv("PLX_BUILD_DIR");
     dialog.grab().save(QString(folder != nullptr ? folder : ".") + "/list_dialog.png");
+}
+
+// With no stand-in, Add and Edit open the element's real dialog over the
+// list dialog, and the rows take what the user entered.
+TEST(ListDlgWidget, AddAndEditOpenTheRealElementDialog) {
+    CUnsignedEditor number;
+    ElementList elements;
+    const uint32_t one = 1;
+    elements.push_back(number.CreateContents(0, &one));
+    CListDialogRules rules(number, 0, "value", std::move(elements));
+    CListDlg dialog(rules);
+    dialog.show();
+    std::vector<QWidget*> parents;
+    std::string next = "5";
+    const auto answering = plxtest::answer_modals(
+        [&](QWidget& modal) {
+            auto* input = dynamic_cast<CInputUnsignedDlg*>(&modal);
+            ASSERT_NE(input, nullptr) << modal.windowTitle().toStdString();
+            parents.push_back(input->parentWidget());
+            input->Spin()->SetText(next);
+            input->accept();
+        },
+        std::chrono::seconds(10));
+    QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog.List()->topLevelItem(1)->text(0), "5");
+    next = "9";
+    rules.Select(0);
+    QTest::mouseClick(dialog.EditButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.List()->topLevelItem(0)->text(0), "9");
+    EXPECT_EQ(parents, (std::vector<QWidget*>{&dialog, &dialog}));
 }
 
 TEST(ListDlgWidget, ButtonsAddMoveAndDelete) {

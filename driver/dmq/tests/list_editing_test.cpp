@@ -5,8 +5,8 @@
 #include "ListDialogRules.h"
 #include "ListEditor.h"
 #include "TypeEditors.h"
-#include "scripted_dialogs.h"
 #include "plx_packed.h"
+#include "scripted_dialogs.h"
 
 namespace {
 
@@ -38,12 +38,12 @@ TEST(ListDialogRules, WeeklyScheduleShowsSevenFixedRows) {
         EXPECT_TRUE(rules.CanEdit());
         EXPECT_EQ(rules.Selected(), 0);
         EXPECT_FALSE(rules.DeleteSelected());
-        EXPECT_FALSE(rules.Add(nullptr));
+        EXPECT_FALSE(rules.Add(dialogs));
         EXPECT_FALSE(rules.MoveUp());
         return true;
     };
     contents.Type = PELORIX_DT_NULL;
-    ASSERT_TRUE(editor->Edit(nullptr, contents));
+    ASSERT_TRUE(editor->Edit(dialogs, contents));
     EXPECT_TRUE(sawRules);
     EXPECT_EQ(dialogs.captions.at(0), "Input list of " + editor->GetDataTypeName());
     EXPECT_EQ(dialogs.labels.at(0), "value");
@@ -65,7 +65,7 @@ TEST(ListDialogRules, EmptyListOfATypeOpensWithoutRows) {
         EXPECT_TRUE(rules.CanAdd());
         return false;
     };
-    EXPECT_FALSE(editor->Edit(nullptr, contents));
+    EXPECT_FALSE(editor->Edit(dialogs, contents));
     EXPECT_EQ(contents.Type, PELORIX_DT_STRING);
 }
 
@@ -75,10 +75,10 @@ TEST(ListDialogRules, RecipientListAddMoveAndConfirm) {
     ASSERT_TRUE(editor);
     dialogs.values.push_back(ScriptedDialogs::Confirm(Destination(1)));
     dialogs.values.push_back(ScriptedDialogs::Confirm(Destination(2)));
-    dialogs.list = [](CListDialogRules& rules) {
-        EXPECT_TRUE(rules.Add(nullptr));
-        EXPECT_TRUE(rules.Add(nullptr));
-        EXPECT_FALSE(rules.Add(nullptr)); // the dialog is cancelled: nothing added
+    dialogs.list = [&dialogs](CListDialogRules& rules) {
+        EXPECT_TRUE(rules.Add(dialogs));
+        EXPECT_TRUE(rules.Add(dialogs));
+        EXPECT_FALSE(rules.Add(dialogs)); // the dialog is cancelled: nothing added
         EXPECT_EQ(rules.RowCount(), 2u);
         rules.Select(1);
         EXPECT_TRUE(rules.MoveUp());
@@ -88,7 +88,7 @@ TEST(ListDialogRules, RecipientListAddMoveAndConfirm) {
     };
     CPropertyContents contents;
     contents.Type = PELORIX_DT_NULL;
-    ASSERT_TRUE(editor->Edit(nullptr, contents));
+    ASSERT_TRUE(editor->Edit(dialogs, contents));
     EXPECT_EQ(contents.Type, PELORIX_DT_DESTINATION);
     ASSERT_EQ(contents.ElementsNum, 2);
     ASSERT_EQ(contents.BufferSize, 2 * sizeof(PELORIX_DESTINATION));
@@ -125,7 +125,7 @@ TEST(ListDialogRules, EditReplacesTheSelectedValue) {
     elements.push_back(number.CreateContents(0, &five));
     CListDialogRules rules(number, 0, "value", std::move(elements));
     dialogs.values.push_back(ScriptedDialogs::Confirm(uint32_t{42}));
-    EXPECT_TRUE(rules.EditSelected(nullptr));
+    EXPECT_TRUE(rules.EditSelected(dialogs));
     EXPECT_EQ(rules.RowText(0), "42");
 }
 
@@ -140,12 +140,12 @@ TEST(NestedLists, TimeValueListIsOwnedByItsStorage) {
     uint32_t other = 9;
     added.Value = {PELORIX_DT_UNSIGNED, &other, sizeof other, 1};
     dialogs.values.push_back(ScriptedDialogs::Confirm(added));
-    dialogs.list = [](CListDialogRules& rules) { return rules.Add(nullptr); };
+    dialogs.list = [&dialogs](CListDialogRules& rules) { return rules.Add(dialogs); };
 
     PELORIX_TIME_VALUE* entries = &entry;
     WORD count = 1;
     CPropertyContents storage;
-    ASSERT_TRUE(EditTimeValueList(nullptr, entries, count, storage));
+    ASSERT_TRUE(EditTimeValueList(dialogs, entries, count, storage));
     value = other = 0;
     ASSERT_EQ(count, 2);
     EXPECT_EQ(entries, plxtest::copy(storage.Buffer));

@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <chrono>
 
 #include "BrowserDialogs.h"
 #include "ObjectBrowserTree.h"
 #include "browser_page_fixture.h"
 #include "dialog_picture.h"
+#include "plx_qt_events.h"
 #include "qt_offscreen.h"
 
 namespace {
@@ -249,6 +251,47 @@ TEST_F(BrowserCommandsTest, RefusedCreationReopensOnTheRefusedRowWithTheValuesKe
     std::vector<std::string> names;
     ASSERT_TRUE(page_->Cache().GetObjects(5, 5001, PLX_OBJ_NOTIFICATION_CLASS, instances, names));
     EXPECT_EQ(instances, (std::vector<uint32_t>{3, 9}));
+}
+
+// With no stand-in, editing a row of the new object's properties opens the
+// real input dialog over the creation dialog; the answer is the row's value
+// and goes with the creation.
+TEST_F(BrowserCommandsTest, ANewObjectsRowOpensTheRealDialog) {
+    SetValueDialogs(nullptr);
+    Select({"Network 5", "Air handler", "Notification Classes"});
+    client_->created = {PLX_OBJ_NOTIFICATION_CLASS, 9};
+    client_->names[{PLX_OBJ_NOTIFICATION_CLASS, 9}] = "Night alarms";
+    QWidget* openedOver = nullptr;
+    QString shown;
+    const auto answering = plxtest::answer_modals(
+        [&](QWidget& modal) {
+            auto* number = dynamic_cast<CInputUnsignedDlg*>(&modal);
+            ASSERT_NE(number, nullptr) << modal.windowTitle().toStdString();
+            openedOver = number->parentWidget();
+            number->Spin()->SetText("11");
+            number->accept();
+        },
+        std::chrono::seconds(10));
+    // Rows: object-name, description, notification-class, ...
+    Script([&](QDialog& dialog) {
+        auto& create = dynamic_cast<CNewObjectDlg&>(dialog);
+        create.show();
+        create.SetChecked(2, true);
+        create.Properties()->selectRow(2);
+        create.EditRow(2);
+        shown = create.Properties()->item(2, 1)->text();
+        openedOver = openedOver == &create ? openedOver : nullptr;
+        create.accept();
+        return create.result();
+    });
+    page_->OnCreateObject();
+    EXPECT_NE(openedOver, nullptr) << "the dialog opens over the creation dialog";
+    EXPECT_EQ(shown, "11");
+    ASSERT_EQ(client_->creations.size(), 1u);
+    ASSERT_EQ(client_->creations[0].size(), 1u);
+    EXPECT_EQ(client_->creations[0][0].property,
+              static_cast<PELORIX_PROPERTY_ID>(PLX_PROP_NOTIFICATION_CLASS));
+    EXPECT_EQ(client_->creations[0][0].type, static_cast<PELORIX_DATA_TYPE>(PELORIX_DT_UNSIGNED));
 }
 
 TEST_F(BrowserCommandsTest, InstanceOfANewObjectIsChecked) {

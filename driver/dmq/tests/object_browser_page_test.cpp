@@ -3,6 +3,8 @@
 // cache commands and auto refresh. Message boxes and dialogs are scripted.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include "PleaseWaitDlg.h"
 #include "browser_page_fixture.h"
 #include "dialog_picture.h"
+#include "plx_qt_events.h"
 #include "plxenums.h"
 #include "qt_offscreen.h"
 
@@ -97,6 +100,31 @@ TEST_F(BrowserPageTest, EditWritesAtTheChosenPriority) {
     EXPECT_EQ(written, 42.0);
     EXPECT_EQ(page_->WritePriority(), 8);
     EXPECT_TRUE(prompt_.asked().empty());
+}
+
+// With no stand-in, the editor opens the real input dialog over the page,
+// and the value the user enters there is the one written.
+TEST_F(BrowserPageTest, EditOpensTheRealDialogAndWritesItsAnswer) {
+    SetValueDialogs(nullptr);
+    SelectPresentValue();
+    QWidget* openedOver = nullptr;
+    const auto answering = plxtest::answer_modals(
+        [&](QWidget& modal) {
+            auto* real = dynamic_cast<CInputRealDlg*>(&modal);
+            ASSERT_NE(real, nullptr) << modal.windowTitle().toStdString();
+            openedOver = real->parentWidget();
+            real->Edit()->setText("42.5");
+            real->accept();
+        },
+        std::chrono::seconds(10));
+    Script([](QDialog& dialog) { return ChoosePriority(dialog, 8); });
+    page_->OnEdit();
+    EXPECT_EQ(openedOver, page_.get());
+    ASSERT_EQ(client_->writes.size(), 1u);
+    ASSERT_TRUE(client_->writes[0].value);
+    double written = 0;
+    std::memcpy(&written, client_->writes[0].value->bytes.data(), sizeof written);
+    EXPECT_EQ(written, 42.5);
 }
 
 TEST_F(BrowserPageTest, CancelledPriorityReopensTheEditorAndCancelledEditorWritesNothing) {

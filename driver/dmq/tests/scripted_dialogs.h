@@ -1,6 +1,7 @@
 // A scripted stand-in for the value editors' dialogs: each input dialog
 // takes the next scripted answer, the list dialog runs a scripted sequence
-// over its rules. What each dialog was asked is kept for the test.
+// over its rules. What each dialog was asked is kept for the test. While it
+// lives it also stands in for the dialogs every window opens.
 #pragma once
 
 #include <cstring>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "ListDialogRules.h"
-#include "ValueDialogs.h"
+#include "WindowValueDialogs.h"
 
 class ScriptedDialogs final : public IValueDialogs {
 public:
@@ -20,7 +21,7 @@ public:
     ScriptedDialogs() { SetValueDialogs(this); }
     ~ScriptedDialogs() override { SetValueDialogs(nullptr); }
 
-    bool RunValueDialog(QWidget*, ValueDialogRequest& request) override {
+    bool RunValueDialog(ValueDialogRequest& request) override {
         labels.push_back(request.label);
         dialogs.push_back(request.dialog);
         if (values.empty())
@@ -30,7 +31,7 @@ public:
         return next(request);
     }
 
-    bool RunListDialog(QWidget*, CListDialogRules& rules) override {
+    bool RunListDialog(CListDialogRules& rules) override {
         captions.push_back(rules.Caption());
         labels.push_back(rules.Label());
         return list ? list(rules) : false;

@@ -47,6 +47,18 @@ protected:
         device_ = device_side_.run({brxtest::program("xdidriver_test_device")}, "Device: serves");
         ASSERT_NE(device_, nullptr) << device_side_.log();
     }
+
+    // The steps of the monitor's test, in their order.
+    struct FirstAlerts {
+        std::string supply; // the alert line of analog-value 9 in high-limit
+        std::string stale;  // the id of analog-input 3's alert
+    };
+    void StartTheMonitoredHost();
+    void ExpectTheConnectedDevicesAlerts(FirstAlerts& first);
+    void ExpectOneAlertForTheOutage();
+    void ExpectTheReturnReconcilesTheAlerts(const FirstAlerts& first);
+    void ExpectARefusedAlertToBeTriedAgain();
+    void ExpectTheEndToCancelEverySubscription();
 };
 
 constexpr char kControlConfig[] = "tag HIST type=3 driver=2 address=hist value=0\n"
@@ -149,8 +161,9 @@ std::string alert_with(const std::string& alerts, const std::string& text) {
 
 constexpr char kCommErr[] = "Communication error on BACnet device 1, all alarms are uncertain";
 
-TEST_F(HostThreads, TheMonitorRaisesOneAlertPerOutageAndReconcilesOnReturn) {
-    XDI_IN_OWN_NETWORK();
+// The host with the monitor's tags, the object tree and the device, the
+// monitor passing every second.
+void HostThreads::StartTheMonitoredHost() {
     start_host_side();
     start_device();
     ASSERT_FALSE(HasFatalFailure());
@@ -161,24 +174,30 @@ TEST_F(HostThreads, TheMonitorRaisesOneAlertPerOutageAndReconcilesOnReturn) {
     start_live_host(kMonitorConfig);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(command("coldstart"), "OK 0 parsed=4 rejected=0") << host_stderr();
-    // First seen and answering: the connected handling runs once, and the
-    // object in high-limit raises its alert with its class's to-offnormal
-    // priority.
+}
+
+// First seen and answering: the connected handling runs once, and the
+// object in high-limit raises its alert with its class's to-offnormal
+// priority. An alert of analog-input 3 follows, which is normal on the
+// device.
+void HostThreads::ExpectTheConnectedDevicesAlerts(FirstAlerts& first) {
     ASSERT_TRUE(wait_stderr("BACnet: Info, XDIDRIVER, Device 1 has been connected"))
         << host_stderr();
     EXPECT_TRUE(plxtest::wait_until([&] { return command("read ONLINE") == "OK 0 1"; }, 10s));
     EXPECT_EQ(count(host_stderr(), "Device 1 has been inserted into monitoring map"), 1u);
     ASSERT_EQ(command("wait alerts 1 10000"), "OK") << host_stderr();
-    const std::string supply = alert_with(command("alerts", true), "HIGH_LIMIT on (1,2,9): ");
-    EXPECT_EQ(alert_field(supply, "text"), "HIGH_LIMIT on (1,2,9): Supply air too warm");
-    EXPECT_EQ(alert_field(supply, "severity"), "120");
-    // An alert of analog-input 3, which is normal on the device.
+    first.supply = alert_with(command("alerts", true), "HIGH_LIMIT on (1,2,9): ");
+    EXPECT_EQ(alert_field(first.supply, "text"), "HIGH_LIMIT on (1,2,9): Supply air too warm");
+    EXPECT_EQ(alert_field(first.supply, "severity"), "120");
     ASSERT_EQ(command("write AO3 1001"), "OK 0 1001");
     ASSERT_EQ(command("wait alerts 2 20000"), "OK");
-    const std::string stale =
-        alert_field(alert_with(command("alerts", true), "OFF_NORMAL on (1,0,3)"), "id");
-    ASSERT_FALSE(stale.empty());
+    first.stale = alert_field(alert_with(command("alerts", true), "OFF_NORMAL on (1,0,3)"), "id");
+    ASSERT_FALSE(first.stale.empty());
+}
 
+// The device stops: one communication alert, the change-of-value tags and
+// the online tag offline; further passes leave the raised alert alone.
+void HostThreads::ExpectOneAlertForTheOutage() {
     stop_device();
     ASSERT_EQ(command("wait alerts 3 30000"), "OK") << host_stderr();
     const std::string comm = alert_with(command("alerts", true), kCommErr);
@@ -191,13 +210,14 @@ TEST_F(HostThreads, TheMonitorRaisesOneAlertPerOutageAndReconcilesOnReturn) {
     EXPECT_TRUE(plxtest::wait_until([&] { return command("get COVAI").back() == '1'; }, 10s));
     EXPECT_EQ(command("get COVS").back(), '1');
     EXPECT_EQ(command("read ONLINE"), "OK 0 0");
-    // Further passes leave the raised alert alone.
     EXPECT_EQ(command("wait alerts 4 4000").rfind("ERR", 0), 0u);
     EXPECT_EQ(count(host_stderr(), "Device 1 is disconnected"), 1u);
+}
 
-    // Back: the alert ends, the stale alert is cancelled, the one still in
-    // high-limit stays.
-    ASSERT_EQ(command("alert end " + alert_field(supply, "id")), "OK");
+// Back: the alert ends, the stale alert is cancelled, the one still in
+// high-limit stays.
+void HostThreads::ExpectTheReturnReconcilesTheAlerts(const FirstAlerts& first) {
+    ASSERT_EQ(command("alert end " + alert_field(first.supply, "id")), "OK");
     restart_device();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(wait_stderr("Device 1 has been connected", 2)) << host_stderr();
@@ -205,7 +225,7 @@ TEST_F(HostThreads, TheMonitorRaisesOneAlertPerOutageAndReconcilesOnReturn) {
     ASSERT_TRUE(plxtest::wait_until([&] { return command("read ONLINE") == "OK 0 1"; }, 30s));
     std::string alerts = command("alerts", true);
     EXPECT_EQ(alert_field(alert_with(alerts, kCommErr), "ended"), "1") << alerts;
-    EXPECT_NE(host_stderr().find("CleanAndStartAlarms, Alarm id = " + stale +
+    EXPECT_NE(host_stderr().find("CleanAndStartAlarms, Alarm id = " + first.stale +
                                  " from device = 1, objectType = 0, objectInstance = 3 erased"),
               std::string::npos)
         << host_stderr();
@@ -215,9 +235,11 @@ TEST_F(HostThreads, TheMonitorRaisesOneAlertPerOutageAndReconcilesOnReturn) {
     EXPECT_EQ(count(host_stderr(), " started, alarm map size is"), 3u);
     // Each connected handling enters this computer into the recipient list.
     EXPECT_EQ(count(device_log(), "Device: AddListElement 15:1 property 102"), 2u) << device_log();
+}
 
-    // The host refuses the alarm: the device still counts as disconnected,
-    // and each pass tries again and marks the tags offline again.
+// The host refuses the alarm: the device still counts as disconnected,
+// and each pass tries again and marks the tags offline again.
+void HostThreads::ExpectARefusedAlertToBeTriedAgain() {
     ASSERT_EQ(command("alerts refuse on"), "OK");
     ASSERT_EQ(command("env set ALARM_COMMERRXDI_SEVERITY 0x20"), "OK");
     stop_device();
@@ -226,7 +248,12 @@ TEST_F(HostThreads, TheMonitorRaisesOneAlertPerOutageAndReconcilesOnReturn) {
     ASSERT_EQ(command("alerts refuse off"), "OK");
     EXPECT_TRUE(
         plxtest::wait_until([&] { return count(command("alerts", true), kCommErr) == 2; }, 30s));
+}
 
+// The device back once more, the plug-in's end cancels every
+// change-of-value tag, the mode-prefixed one too, and leaves the recipient
+// list.
+void HostThreads::ExpectTheEndToCancelEverySubscription() {
     restart_device();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(wait_stderr("Device 1 has been connected", 3)) << host_stderr();
@@ -235,12 +262,27 @@ TEST_F(HostThreads, TheMonitorRaisesOneAlertPerOutageAndReconcilesOnReturn) {
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(command("endxdi"), "OK 0");
     EXPECT_LT(std::chrono::steady_clock::now() - before, 25s);
-    // Every change-of-value tag is cancelled, the mode-prefixed one too.
     EXPECT_EQ(count(device_log(), "cancel") - cancelled, 2u) << device_log();
     EXPECT_NE(device_log().find("SubscribeCOV 0:3 process 2 cancel"), std::string::npos);
     EXPECT_NE(device_log().find("SubscribeCOV 5:2 process 2 cancel"), std::string::npos);
     EXPECT_EQ(count(device_log(), "Device: RemoveListElement 15:1 property 102"), 1u);
     EXPECT_EQ(count(host_stderr(), "did not end within"), 0u);
+}
+
+TEST_F(HostThreads, TheMonitorRaisesOneAlertPerOutageAndReconcilesOnReturn) {
+    XDI_IN_OWN_NETWORK();
+    StartTheMonitoredHost();
+    ASSERT_FALSE(HasFatalFailure());
+    FirstAlerts first;
+    ExpectTheConnectedDevicesAlerts(first);
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectOneAlertForTheOutage();
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectTheReturnReconcilesTheAlerts(first);
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectARefusedAlertToBeTriedAgain();
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectTheEndToCancelEverySubscription();
     end_live_host();
 }
 

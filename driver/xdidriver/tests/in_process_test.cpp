@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
 
 #include "brx_sim.h"
 #include "client_test_support.h"
 #include "driver_host.h"
 #include "plugin_loader.h"
+#include "plx_qt_events.h"
 #include "plx_rundir.h"
 
 namespace {
@@ -109,10 +109,9 @@ TEST_F(InProcess, ASecondContextIsRefusedAndTheDriverRunsOn) {
         char arg0[] = "host";
         char* argv[] = {arg0, nullptr};
         QApplication app(argc, argv);
-        QTimer::singleShot(500, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-        });
+        // Whatever the browse opens is closed as it opens.
+        auto closing =
+            plxtest::answer_modals([](QWidget& modal) { modal.close(); }, std::chrono::seconds(20));
         char text[256] = "unchanged";
         XDI_BROWSE_TEXT browse{text};
         EXPECT_EQ(plugin_.call(&first, XDI_OP_BROWSE, &browse), 0);

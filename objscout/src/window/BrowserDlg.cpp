@@ -23,6 +23,7 @@
 #include "ReadObjectListsDlg.h"
 #include "ValueEditor.h"
 #include "WhoIsDlg.h"
+#include "WindowValueDialogs.h"
 #include "control_ids.h"
 #include "plx_text_order.h"
 
@@ -111,7 +112,7 @@ private:
 CBrowserDlg::CBrowserDlg(BrowserStack& stack, plxprompt::MessageBox& box, std::string folder)
     : presenter_(stack, *this, box), box_(box), folder_(std::move(folder)),
       timer_(new QTimer(this)), linkWatch_(new QTimer(this)) {
-    setObjectName("102");
+    setObjectName(ControlName(ctl::browser::kWindow));
     setWindowTitle("BACnet browser");
     setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     timer_->setSingleShot(true);
@@ -437,7 +438,8 @@ EditOutcome CBrowserDlg::EditValue(uint32_t objectType, uint32_t property,
     const std::unique_ptr<CValueEditor> editor = CreateValueEditor(objectType, property);
     if (editor == nullptr)
         return EditOutcome::NotEditable;
-    return editor->Edit(this, value) ? EditOutcome::Confirmed : EditOutcome::Cancelled;
+    CWindowValueDialogs dialogs(this);
+    return editor->Edit(dialogs, value) ? EditOutcome::Confirmed : EditOutcome::Cancelled;
 }
 
 std::unique_ptr<ReadProgress> CBrowserDlg::OpenProgress() {

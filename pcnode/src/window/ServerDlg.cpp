@@ -55,10 +55,56 @@ void CServerDlg::BuildControls() {
     auto* icon = new QLabel(this);
     icon->setObjectName(ControlName(ctl::kIcon));
     icon->setPixmap(QPixmap(":/pcnode/136.png"));
+    QGridLayout* fields = BuildFields();
+    QVBoxLayout* buttons = BuildButtons();
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addLayout(fields, 1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
-    // The instance's edit takes up to seven digits; its arrows stay within
-    // the device range, while the edit can show a value read from the file
-    // that is beyond it (Start then refuses it).
+// The device's instance and name, the tray icon's choice and the state.
+QGridLayout* CServerDlg::BuildFields() {
+    QLabel* instanceLabel = BuildInstance();
+    name_ = new QLineEdit(this);
+    name_->setObjectName(ControlName(ctl::kName));
+    name_->setMaxLength(kMaxNameLength);
+    name_->setText(QString::fromLatin1(presenter_.Settings().name));
+    name_->setMinimumWidth(220);
+    auto* nameLabel = new QLabel(tr("&Name"), this);
+    nameLabel->setBuddy(name_);
+
+    showIcon_ = new QCheckBox(tr("Show &icon in system tray"), this);
+    showIcon_->setObjectName(ControlName(ctl::kShowIcon));
+    connect(showIcon_, &QCheckBox::toggled, this,
+            [this](bool on) { presenter_.ShowIconToggled(on); });
+
+    status_ = new QLineEdit(this);
+    status_->setObjectName(ControlName(ctl::kStatus));
+    status_->setReadOnly(true);
+    status_->setFocusPolicy(Qt::NoFocus);
+
+    auto* identity = new QHBoxLayout;
+    identity->setSpacing(0);
+    identity->addWidget(instance_);
+    identity->addWidget(spin_);
+    auto* fields = new QGridLayout;
+    fields->addWidget(instanceLabel, 0, 0);
+    fields->addLayout(identity, 0, 1);
+    fields->addWidget(nameLabel, 1, 0);
+    fields->addWidget(name_, 1, 1);
+    fields->addWidget(showIcon_, 2, 0, 1, 2);
+    fields->addWidget(status_, 3, 0, 1, 2);
+    setTabOrder(instance_, name_);
+    setTabOrder(name_, showIcon_);
+    return fields;
+}
+
+// The instance's edit takes up to seven digits; its arrows stay within the
+// device range, while the edit can show a value read from the file that is
+// beyond it (Start then refuses it). Gives the edit's label.
+QLabel* CServerDlg::BuildInstance() {
     instance_ = new QLineEdit(this);
     instance_->setObjectName(ControlName(ctl::kInstance));
     instance_->setMaxLength(kInstanceDigits);
@@ -86,25 +132,10 @@ void CServerDlg::BuildControls() {
     });
     auto* instanceLabel = new QLabel(tr("&Instance"), this);
     instanceLabel->setBuddy(instance_);
+    return instanceLabel;
+}
 
-    name_ = new QLineEdit(this);
-    name_->setObjectName(ControlName(ctl::kName));
-    name_->setMaxLength(kMaxNameLength);
-    name_->setText(QString::fromLatin1(presenter_.Settings().name));
-    name_->setMinimumWidth(220);
-    auto* nameLabel = new QLabel(tr("&Name"), this);
-    nameLabel->setBuddy(name_);
-
-    showIcon_ = new QCheckBox(tr("Show &icon in system tray"), this);
-    showIcon_->setObjectName(ControlName(ctl::kShowIcon));
-    connect(showIcon_, &QCheckBox::toggled, this,
-            [this](bool on) { presenter_.ShowIconToggled(on); });
-
-    status_ = new QLineEdit(this);
-    status_->setObjectName(ControlName(ctl::kStatus));
-    status_->setReadOnly(true);
-    status_->setFocusPolicy(Qt::NoFocus);
-
+QVBoxLayout* CServerDlg::BuildButtons() {
     start_ = Button(this, "&Start", ctl::kStart);
     stop_ = Button(this, "&Stop", ctl::kStop);
     QPushButton* shutdown = Button(this, "S&hutdown", ctl::kShutdown);
@@ -114,33 +145,15 @@ void CServerDlg::BuildControls() {
     connect(shutdown, &QPushButton::clicked, this, [this] { presenter_.ShutdownClicked(); });
     connect(about, &QPushButton::clicked, this, [this] { About(); });
 
-    auto* identity = new QHBoxLayout;
-    identity->setSpacing(0);
-    identity->addWidget(instance_);
-    identity->addWidget(spin_);
-    auto* fields = new QGridLayout;
-    fields->addWidget(instanceLabel, 0, 0);
-    fields->addLayout(identity, 0, 1);
-    fields->addWidget(nameLabel, 1, 0);
-    fields->addWidget(name_, 1, 1);
-    fields->addWidget(showIcon_, 2, 0, 1, 2);
-    fields->addWidget(status_, 3, 0, 1, 2);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {start_, stop_, shutdown, about})
         buttons->addWidget(button);
     buttons->addStretch();
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(icon, 0, Qt::AlignTop);
-    layout->addLayout(fields, 1);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    setTabOrder(instance_, name_);
-    setTabOrder(name_, showIcon_);
     setTabOrder(showIcon_, start_);
     setTabOrder(start_, stop_);
     setTabOrder(stop_, shutdown);
     setTabOrder(shutdown, about);
+    return buttons;
 }
 
 void CServerDlg::ShowRunningState(const RunningControls& controls) {

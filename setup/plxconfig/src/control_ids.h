@@ -9,13 +9,18 @@ namespace plxcfg::ctl {
 inline constexpr uint32_t kOk = 1;
 inline constexpr uint32_t kCancel = 2;
 
-// Port table.
+// Port table: the page, its list and buttons, and the Add menu's commands.
+inline constexpr uint32_t kPortTable = 100;
 inline constexpr uint32_t kPortList = 200;
 inline constexpr uint32_t kEdit = 210;
 inline constexpr uint32_t kAdd = 211;
 inline constexpr uint32_t kRemove = 212;
 inline constexpr uint32_t kUp = 213;
 inline constexpr uint32_t kDown = 214;
+inline constexpr uint32_t kAddPointToPoint = 220;
+inline constexpr uint32_t kAddVirtual = 221;
+inline constexpr uint32_t kAddBip = 222;
+inline constexpr uint32_t kAddEthernet = 223;
 
 // Common fields.
 inline constexpr uint32_t kPortId = 510;

@@ -19,7 +19,6 @@ namespace plxcfg {
 
 namespace {
 
-constexpr uint32_t kTableDialogId = 100;
 constexpr int kColumnWidths[] = {60, 70, 95, 100, 90, 110, 300, 110};
 static_assert(std::size(kColumnWidths) == std::size(kColumns));
 constexpr int kListHeight = 260;
@@ -35,7 +34,7 @@ void TellChanged(QWidget* page) {
 } // namespace
 
 PortTablePage::PortTablePage(QWidget* parent, bool standalone) : QWidget(parent), controls_(this) {
-    setObjectName(QString::number(kTableDialogId));
+    setObjectName(QString::number(ctl::kPortTable));
     Library& library = Library::Instance();
     library.page = this;
     connect(this, &QObject::destroyed, [page = this] {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "control_ids.h"
 #include "controls.h"
 #include "plx_prompt.h"
 #include "plxregistry.h"
@@ -28,10 +29,10 @@ struct AddEntry {
     PortKind kind;
 };
 inline constexpr AddEntry kAddMenu[] = {
-    {220, "Point-To-Point", PortKind::Ptp},
-    {221, "Virtual", PortKind::Virtual},
-    {222, "BACnet/IP", PortKind::Bip},
-    {223, "Ethernet", PortKind::Ethernet},
+    {ctl::kAddPointToPoint, "Point-To-Point", PortKind::Ptp},
+    {ctl::kAddVirtual, "Virtual", PortKind::Virtual},
+    {ctl::kAddBip, "BACnet/IP", PortKind::Bip},
+    {ctl::kAddEthernet, "Ethernet", PortKind::Ethernet},
 };
 
 // The column titles of the list: the port's fields, then its name in the

@@ -26,6 +26,96 @@ protected:
         return reloaded_;
     }
 
+    // One port of each kind, with values away from the defaults.
+    void AddOneOfEachKind() {
+        auto& eth = add<plxcfg::PhysicalPort>();
+        eth.port_id = 1;
+        eth.dnet = 11;
+        eth.adapter = "eth1";
+        auto& virt = add<plxcfg::VirtualPort>();
+        virt.port_id = 2;
+        virt.dnet = 12;
+        virt.attached = false;
+        auto& bip = add<plxcfg::BipPort>();
+        bip.port_id = 3;
+        bip.dnet = 13;
+        bip.SetAddress("10.1.0.1", "47809");
+        bip.subnet_mask = FakeHost::ip("255.255.0.0");
+        bip.bbmd = true;
+        bip.two_hops = false;
+        bip.bdt = {{"10.0.0.1", "47808", "255.255.255.0"}, {"10.0.2.1", "47810", "255.255.0.0"}};
+        bip.fdt_present = true;
+        bip.max_fdt_entries = 7;
+        bip.foreign_device = true;
+        bip.fd_bbmd_ip = FakeHost::ip("10.3.0.1");
+        bip.fd_bbmd_udp = 47999;
+        bip.fd_time_to_live = 600;
+        auto& ptp = add<plxcfg::PtpPort>();
+        ptp.port_id = 4;
+        ptp.permanent = true;
+        ptp.performance = 17;
+        ptp.com_port = "/dev/ttyUSB0";
+        ptp.ReadSecondaryInfo("/mode:\"19200,e,7,2\" /modem /phones:\"555 1234\" /retries:3 "
+                              "/interval:9 /rings:2 /initstr:\"ATZ\" /dialstr:\"ATDT\"");
+        ptp.dnets = std::vector<uint16_t>{7, 8};
+        ptp.in_passwords = {"in1", "in2"};
+        ptp.password = "out";
+        auto& phttp = add<plxcfg::PhttpPtpPort>();
+        phttp.port_id = 5;
+        phttp.ReadParameterText("-client:3 -server_port:80 -server_host:\"h\" -proxy_host:\"p\" "
+                                "-proxy_port:8080");
+        phttp.dnets = std::vector<uint16_t>{};
+        auto& arcnet = add<plxcfg::Com20020Port>();
+        arcnet.port_id = 6;
+        arcnet.dnet = 16;
+        arcnet.ReadSwitchText("/ioport:0x300 /irq:10 /nodeid:200 /baud:\"625\" /naks:4 "
+                              "/extimeout:8 /bplane /slowarb");
+    }
+    // Each port of back shows the texts of the port saved in its place.
+    void ExpectTheSameTexts(const plxcfg::PortTable& back) {
+        for (size_t i = 0; i < back.ports().size(); ++i) {
+            const plxcfg::Port& a = *table_.ports()[i];
+            const plxcfg::Port& b = *back.ports()[i];
+            EXPECT_EQ(b.GetKind(), a.GetKind());
+            for (auto text : {&plxcfg::Port::GetPortIdText, &plxcfg::Port::GetAttachedText,
+                              &plxcfg::Port::GetDnetText, &plxcfg::Port::GetTypeText,
+                              &plxcfg::Port::GetProtocolText, &plxcfg::Port::GetNicText,
+                              &plxcfg::Port::GetSecondaryInfoText})
+                EXPECT_EQ((b.*text)(), (a.*text)()) << "port " << i;
+        }
+    }
+    // The values of each kind that its texts do not show came back.
+    void ExpectTheKindsOwnValues(const plxcfg::PortTable& back) {
+        const auto& bip = dynamic_cast<const plxcfg::BipPort&>(*table_.ports()[2]);
+        const auto& ptp = dynamic_cast<const plxcfg::PtpPort&>(*table_.ports()[3]);
+        const auto& bip2 = dynamic_cast<const plxcfg::BipPort&>(*back.ports()[2]);
+        EXPECT_EQ(bip2.ip, bip.ip);
+        EXPECT_EQ(bip2.udp, 47809);
+        EXPECT_EQ(bip2.subnet_mask, bip.subnet_mask);
+        EXPECT_FALSE(bip2.two_hops);
+        EXPECT_EQ(bip2.bdt, bip.bdt);
+        EXPECT_EQ(bip2.max_fdt_entries, 7);
+        EXPECT_EQ(bip2.fd_bbmd_ip, bip.fd_bbmd_ip);
+        EXPECT_EQ(bip2.fd_bbmd_udp, 47999);
+        EXPECT_EQ(bip2.fd_time_to_live, 600);
+        const auto& ptp2 = dynamic_cast<const plxcfg::PtpPort&>(*back.ports()[3]);
+        EXPECT_TRUE(ptp2.permanent);
+        EXPECT_EQ(ptp2.performance, 17u);
+        EXPECT_EQ(ptp2.Mode(), "19200,e,7,2");
+        EXPECT_EQ(ptp2.dial_text, ptp.dial_text);
+        EXPECT_EQ(ptp2.dnets, ptp.dnets);
+        EXPECT_EQ(ptp2.in_passwords, ptp.in_passwords);
+        EXPECT_EQ(ptp2.password, "out");
+        const auto& phttp2 = dynamic_cast<const plxcfg::PhttpPtpPort&>(*back.ports()[4]);
+        EXPECT_EQ(phttp2.proxy_port, 8080u);
+        EXPECT_EQ(phttp2.dnets, std::vector<uint16_t>{});
+        const auto& arcnet2 = dynamic_cast<const plxcfg::Com20020Port&>(*back.ports()[5]);
+        EXPECT_EQ(arcnet2.rate_index, 2u);
+        EXPECT_EQ(arcnet2.timeout_index, 2u);
+        EXPECT_FALSE(arcnet2.naks_128);
+        EXPECT_TRUE(arcnet2.backplane && arcnet2.slow_arbitration);
+    }
+
     FakeHost host_;
     StoreFile file_;
     plxcfg::PortTable table_{host_};
@@ -33,87 +123,11 @@ protected:
 };
 
 TEST_F(PortSave, EveryKindRoundTripsValueForValue) {
-    auto& eth = add<plxcfg::PhysicalPort>();
-    eth.port_id = 1;
-    eth.dnet = 11;
-    eth.adapter = "eth1";
-    auto& virt = add<plxcfg::VirtualPort>();
-    virt.port_id = 2;
-    virt.dnet = 12;
-    virt.attached = false;
-    auto& bip = add<plxcfg::BipPort>();
-    bip.port_id = 3;
-    bip.dnet = 13;
-    bip.SetAddress("10.1.0.1", "47809");
-    bip.subnet_mask = FakeHost::ip("255.255.0.0");
-    bip.bbmd = true;
-    bip.two_hops = false;
-    bip.bdt = {{"10.0.0.1", "47808", "255.255.255.0"}, {"10.0.2.1", "47810", "255.255.0.0"}};
-    bip.fdt_present = true;
-    bip.max_fdt_entries = 7;
-    bip.foreign_device = true;
-    bip.fd_bbmd_ip = FakeHost::ip("10.3.0.1");
-    bip.fd_bbmd_udp = 47999;
-    bip.fd_time_to_live = 600;
-    auto& ptp = add<plxcfg::PtpPort>();
-    ptp.port_id = 4;
-    ptp.permanent = true;
-    ptp.performance = 17;
-    ptp.com_port = "/dev/ttyUSB0";
-    ptp.ReadSecondaryInfo("/mode:\"19200,e,7,2\" /modem /phones:\"555 1234\" /retries:3 "
-                          "/interval:9 /rings:2 /initstr:\"ATZ\" /dialstr:\"ATDT\"");
-    ptp.dnets = std::vector<uint16_t>{7, 8};
-    ptp.in_passwords = {"in1", "in2"};
-    ptp.password = "out";
-    auto& phttp = add<plxcfg::PhttpPtpPort>();
-    phttp.port_id = 5;
-    phttp.ReadParameterText("-client:3 -server_port:80 -server_host:\"h\" -proxy_host:\"p\" "
-                            "-proxy_port:8080");
-    phttp.dnets = std::vector<uint16_t>{};
-    auto& arcnet = add<plxcfg::Com20020Port>();
-    arcnet.port_id = 6;
-    arcnet.dnet = 16;
-    arcnet.ReadSwitchText("/ioport:0x300 /irq:10 /nodeid:200 /baud:\"625\" /naks:4 "
-                          "/extimeout:8 /bplane /slowarb");
-
+    AddOneOfEachKind();
     const plxcfg::PortTable& back = round_trip();
     ASSERT_EQ(back.ports().size(), table_.ports().size());
-    for (size_t i = 0; i < back.ports().size(); ++i) {
-        const plxcfg::Port& a = *table_.ports()[i];
-        const plxcfg::Port& b = *back.ports()[i];
-        EXPECT_EQ(b.GetKind(), a.GetKind());
-        for (auto text : {&plxcfg::Port::GetPortIdText, &plxcfg::Port::GetAttachedText,
-                          &plxcfg::Port::GetDnetText, &plxcfg::Port::GetTypeText,
-                          &plxcfg::Port::GetProtocolText, &plxcfg::Port::GetNicText,
-                          &plxcfg::Port::GetSecondaryInfoText})
-            EXPECT_EQ((b.*text)(), (a.*text)()) << "port " << i;
-    }
-    const auto& bip2 = dynamic_cast<const plxcfg::BipPort&>(*back.ports()[2]);
-    EXPECT_EQ(bip2.ip, bip.ip);
-    EXPECT_EQ(bip2.udp, 47809);
-    EXPECT_EQ(bip2.subnet_mask, bip.subnet_mask);
-    EXPECT_FALSE(bip2.two_hops);
-    EXPECT_EQ(bip2.bdt, bip.bdt);
-    EXPECT_EQ(bip2.max_fdt_entries, 7);
-    EXPECT_EQ(bip2.fd_bbmd_ip, bip.fd_bbmd_ip);
-    EXPECT_EQ(bip2.fd_bbmd_udp, 47999);
-    EXPECT_EQ(bip2.fd_time_to_live, 600);
-    const auto& ptp2 = dynamic_cast<const plxcfg::PtpPort&>(*back.ports()[3]);
-    EXPECT_TRUE(ptp2.permanent);
-    EXPECT_EQ(ptp2.performance, 17u);
-    EXPECT_EQ(ptp2.Mode(), "19200,e,7,2");
-    EXPECT_EQ(ptp2.dial_text, ptp.dial_text);
-    EXPECT_EQ(ptp2.dnets, ptp.dnets);
-    EXPECT_EQ(ptp2.in_passwords, ptp.in_passwords);
-    EXPECT_EQ(ptp2.password, "out");
-    const auto& phttp2 = dynamic_cast<const plxcfg::PhttpPtpPort&>(*back.ports()[4]);
-    EXPECT_EQ(phttp2.proxy_port, 8080u);
-    EXPECT_EQ(phttp2.dnets, std::vector<uint16_t>{});
-    const auto& arcnet2 = dynamic_cast<const plxcfg::Com20020Port&>(*back.ports()[5]);
-    EXPECT_EQ(arcnet2.rate_index, 2u);
-    EXPECT_EQ(arcnet2.timeout_index, 2u);
-    EXPECT_FALSE(arcnet2.naks_128);
-    EXPECT_TRUE(arcnet2.backplane && arcnet2.slow_arbitration);
+    ExpectTheSameTexts(back);
+    ExpectTheKindsOwnValues(back);
 }
 
 TEST_F(PortSave, WrittenTextsAreExact) {

@@ -79,7 +79,8 @@ TEST_F(Table, EveryChangeIsToldToTheHost) {
         Type(dialog, ctl::kDnet, "3");
         Click(dialog, ctl::kOk);
     });
-    QAction* add_virtual = page_table->addMenu()->findChild<QAction*>("221");
+    QAction* add_virtual =
+        page_table->addMenu()->findChild<QAction*>(QString::number(ctl::kAddVirtual));
     ASSERT_NE(add_virtual, nullptr);
     add_virtual->trigger();
     EXPECT_EQ(Rows(page), 3);
@@ -179,7 +180,8 @@ TEST_F(Table, AStoredArcnetPortIsEditedAndSaved) {
           text("Secondary_Info", "/ioport:0x2e0 /irq:5 /nodeid:1"));
     const char* result = nullptr;
     WhenModal([](QWidget* table) {
-        auto* page = dynamic_cast<plxcfg::PortTablePage*>(table->findChild<QWidget*>("100"));
+        auto* page = dynamic_cast<plxcfg::PortTablePage*>(
+            table->findChild<QWidget*>(QString::number(ctl::kPortTable)));
         ASSERT_NE(page, nullptr);
         for (QAction* action : page->addMenu()->actions())
             EXPECT_NE(action->text(), "ARCNET");

@@ -4,7 +4,6 @@
 // loses its carrier; the port limit.
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,17 +33,15 @@ std::string in_passwords(int entry, const std::vector<std::string>& texts) {
     return entry_key(entry) + "\\Ptp]\n\"In_Passwords\"=" + dltest::hex7(texts) + "\n\n";
 }
 
-// The thread count once threads just started have been counted.
-uint32_t settled_threads() {
-    uint32_t last = OSAGetStatus(OSA_STAT_THREADS);
-    for (int i = 0; i < 20; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const uint32_t now = OSAGetStatus(OSA_STAT_THREADS);
-        if (now == last)
-            break;
-        last = now;
-    }
-    return last;
+// The B/IP receive and distribution threads run from the data link's start;
+// four threads and a monitor more for each bound port.
+constexpr uint32_t kThreadsOfTheLink = 2;
+constexpr uint32_t kThreadsPerPort = 5;
+
+// Whether the thread count comes to `count`: a thread counts itself once it
+// runs, a little after the bind that started it returned.
+bool threads_come_to(uint32_t count) {
+    return plxtest::wait_until([count] { return OSAGetStatus(OSA_STAT_THREADS) == count; });
 }
 
 class PtpLink : public dltest::Frame {
@@ -169,6 +166,8 @@ TEST_F(PtpLink, PasswordOfSixtyThreeConnectsSixtyFourIsRefused) {
     const std::string tooLong(64, 'q');
     ASSERT_EQ(start(password(0, longest) + in_passwords(1, {longest}) + password(2, tooLong)),
               DL_OK);
+    const uint32_t idle = kThreadsOfTheLink;
+    ASSERT_TRUE(threads_come_to(idle)) << OSAGetStatus(OSA_STAT_THREADS);
     Pty a, b, c;
     Relay cable(a, b);
     DL_PORT* caller = bind("caller", a, 0);
@@ -178,7 +177,8 @@ TEST_F(PtpLink, PasswordOfSixtyThreeConnectsSixtyFourIsRefused) {
     EXPECT_EQ(event_of(caller), std::make_pair(uint32_t{DL_EV_PTP_CONNECT_CONF}, 0u));
     EXPECT_EQ(event_of(answerer), std::make_pair(uint32_t{DL_EV_PTP_CONNECT_IND}, 0u));
 
-    const uint32_t threads = settled_threads();
+    const uint32_t threads = idle + 2 * kThreadsPerPort;
+    ASSERT_TRUE(threads_come_to(threads)) << OSAGetStatus(OSA_STAT_THREADS);
     DL_PORT* refused = nullptr;
     EXPECT_EQ(DlBind(kPtp, "toolong", c.slave().c_str(), "", 2, -1, &refused), DL_ST_NO_RESOURCES);
     EXPECT_EQ(refused, nullptr);
@@ -244,14 +244,15 @@ TEST_F(PtpLink, ModemDialsConnectsAndLosesItsCarrier) {
 
 TEST_F(PtpLink, PortsBeyondTheLimitFailAndLeaveNoThread) {
     ASSERT_EQ(start(), DL_OK);
-    const uint32_t idle = settled_threads();
+    const uint32_t idle = kThreadsOfTheLink;
+    ASSERT_TRUE(threads_come_to(idle)) << OSAGetStatus(OSA_STAT_THREADS);
     std::vector<std::unique_ptr<Pty>> lines;
     for (uint32_t i = 0; i <= DL_MAX_PORTS; ++i)
         lines.push_back(std::make_unique<Pty>());
     for (uint32_t i = 0; i < DL_MAX_PORTS; ++i)
         ASSERT_NE(bind(("p" + std::to_string(i)).c_str(), *lines[i], i), nullptr);
-    const uint32_t threads = settled_threads();
-    EXPECT_EQ(threads, idle + DL_MAX_PORTS * 5) << "four threads and a monitor per port";
+    const uint32_t threads = idle + DL_MAX_PORTS * kThreadsPerPort;
+    ASSERT_TRUE(threads_come_to(threads)) << OSAGetStatus(OSA_STAT_THREADS);
     DL_PORT* extra = nullptr;
     EXPECT_EQ(DlBind(kPtp, "extra", lines.back()->slave().c_str(), "", DL_MAX_PORTS, -1, &extra),
               DL_ST_NO_RESOURCES);

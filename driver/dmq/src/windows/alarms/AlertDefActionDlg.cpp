@@ -73,6 +73,18 @@ CBrxPropPageAlertDefAction::CBrxPropPageAlertDefAction(AlarmDialogServices servi
 
 void CBrxPropPageAlertDefAction::BuildWindow() {
     setWindowTitle(QStringLiteral("Action on alarm"));
+    QGroupBox* goTo = BuildGoTo();
+    QGroupBox* macros = BuildMacros();
+    QGroupBox* aam = BuildAam();
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(goTo);
+    layout->addWidget(macros);
+    layout->addWidget(aam);
+    layout->addLayout(alarm_ui::DialogButtons(*this, "Cancel"));
+}
+
+// The window, context, image and zone the alarm leads to.
+QGroupBox* CBrxPropPageAlertDefAction::BuildGoTo() {
     m_window = Combo(action_ids::kWindow, kNameChars);
     m_context = Combo(action_ids::kContext, kNameChars);
     m_image = Combo(action_ids::kImage, kNameChars);
@@ -89,7 +101,11 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
     goToGrid->addWidget(m_zone, 1, 3);
     connect(m_image, &QComboBox::currentIndexChanged, this, [this] { FillZones(); });
     connect(m_image, &QComboBox::editTextChanged, this, [this] { FillZones(); });
+    return goTo;
+}
 
+// The macros run when the alarm starts, is acknowledged and ends.
+QGroupBox* CBrxPropPageAlertDefAction::BuildMacros() {
     m_rows = {{{alarm_ui::CheckBox("&Started", action_ids::kStarted),
                 Combo(action_ids::kStartedMacro, kMacroChars), &CAlarmDef::startMacro,
                 alarm_ui::kActionStartMacro},
@@ -110,10 +126,14 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
         ++line;
     }
     macroGrid->setColumnStretch(1, 1);
+    return macros;
+}
+
+// The recipients' groups and the files for printer and voice.
+QGroupBox* CBrxPropPageAlertDefAction::BuildAam() {
     QPushButton* createMacro = alarm_ui::Button("Create &macro...", action_ids::kCreateMacro);
     createMacro->setVisible(false);
     createMacro->setEnabled(false);
-
     auto aam = new QGroupBox(QStringLiteral("AAM configuration"));
     QPushButton* groups = alarm_ui::Button("&Groups...", action_ids::kGroups);
     connect(groups, &QPushButton::clicked, this, [this] { OnGroups(); });
@@ -150,12 +170,7 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
     auto aamLayout = new QVBoxLayout(aam);
     aamLayout->addLayout(recipients);
     aamLayout->addWidget(files);
-
-    auto layout = new QVBoxLayout(this);
-    layout->addWidget(goTo);
-    layout->addWidget(macros);
-    layout->addWidget(aam);
-    layout->addLayout(alarm_ui::DialogButtons(*this, "Cancel"));
+    return aam;
 }
 
 void CBrxPropPageAlertDefAction::showEvent(QShowEvent* event) {

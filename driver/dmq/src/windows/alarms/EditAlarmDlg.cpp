@@ -57,6 +57,19 @@ CEditAlarmDlg::CEditAlarmDlg(AlarmDialogServices services, QWidget* parent)
 
 void CEditAlarmDlg::BuildWindow() {
     setWindowTitle(QStringLiteral("Alarm definition"));
+    QGridLayout* fields = BuildFields();
+    auto frames = new QHBoxLayout;
+    frames->addWidget(BuildTargets());
+    frames->addWidget(BuildAttributes(), 1);
+    auto layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(frames);
+    layout->addLayout(BuildCommands());
+    layout->addLayout(alarm_ui::DialogButtons(*this, "Annuler"));
+}
+
+// Text, family, help file, severity and zone.
+QGridLayout* CEditAlarmDlg::BuildFields() {
     m_text = Edit(alarm_ids::kText, kTextChars);
     m_family = Edit(alarm_ids::kFamily, kFamilyChars);
     connect(m_family, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -90,7 +103,11 @@ void CEditAlarmDlg::BuildWindow() {
     fields->addWidget(alarm_ui::Label("&Zone", m_zone->Edit()), 3, 2);
     fields->addWidget(m_zone, 3, 3);
     fields->setColumnStretch(1, 1);
+    return fields;
+}
 
+// Where the alarm goes: the targets and the user class.
+QGroupBox* CEditAlarmDlg::BuildTargets() {
     m_targetBoxes = {
         {alarm_ui::CheckBox("Default printer", alarm_ids::kDefaultPrinter),
          alarm_ui::kTargetDefaultPrinter},
@@ -112,7 +129,11 @@ void CEditAlarmDlg::BuildWindow() {
     userClass->addWidget(m_classList, 1);
     targets->addLayout(userClass);
     targets->addStretch(1);
+    return targetFrame;
+}
 
+// The alarm's attributes and its actions, four to a column.
+QGroupBox* CEditAlarmDlg::BuildAttributes() {
     m_attributeBoxes = {
         {alarm_ui::CheckBox("System wide", alarm_ids::kSystemWide), alarm_ui::kAttrSystemWide},
         {alarm_ui::CheckBox("Auto-acknowledge", alarm_ids::kAutoAcknowledge),
@@ -138,7 +159,11 @@ void CEditAlarmDlg::BuildWindow() {
         attributes->addWidget(box, row % 4, row / 4);
         ++row;
     }
+    return attributeFrame;
+}
 
+// The buttons that open the groups, user fields and action dialogs.
+QHBoxLayout* CEditAlarmDlg::BuildCommands() {
     QPushButton* groups = alarm_ui::Button("Edit &groups...", alarm_ids::kEditGroups);
     QPushButton* userFields = alarm_ui::Button("Edit user fiel&ds...", alarm_ids::kEditUserFields);
     QPushButton* action = alarm_ui::Button("Action on alarm...", alarm_ids::kAction);
@@ -150,15 +175,7 @@ void CEditAlarmDlg::BuildWindow() {
     commands->addWidget(userFields);
     commands->addWidget(action);
     commands->addStretch(1);
-
-    auto frames = new QHBoxLayout;
-    frames->addWidget(targetFrame);
-    frames->addWidget(attributeFrame, 1);
-    auto layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(frames);
-    layout->addLayout(commands);
-    layout->addLayout(alarm_ui::DialogButtons(*this, "Annuler"));
+    return commands;
 }
 
 void CEditAlarmDlg::showEvent(QShowEvent* event) {

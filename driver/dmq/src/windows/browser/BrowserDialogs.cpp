@@ -22,6 +22,7 @@
 #include "ControlName.h"
 #include "DeviceCommandRules.h"
 #include "ObjectBrowserRules.h"
+#include "WindowValueDialogs.h"
 #include "plxenums.h"
 
 namespace {
@@ -293,7 +294,8 @@ void CNewObjectDlg::EditRow(int row) {
     Row& r = m_rows[static_cast<size_t>(row)];
     if (!r.editor || m_list->item(row, 0)->checkState() != Qt::Checked)
         return;
-    if (r.editor->Edit(this, *r.value))
+    CWindowValueDialogs dialogs(this);
+    if (r.editor->Edit(dialogs, *r.value))
         ShowValue(row);
 }
 

@@ -20,9 +20,11 @@
 #include "ControlName.h"
 #include "InputDialogs.h"
 #include "ObjectBrowserTree.h"
+#include "ObjectPropertyReader.h"
 #include "PleaseWaitDlg.h"
 #include "ValueClipboard.h"
 #include "ValueEditor.h"
+#include "WindowValueDialogs.h"
 
 using namespace dmq::browser;
 
@@ -30,9 +32,7 @@ namespace {
 
 constexpr int kNameColumnWidth = 100;
 constexpr int kValueColumnWidth = 200;
-constexpr int kValueTextSize = 12288;
 constexpr int kMillisecondsPerSecond = 1000;
-constexpr int kPercent = 100;
 
 namespace ids = dmqctl::browser;
 namespace cmd = dmqctl::browser_command;
@@ -43,11 +43,30 @@ QAction* AddAction(QMenu& menu, const char* text, int id) {
     return action;
 }
 
-std::string PrintValue(const PELORIX_PROPERTY_CONTENTS& value, PELORIX_PROPERTY_ID property) {
-    std::string text(kValueTextSize, '\0');
-    CBacGeneral::PrintContents(text.data(), kValueTextSize, &value, property, 1);
-    return text.c_str();
-}
+// The page's side of a listing of properties: the please-wait dialog and
+// the list, a row per property read.
+class CPageListing final : public PropertyListing {
+public:
+    CPageListing(CPleaseWaitDlg& wait, QTableWidget& list) : m_wait(wait), m_list(list) {}
+
+    bool Step(const std::string& name, int percent) override {
+        m_wait.SetProgress(name, percent);
+        return PumpMessages() && !m_wait.IsCancelled();
+    }
+
+    void Show(const PropertyRow& row) override {
+        const int at = m_list.rowCount();
+        m_list.insertRow(at);
+        auto* nameItem = new QTableWidgetItem(QString::fromStdString(row.name));
+        nameItem->setData(Qt::UserRole, row.property);
+        m_list.setItem(at, 0, nameItem);
+        m_list.setItem(at, 1, new QTableWidgetItem(QString::fromStdString(row.value)));
+    }
+
+private:
+    CPleaseWaitDlg& m_wait;
+    QTableWidget& m_list;
+};
 
 bool ShowProgress(void* context, const char* text, int percent) {
     static_cast<CPleaseWaitDlg*>(context)->SetProgress(text != nullptr ? text : "", percent);
@@ -95,23 +114,8 @@ CObjectBrowserPage::~CObjectBrowserPage() {
 
 void CObjectBrowserPage::BuildWidgets() {
     setObjectName(ControlName(kTemplate));
-    m_tree = new QTreeWidget;
-    m_tree->setObjectName(ControlName(ids::kTree));
-    m_tree->setHeaderHidden(true);
-    m_tree->setIconSize(QSize(14, 14));
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list = new QTableWidget(0, 2);
-    m_list->setObjectName(ControlName(ids::kProperties));
-    m_list->setHorizontalHeaderLabels({"Name", "Value"});
-    m_list->setColumnWidth(0, kNameColumnWidth);
-    m_list->setColumnWidth(1, kValueColumnWidth);
-    m_list->horizontalHeader()->setStretchLastSection(true);
-    m_list->verticalHeader()->hide();
-    m_list->setShowGrid(true);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    BuildTreeWidget();
+    BuildPropertyTable();
     m_status = new QLabel;
     m_status->setObjectName(ControlName(ids::kStatus));
 
@@ -139,21 +143,6 @@ void CObjectBrowserPage::BuildWidgets() {
     connect(refreshNow, &QPushButton::clicked, this, &CObjectBrowserPage::RefreshNow);
     connect(edit, &QPushButton::clicked, this, &CObjectBrowserPage::OnEdit);
     connect(m_timer, &QTimer::timeout, this, &CObjectBrowserPage::OnTimer);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, &CObjectBrowserPage::OnTreeSelection);
-    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (QTreeWidgetItem* item = m_tree->itemAt(at)) {
-            m_tree->setCurrentItem(item);
-            OnTreeMenu(item);
-        }
-    });
-    connect(m_list, &QTableWidget::itemSelectionChanged, this,
-            &CObjectBrowserPage::UpdateListButtons);
-    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { OnEdit(); });
-    connect(m_list, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const int row = m_list->rowAt(at.y());
-        if (row >= 0)
-            OnPropertyMenu(row);
-    });
 
     auto* left = new QVBoxLayout;
     left->addWidget(m_tree);
@@ -179,6 +168,47 @@ void CObjectBrowserPage::BuildWidgets() {
     setTabOrder(m_list, autoRefresh);
     setTabOrder(autoRefresh, refreshNow);
     setTabOrder(refreshNow, edit);
+}
+
+// The device tree, with its selection and popup menu.
+void CObjectBrowserPage::BuildTreeWidget() {
+    m_tree = new QTreeWidget;
+    m_tree->setObjectName(ControlName(ids::kTree));
+    m_tree->setHeaderHidden(true);
+    m_tree->setIconSize(QSize(14, 14));
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &CObjectBrowserPage::OnTreeSelection);
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QTreeWidgetItem* item = m_tree->itemAt(at)) {
+            m_tree->setCurrentItem(item);
+            OnTreeMenu(item);
+        }
+    });
+}
+
+// The property list: one selectable row per property, edited by a double
+// click or its popup menu.
+void CObjectBrowserPage::BuildPropertyTable() {
+    m_list = new QTableWidget(0, 2);
+    m_list->setObjectName(ControlName(ids::kProperties));
+    m_list->setHorizontalHeaderLabels({"Name", "Value"});
+    m_list->setColumnWidth(0, kNameColumnWidth);
+    m_list->setColumnWidth(1, kValueColumnWidth);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->verticalHeader()->hide();
+    m_list->setShowGrid(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QTableWidget::itemSelectionChanged, this,
+            &CObjectBrowserPage::UpdateListButtons);
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { OnEdit(); });
+    connect(m_list, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int row = m_list->rowAt(at.y());
+        if (row >= 0)
+            OnPropertyMenu(row);
+    });
 }
 
 void CObjectBrowserPage::BuildMenus() {
@@ -283,32 +313,9 @@ void CObjectBrowserPage::ReadProperties(QTreeWidgetItem* item) {
         return;
     CPleaseWaitDlg wait(Console());
     wait.setWindowTitle("Reading object properties...");
-    const PELORIX_HDEVICE handle = m_client->GetDeviceHandle(ref->device);
-    const PELORIX_PROPERTY_ID* properties = CBacGeneral::GetObjectPropList(ref->object.Type);
-    const unsigned count = CBacGeneral::GetObjectPropsNumber(ref->object.Type);
+    CPageListing listing(wait, *m_list);
     CBrowserReadCallBack callback(Console());
-    for (unsigned i = 0; properties != nullptr && i < count; ++i) {
-        const PELORIX_PROPERTY_ID property = properties[i];
-        const char* name = CBacGeneral::GetPropIDString(property);
-        wait.SetProgress(name, static_cast<int>(kPercent * i / count));
-        if (!PumpMessages() || wait.IsCancelled())
-            break;
-        CPropertyContents value;
-        PELORIX_ERROR error{};
-        const PELORIX_STATUS status =
-            m_client->AsyncReadProperty(handle, ref->object, property, -1, value, &error, callback);
-        if (status == PELORIX_STATUS_TRANSACTION_ABORTED)
-            break;
-        if (status != PELORIX_STATUS_OK)
-            continue;
-        const int row = m_list->rowCount();
-        m_list->insertRow(row);
-        auto* nameItem = new QTableWidgetItem(name);
-        nameItem->setData(Qt::UserRole, property);
-        m_list->setItem(row, 0, nameItem);
-        m_list->setItem(row, 1,
-                        new QTableWidgetItem(QString::fromStdString(PrintValue(value, property))));
-    }
+    ReadPropertyRows(*m_client, *ref, listing, callback);
     if (remembered >= 0 && remembered < m_list->rowCount()) {
         m_list->selectRow(remembered);
         m_list->scrollToItem(m_list->item(remembered, 0));
@@ -352,7 +359,7 @@ void CObjectBrowserPage::RefreshRow(const Selection& selection) {
         return;
     if (selection.row < m_list->rowCount())
         m_list->item(selection.row, 1)
-            ->setText(QString::fromStdString(PrintValue(value, selection.property)));
+            ->setText(QString::fromStdString(PropertyValueText(value, selection.property)));
 }
 
 void CObjectBrowserPage::RefreshNow() {
@@ -414,7 +421,8 @@ void CObjectBrowserPage::OnEdit() {
         return;
     }
     const PELORIX_HDEVICE handle = m_client->GetDeviceHandle(selection->ref.device);
-    while (editor->Edit(this, value)) {
+    CWindowValueDialogs dialogs(this);
+    while (editor->Edit(dialogs, value)) {
         if (!AskPriorityFor(*selection))
             continue;
         PELORIX_ERROR error{};

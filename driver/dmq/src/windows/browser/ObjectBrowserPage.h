@@ -110,6 +110,8 @@ private:
     class Busy;
 
     void BuildWidgets();
+    void BuildTreeWidget();
+    void BuildPropertyTable();
     void BuildMenus();
     std::optional<Selection> GetSelection() const;
     void ReadProperties(QTreeWidgetItem* item);

@@ -18,9 +18,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include "ConfigConsole.h"
 #include "ControlName.h"
@@ -28,6 +26,7 @@
 #include "GeneralPageRules.h"
 #include "HistoryPageIds.h"
 #include "PleaseWaitDlg.h"
+#include "transfer_wait.h"
 
 using namespace dmq::history;
 namespace ids = dmqctl::history;
@@ -38,8 +37,8 @@ constexpr const char* kRelativeTimeFormat = "HH:mm:ss";
 constexpr int kIndicatorAbsolute = 0;
 constexpr int kIndicatorRelative = 1;
 constexpr int kDaysBackLength = 10;
-// The wait between two polls of a running manual transfer, taken in steps
-// so that its end is seen at once.
+// The wait between two polls of a running manual transfer, looked at in
+// steps so that its end is seen at once.
 constexpr int kPollSteps = 10;
 constexpr const char* kNoTransfer = "History transfer not available";
 
@@ -573,8 +572,7 @@ void CHistoryPage::RunManualTransfer(CHistoryManager& manager) {
                                    plxprompt::Icon::Question) == plxprompt::Answer::Yes)
                 manager.Cancel();
         }
-        for (int step = 0; step < kPollSteps && manager.IsRunning(); ++step)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs / kPollSteps));
+        WaitForTransferStep([&manager] { return manager.IsRunning(); }, kPollMs, kPollSteps);
     }
     const HistoryProgress done = manager.GetProgress();
     const ProgressView view = ProgressViewOf(done);

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "FieldEditRunner.h"
+#include "WindowValueDialogs.h"
+
 using namespace dmq::input;
 
 namespace {
@@ -29,8 +32,10 @@ CFieldRow::CFieldRow(const FieldRow& row, QWidget* parent) : QWidget(parent), m_
     layout->addWidget(m_text, 1);
     layout->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] {
-        if (m_row.edit)
-            m_row.edit(window());
+        if (m_row.ask) {
+            CWindowValueDialogs dialogs(window());
+            RunFieldEdit(dialogs, m_row.ask());
+        }
         if (auto* dialog = dynamic_cast<CFieldsDlg*>(window()))
             dialog->Refresh();
         else
@@ -42,7 +47,7 @@ CFieldRow::CFieldRow(const FieldRow& row, QWidget* parent) : QWidget(parent), m_
 void CFieldRow::Refresh() {
     m_text->setText(QString::fromStdString(m_row.text()));
     const bool enabled = !m_row.enabled || m_row.enabled();
-    m_button->setEnabled(enabled && static_cast<bool>(m_row.edit));
+    m_button->setEnabled(enabled && static_cast<bool>(m_row.ask));
 }
 
 CFieldsDlg::CFieldsDlg(std::unique_ptr<CFieldRules> rules, std::function<void()> commit,
@@ -102,7 +107,8 @@ void CFieldsDlg::AddCheck(const CheckOption& option, int line) {
 void CFieldsDlg::AddAction(const ActionButton& action, QHBoxLayout& buttons) {
     auto* button = new QPushButton(QString::fromStdString(action.caption));
     connect(button, &QPushButton::clicked, this, [this, &action] {
-        action.run(this);
+        CWindowValueDialogs dialogs(this);
+        RunFieldEdit(dialogs, action.ask());
         Refresh();
     });
     buttons.addWidget(button);

@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ControlName.h"
+#include "InputDialogIds.h"
+
 using namespace dmq::input;
 
 namespace {
@@ -106,7 +109,7 @@ CInputDialogBase::CInputDialogBase(const char* caption, const std::string& label
     : QDialog(parent), m_errors(errors) {
     setWindowTitle(caption);
     m_label = new QLabel(label.empty() ? QStringLiteral("Value") : Q(label));
-    m_label->setObjectName(kLabelId);
+    m_label->setObjectName(ControlName(dmqctl::input::kLabel));
     m_fields = new QGridLayout;
     m_buttons = OkCancel(this);
     auto* layout = new QVBoxLayout(this);
@@ -351,13 +354,13 @@ CInputDlg::CInputDlg(int32_t& value, int32_t minimum, int32_t maximum, const std
     : QDialog(parent), m_value(value), m_range{minimum, maximum} {
     setWindowTitle("Input");
     auto* caption = new QLabel(Q(label));
-    caption->setObjectName("1031");
+    caption->setObjectName(ControlName(dmqctl::input::kNumberCaption));
     m_spin = new CIntegerSpin(minimum, maximum);
-    m_spin->setObjectName("1033");
+    m_spin->setObjectName(ControlName(dmqctl::input::kNumber));
     m_spin->SetText(std::to_string(m_range.Preset(value)));
     caption->setBuddy(m_spin);
     auto* unitText = new QLabel(Q(unit));
-    unitText->setObjectName("1032");
+    unitText->setObjectName(ControlName(dmqctl::input::kNumberUnit));
     auto* row = new QHBoxLayout;
     row->addWidget(caption);
     row->addWidget(m_spin, 1);
@@ -382,7 +385,7 @@ CInputPriorityDlg::CInputPriorityDlg(int& priority, QWidget* parent)
     : QDialog(parent), m_priority(priority) {
     setWindowTitle("Input priority for writing");
     auto* caption = new QLabel("Priority level");
-    caption->setObjectName(CInputDialogBase::kLabelId);
+    caption->setObjectName(ControlName(dmqctl::input::kLabel));
     m_choice = new QComboBox;
     for (const char* choice : PriorityChoices())
         m_choice->addItem(choice);

@@ -31,6 +31,28 @@ CGeneralPage::CGeneralPage(DmqPageServices services, QWidget* parent)
 CGeneralPage::~CGeneralPage() = default;
 
 void CGeneralPage::Build() {
+    QGroupBox* startup = BuildStartup();
+    QGroupBox* initFile = BuildInitFile();
+    workingDirectory_ = Named(new QLineEdit, dmqctl::general::kWorkingDirectory);
+    workingDirectory_->setReadOnly(true);
+    QGroupBox* networkBox = BuildNetworks();
+
+    auto top = new QHBoxLayout;
+    top->addWidget(startup, 1);
+    top->addWidget(initFile);
+    auto folder = new QHBoxLayout;
+    auto folderLabel = new QLabel(QStringLiteral("Current working directory"));
+    folderLabel->setBuddy(workingDirectory_);
+    folder->addWidget(folderLabel);
+    folder->addWidget(workingDirectory_, 1);
+    auto layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(folder);
+    layout->addWidget(networkBox, 1);
+}
+
+// What the console does when the driver starts.
+QGroupBox* CGeneralPage::BuildStartup() {
     syncTime_ = CheckBox("&Synchronize time on startup", dmqctl::general::kSyncTimeAtStartup);
     transferHistory_ =
         CheckBox("&Transfer history on startup", dmqctl::general::kTransferHistoryAtStartup);
@@ -40,7 +62,12 @@ void CGeneralPage::Build() {
     auto startupLayout = new QVBoxLayout(startup);
     for (QWidget* box : {syncTime_, transferHistory_, refreshAlarms_})
         startupLayout->addWidget(box);
+    for (QCheckBox* box : {syncTime_, transferHistory_, refreshAlarms_})
+        connect(box, &QCheckBox::toggled, this, [this] { ReadChecks(); });
+    return startup;
+}
 
+QGroupBox* CGeneralPage::BuildInitFile() {
     QPushButton* exportFile = PushButton("&Export Init File", dmqctl::general::kExportFile);
     QPushButton* importFile = PushButton("&Import Init File", dmqctl::general::kImportFile);
     auto initFile = new QGroupBox(QStringLiteral("Init file Import/Export"));
@@ -48,10 +75,13 @@ void CGeneralPage::Build() {
     initLayout->addWidget(exportFile);
     initLayout->addWidget(importFile);
     initLayout->addStretch(1);
+    connect(exportFile, &QPushButton::clicked, this, [this] { rules_.ExportFile(); });
+    connect(importFile, &QPushButton::clicked, this, [this] { rules_.ImportFile(); });
+    return initFile;
+}
 
-    workingDirectory_ = Named(new QLineEdit, dmqctl::general::kWorkingDirectory);
-    workingDirectory_->setReadOnly(true);
-
+// The networks with their control tags, and enabling a network by hand.
+QGroupBox* CGeneralPage::BuildNetworks() {
     list_ = ReportList(dmqctl::general::kControlTags,
                        {QStringLiteral("Network"), QStringLiteral("Control tag")}, false);
     list_->header()->resizeSection(0, kColumnWidth);
@@ -87,19 +117,6 @@ void CGeneralPage::Build() {
     grid->addLayout(editRow, 5, 1, Qt::AlignTop);
     grid->setColumnStretch(0, 1);
 
-    auto top = new QHBoxLayout;
-    top->addWidget(startup, 1);
-    top->addWidget(initFile);
-    auto folder = new QHBoxLayout;
-    auto folderLabel = new QLabel(QStringLiteral("Current working directory"));
-    folderLabel->setBuddy(workingDirectory_);
-    folder->addWidget(folderLabel);
-    folder->addWidget(workingDirectory_, 1);
-    auto layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(folder);
-    layout->addWidget(networkBox, 1);
-
     connect(networks_, &QComboBox::currentIndexChanged, this, [this](int index) {
         rules_.SelectNetwork(index);
         connect_->setEnabled(rules_.CanConnect());
@@ -118,10 +135,7 @@ void CGeneralPage::Build() {
             rules_.Delete(list_->indexOfTopLevelItem(selected.front()));
         ShowRows();
     });
-    connect(exportFile, &QPushButton::clicked, this, [this] { rules_.ExportFile(); });
-    connect(importFile, &QPushButton::clicked, this, [this] { rules_.ImportFile(); });
-    for (QCheckBox* box : {syncTime_, transferHistory_, refreshAlarms_})
-        connect(box, &QCheckBox::toggled, this, [this] { ReadChecks(); });
+    return networkBox;
 }
 
 void CGeneralPage::ReadChecks() {

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -28,6 +29,9 @@ protected:
 
 private:
     void Build();
+    QGroupBox* BuildStartup();
+    QGroupBox* BuildInitFile();
+    QGroupBox* BuildNetworks();
     void ShowRules();
     void ShowRows();
     void ShowNetworks();

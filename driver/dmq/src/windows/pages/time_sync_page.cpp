@@ -124,7 +124,16 @@ void CTimeSyncPage::Build() {
     now_ = PushButton("Synchronize &now", dmqctl::time_sync::kNow);
     QPushButton* select = PushButton("Select &device", dmqctl::time_sync::kSelectDevice);
     last_ = Text(dmqctl::time_sync::kLast);
+    QGridLayout* clock = BuildClock();
+    QHBoxLayout* columns = BuildColumns(select);
+    auto layout = new QVBoxLayout(this);
+    layout->addLayout(clock);
+    layout->addLayout(columns, 1);
+    ConnectControls(select);
+}
 
+// The local date, time and UTC offset, one to a row.
+QGridLayout* CTimeSyncPage::BuildClock() {
     auto clock = new QGridLayout;
     const std::pair<const char*, QLabel*> texts[] = {
         {"Date", date_}, {"Time", time_}, {"UTC Offset", zone_}};
@@ -133,7 +142,13 @@ void CTimeSyncPage::Build() {
         clock->addWidget(new QLabel(QString::fromUtf8(caption)), row, 0);
         clock->addWidget(label, row++, 1);
     }
+    clock->setColumnStretch(2, 1);
+    return clock;
+}
 
+// Cyclic synchronisation and mode on the left; the time master, the
+// buttons and the last synchronisation on the right.
+QHBoxLayout* CTimeSyncPage::BuildColumns(QPushButton* select) {
     auto cyclicGroup = new QGroupBox(QStringLiteral("Cyclic synchronization"));
     auto cyclicLayout = new QVBoxLayout(cyclicGroup);
     cyclicLayout->addWidget(cyclic_);
@@ -175,14 +190,13 @@ void CTimeSyncPage::Build() {
     right->addLayout(buttons);
     right->addWidget(lastGroup);
     right->addStretch(1);
-    clock->setColumnStretch(2, 1);
     auto columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
-    auto layout = new QVBoxLayout(this);
-    layout->addLayout(clock);
-    layout->addLayout(columns, 1);
+    return columns;
+}
 
+void CTimeSyncPage::ConnectControls(QPushButton* select) {
     connect(cyclic_, &QCheckBox::clicked, this, [this] {
         ReadControls();
         ShowEnabling();

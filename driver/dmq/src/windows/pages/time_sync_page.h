@@ -13,6 +13,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -51,6 +53,9 @@ protected:
 
 private:
     void Build();
+    QGridLayout* BuildClock();
+    QHBoxLayout* BuildColumns(QPushButton* select);
+    void ConnectControls(QPushButton* select);
     void ReadControls();
     void ShowMasters();
     void ShowEnabling();

@@ -2,7 +2,6 @@
 
 #include "BacGeneral.h"
 #include "ConstructedRules.h"
-#include "ListEditor.h"
 
 namespace dmq::input {
 
@@ -123,12 +122,12 @@ CEventParameterRules::CEventParameterRules(const PELORIX_EVENT_PARAMETER2& value
                                                              CValueEditor::kNoProperty, 0);
                 });
             },
-            [this](QWidget* parent) {
+            [this]() -> std::optional<FieldEdit> {
                 const std::optional<ValueDialog> dialog = CEpRules::DialogOf(m_value.Tag);
                 if (!dialog)
-                    return false;
-                return EditField<PELORIX_EVENT_PARAMETER2>(parent, Request(*dialog, "parameter"),
-                                                           &m_value, &m_storage);
+                    return std::nullopt;
+                return AskField<PELORIX_EVENT_PARAMETER2>(Request(*dialog, "parameter"), &m_value,
+                                                          &m_storage);
             },
             [this] { return CEpRules::DialogOf(m_value.Tag).has_value(); }});
 }
@@ -181,37 +180,30 @@ CEpRules::CEpRules(ValueDialog dialog, const PELORIX_EVENT_PARAMETER2& value)
                                                            CValueEditor::kNoProperty, 0);
                     });
                 },
-                [this](QWidget* parent) {
-                    return EditField<PELORIX_BIT_STRING>(
-                        parent, Request(ValueDialog::BitString, "bit-mask"), At(m_value, kBitMask));
+                [this]() -> std::optional<FieldEdit> {
+                    return AskField<PELORIX_BIT_STRING>(Request(ValueDialog::BitString, "bit-mask"),
+                                                        At(m_value, kBitMask));
                 },
                 {}});
-        AddButton({"Edit value &list...", [this](QWidget* parent) {
+        AddButton({"Edit value &list...", [this]() -> std::optional<FieldEdit> {
                        PELORIX_EP_CO_BITSTRING& list = m_value.COBitString.Params;
-                       PELORIX_BIT_STRING* bits = list.BitStrings;
-                       WORD count = list.Count;
-                       auto storage = std::make_unique<CPropertyContents>();
-                       if (!EditBitStringList(parent, bits, count, *storage))
-                           return false;
-                       list.BitStrings = bits;
-                       list.Count = count;
-                       m_storage.push_back(std::move(storage));
-                       return true;
+                       return AskBitStringList(list.BitStrings, list.Count, m_storage,
+                                               [&list](PELORIX_BIT_STRING* bits, WORD count) {
+                                                   list.BitStrings = bits;
+                                                   list.Count = count;
+                                               });
                    }});
         break;
     case ValueDialog::EpChangeOfState:
         AddTimeDelay();
-        AddButton({"Edit value &list...", [this](QWidget* parent) {
+        AddButton({"Edit value &list...", [this]() -> std::optional<FieldEdit> {
                        PELORIX_EP_CO_STATE& list = m_value.COState.Params;
-                       PELORIX_PROP_STATES* states = list.PropStates;
-                       WORD count = list.Count;
-                       auto storage = std::make_unique<CPropertyContents>();
-                       if (!EditPropertyStateList(parent, states, count, *storage))
-                           return false;
-                       list.PropStates = states;
-                       list.Count = count;
-                       m_storage.push_back(std::move(storage));
-                       return true;
+                       return AskPropertyStateList(
+                           list.PropStates, list.Count, m_storage,
+                           [&list](PELORIX_PROP_STATES* states, WORD count) {
+                               list.PropStates = states;
+                               list.Count = count;
+                           });
                    }});
         break;
     case ValueDialog::EpChangeOfValue:
@@ -260,9 +252,8 @@ void CEpRules::AddUnsigned(const char* caption, const char* label, size_t offset
                     return CBacGeneral::PrintUnsigned(text, size, Read<DWORD>(m_value, offset));
                 });
             },
-            [this, label, offset](QWidget* parent) {
-                return EditField<DWORD>(parent, Request(ValueDialog::Unsigned, label),
-                                        At(m_value, offset));
+            [this, label, offset]() -> std::optional<FieldEdit> {
+                return AskField<DWORD>(Request(ValueDialog::Unsigned, label), At(m_value, offset));
             },
             {}});
 }
@@ -274,9 +265,8 @@ void CEpRules::AddReal(const char* caption, const char* label, size_t offset) {
                     return CBacGeneral::PrintReal(text, size, Read<double>(m_value, offset));
                 });
             },
-            [this, label, offset](QWidget* parent) {
-                return EditField<double>(parent, Request(ValueDialog::Real, label),
-                                         At(m_value, offset));
+            [this, label, offset]() -> std::optional<FieldEdit> {
+                return AskField<double>(Request(ValueDialog::Real, label), At(m_value, offset));
             },
             {}});
 }
@@ -289,12 +279,12 @@ void CEpRules::AddReference(const char* caption, const char* label, size_t offse
                     return CBacGeneral::PrintDevObjPropReference(text, size, &reference, 0);
                 });
             },
-            [this, label, offset](QWidget* parent) {
+            [this, label, offset]() -> std::optional<FieldEdit> {
                 ValueDialogRequest request = Request(ValueDialog::ObjectReference, label);
                 request.deviceShown = true;
                 request.propertyShown = true;
-                return EditField<PELORIX_DEV_OBJ_PROP_REFERENCE>(parent, std::move(request),
-                                                                 At(m_value, offset));
+                return AskField<PELORIX_DEV_OBJ_PROP_REFERENCE>(std::move(request),
+                                                                At(m_value, offset));
             },
             {}});
 }
@@ -313,33 +303,33 @@ void CEpRules::AddCriteria() {
                    std::memcpy(At(m_value, kCovTag), &tag, sizeof tag);
                    std::memset(At(m_value, kCovCriteria), 0, sizeof(PELORIX_BIT_STRING));
                }});
-    AddRow(
-        {"Criteria &value",
-         [this] {
-             return Printed([this](char* text, int32_t size) -> int32_t {
-                 const auto tag = Read<DWORD>(m_value, kCovTag);
-                 if (tag == PELORIX_COV_BITMASK) {
-                     const auto mask = Read<PELORIX_BIT_STRING>(m_value, kCovCriteria);
-                     return CBacGeneral::PrintBitString(text, size, &mask,
-                                                        CValueEditor::kNoProperty, 0);
-                 }
-                 if (tag == PELORIX_COV_INCREMENT)
-                     return CBacGeneral::PrintReal(text, size, Read<double>(m_value, kCovCriteria));
-                 return 0;
-             });
-         },
-         [this](QWidget* parent) {
-             const auto tag = Read<DWORD>(m_value, kCovTag);
-             if (tag == PELORIX_COV_BITMASK)
-                 return EditField<PELORIX_BIT_STRING>(
-                     parent, Request(ValueDialog::BitString, "bit-mask criteria"),
-                     At(m_value, kCovCriteria));
-             if (tag == PELORIX_COV_INCREMENT)
-                 return EditField<double>(parent, Request(ValueDialog::Real, "increment criteria"),
-                                          At(m_value, kCovCriteria));
-             return false;
-         },
-         {}});
+    AddRow({"Criteria &value",
+            [this] {
+                return Printed([this](char* text, int32_t size) -> int32_t {
+                    const auto tag = Read<DWORD>(m_value, kCovTag);
+                    if (tag == PELORIX_COV_BITMASK) {
+                        const auto mask = Read<PELORIX_BIT_STRING>(m_value, kCovCriteria);
+                        return CBacGeneral::PrintBitString(text, size, &mask,
+                                                           CValueEditor::kNoProperty, 0);
+                    }
+                    if (tag == PELORIX_COV_INCREMENT)
+                        return CBacGeneral::PrintReal(text, size,
+                                                      Read<double>(m_value, kCovCriteria));
+                    return 0;
+                });
+            },
+            [this]() -> std::optional<FieldEdit> {
+                const auto tag = Read<DWORD>(m_value, kCovTag);
+                if (tag == PELORIX_COV_BITMASK)
+                    return AskField<PELORIX_BIT_STRING>(
+                        Request(ValueDialog::BitString, "bit-mask criteria"),
+                        At(m_value, kCovCriteria));
+                if (tag == PELORIX_COV_INCREMENT)
+                    return AskField<double>(Request(ValueDialog::Real, "increment criteria"),
+                                            At(m_value, kCovCriteria));
+                return std::nullopt;
+            },
+            {}});
 }
 
 void CEpRules::KeepParts(Parts& parts) {

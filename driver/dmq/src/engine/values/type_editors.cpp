@@ -39,13 +39,13 @@ PELORIX_DATA_TYPE CAnyPrimitiveEditor::GetDataType() const {
 uint32_t CAnyPrimitiveEditor::GetValueSize(const void*) const {
     return kStringRoom;
 }
-bool CAnyPrimitiveEditor::Edit(QWidget* parent, CPropertyContents& contents) {
+bool CAnyPrimitiveEditor::Edit(IValueDialogs& dialogs, CPropertyContents& contents) {
     CPropertyContents copy;
     copy.CopyFrom(contents);
     ValueDialogRequest request(ValueDialog::AnyPrimitive);
     request.label = GetName();
     request.value = &copy;
-    if (!ValueDialogs().RunValueDialog(parent, request))
+    if (!dialogs.RunValueDialog(request))
         return false;
     contents.CopyFrom(copy);
     return true;
@@ -57,7 +57,7 @@ PELORIX_DATA_TYPE CNullEditor::GetDataType() const {
 uint32_t CNullEditor::GetValueSize(const void*) const {
     return 0;
 }
-bool CNullEditor::Edit(QWidget*, CPropertyContents& contents) {
+bool CNullEditor::Edit(IValueDialogs&, CPropertyContents& contents) {
     contents.Type = PELORIX_DT_NULL;
     contents.ElementsNum = 1;
     return true;
@@ -72,7 +72,7 @@ uint32_t CCharStringEditor::GetValueSize(const void* value) const {
         return kStringRoom;
     return static_cast<uint32_t>(std::strlen(static_cast<const char*>(value)) + 1);
 }
-bool CCharStringEditor::Edit(QWidget* parent, CPropertyContents& contents) {
+bool CCharStringEditor::Edit(IValueDialogs& dialogs, CPropertyContents& contents) {
     const bool hasText = contents.Type != PELORIX_DT_NULL && contents.Buffer != nullptr;
     std::vector<char> text(std::max<size_t>(kStringRoom, contents.BufferSize + size_t{1}), '\0');
     if (hasText)
@@ -81,7 +81,7 @@ bool CCharStringEditor::Edit(QWidget* parent, CPropertyContents& contents) {
     request.label = GetName();
     request.value = text.data();
     request.size = static_cast<uint32_t>(text.size());
-    if (!ValueDialogs().RunValueDialog(parent, request))
+    if (!dialogs.RunValueDialog(request))
         return false;
     text.back() = '\0';
     contents.Type = GetDataType();
@@ -142,13 +142,13 @@ PELORIX_DATA_TYPE CDailyScheduleEditor::GetDataType() const {
 uint32_t CDailyScheduleEditor::GetValueSize(const void*) const {
     return sizeof(PELORIX_DAILY_SCHEDULE);
 }
-bool CDailyScheduleEditor::Edit(QWidget* parent, CPropertyContents& contents) {
+bool CDailyScheduleEditor::Edit(IValueDialogs& dialogs, CPropertyContents& contents) {
     PELORIX_DAILY_SCHEDULE schedule{};
     if (contents.Type != PELORIX_DT_NULL && contents.Buffer != nullptr &&
         contents.BufferSize >= sizeof schedule)
         std::memcpy(&schedule, contents.Buffer, sizeof schedule);
     CPropertyContents storage;
-    if (!EditTimeValueList(parent, schedule.Entries, schedule.Count, storage))
+    if (!EditTimeValueList(dialogs, schedule.Entries, schedule.Count, storage))
         return false;
     contents.Type = GetDataType();
     contents.ElementsNum = 1;

@@ -21,13 +21,13 @@ class CDialogEditor : public CValueEditor {
 public:
     PELORIX_DATA_TYPE GetDataType() const override { return Type; }
     uint32_t GetValueSize(const void*) const override { return sizeof(Record); }
-    bool Edit(QWidget* parent, CPropertyContents& contents) override {
+    bool Edit(IValueDialogs& dialogs, CPropertyContents& contents) override {
         ValueDialogRequest request(Dialog);
         request.dateShown = (Shown & kShowsDate) != 0;
         request.timeShown = (Shown & kShowsTime) != 0;
         request.deviceShown = (Shown & kShowsDevice) != 0;
         request.propertyShown = (Shown & kShowsProperty) != 0;
-        return EditWithDialog(parent, contents, std::move(request));
+        return EditWithDialog(dialogs, contents, std::move(request));
     }
 };
 
@@ -36,7 +36,7 @@ class CAnyPrimitiveEditor : public CValueEditor {
 public:
     PELORIX_DATA_TYPE GetDataType() const override;
     uint32_t GetValueSize(const void* value) const override;
-    bool Edit(QWidget* parent, CPropertyContents& contents) override;
+    bool Edit(IValueDialogs& dialogs, CPropertyContents& contents) override;
 };
 
 // Null: nothing to enter.
@@ -44,7 +44,7 @@ class CNullEditor : public CValueEditor {
 public:
     PELORIX_DATA_TYPE GetDataType() const override;
     uint32_t GetValueSize(const void* value) const override;
-    bool Edit(QWidget* parent, CPropertyContents& contents) override;
+    bool Edit(IValueDialogs& dialogs, CPropertyContents& contents) override;
 };
 
 // Character strings: the text and its terminating zero.
@@ -52,7 +52,7 @@ class CCharStringEditor : public CValueEditor {
 public:
     PELORIX_DATA_TYPE GetDataType() const override;
     uint32_t GetValueSize(const void* value) const override;
-    bool Edit(QWidget* parent, CPropertyContents& contents) override;
+    bool Edit(IValueDialogs& dialogs, CPropertyContents& contents) override;
 };
 
 // Daily schedules: edited as their list of time-values.
@@ -60,7 +60,7 @@ class CDailyScheduleEditor : public CValueEditor {
 public:
     PELORIX_DATA_TYPE GetDataType() const override;
     uint32_t GetValueSize(const void* value) const override;
-    bool Edit(QWidget* parent, CPropertyContents& contents) override;
+    bool Edit(IValueDialogs& dialogs, CPropertyContents& contents) override;
 };
 
 class CBooleanEditor final : public CDialogEditor<PELORIX_DT_BOOLEAN, BYTE, ValueDialog::Boolean> {

@@ -25,18 +25,18 @@ void CListDialogRules::Select(int row) {
     m_selected = row >= 0 && static_cast<size_t>(row) < m_rows.size() ? row : -1;
 }
 
-bool CListDialogRules::Add(QWidget* parent) {
+bool CListDialogRules::Add(IValueDialogs& dialogs) {
     if (!CanAdd())
         return false;
     auto value = m_element.CreateContents(0, nullptr);
-    if (!m_element.Edit(parent, *value))
+    if (!m_element.Edit(dialogs, *value))
         return false;
     m_rows.push_back(std::move(value));
     return true;
 }
 
-bool CListDialogRules::EditSelected(QWidget* parent) {
-    return CanEdit() && m_element.Edit(parent, *m_rows[m_selected]);
+bool CListDialogRules::EditSelected(IValueDialogs& dialogs) {
+    return CanEdit() && m_element.Edit(dialogs, *m_rows[m_selected]);
 }
 
 bool CListDialogRules::DeleteSelected() {

@@ -43,7 +43,7 @@ std::unique_ptr<CPropertyContents> CValueEditor::CreateContents(uint32_t size,
 
 void CValueEditor::SetDefault(void*) const {}
 
-bool CValueEditor::EditWithDialog(QWidget* parent, CPropertyContents& contents,
+bool CValueEditor::EditWithDialog(IValueDialogs& dialogs, CPropertyContents& contents,
                                   ValueDialogRequest request) const {
     const uint32_t size = GetValueSize(nullptr);
     std::vector<std::byte> value(size);
@@ -54,7 +54,7 @@ bool CValueEditor::EditWithDialog(QWidget* parent, CPropertyContents& contents,
     request.value = value.data();
     request.size = size;
     request.property = m_property;
-    if (!ValueDialogs().RunValueDialog(parent, request))
+    if (!dialogs.RunValueDialog(request))
         return false;
     contents.Type = GetDataType();
     contents.ElementsNum = 1;

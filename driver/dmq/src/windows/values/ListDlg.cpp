@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "WindowValueDialogs.h"
+
 namespace {
 constexpr int kColumnWidth = 1024;
 }
@@ -90,12 +92,14 @@ void CListDlg::OnSelectionChanged() {
 }
 
 void CListDlg::OnAdd() {
-    if (m_rules.Add(this))
+    CWindowValueDialogs dialogs(this);
+    if (m_rules.Add(dialogs))
         FillRows();
 }
 
 void CListDlg::OnEdit() {
-    if (m_rules.EditSelected(this))
+    CWindowValueDialogs dialogs(this);
+    if (m_rules.EditSelected(dialogs))
         FillRows();
 }
 

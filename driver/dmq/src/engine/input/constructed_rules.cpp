@@ -1,7 +1,6 @@
 #include "ConstructedRules.h"
 
 #include "BacGeneral.h"
-#include "ListEditor.h"
 
 namespace dmq::input {
 
@@ -62,9 +61,8 @@ CDateRangeRules::CDateRangeRules(const PELORIX_DATE_RANGE& value)
                     return CBacGeneral::PrintDate(text, size, &date);
                 });
             },
-            [this](QWidget* parent) {
-                return EditField<PELORIX_DATE>(parent, DateRequest("start-date"),
-                                               &m_value.StartDate);
+            [this]() -> std::optional<FieldEdit> {
+                return AskField<PELORIX_DATE>(DateRequest("start-date"), &m_value.StartDate);
             },
             {}});
     AddRow({"&End date",
@@ -74,8 +72,8 @@ CDateRangeRules::CDateRangeRules(const PELORIX_DATE_RANGE& value)
                     return CBacGeneral::PrintDate(text, size, &date);
                 });
             },
-            [this](QWidget* parent) {
-                return EditField<PELORIX_DATE>(parent, DateRequest("end-date"), &m_value.EndDate);
+            [this]() -> std::optional<FieldEdit> {
+                return AskField<PELORIX_DATE>(DateRequest("end-date"), &m_value.EndDate);
             },
             {}});
 }
@@ -104,16 +102,19 @@ CAnyPrimitiveRules::CAnyPrimitiveRules(const PELORIX_PROPERTY_CONTENTS& value)
                    return -1;
                },
                [this](int index) { UseType(Types().at(static_cast<size_t>(index))); }});
-    AddRow(
-        {"&Value",
-         [this] {
-             std::string text;
-             if (m_editor)
-                 m_editor->Print(m_value, text);
-             return text;
-         },
-         [this](QWidget* parent) { return m_editor != nullptr && m_editor->Edit(parent, m_value); },
-         {}});
+    AddRow({"&Value",
+            [this] {
+                std::string text;
+                if (m_editor)
+                    m_editor->Print(m_value, text);
+                return text;
+            },
+            [this]() -> std::optional<FieldEdit> {
+                if (m_editor == nullptr)
+                    return std::nullopt;
+                return FieldEdit::Editor(*m_editor, m_value);
+            },
+            {}});
 }
 
 void CAnyPrimitiveRules::UseType(PELORIX_DATA_TYPE type) {
@@ -151,16 +152,16 @@ CCalendarEntryRules::CCalendarEntryRules(const PELORIX_CALENDAR_ENTRY& value)
                     return 0;
                 });
             },
-            [this](QWidget* parent) {
+            [this]() -> std::optional<FieldEdit> {
                 if (m_value.Tag == kDateKind)
-                    return EditField<PELORIX_DATE>(parent, DateRequest("date"), &m_value.Date);
+                    return AskField<PELORIX_DATE>(DateRequest("date"), &m_value.Date);
                 if (m_value.Tag == kDateRangeKind)
-                    return EditField<PELORIX_DATE_RANGE>(
-                        parent, Request(ValueDialog::DateRange, "date-range"), &m_value.DateRange);
+                    return AskField<PELORIX_DATE_RANGE>(
+                        Request(ValueDialog::DateRange, "date-range"), &m_value.DateRange);
                 if (m_value.Tag == kWeekNDayKind)
-                    return EditField<PELORIX_WEEK_N_DAY>(
-                        parent, Request(ValueDialog::WeekNDay, "week-n-day"), &m_value.WeekNDay);
-                return false;
+                    return AskField<PELORIX_WEEK_N_DAY>(
+                        Request(ValueDialog::WeekNDay, "week-n-day"), &m_value.WeekNDay);
+                return std::nullopt;
             },
             {}});
 }
@@ -187,14 +188,14 @@ CRecipientRules::CRecipientRules(const PELORIX_RECIPIENT& value)
                     return 0;
                 });
             },
-            [this](QWidget* parent) {
+            [this]() -> std::optional<FieldEdit> {
                 if (m_value.Tag == PELORIX_RECIPIENT_DEVICE)
-                    return EditField<PELORIX_OBJECT_ID>(
-                        parent, Request(ValueDialog::ObjectReference, "device"), &m_value.Device);
+                    return AskField<PELORIX_OBJECT_ID>(
+                        Request(ValueDialog::ObjectReference, "device"), &m_value.Device);
                 if (m_value.Tag == PELORIX_RECIPIENT_ADDRESS)
-                    return EditField<PELORIX_ADDRESS>(
-                        parent, Request(ValueDialog::Address, "address"), &m_value.Address);
-                return false;
+                    return AskField<PELORIX_ADDRESS>(Request(ValueDialog::Address, "address"),
+                                                     &m_value.Address);
+                return std::nullopt;
             },
             {}});
 }
@@ -222,14 +223,14 @@ CScaleRules::CScaleRules(const PELORIX_SCALE& value) : CFieldRules("Input scale"
                     return 0;
                 });
             },
-            [this](QWidget* parent) {
+            [this]() -> std::optional<FieldEdit> {
                 if (m_value.Type == PELORIX_SCALE_INTEGER)
-                    return EditField<int32_t>(parent, Request(ValueDialog::Signed, "signed scale"),
-                                              &m_value.IntegerScale);
+                    return AskField<int32_t>(Request(ValueDialog::Signed, "signed scale"),
+                                             &m_value.IntegerScale);
                 if (m_value.Type == PELORIX_SCALE_FLOAT)
-                    return EditField<double>(parent, Request(ValueDialog::Real, "real scale"),
-                                             &m_value.FloatScale);
-                return false;
+                    return AskField<double>(Request(ValueDialog::Real, "real scale"),
+                                            &m_value.FloatScale);
+                return std::nullopt;
             },
             {}});
 }
@@ -244,8 +245,8 @@ CTimeValueRules::CTimeValueRules(const PELORIX_TIME_VALUE& value)
                     return CBacGeneral::PrintTime(text, size, &m_time);
                 });
             },
-            [this](QWidget* parent) {
-                return EditField<PELORIX_TIME>(parent, TimeRequest("time"), &m_time);
+            [this]() -> std::optional<FieldEdit> {
+                return AskField<PELORIX_TIME>(TimeRequest("time"), &m_time);
             },
             {}});
     AddRow({"&Value",
@@ -255,15 +256,14 @@ CTimeValueRules::CTimeValueRules(const PELORIX_TIME_VALUE& value)
                                                       CValueEditor::kNoProperty, 0);
                 });
             },
-            [this](QWidget* parent) {
-                CPropertyContents copy;
-                copy.CopyFrom(*m_contents);
+            [this]() -> std::optional<FieldEdit> {
+                auto copy = std::make_shared<CPropertyContents>();
+                copy->CopyFrom(*m_contents);
                 ValueDialogRequest request = Request(ValueDialog::AnyPrimitive, "value");
-                request.value = &copy;
-                if (!ValueDialogs().RunValueDialog(parent, request))
-                    return false;
-                m_contents->CopyFrom(copy);
-                return true;
+                request.value = copy.get();
+                FieldEdit edit = FieldEdit::Dialog(std::move(request), copy);
+                edit.confirm = [this, copy](FieldEdit&) { m_contents->CopyFrom(*copy); };
+                return edit;
             },
             {}});
 }
@@ -303,16 +303,15 @@ CSpecialEventRules::CSpecialEventRules(const PELORIX_SPECIAL_EVENT& value)
                     return 0;
                 });
             },
-            [this](QWidget* parent) {
+            [this]() -> std::optional<FieldEdit> {
                 if (m_value.Tag == PELORIX_SPEC_EVENT_CAL_ENTRY)
-                    return EditField<PELORIX_CALENDAR_ENTRY>(
-                        parent, Request(ValueDialog::CalendarEntry, "calendar-entry"),
-                        &m_value.CalEntry);
+                    return AskField<PELORIX_CALENDAR_ENTRY>(
+                        Request(ValueDialog::CalendarEntry, "calendar-entry"), &m_value.CalEntry);
                 if (m_value.Tag == PELORIX_SPEC_EVENT_CAL_REF)
-                    return EditField<PELORIX_OBJECT_ID>(
-                        parent, Request(ValueDialog::ObjectReference, "calendar-reference"),
+                    return AskField<PELORIX_OBJECT_ID>(
+                        Request(ValueDialog::ObjectReference, "calendar-reference"),
                         &m_value.CalRef);
-                return false;
+                return std::nullopt;
             },
             {}});
     std::vector<std::string> priorities;
@@ -320,16 +319,12 @@ CSpecialEventRules::CSpecialEventRules(const PELORIX_SPECIAL_EVENT& value)
         priorities.push_back(std::to_string(priority));
     AddChoice({"&Priority", priorities, [this] { return m_priority - 1; },
                [this](int index) { m_priority = index + 1; }});
-    AddButton({"Edit time-value list...", [this](QWidget* parent) {
-                   PELORIX_TIME_VALUE* entries = m_value.Entries;
-                   WORD count = m_value.Count;
-                   auto storage = std::make_unique<CPropertyContents>();
-                   if (!EditTimeValueList(parent, entries, count, *storage))
-                       return false;
-                   m_value.Entries = entries;
-                   m_value.Count = count;
-                   m_storage.push_back(std::move(storage));
-                   return true;
+    AddButton({"Edit time-value list...", [this]() -> std::optional<FieldEdit> {
+                   return AskTimeValueList(m_value.Entries, m_value.Count, m_storage,
+                                           [this](PELORIX_TIME_VALUE* entries, WORD count) {
+                                               m_value.Entries = entries;
+                                               m_value.Count = count;
+                                           });
                }});
 }
 
@@ -365,11 +360,11 @@ CDestinationRules::CDestinationRules(const PELORIX_DESTINATION& value)
         });
     };
     auto editBits = [this](size_t offset, PELORIX_PROPERTY_ID names, const char* label) {
-        return [this, offset, names, label](QWidget* parent) {
+        return [this, offset, names, label]() -> std::optional<FieldEdit> {
             ValueDialogRequest request = Request(ValueDialog::BitString, label);
             request.property = names;
-            return EditField<PELORIX_BIT_STRING>(parent, std::move(request),
-                                                 reinterpret_cast<std::byte*>(&m_value) + offset);
+            return AskField<PELORIX_BIT_STRING>(std::move(request),
+                                                reinterpret_cast<std::byte*>(&m_value) + offset);
         };
     };
     auto time = [this](size_t offset) {
@@ -381,9 +376,9 @@ CDestinationRules::CDestinationRules(const PELORIX_DESTINATION& value)
         });
     };
     auto editTime = [this](size_t offset, const char* label) {
-        return [this, offset, label](QWidget* parent) {
-            return EditField<PELORIX_TIME>(parent, TimeRequest(label),
-                                           reinterpret_cast<std::byte*>(&m_value) + offset);
+        return [this, offset, label]() -> std::optional<FieldEdit> {
+            return AskField<PELORIX_TIME>(TimeRequest(label),
+                                          reinterpret_cast<std::byte*>(&m_value) + offset);
         };
     };
     AddRow({"&Valid days",
@@ -403,28 +398,27 @@ CDestinationRules::CDestinationRules(const PELORIX_DESTINATION& value)
                 const PELORIX_RECIPIENT recipient = m_value.Recipient;
                 return CBacGeneral::PrintRecipient(text, size, &recipient);
             }),
-            [this](QWidget* parent) {
-                return EditField<PELORIX_RECIPIENT>(
-                    parent, Request(ValueDialog::Recipient, "recipient"), &m_value.Recipient);
+            [this]() -> std::optional<FieldEdit> {
+                return AskField<PELORIX_RECIPIENT>(Request(ValueDialog::Recipient, "recipient"),
+                                                   &m_value.Recipient);
             },
             {}});
     AddRow({"&Process ID",
             Text([this](char* text, int32_t size) {
                 return CBacGeneral::PrintUnsigned(text, size, m_value.ProcessID);
             }),
-            [this](QWidget* parent) {
-                return EditField<DWORD>(parent, Request(ValueDialog::Unsigned, "process-id"),
-                                        &m_value.ProcessID);
+            [this]() -> std::optional<FieldEdit> {
+                return AskField<DWORD>(Request(ValueDialog::Unsigned, "process-id"),
+                                       &m_value.ProcessID);
             },
             {}});
     AddRow({"&Conf. notif.",
             Text([this](char* text, int32_t size) {
                 return CBacGeneral::PrintBoolean(text, size, m_value.ConfFlag);
             }),
-            [this](QWidget* parent) {
-                return EditField<BYTE>(parent,
-                                       Request(ValueDialog::Boolean, "issue-conf-notification"),
-                                       &m_value.ConfFlag);
+            [this]() -> std::optional<FieldEdit> {
+                return AskField<BYTE>(Request(ValueDialog::Boolean, "issue-conf-notification"),
+                                      &m_value.ConfFlag);
             },
             {}});
     AddRow({"Tran&sitions",
@@ -441,11 +435,10 @@ CSetpointRefRules::CSetpointRefRules(const PELORIX_SETPOINT_REF& value)
                 const PELORIX_OBJ_PROP_REFERENCE reference = m_value.Property;
                 return CBacGeneral::PrintObjPropReference(text, size, &reference, 0);
             }),
-            [this](QWidget* parent) {
+            [this]() -> std::optional<FieldEdit> {
                 ValueDialogRequest request = Request(ValueDialog::ObjectReference, "value");
                 request.propertyShown = true;
-                return EditField<PELORIX_OBJ_PROP_REFERENCE>(parent, std::move(request),
-                                                             &m_value.Property);
+                return AskField<PELORIX_OBJ_PROP_REFERENCE>(std::move(request), &m_value.Property);
             },
             [this] { return m_value.Present != 0; }});
 }
@@ -501,8 +494,10 @@ CPropertyStateRules::CPropertyStateRules(const PELORIX_PROP_STATES& value)
                     m_editor->Print(*m_contents, text);
                 return text;
             },
-            [this](QWidget* parent) {
-                return m_editor != nullptr && m_editor->Edit(parent, *m_contents);
+            [this]() -> std::optional<FieldEdit> {
+                if (m_editor == nullptr)
+                    return std::nullopt;
+                return FieldEdit::Editor(*m_editor, *m_contents);
             },
             {}});
 }

@@ -1,8 +1,9 @@
 // The rules of the dialogs that show a value as a few parts: drop-downs that
 // choose a kind, check boxes, field rows (a caption, the field's rendered
 // text and "..." that edits the field in its own dialog) and buttons that
-// edit a nested list. The dialogs of CFieldsDlg only show these; every edit
-// of a field goes through the value dialogs' seam, so tests script it.
+// edit a nested list. The dialogs of CFieldsDlg only show these; a row or a
+// button answers what it wants asked (FieldEdit), so tests read the request
+// or run it over scripted dialogs.
 #pragma once
 
 #include <cstring>
@@ -13,10 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "FieldEdit.h"
 #include "InputRules.h"
-#include "ValueDialogs.h"
-
-class QWidget;
 
 namespace dmq::input {
 
@@ -35,18 +34,19 @@ struct CheckOption {
     std::function<void(bool)> set;
 };
 
-// A field row. edit is empty where the field has no dialog; enabled is empty
-// where the row is always enabled.
+// A field row. ask is empty where the field has no dialog, and answers
+// nothing where the field's current kind has none; enabled is empty where the
+// row is always enabled.
 struct FieldRow {
     std::string caption;
     std::function<std::string()> text;
-    std::function<bool(QWidget*)> edit;
+    std::function<std::optional<FieldEdit>()> ask;
     std::function<bool()> enabled;
 };
 
 struct ActionButton {
     std::string caption;
-    std::function<bool(QWidget*)> run;
+    std::function<std::optional<FieldEdit>()> ask;
 };
 
 // Where a refusal sends the focus: a drop-down by its position.
@@ -88,26 +88,23 @@ private:
 // A printer's text: print writes at most size bytes into buffer.
 std::string Printed(const std::function<int32_t(char*, int32_t)>& print);
 
-// What a dialog's value points to (lists, value buffers), kept alive for
-// the caller.
-using Parts = std::vector<std::unique_ptr<CPropertyContents>>;
-
-// Runs request's dialog over a copy of the Record at field (a member of a
-// packed record, so reached by address); the field takes the confirmed
-// value, and keep (when given) what it points to.
+// What the window should open to edit the Record at field (a member of a
+// packed record, so reached by address): request's dialog over a copy. On
+// confirm the field takes the copy, and keep (when given) what it points to.
 template <typename Record>
-bool EditField(QWidget* parent, ValueDialogRequest request, void* field, Parts* keep = nullptr) {
-    Record copy;
-    std::memcpy(&copy, field, sizeof copy);
-    request.value = &copy;
-    request.size = sizeof copy;
-    if (!ValueDialogs().RunValueDialog(parent, request))
-        return false;
-    std::memcpy(field, &copy, sizeof copy);
-    if (keep != nullptr)
-        for (auto& part : request.parts)
-            keep->push_back(std::move(part));
-    return true;
+FieldEdit AskField(ValueDialogRequest request, void* field, Parts* keep = nullptr) {
+    auto copy = std::make_shared<Record>();
+    std::memcpy(copy.get(), field, sizeof(Record));
+    request.value = copy.get();
+    request.size = sizeof(Record);
+    FieldEdit edit = FieldEdit::Dialog(std::move(request), copy);
+    edit.confirm = [field, keep](FieldEdit& answered) {
+        std::memcpy(field, answered.held.get(), sizeof(Record));
+        if (keep != nullptr)
+            for (auto& part : answered.request->parts)
+                keep->push_back(std::move(part));
+    };
+    return edit;
 }
 
 // A request for dialog labelled label, with the date or time fields shown.

@@ -22,22 +22,6 @@ uint32_t ElementSizeWithin(const CValueEditor& element, const std::byte* bytes, 
     return size <= room ? size : 0;
 }
 
-template <typename Record>
-bool EditNestedList(QWidget* parent, CValueEditor& element, Record*& records, WORD& count,
-                    CPropertyContents& storage) {
-    CPropertyContents current;
-    current.Type = element.GetDataType();
-    current.ElementsNum = count;
-    current.Assign(records == nullptr ? 0 : static_cast<uint32_t>(count * sizeof(Record)), records);
-    CListDialogRules rules(element, 0, element.GetName(), SplitElements(element, current));
-    if (!ValueDialogs().RunListDialog(parent, rules))
-        return false;
-    JoinElements(element, rules.TakeElements(), storage);
-    records = static_cast<Record*>(storage.BufferSize == 0 ? nullptr : storage.Buffer);
-    count = storage.ElementsNum;
-    return true;
-}
-
 } // namespace
 
 CListEditor::CListEditor(std::unique_ptr<CValueEditor> element, uint32_t fixedCount)
@@ -51,10 +35,10 @@ uint32_t CListEditor::GetValueSize(const void*) const {
     return kListValueSize;
 }
 
-bool CListEditor::Edit(QWidget* parent, CPropertyContents& contents) {
+bool CListEditor::Edit(IValueDialogs& dialogs, CPropertyContents& contents) {
     CListDialogRules rules(*m_element, m_fixedCount, GetName(),
                            SplitElements(*m_element, contents));
-    if (!ValueDialogs().RunListDialog(parent, rules))
+    if (!dialogs.RunListDialog(rules))
         return false;
     JoinElements(*m_element, rules.TakeElements(), contents);
     return true;
@@ -86,20 +70,24 @@ void JoinElements(const CValueEditor& element, const ElementList& elements,
     contents.ElementsNum = static_cast<WORD>(elements.size());
 }
 
-bool EditTimeValueList(QWidget* parent, PELORIX_TIME_VALUE*& entries, WORD& count,
+ElementList NestedElements(const CValueEditor& element, const void* records, WORD count,
+                           size_t recordSize) {
+    CPropertyContents current;
+    current.Type = element.GetDataType();
+    current.ElementsNum = count;
+    current.Assign(records == nullptr ? 0 : static_cast<uint32_t>(count * recordSize), records);
+    return SplitElements(element, current);
+}
+
+bool EditTimeValueList(IValueDialogs& dialogs, PELORIX_TIME_VALUE*& entries, WORD& count,
                        CPropertyContents& storage) {
     CTimeValueEditor element;
-    return EditNestedList(parent, element, entries, count, storage);
-}
-
-bool EditBitStringList(QWidget* parent, PELORIX_BIT_STRING*& bits, WORD& count,
-                       CPropertyContents& storage) {
-    CBitStringEditor element;
-    return EditNestedList(parent, element, bits, count, storage);
-}
-
-bool EditPropertyStateList(QWidget* parent, PELORIX_PROP_STATES*& states, WORD& count,
-                           CPropertyContents& storage) {
-    CPropertyStateEditor element;
-    return EditNestedList(parent, element, states, count, storage);
+    CListDialogRules rules(element, 0, element.GetName(),
+                           NestedElements(element, entries, count, sizeof *entries));
+    if (!dialogs.RunListDialog(rules))
+        return false;
+    JoinElements(element, rules.TakeElements(), storage);
+    entries = static_cast<PELORIX_TIME_VALUE*>(storage.BufferSize == 0 ? nullptr : storage.Buffer);
+    count = storage.ElementsNum;
+    return true;
 }
