@@ -29,7 +29,7 @@ constexpr size_t kRequestSize = 17;
 
 // A request unanswered this long is taken as lost and sent again.
 constexpr auto kGiveUp = std::chrono::seconds(2);
-constexpr int kPollMs = 100;
+constexpr int kReadsPollMs = 100;
 
 std::array<uint8_t, kRequestSize> request(uint8_t invoke) {
     const uint32_t object = PLX_OBJ_ANALOG_INPUT << kInstanceBits | 1;
@@ -149,7 +149,7 @@ std::optional<RoundTrips> plain_reads(int fd, const sockaddr_in& device, int in_
         ok = reader.send(static_cast<size_t>(i));
     while (ok && Clock::now() < end) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, kPollMs) < 0 && errno != EINTR)
+        if (poll(&p, 1, kReadsPollMs) < 0 && errno != EINTR)
             break;
         ok = reader.take_answers(trips) && reader.resend_lost(retransmitted);
     }
@@ -159,7 +159,7 @@ std::optional<RoundTrips> plain_reads(int fd, const sockaddr_in& device, int in_
     uint8_t discard[1500];
     for (int i = 0; i < in_flight * 4; ++i) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, kPollMs) <= 0 || recv(fd, discard, sizeof discard, MSG_DONTWAIT) < 0)
+        if (poll(&p, 1, kReadsPollMs) <= 0 || recv(fd, discard, sizeof discard, MSG_DONTWAIT) < 0)
             break;
     }
     if (!ok || trips.empty())

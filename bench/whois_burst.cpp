@@ -31,7 +31,7 @@ constexpr size_t kBatch = 64;
 
 constexpr auto kQuiet = std::chrono::seconds(1);
 constexpr auto kLongest = std::chrono::seconds(30);
-constexpr int kPollMs = 100;
+constexpr int kBurstPollMs = 100;
 
 constexpr size_t kWhoIsSize = 20;
 
@@ -84,7 +84,7 @@ long count_forwarded(int counter, const sockaddr_in& router, const std::atomic<b
     auto last = Clock::now();
     while (Clock::now() < longest && !(done && Clock::now() - last > kQuiet)) {
         pollfd p{counter, POLLIN, 0};
-        if (poll(&p, 1, kPollMs) <= 0)
+        if (poll(&p, 1, kBurstPollMs) <= 0)
             continue;
         for (size_t i = 0; i < kBatch; ++i) {
             iov[i] = iovec{&buffers[i * kFrame], kFrame};

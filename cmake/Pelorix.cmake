@@ -153,6 +153,20 @@ function(plx_collect_targets dir out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# plx_set_on_c_sources(TARGET PROPERTY): sets the source property ON for each
+# C source of the target.
+function(plx_set_on_c_sources target property)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.c$")
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+                                        PROPERTIES ${property} ON)
+        endif()
+    endforeach()
+endfunction()
+
 function(plx_add_version_records)
     plx_collect_targets(${CMAKE_SOURCE_DIR} targets)
     set(record_dir ${CMAKE_BINARY_DIR}/version_records)

@@ -83,18 +83,6 @@ function(plx_has_cxx_sources target out)
     endforeach()
 endfunction()
 
-# The headers are C++ only: C sources of a reusing target compile without.
-function(plx_skip_c_sources target)
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(source_dir ${target} SOURCE_DIR)
-    foreach(source IN LISTS sources)
-        if(source MATCHES "\\.c$")
-            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
-            set_source_files_properties(${source} TARGET_DIRECTORY ${target}
-                                        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-        endif()
-    endforeach()
-endfunction()
 
 function(plx_add_pch_producers)
     add_executable(plx_pch_tests ${plx_pch_anchor})
@@ -148,7 +136,8 @@ function(plx_add_precompiled_headers)
         else()
             continue()
         endif()
-        plx_skip_c_sources(${target})
+        # The headers are C++ only: C sources of a reusing target compile without.
+        plx_set_on_c_sources(${target} SKIP_PRECOMPILE_HEADERS)
         target_precompile_headers(${target} REUSE_FROM ${producer})
         target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
     endforeach()

@@ -4,18 +4,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "field_offset.h"
 #include "plxaccess.h"
 
 namespace {
-
-constexpr size_t kNone = SIZE_MAX;
 
 bool older_form_tag(DWORD tag) {
     return tag <= PELORIX_EVENT_OUT_OF_RANGE;
 }
 
 size_t time_delay_at(const PELORIX_EVENT_PARAMETER& rec) {
-    return older_form_tag(rec.Tag) ? offsetof(PELORIX_EVENT_PARAMETER, TimeDelay) : kNone;
+    return older_form_tag(rec.Tag) ? offsetof(PELORIX_EVENT_PARAMETER, TimeDelay) : kNoField;
 }
 
 // Every variant of the newer form that has a time delay keeps it first.
@@ -24,7 +23,7 @@ size_t time_delay_at(const PELORIX_EVENT_PARAMETER2& rec) {
                   offsetof(PELORIX_EVENT_PARAMETER2, UnsignedRange.TimeDelay));
     const bool has = older_form_tag(rec.Tag) || rec.Tag == PELORIX_EVENT_CHANGE_OF_LIFE_SAFETY ||
                      rec.Tag == PELORIX_EVENT_UNSIGNED_RANGE;
-    return has ? offsetof(PELORIX_EVENT_PARAMETER2, COBitString.TimeDelay) : kNone;
+    return has ? offsetof(PELORIX_EVENT_PARAMETER2, COBitString.TimeDelay) : kNoField;
 }
 
 size_t bit_mask_at(const PELORIX_EVENT_PARAMETER& rec) {
@@ -32,7 +31,7 @@ size_t bit_mask_at(const PELORIX_EVENT_PARAMETER& rec) {
         return offsetof(PELORIX_EVENT_PARAMETER, COBitString.BitMask);
     if (rec.Tag == PELORIX_EVENT_CHANGE_OF_VALUE && rec.COV.COVTag == PELORIX_COV_BITMASK)
         return offsetof(PELORIX_EVENT_PARAMETER, COV.BitMask);
-    return kNone;
+    return kNoField;
 }
 
 size_t bit_mask_at(const PELORIX_EVENT_PARAMETER2& rec) {
@@ -40,7 +39,7 @@ size_t bit_mask_at(const PELORIX_EVENT_PARAMETER2& rec) {
         return offsetof(PELORIX_EVENT_PARAMETER2, COBitString.Params.BitMask);
     if (rec.Tag == PELORIX_EVENT_CHANGE_OF_VALUE && rec.COV.Params.COVTag == PELORIX_COV_BITMASK)
         return offsetof(PELORIX_EVENT_PARAMETER2, COV.Params.BitMask);
-    return kNone;
+    return kNoField;
 }
 
 size_t deadband_at(const PELORIX_EVENT_PARAMETER& rec) {
@@ -48,7 +47,7 @@ size_t deadband_at(const PELORIX_EVENT_PARAMETER& rec) {
         return offsetof(PELORIX_EVENT_PARAMETER, FloatingLimit.Deadband);
     if (rec.Tag == PELORIX_EVENT_OUT_OF_RANGE)
         return offsetof(PELORIX_EVENT_PARAMETER, OutOfRange.Deadband);
-    return kNone;
+    return kNoField;
 }
 
 size_t deadband_at(const PELORIX_EVENT_PARAMETER2& rec) {
@@ -56,7 +55,7 @@ size_t deadband_at(const PELORIX_EVENT_PARAMETER2& rec) {
         return offsetof(PELORIX_EVENT_PARAMETER2, FloatingLimit.Deadband);
     if (rec.Tag == PELORIX_EVENT_OUT_OF_RANGE)
         return offsetof(PELORIX_EVENT_PARAMETER2, OutOfRange.Params.Deadband);
-    return kNone;
+    return kNoField;
 }
 
 const PELORIX_EP_CO_BITSTRING& co_bitstring(const PELORIX_EVENT_PARAMETER& rec) {
@@ -76,7 +75,7 @@ template <typename T, typename Rec> BOOLEAN store(Rec* rec, size_t (*at)(const R
     if (rec == nullptr)
         return FALSE;
     const size_t offset = at(*rec);
-    if (offset == kNone)
+    if (offset == kNoField)
         return FALSE;
     std::memcpy(reinterpret_cast<BYTE*>(rec) + offset, &value, sizeof(T));
     return TRUE;
@@ -87,7 +86,7 @@ T load(const Rec* rec, size_t (*at)(const Rec&), T nullValue, T absentValue) {
     if (rec == nullptr)
         return nullValue;
     const size_t offset = at(*rec);
-    if (offset == kNone)
+    if (offset == kNoField)
         return absentValue;
     T value;
     std::memcpy(&value, reinterpret_cast<const BYTE*>(rec) + offset, sizeof(T));
@@ -99,7 +98,7 @@ template <typename Rec> BOOLEAN copy_bit_mask(Rec* rec, const PELORIX_BIT_STRING
 }
 
 template <typename Rec> PELORIX_BIT_STRING* bit_mask_ptr(Rec* rec) {
-    if (rec == nullptr || bit_mask_at(*rec) == kNone)
+    if (rec == nullptr || bit_mask_at(*rec) == kNoField)
         return nullptr;
     return reinterpret_cast<PELORIX_BIT_STRING*>(reinterpret_cast<BYTE*>(rec) + bit_mask_at(*rec));
 }

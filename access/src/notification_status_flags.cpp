@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "field_offset.h"
 #include "plxaccess.h"
 
 namespace {
-
-constexpr size_t kNone = SIZE_MAX;
 
 size_t status_flags_at(DWORD tag) {
     using NP = PELORIX_NOTIFICATION_PARAMETER;
@@ -29,7 +28,7 @@ size_t status_flags_at(DWORD tag) {
     case PELORIX_EVENT_UNSIGNED_RANGE:
         return offsetof(NP, UnsignedRange.StatusFlags);
     default:
-        return kNone;
+        return kNoField;
     }
 }
 
@@ -39,7 +38,7 @@ extern "C" {
 
 PLX_EXPORT BOOLEAN PelorixCopyNPStatusFlags(PELORIX_NOTIFICATION_PARAMETER* rec,
                                             const PELORIX_BIT_STRING* statusFlags) {
-    if (rec == nullptr || statusFlags == nullptr || status_flags_at(rec->Tag) == kNone)
+    if (rec == nullptr || statusFlags == nullptr || status_flags_at(rec->Tag) == kNoField)
         return FALSE;
     std::memmove(reinterpret_cast<BYTE*>(rec) + status_flags_at(rec->Tag), statusFlags,
                  sizeof(*statusFlags));
@@ -47,7 +46,7 @@ PLX_EXPORT BOOLEAN PelorixCopyNPStatusFlags(PELORIX_NOTIFICATION_PARAMETER* rec,
 }
 
 PLX_EXPORT PELORIX_BIT_STRING* PelorixGetNPStatusFlagsPtr(PELORIX_NOTIFICATION_PARAMETER* rec) {
-    if (rec == nullptr || status_flags_at(rec->Tag) == kNone)
+    if (rec == nullptr || status_flags_at(rec->Tag) == kNoField)
         return nullptr;
     return reinterpret_cast<PELORIX_BIT_STRING*>(reinterpret_cast<BYTE*>(rec) +
                                                  status_flags_at(rec->Tag));

@@ -11,15 +11,13 @@ using apil::ApduDefaults;
 using apil::ApduValues;
 using apil::Link;
 
-constexpr uint32_t kMinApdu = 50;
-
 bool has(const PELORIX_APDU_PROP& p, uint16_t bit) {
     return (p.Mask & bit) != 0;
 }
 
 bool acceptable(const Link& l, const PELORIX_APDU_PROP& p) {
     if (has(p, APDU_PROP_BIT_MAX_APDU_LENGTH) &&
-        (p.MaxAPDULength < kMinApdu || p.MaxAPDULength > l.port_max_apdu))
+        (p.MaxAPDULength < apil::kMinApdu || p.MaxAPDULength > l.port_max_apdu))
         return false;
     if (has(p, APDU_PROP_BIT_MAX_SEGMENTS_ACCEPTED) && p.MaxSegmentsAccepted == 0)
         return false;

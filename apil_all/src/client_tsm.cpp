@@ -14,13 +14,11 @@ using apil::ClientTsm;
 using apil::Link;
 using apil::Locked;
 
-constexpr uint32_t kMinApdu = 50;
-
 APIL_RV check_props(const Link& l, const PELORIX_APDU_PROP* p, bool confirmed) {
     if (p == nullptr)
         return APIL_RV_OK;
     if ((p->Mask & APDU_PROP_BIT_MAX_APDU_LENGTH) != 0 &&
-        (p->MaxAPDULength < kMinApdu || p->MaxAPDULength > l.port_max_apdu))
+        (p->MaxAPDULength < apil::kMinApdu || p->MaxAPDULength > l.port_max_apdu))
         return APIL_RV_BAD_APDU_CONFIG;
     if (confirmed && (p->Mask & APDU_PROP_BIT_MAX_SEGMENTS_ACCEPTED) != 0 &&
         p->MaxSegmentsAccepted == 0)

@@ -13,6 +13,9 @@
 
 namespace apil {
 
+// The smallest maximum APDU length a device may announce.
+constexpr uint32_t kMinApdu = 50;
+
 // Client transaction states.
 enum : uint32_t {
     CLI_FREE = 0,

@@ -11,14 +11,13 @@ namespace {
 using apil::Link;
 
 constexpr uint32_t kMaxTsms = 65535;
-constexpr uint32_t kMinApdu = 50;
 // Services before 4.2 do not speak this link's dialect.
 constexpr uint32_t kOldestRefusedVersion = 0x401;
 
 APIL_RV check_init(const TL_INIT_DATA* init) {
     if (init == nullptr || init->num_cli_tsm < 1 || init->num_cli_tsm > kMaxTsms ||
         init->num_srv_tsm < 1 || init->num_srv_tsm > kMaxTsms ||
-        (init->max_apdu != 0 && init->max_apdu < kMinApdu))
+        (init->max_apdu != 0 && init->max_apdu < apil::kMinApdu))
         return APIL_RV_INVALID_ARGUMENT;
     if (init->max_segs == 0)
         return APIL_RV_BAD_APDU_CONFIG;

@@ -183,7 +183,7 @@ APIL_RV encode_ext_param(ApilSource* src, uint8_t* out, uint32_t capacity, uint3
 constexpr ListElement kExtParams{decode_ext_param, size_ext_param, encode_ext_param,
                                  sizeof(PELORIX_EP2_EXT_PARAM)};
 constexpr ListElement kBitStrings = row_element<PELORIX_DT_BIT_STRING, PELORIX_BIT_STRING>();
-constexpr ListElement kPropStates = row_element<PELORIX_DT_PROP_STATES, PELORIX_PROP_STATES>();
+constexpr ListElement kPropStatesList = row_element<PELORIX_DT_PROP_STATES, PELORIX_PROP_STATES>();
 constexpr ListElement kLifeSafetyStates = row_element<PELORIX_DT_ENUMERATED, DWORD>();
 
 constexpr Field time_delay() {
@@ -205,7 +205,7 @@ constexpr ListSequence kChangeOfBitstring{
 // Change of state.
 constexpr Field kStateHead[] = {time_delay()};
 constexpr ListPart kStateLists[] = {
-    {kStateHead, 1, &kPropStates, AT(PELORIX_EP2_CO_STATE, Params.PropStates),
+    {kStateHead, 1, &kPropStatesList, AT(PELORIX_EP2_CO_STATE, Params.PropStates),
      AT(PELORIX_EP2_CO_STATE, Params.Count), sizeof(WORD)},
 };
 constexpr ListSequence kChangeOfState{0, sizeof(PELORIX_EP2_CO_STATE), kStateLists, -1, {}};

@@ -4,6 +4,7 @@
 #include "codec_io.h"
 #include "codec_primitives.h"
 #include "codec_types.h"
+#include "value_classes.h"
 
 #include <cstring>
 
@@ -12,7 +13,6 @@ namespace apil {
 namespace {
 
 constexpr uint32_t kMaxNetwork = 0xFFFF;
-constexpr uint8_t kUnspecified = 0xFF;
 constexpr uint32_t kWeekNDayOctets = 3;
 constexpr uint32_t kAnyWeek = 0xFFFFFFFFu;
 
@@ -20,7 +20,7 @@ constexpr uint32_t kAnyWeek = 0xFFFFFFFFu;
 // they are.
 bool week_octet(uint32_t value, uint32_t none, uint32_t high, uint8_t* octet) {
     if (value == none)
-        *octet = kUnspecified;
+        *octet = kApilUnspecified;
     else if (value >= 1 && value <= high)
         *octet = static_cast<uint8_t>(value);
     else
@@ -29,7 +29,7 @@ bool week_octet(uint32_t value, uint32_t none, uint32_t high, uint8_t* octet) {
 }
 
 bool week_field(uint8_t octet, uint32_t none, uint32_t high, DWORD* value) {
-    if (octet == kUnspecified)
+    if (octet == kApilUnspecified)
         *value = none;
     else if (octet >= 1 && octet <= high)
         *value = octet;

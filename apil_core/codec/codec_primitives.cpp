@@ -2,6 +2,7 @@
 // unsigned, signed, real, double, bit string, enumerated, date, time and
 // object identifier.
 #include "codec_primitives.h"
+#include "value_classes.h"
 
 #include "codec_io.h"
 
@@ -13,7 +14,6 @@ namespace apil {
 
 namespace {
 
-constexpr uint8_t kUnspecified = 0xFF;
 constexpr uint32_t kYearBase = 1900;
 constexpr uint16_t kAnyYear = 0xFFFF;
 constexpr uint32_t kInstanceBits = 22;
@@ -333,10 +333,10 @@ APIL_RV decode_date(const uint8_t* in, uint32_t avail, uint32_t* consumed, int32
         return rv;
     const uint8_t* c = t.content;
     PELORIX_DATE value{};
-    value.Year = c[0] == kUnspecified ? kAnyYear : static_cast<WORD>(c[0] + kYearBase);
-    value.Month = c[1] == kUnspecified ? 0 : c[1];
+    value.Year = c[0] == kApilUnspecified ? kAnyYear : static_cast<WORD>(c[0] + kYearBase);
+    value.Month = c[1] == kApilUnspecified ? 0 : c[1];
     value.DayOfMonth = c[2];
-    value.DayOfWeek = c[3] == kUnspecified ? 0 : c[3];
+    value.DayOfWeek = c[3] == kApilUnspecified ? 0 : c[3];
     return place_record(dest, &value, sizeof value, t.size, PELORIX_DT_DATE, consumed, type);
 }
 
@@ -346,7 +346,7 @@ namespace {
 // are.
 bool date_octet(uint32_t value, uint32_t none, uint32_t low, uint32_t high, uint8_t* octet) {
     if (value == none)
-        *octet = kUnspecified;
+        *octet = kApilUnspecified;
     else if (value >= low && value <= high)
         *octet = static_cast<uint8_t>(value);
     else
@@ -363,13 +363,13 @@ APIL_RV encode_date(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* 
         return APIL_RV_SOURCE_SHORT;
     uint8_t c[4];
     if (value.Year == kAnyYear)
-        c[0] = kUnspecified;
-    else if (value.Year >= kYearBase && value.Year < kYearBase + kUnspecified)
+        c[0] = kApilUnspecified;
+    else if (value.Year >= kYearBase && value.Year < kYearBase + kApilUnspecified)
         c[0] = static_cast<uint8_t>(value.Year - kYearBase);
     else
         return APIL_RV_OUT_OF_RANGE;
     if (!date_octet(value.Month, 0, 1, 14, &c[1]) ||
-        !date_octet(value.DayOfMonth, kUnspecified, 1, 32, &c[2]) ||
+        !date_octet(value.DayOfMonth, kApilUnspecified, 1, 32, &c[2]) ||
         !date_octet(value.DayOfWeek, 0, 1, 7, &c[3]))
         return APIL_RV_OUT_OF_RANGE;
     return write_fixed(src, sizeof value, tag, PLX_TAG_DATE, c, sizeof c, out, capacity, written);
@@ -397,7 +397,7 @@ APIL_RV encode_time(ApilSource* src, uint8_t* out, uint32_t capacity, uint32_t* 
     const uint8_t c[4] = {value.Hour, value.Minute, value.Second, value.Hundredths};
     const uint8_t limits[4] = {24, 60, 60, 100};
     for (int i = 0; i < 4; ++i)
-        if (c[i] >= limits[i] && c[i] != kUnspecified)
+        if (c[i] >= limits[i] && c[i] != kApilUnspecified)
             return APIL_RV_OUT_OF_RANGE;
     return write_fixed(src, sizeof value, tag, PLX_TAG_TIME, c, sizeof c, out, capacity, written);
 }

@@ -112,7 +112,7 @@ constexpr Alternative kCalendarEntry[] = {
 };
 
 // Choice 0 is a boolean, 11 an unsigned; every other choice an enumeration.
-constexpr Alternative kPropStates[] = {
+constexpr Alternative kPropStatesChoices[] = {
     {PELORIX_PROP_STATES_BOOLEAN, context(0, PELORIX_DT_BOOLEAN, kChoiceValue)},
     {PELORIX_PROP_STATES_UNSIGNED, context(11, PELORIX_DT_UNSIGNED, kChoiceValue)},
 };
@@ -178,9 +178,13 @@ constexpr Choice kCalendarEntryType{PELORIX_DT_CALENDAR_ENTRY,
                                     APIL_RV_SOURCE_SHORT,
                                     nullptr,
                                     false};
-constexpr Choice kPropStatesType{
-    PELORIX_DT_PROP_STATES,   sizeof(PELORIX_PROP_STATES), kPropStates, APIL_RV_MALFORMED,
-    APIL_RV_INVALID_ARGUMENT, &kPropStatesOther,           false};
+constexpr Choice kPropStatesType{PELORIX_DT_PROP_STATES,
+                                 sizeof(PELORIX_PROP_STATES),
+                                 kPropStatesChoices,
+                                 APIL_RV_MALFORMED,
+                                 APIL_RV_INVALID_ARGUMENT,
+                                 &kPropStatesOther,
+                                 false};
 constexpr Choice kScaleType{PELORIX_DT_SCALE,
                             sizeof(PELORIX_SCALE),
                             kScale,

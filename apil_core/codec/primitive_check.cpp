@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kUnspecified = 0xFF;
-
 // Header of an application tag: the content length and where it starts.
 bool read_header(const uint8_t* v, uint32_t avail, uint32_t& content, uint32_t& header) {
     uint32_t lvt = v[0] & 0x07;
@@ -106,7 +104,7 @@ bool bits_ok(const uint8_t* c, uint32_t n) {
 }
 
 bool field_ok(uint8_t v, uint8_t low, uint8_t high) {
-    return v == kUnspecified || (v >= low && v <= high);
+    return v == kApilUnspecified || (v >= low && v <= high);
 }
 
 bool date_ok(const uint8_t* c, uint32_t n) {

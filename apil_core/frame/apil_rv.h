@@ -24,3 +24,8 @@ constexpr APIL_RV APIL_RV_ABORTED_BEFORE = -103;  // aborted before the library 
 constexpr APIL_RV APIL_RV_DATA_BUSY = -115;       // the data mutex could not be had in time (17)
 constexpr APIL_RV APIL_RV_NO_CONFIRMATION = -117; // no answer came after the last retry
 constexpr APIL_RV APIL_RV_SEGMENT_TIMEOUT = -118; // a segment of the answer was not acknowledged
+
+// APIL_RV_TOO_SMALL when what was written did not fit.
+inline APIL_RV ApilFits(bool fitted) {
+    return fitted ? APIL_RV_OK : APIL_RV_TOO_SMALL;
+}

@@ -84,9 +84,6 @@ constexpr std::array<HookSlot, kHookKinds> slots_by_kind() {
 }
 constexpr std::array<HookSlot, kHookKinds> kHookSlots = slots_by_kind();
 
-// Application states of a server transaction.
-enum : uint32_t { kTaken = 1, kHeld = 2, kAnswering = 3, kReleased = 4 };
-
 PelorixHookProc* slot_of(const HookSlot& s) {
     ApilCoreState& core = ApilCore();
     return s.confirmed ? &core.conf_hooks[s.choice] : &core.unconf_hooks[s.choice];

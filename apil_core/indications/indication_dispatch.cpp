@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint32_t kSmallestAnswerBuffer = 20;
-constexpr uint32_t kTaken = 1;
 constexpr uint8_t kEnumeratedTag = 0x91;
 
 ApilConfHandler conf_handler(uint8_t choice) {

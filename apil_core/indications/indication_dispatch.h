@@ -9,6 +9,9 @@
 #include "plxcommon.h"
 #include "plxenums.h"
 
+// Application states of a server transaction.
+enum : uint32_t { kTaken = 1, kHeld = 2, kAnswering = 3, kReleased = 4 };
+
 // Message codes a confirmed handler returns besides 0x0E02 to 0x0E05 (the
 // answer is in the request buffer): release without answer, or held by the
 // application (nothing is sent now).

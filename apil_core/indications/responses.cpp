@@ -6,12 +6,11 @@
 #include "answer_reader.h"
 #include "apil_rv.h"
 #include "core_state.h"
+#include "indication_dispatch.h"
 #include "request_writer.h"
 #include "service_answers.h"
 
 namespace {
-
-enum : uint32_t { kHeld = 2, kAnswering = 3, kReleased = 4 };
 
 // Answer kinds a confirmed service allows.
 enum : uint8_t { kSimpleAck = 1, kError = 2, kComplexAck = 4, kOwnError = 8 };
@@ -77,10 +76,6 @@ PELORIX_STATUS finish(DWORD handle, APIL_RV rv, TL_BUFFER* answer) {
     ApilLocked lock(ApilCore().srv_tsm_lock);
     TlSetSrvTsmAstate(handle, kHeld);
     return RVRecode(rv);
-}
-
-bool put_enumerated(ApilWriter& w, uint32_t value) {
-    return IoPutAnyInteger(&w.io, sizeof value, &value, IO_TAG_ENUMERATED, FALSE) != FALSE;
 }
 
 // The first write of a WritePropertyMultiple request, as the failed one.
@@ -169,8 +164,8 @@ PELORIX_STATUS send_reason(DWORD handle, uint32_t code, DWORD reason) {
 APIL_RV ApilPutErrorPair(ApilWriter& w, uint32_t cls, uint32_t code, bool enclosed) {
     if (cls > 0xFFFF || code > 0xFFFF)
         return APIL_RV_INVALID_ARGUMENT;
-    if ((enclosed && !ApilPutOpening(w, 0)) || !put_enumerated(w, cls) ||
-        !put_enumerated(w, code) || (enclosed && !ApilPutClosing(w, 0)))
+    if ((enclosed && !ApilPutOpening(w, 0)) || !ApilPutEnumerated(w, cls) ||
+        !ApilPutEnumerated(w, code) || (enclosed && !ApilPutClosing(w, 0)))
         return APIL_RV_TOO_SMALL;
     return APIL_RV_OK;
 }

@@ -16,10 +16,6 @@ PELORIX_STATUS missing() {
     return ApilIsInitialised() ? PELORIX_STATUS_INVALID_PARAMETER : PELORIX_STATUS_NOT_INITIALIZED;
 }
 
-APIL_RV room(bool fitted) {
-    return fitted ? APIL_RV_OK : APIL_RV_TOO_SMALL;
-}
-
 // The record's answer octets: ComplexACK of the services, or their Error.
 template <typename Record, APIL_RV (*Write)(ApilWriter&, const Record&)>
 PELORIX_STATUS answer(DWORD handle, uint32_t choices, const Record* record, uint32_t code,
@@ -35,10 +31,6 @@ PELORIX_STATUS answer(DWORD handle, uint32_t choices, const Record* record, uint
 template <typename Record, APIL_RV (*Write)(ApilWriter&, const Record&)>
 PELORIX_STATUS acknowledge(DWORD handle, uint32_t choices, const Record* record) {
     return answer<Record, Write>(handle, choices, record, HIGH_REQ_CONF_SERV_RESPONSE);
-}
-
-bool put_enumerated(ApilWriter& w, uint32_t value) {
-    return IoPutAnyInteger(&w.io, sizeof value, &value, IO_TAG_ENUMERATED, FALSE) != FALSE;
 }
 
 bool put_signed(ApilWriter& w, int32_t value) {
@@ -110,11 +102,11 @@ APIL_RV write_range(ApilWriter& w, const PELORIX_READ_RANGE_RAW_RESULT& r) {
         return APIL_RV_TOO_SMALL;
     APIL_RV rv = put_context_bits(w, 3, r.Flags);
     if (rv == APIL_RV_OK)
-        rv = room(ApilPutContextUnsigned(w, 4, r.Items.ElementsNum));
+        rv = ApilFits(ApilPutContextUnsigned(w, 4, r.Items.ElementsNum));
     if (rv == APIL_RV_OK)
         rv = ApilPutEnclosed(w, 5, [&] { return ApilPutContents(w, r.Items); });
     if (rv == APIL_RV_OK && names_sequence(r))
-        rv = room(ApilPutContextUnsigned(w, 6, r.SeqNum));
+        rv = ApilFits(ApilPutContextUnsigned(w, 6, r.SeqNum));
     return rv;
 }
 
@@ -154,8 +146,8 @@ APIL_RV write_write_file(ApilWriter& w, const PELORIX_WRITE_FILE_RESULT& r) {
     if (r.AccessType != kStreamAccess && r.AccessType != kRecordAccess)
         return APIL_RV_INVALID_ARGUMENT;
     const int32_t start = r.AccessType == kStreamAccess ? r.StartPos : r.StartRecord;
-    return room(IoPutAnyInteger(&w.io, sizeof start, &start, IO_CONTEXT_TAG(r.AccessType), TRUE) !=
-                FALSE);
+    return ApilFits(
+        IoPutAnyInteger(&w.io, sizeof start, &start, IO_CONTEXT_TAG(r.AccessType), TRUE) != FALSE);
 }
 
 // A list of summaries, NULL exactly when it is empty.
@@ -175,17 +167,17 @@ APIL_RV write_summaries(ApilWriter& w, const Summaries<Entry>& s) {
 }
 
 APIL_RV put_alarm(ApilWriter& w, const PELORIX_ALARM_SUMMARY& a) {
-    if (!ApilPutApplicationObjectId(w, a.ObjectID) || !put_enumerated(w, a.State))
+    if (!ApilPutApplicationObjectId(w, a.ObjectID) || !ApilPutEnumerated(w, a.State))
         return APIL_RV_TOO_SMALL;
     return ApilPutCoded(w, PELORIX_DT_BIT_STRING, &a.Acked, sizeof a.Acked, APIL_APPLICATION_TAG);
 }
 
 APIL_RV put_enrollment(ApilWriter& w, const PELORIX_ENRL_SUMMARY& e) {
     const bool fitted = ApilPutApplicationObjectId(w, e.ObjectID) &&
-                        put_enumerated(w, e.EventType) && put_enumerated(w, e.EventState) &&
+                        ApilPutEnumerated(w, e.EventType) && ApilPutEnumerated(w, e.EventState) &&
                         ApilPutUnsigned(w, e.Priority) &&
                         (e.ContainsNotClass == 0 || ApilPutUnsigned(w, e.NotClass));
-    return room(fitted);
+    return ApilFits(fitted);
 }
 
 // GetEventInformation-ACK.
@@ -202,7 +194,7 @@ APIL_RV put_event_summary(ApilWriter& w, const PELORIX_EVENT_SUMM& e) {
             return r;
         });
     if (rv == APIL_RV_OK)
-        rv = room(ApilPutContextEnumerated(w, 4, e.NotifyType));
+        rv = ApilFits(ApilPutContextEnumerated(w, 4, e.NotifyType));
     if (rv == APIL_RV_OK)
         rv = put_context_bits(w, 5, e.Enable);
     if (rv == APIL_RV_OK)
@@ -210,7 +202,7 @@ APIL_RV put_event_summary(ApilWriter& w, const PELORIX_EVENT_SUMM& e) {
             bool fitted = true;
             for (uint32_t t = 0; t < PELORIX_TRANSITIONS; ++t)
                 fitted = fitted && ApilPutUnsigned(w, e.Priority[t]);
-            return room(fitted);
+            return ApilFits(fitted);
         });
     return rv;
 }
@@ -223,11 +215,11 @@ APIL_RV write_event_information(ApilWriter& w, const PELORIX_EVENT_INFO_ACK& a) 
         w, 0, [&] { return write_summaries<PELORIX_EVENT_SUMM, put_event_summary>(w, list); });
     if (rv != APIL_RV_OK)
         return rv;
-    return room(ApilPutContextBoolean(w, 1, a.MoreFlag != 0));
+    return ApilFits(ApilPutContextBoolean(w, 1, a.MoreFlag != 0));
 }
 
 APIL_RV write_object_id(ApilWriter& w, const PELORIX_OBJECT_ID& id) {
-    return room(ApilPutApplicationObjectId(w, id));
+    return ApilFits(ApilPutApplicationObjectId(w, id));
 }
 
 // The parameter block of a private transfer as the caller encoded it.
@@ -238,7 +230,7 @@ APIL_RV put_parameters(ApilWriter& w, uint32_t number, const PELORIX_PT_INFO& t)
         (t.ParametersLength != 0 && t.Parameters == nullptr))
         return APIL_RV_INVALID_ARGUMENT;
     return ApilPutEnclosed(
-        w, number, [&] { return room(ApilPutOctets(w, t.Parameters, t.ParametersLength)); });
+        w, number, [&] { return ApilFits(ApilPutOctets(w, t.Parameters, t.ParametersLength)); });
 }
 
 APIL_RV write_transfer(ApilWriter& w, const PELORIX_PT_INFO& t) {
@@ -259,7 +251,7 @@ APIL_RV write_element_error(ApilWriter& w, const ErrorForm& e) {
     const APIL_RV rv = ApilPutErrorPair(w, e.cls, e.code, true);
     if (rv != APIL_RV_OK)
         return rv;
-    return room(ApilPutContextUnsigned(w, 1, e.first_failed));
+    return ApilFits(ApilPutContextUnsigned(w, 1, e.first_failed));
 }
 
 APIL_RV write_transfer_error(ApilWriter& w, const ErrorForm& e) {
@@ -278,7 +270,7 @@ APIL_RV write_write_error(ApilWriter& w, const ErrorForm& e) {
     if (rv != APIL_RV_OK)
         return rv;
     return ApilPutEnclosed(w, 1,
-                           [&] { return room(put_reference(w, f.ObjID, f.PropID, f.Index)); });
+                           [&] { return ApilFits(put_reference(w, f.ObjID, f.PropID, f.Index)); });
 }
 
 template <APIL_RV (*Write)(ApilWriter&, const ErrorForm&)>

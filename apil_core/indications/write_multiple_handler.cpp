@@ -26,11 +26,11 @@ struct Write {
     int32_t priority; // -1 none
 };
 
-using Specification = ApilAccessSpecification<Write>;
+using WriteSpecification = ApilAccessSpecification<Write>;
 
 // A priority outside 1..16 stands as this one, which the request is
 // rejected for once it has been read whole.
-constexpr int32_t kOutOfRange = 0;
+constexpr int32_t kPriorityOutOfRange = 0;
 
 // [3] priority.
 bool read_priority(IO_READER& r, int32_t* priority) {
@@ -41,14 +41,14 @@ bool read_priority(IO_READER& r, int32_t* priority) {
     if (!ApilReadContextUnsigned(r, 3, &value))
         return false;
     const auto number = static_cast<int32_t>(std::min(value, 0xFFu));
-    *priority = ApilIsWritePriority(number) ? number : kOutOfRange;
+    *priority = ApilIsWritePriority(number) ? number : kPriorityOutOfRange;
     return true;
 }
 
-bool priority_out_of_range(const std::vector<Specification>& specs) {
-    return std::any_of(specs.begin(), specs.end(), [](const Specification& s) {
+bool priority_out_of_range(const std::vector<WriteSpecification>& specs) {
+    return std::any_of(specs.begin(), specs.end(), [](const WriteSpecification& s) {
         return std::any_of(s.items.begin(), s.items.end(),
-                           [](const Write& w) { return w.priority == kOutOfRange; });
+                           [](const Write& w) { return w.priority == kPriorityOutOfRange; });
     });
 }
 
@@ -59,20 +59,20 @@ bool read_write(IO_READER& r, Write& w) {
     return ApilReadEnclosedValue(r, kValueTag, &w.value) && read_priority(r, &w.priority);
 }
 
-apil::ValueOwner owner_of(const Specification& s, const Write& w) {
+apil::ValueOwner owner_of(const WriteSpecification& s, const Write& w) {
     return apil::ValueOwner{s.object.Type, w.property, w.index};
 }
 
 // The hook's record: the specifications, every write with its value
 // decoded, and the values' storage. A record that cannot be had, or a
 // value that fails on the second pass, is answered with Reject other.
-uint32_t offer(uint32_t tsm, TSM_INFO* info, const std::vector<Specification>& specs,
-               TL_BUFFER* b) {
+uint32_t offer_write(uint32_t tsm, TSM_INFO* info, const std::vector<WriteSpecification>& specs,
+                     TL_BUFFER* b) {
     if (ApilConfHook(info->service_choice) == nullptr)
         return kApilGoOn;
     size_t items = 0;
     uint32_t bodies = 0;
-    for (const Specification& s : specs) {
+    for (const WriteSpecification& s : specs) {
         for (const Write& w : s.items) {
             uint32_t used = 0, body = 0;
             if (apil::measure_contained(owner_of(s, w), w.value.at, w.value.avail, kValueTag, &used,
@@ -111,8 +111,8 @@ uint32_t offer(uint32_t tsm, TSM_INFO* info, const std::vector<Specification>& s
 
 // WritePropertyMultiple-Error: [0] the error's class and code, [1] the
 // object, property and index of the write that failed.
-uint32_t failed_write(const Specification& s, const Write& w, const uint8_t* error, uint32_t length,
-                      uint32_t tsm, TSM_INFO* info, TL_BUFFER* b) {
+uint32_t failed_write(const WriteSpecification& s, const Write& w, const uint8_t* error,
+                      uint32_t length, uint32_t tsm, TSM_INFO* info, TL_BUFFER* b) {
     if (!ApilEnsureAnswerRoom(tsm, info, b))
         return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_OTHER);
     ApilWriter out = ApilMakeWriter(b->data, b->capacity);
@@ -127,25 +127,25 @@ uint32_t failed_write(const Specification& s, const Write& w, const uint8_t* err
     return HIGH_REQ_ERROR;
 }
 
-enum class Outcome { Done, Failed, TimedOut };
+enum class WriteOutcome { Done, Failed, TimedOut };
 
 // One write by the device itself; the error's octets when it failed.
-Outcome write_one(const TSM_INFO& info, const Specification& s, const Write& w,
-                  std::vector<uint8_t>& error) {
+WriteOutcome write_one(const TSM_INFO& info, const WriteSpecification& s, const Write& w,
+                       std::vector<uint8_t>& error) {
     const ApilWriteRequest request{s.object,      w.property,     w.index,
                                    w.value.value, w.value.length, w.priority};
     TL_BUFFER a{};
     const APIL_RV rv = ApilAskItself(info, PLX_CONF_WRITE_PROPERTY, &request, &a);
     PELORIX_ERROR_TYPE pair{};
     uint32_t used = 0;
-    Outcome outcome = Outcome::Failed;
+    WriteOutcome outcome = WriteOutcome::Failed;
     if (rv == APIL_RV_OK)
-        outcome = Outcome::Done;
+        outcome = WriteOutcome::Done;
     else if (rv == APIL_RV_TERM_ERROR &&
              ApilDecodeErrorClassCode(a.data, a.length, &pair, &used) == APIL_RV_OK)
         error.assign(a.data, a.data + used);
     else if (rv == APIL_RV_NO_CONFIRMATION || rv == APIL_RV_SEGMENT_TIMEOUT)
-        outcome = Outcome::TimedOut;
+        outcome = WriteOutcome::TimedOut;
     TlBufferFree(&a);
     return outcome;
 }
@@ -153,23 +153,23 @@ Outcome write_one(const TSM_INFO& info, const Specification& s, const Write& w,
 } // namespace
 
 uint32_t ApilHandleWritePropertyMultiple(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
-    std::vector<Specification> specs;
+    std::vector<WriteSpecification> specs;
     if (!ApilReadAccessSpecifications(*b, specs, read_write))
         return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     if (std::all_of(specs.begin(), specs.end(), [](const auto& s) { return s.items.empty(); }))
         return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_MISSING_REQUIRED_PARAMETER);
     if (priority_out_of_range(specs))
         return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_PARAMETER_OUT_OF_RANGE);
-    if (const uint32_t answer = offer(tsm, info, specs, b); answer != kApilGoOn)
+    if (const uint32_t answer = offer_write(tsm, info, specs, b); answer != kApilGoOn)
         return answer;
     bool first = true;
-    for (const Specification& s : specs) {
+    for (const WriteSpecification& s : specs) {
         for (const Write& w : s.items) {
             std::vector<uint8_t> error{0x91, PLX_ERR_CLASS_SERVICES, 0x91, PLX_ERR_OTHER};
-            const Outcome outcome = write_one(*info, s, w, error);
-            if (outcome == Outcome::TimedOut && first)
+            const WriteOutcome outcome = write_one(*info, s, w, error);
+            if (outcome == WriteOutcome::TimedOut && first)
                 return ApilAnswerReason(b, HIGH_REQ_ABORT_SRV, PLX_ABORT_OTHER);
-            if (outcome != Outcome::Done)
+            if (outcome != WriteOutcome::Done)
                 return failed_write(s, w, error.data(), static_cast<uint32_t>(error.size()), tsm,
                                     info, b);
             first = false;

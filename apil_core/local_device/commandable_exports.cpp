@@ -14,10 +14,6 @@ namespace {
 constexpr uint32_t kCommandRoom = 10;
 constexpr uint32_t kReadRoom = 1500;
 
-struct HeapDelete {
-    void operator()(void* p) const { OSAFree(p); }
-};
-
 // The small code of an internal result, the error stored where asked.
 int db_result(APIL_RV rv, const uint8_t* area, DWORD* error_class, DWORD* error_code) {
     if (rv == APIL_RV_OK)
@@ -55,7 +51,7 @@ int change_list(PELORIX_HOBJECT handle, DWORD property, int32_t index,
     if (size == 0)
         return bacnet_error(PLX_ERR_CLASS_PROPERTY, PLX_ERR_UNKNOWN_PROPERTY, error_class,
                             error_code);
-    std::unique_ptr<uint8_t, HeapDelete> buffer(static_cast<uint8_t*>(OSAAlloc(size)));
+    std::unique_ptr<uint8_t, ApilHeapDelete> buffer(static_cast<uint8_t*>(OSAAlloc(size)));
     if (!buffer)
         return PELORIX_DB_FAILURE;
     uint32_t length = 0;

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kIdSize = 5;
-constexpr uint32_t kArrayHead = sizeof(uint16_t);
-
 bool lists(const PELORIX_PROPERTY_DESC* list, uint32_t count, uint32_t property) {
     for (uint32_t i = 0; i < count; ++i)
         if (list[i].PropID == property)
@@ -37,7 +34,7 @@ PELORIX_STATUS build_record(ApilDeviceRecord* device, const uint8_t id[4],
     if (object == nullptr)
         return PELORIX_STATUS_OUT_OF_RESOURCES;
     uint32_t slots = 1;
-    uint64_t storage = kIdSize;
+    uint64_t storage = kApilObjectIdElement;
     for (uint32_t i = 0; i < count; ++i) {
         if (list[i].PropID == PLX_PROP_OBJECT_IDENTIFIER)
             continue;
@@ -56,10 +53,11 @@ PELORIX_STATUS build_record(ApilDeviceRecord* device, const uint8_t id[4],
     auto* slot = reinterpret_cast<ApilPropertySlot*>(block);
     uint8_t* value = block + slots * sizeof(ApilPropertySlot);
     const uint32_t fixed = APIL_SLOT_IN_USE | APIL_SLOT_REQUIRED;
-    slot[0] = {PLX_PROP_OBJECT_IDENTIFIER, fixed | APIL_SLOT_VALUE_PRESENT, kIdSize, value};
+    slot[0] = {PLX_PROP_OBJECT_IDENTIFIER, fixed | APIL_SLOT_VALUE_PRESENT, kApilObjectIdElement,
+               value};
     value[0] = kApilObjectIdTag;
     std::memcpy(value + 1, id, 4);
-    value += kIdSize;
+    value += kApilObjectIdElement;
     const bool commandable = lists(list, count, PLX_PROP_PRIORITY_ARRAY) &&
                              lists(list, count, PLX_PROP_RELINQUISH_DEFAULT);
     for (uint32_t i = 0, s = 1; i < count; ++i) {
@@ -99,7 +97,7 @@ PELORIX_STATUS list_object(ApilDeviceRecord* device, const uint8_t id[4]) {
     std::memcpy(&count, info.value, sizeof count);
     if (count >= info.array_capacity)
         return PELORIX_STATUS_OUT_OF_RESOURCES;
-    uint8_t* place = info.value + kArrayHead + count * kIdSize;
+    uint8_t* place = info.value + kApilArrayHead + count * kApilObjectIdElement;
     place[0] = kApilObjectIdTag;
     std::memcpy(place + 1, id, 4);
     ++count;
@@ -115,12 +113,12 @@ void unlist_object(ApilDeviceRecord* device, const uint8_t id[4]) {
         return;
     uint16_t count = 0;
     std::memcpy(&count, info.value, sizeof count);
-    uint8_t* first = info.value + kArrayHead;
+    uint8_t* first = info.value + kApilArrayHead;
     for (uint32_t i = 0; i < count && i < info.array_capacity; ++i) {
-        uint8_t* place = first + i * kIdSize;
+        uint8_t* place = first + i * kApilObjectIdElement;
         if (std::memcmp(place + 1, id, 4) != 0)
             continue;
-        std::memmove(place, place + kIdSize, (count - i - 1u) * kIdSize);
+        std::memmove(place, place + kApilObjectIdElement, (count - i - 1u) * kApilObjectIdElement);
         --count;
         std::memcpy(info.value, &count, sizeof count);
         return;

@@ -11,10 +11,7 @@
 
 namespace {
 
-struct HeapDelete {
-    void operator()(void* p) const { OSAFree(p); }
-};
-using HeapBlock = std::unique_ptr<uint8_t, HeapDelete>;
+using HeapBlock = std::unique_ptr<uint8_t, ApilHeapDelete>;
 
 constexpr int32_t kRecipientDatatype = 0x10C;
 

@@ -117,7 +117,7 @@ ApilNotificationOutcome decode_values(const CovRequest& c, PELORIX_PROPERTY_VALU
     return ApilNotificationOutcome::Decoded;
 }
 
-ApilNotificationOutcome decode(const TL_BUFFER& request, const TSM_INFO& info, void** record) {
+ApilNotificationOutcome decode_cov(const TL_BUFFER& request, const TSM_INFO& info, void** record) {
     CovRequest c;
     ApilNotificationOutcome outcome = read_fields(request, c);
     uint32_t count = 0, storage = 0;
@@ -143,14 +143,14 @@ ApilNotificationOutcome decode(const TL_BUFFER& request, const TSM_INFO& info, v
     return outcome;
 }
 
-uint32_t process_id_of(const void* record) {
+uint32_t cov_process_id_of(const void* record) {
     return static_cast<const CovRecord*>(record)->notif.ProcessID;
 }
 
-void* info_of(void* record) {
+void* cov_info_of(void* record) {
     return &static_cast<CovRecord*>(record)->notif;
 }
 
 } // namespace
 
-const ApilNotificationKind kApilCovNotification = {decode, process_id_of, info_of};
+const ApilNotificationKind kApilCovNotification = {decode_cov, cov_process_id_of, cov_info_of};

@@ -45,16 +45,16 @@ struct EventRequest {
     uint32_t values_size = 0;
 };
 
-using Outcome = ApilNotificationOutcome;
+using EventOutcome = ApilNotificationOutcome;
 
-Outcome outcome_of(APIL_RV rv) {
+EventOutcome outcome_of(APIL_RV rv) {
     if (rv == APIL_RV_OK)
-        return Outcome::Decoded;
+        return EventOutcome::Decoded;
     if (rv == APIL_RV_INVALID_ARGUMENT)
-        return Outcome::InconsistentParameters;
+        return EventOutcome::InconsistentParameters;
     if (rv == APIL_RV_MALFORMED)
-        return Outcome::InvalidTag;
-    return Outcome::UndefinedEnumeration;
+        return EventOutcome::InvalidTag;
+    return EventOutcome::UndefinedEnumeration;
 }
 
 // A field decoded by its row from inside opening and closing tag n.
@@ -123,12 +123,12 @@ bool read_conditional(IO_READER& r, EventRequest& e) {
 
 // The event values [12]: one choice of notification parameters inside
 // opening and closing tag 12.
-Outcome read_values(IO_READER& r, EventRequest& e) {
+EventOutcome read_values(IO_READER& r, EventRequest& e) {
     e.cond.Values.Tag = kNoEventValues;
     if (!ApilNextIs(r, 12, 6))
-        return Outcome::Decoded;
+        return EventOutcome::Decoded;
     if (!e.conditional || !ApilReadOpening(r, 12))
-        return Outcome::InvalidTag;
+        return EventOutcome::InvalidTag;
     uint32_t used = 0;
     const APIL_RV rv = ApilNotificationParametersSize(e.info.InitObject.Type, r.next, r.avail,
                                                       &used, &e.values_size);
@@ -138,53 +138,53 @@ Outcome read_values(IO_READER& r, EventRequest& e) {
     e.values_length = used;
     r.next += used;
     r.avail -= used;
-    return ApilReadClosing(r, 12) ? Outcome::Decoded : Outcome::InvalidTag;
+    return ApilReadClosing(r, 12) ? EventOutcome::Decoded : EventOutcome::InvalidTag;
 }
 
-Outcome walk(const TL_BUFFER& request, EventRequest& e) {
+EventOutcome walk(const TL_BUFFER& request, EventRequest& e) {
     IO_READER r{request.data, request.length};
     uint32_t notify_type = 0;
     if (!read_mandatory(r, e))
-        return Outcome::InvalidTag;
+        return EventOutcome::InvalidTag;
     if (!ApilIsObjectTypeAccepted(e.info.InitDevice.Type) ||
         !ApilIsObjectTypeAccepted(e.info.InitObject.Type))
-        return Outcome::UnsupportedObjectType;
+        return EventOutcome::UnsupportedObjectType;
     if (!read_text(r, e) || !ApilReadContextUnsigned(r, 8, &notify_type) || !read_conditional(r, e))
-        return Outcome::InvalidTag;
+        return EventOutcome::InvalidTag;
     e.mandatory.NotifyType = notify_type;
-    const Outcome outcome = read_values(r, e);
-    if (outcome != Outcome::Decoded)
+    const EventOutcome outcome = read_values(r, e);
+    if (outcome != EventOutcome::Decoded)
         return outcome;
-    return r.avail == 0 ? Outcome::Decoded : Outcome::InvalidTag;
+    return r.avail == 0 ? EventOutcome::Decoded : EventOutcome::InvalidTag;
 }
 
 // The text and the event values into the record's storage.
-Outcome fill(EventRecord& rec, const EventRequest& e, uint8_t* storage) {
+EventOutcome fill(EventRecord& rec, const EventRequest& e, uint8_t* storage) {
     if (e.text != nullptr) {
         ApilCursor text{storage, e.text_size};
         uint32_t used = 0, set = 0;
         if (ApilDecodeStringOfAnySet(e.text, e.text_length, &used, &set, &text) != APIL_RV_OK)
-            return Outcome::InvalidTag;
+            return EventOutcome::InvalidTag;
         rec.info.MessageTextType = static_cast<int32_t>(set);
         rec.info.MessageText = storage;
     }
     if (e.values == nullptr)
-        return Outcome::Decoded;
+        return EventOutcome::Decoded;
     const ApilNotifWriter writer{&rec.cond.Values, sizeof rec.cond.Values};
     return outcome_of(ApilDecodeNotificationParameters(e.info.InitObject.Type, e.values,
                                                        e.values_length, nullptr, writer,
                                                        storage + e.text_size, e.values_size));
 }
 
-Outcome decode(const TL_BUFFER& request, const TSM_INFO& info, void** record) {
+EventOutcome decode_event(const TL_BUFFER& request, const TSM_INFO& info, void** record) {
     EventRequest e;
-    Outcome outcome = walk(request, e);
-    if (outcome != Outcome::Decoded)
+    EventOutcome outcome = walk(request, e);
+    if (outcome != EventOutcome::Decoded)
         return outcome;
     const uint32_t storage = e.text_size + e.values_size;
     auto* rec = static_cast<EventRecord*>(OSAAlloc(sizeof(EventRecord) + storage));
     if (rec == nullptr)
-        return Outcome::NoMemory;
+        return EventOutcome::NoMemory;
     ApilFillHookHead(&rec->head, info);
     rec->info = e.info;
     rec->mandatory = e.mandatory;
@@ -192,7 +192,7 @@ Outcome decode(const TL_BUFFER& request, const TSM_INFO& info, void** record) {
     rec->info.MandParams = &rec->mandatory;
     rec->info.CondParams = e.conditional ? &rec->cond : nullptr;
     outcome = fill(*rec, e, reinterpret_cast<uint8_t*>(rec + 1));
-    if (outcome != Outcome::Decoded) {
+    if (outcome != EventOutcome::Decoded) {
         OSAFree(rec);
         return outcome;
     }
@@ -200,14 +200,15 @@ Outcome decode(const TL_BUFFER& request, const TSM_INFO& info, void** record) {
     return outcome;
 }
 
-uint32_t process_id_of(const void* record) {
+uint32_t event_process_id_of(const void* record) {
     return static_cast<const EventRecord*>(record)->mandatory.ProcessID;
 }
 
-void* info_of(void* record) {
+void* event_info_of(void* record) {
     return &static_cast<EventRecord*>(record)->info;
 }
 
 } // namespace
 
-const ApilNotificationKind kApilEventNotification = {decode, process_id_of, info_of};
+const ApilNotificationKind kApilEventNotification = {decode_event, event_process_id_of,
+                                                     event_info_of};

@@ -9,12 +9,8 @@ namespace {
 
 constexpr int32_t kNoText = -1;
 
-APIL_RV room(bool fitted) {
-    return fitted ? APIL_RV_OK : APIL_RV_TOO_SMALL;
-}
-
 APIL_RV put_text(ApilWriter& w, uint32_t number, uint32_t set, const void* text) {
-    return room(ApilPutContextString(w, number, set, text, ApilTextArea(set, text)));
+    return ApilFits(ApilPutContextString(w, number, set, text, ApilTextArea(set, text)));
 }
 
 // What follows the notify type when the conditional part is given: an
@@ -46,7 +42,7 @@ APIL_RV ApilEncodeCOVNotification(ApilWriter& w, const void* request) {
                                       ApilEncodePropertyValue);
     if (rv != APIL_RV_OK)
         return rv;
-    return room(ApilPutClosing(w, 4));
+    return ApilFits(ApilPutClosing(w, 4));
 }
 
 APIL_RV ApilEncodeEventNotification(ApilWriter& w, const void* request) {

@@ -43,10 +43,6 @@ std::span<const uint8_t> element_default(int32_t datatype) {
     return {};
 }
 
-void set_count(const ApilPropertyInfo& info, uint16_t count) {
-    std::memcpy(info.value, &count, sizeof count);
-}
-
 } // namespace
 
 APIL_RV ApilEffectiveValue(ApilObjectRecord* object, uint32_t priority_array,
@@ -130,14 +126,14 @@ APIL_RV ApilWriteArraySize(ApilObjectRecord* object, uint32_t property, const ui
         return ApilDbError(area, PLX_ERR_CLASS_RESOURCES, PLX_ERR_NO_SPACE_TO_WRITE_PROPERTY);
     uint16_t old = 0;
     std::memcpy(&old, info.value, sizeof old);
-    set_count(info, static_cast<uint16_t>(n));
+    ApilSetCount(info, static_cast<uint16_t>(n));
     const std::span<const uint8_t> fill = element_default(info.datatype);
     for (uint32_t i = old + 1u; i <= n; ++i) {
         APIL_RV rv =
             ApilWriteThroughCallback(object, property, static_cast<int32_t>(i), fill.data(),
                                      static_cast<uint32_t>(fill.size()), area);
         if (rv != APIL_RV_OK) {
-            set_count(info, old);
+            ApilSetCount(info, old);
             return rv;
         }
     }

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kLengthHead = sizeof(uint32_t);
-constexpr uint32_t kArrayHead = sizeof(uint16_t);
 constexpr uint32_t kFraming = 2; // opening and closing tag of an array element
 
 using Octets = std::vector<uint8_t>;
@@ -37,7 +35,7 @@ APIL_RV find_list(ApilObjectRecord* object, uint32_t property, int32_t index, Li
     if (list && !array && variable) {
         if (index != -1)
             return ApilDbError(area, PLX_ERR_CLASS_SERVICES, PLX_ERR_PROPERTY_IS_NOT_AN_ARRAY);
-        *out = {info.value, info.storage_size - kLengthHead, false};
+        *out = {info.value, info.storage_size - kApilLengthHead, false};
         return APIL_RV_OK;
     }
     if (list && array && variable) {
@@ -45,8 +43,8 @@ APIL_RV find_list(ApilObjectRecord* object, uint32_t property, int32_t index, Li
             return ApilDbError(area, PLX_ERR_CLASS_SERVICES, PLX_ERR_MISSING_REQUIRED_PARAMETER);
         if (index < 1 || static_cast<uint32_t>(index) > info.array_capacity)
             return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_ARRAY_INDEX);
-        uint8_t* place = info.value + kArrayHead + (index - 1) * info.storage_size;
-        *out = {place, info.storage_size - kLengthHead - kFraming, true};
+        uint8_t* place = info.value + kApilArrayHead + (index - 1) * info.storage_size;
+        *out = {place, info.storage_size - kApilLengthHead - kFraming, true};
         return APIL_RV_OK;
     }
     return ApilDbError(area, PLX_ERR_CLASS_SERVICES, PLX_ERR_PROPERTY_IS_NOT_A_LIST);
@@ -55,8 +53,8 @@ APIL_RV find_list(ApilObjectRecord* object, uint32_t property, int32_t index, Li
 // The items of the stored list; a framed element without its tags is empty.
 Octets read_items(const ListPlace& list) {
     uint32_t n = 0;
-    std::memcpy(&n, list.place, kLengthHead);
-    const uint8_t* octets = list.place + kLengthHead;
+    std::memcpy(&n, list.place, kApilLengthHead);
+    const uint8_t* octets = list.place + kApilLengthHead;
     if (list.framed) {
         if (n < kFraming || n > list.room + kFraming)
             return {};
@@ -66,7 +64,7 @@ Octets read_items(const ListPlace& list) {
 }
 
 void write_items(const ListPlace& list, const Octets& items) {
-    uint8_t* octets = list.place + kLengthHead;
+    uint8_t* octets = list.place + kApilLengthHead;
     uint32_t n = static_cast<uint32_t>(items.size());
     if (list.framed) {
         octets[0] = 0x0E;
@@ -76,7 +74,7 @@ void write_items(const ListPlace& list, const Octets& items) {
     } else {
         std::memcpy(octets, items.data(), items.size());
     }
-    std::memcpy(list.place, &n, kLengthHead);
+    std::memcpy(list.place, &n, kApilLengthHead);
 }
 
 PRS_LIST_ITEM list_item(uint32_t type, uint32_t property, int32_t index, const uint8_t* data,

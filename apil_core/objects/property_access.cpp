@@ -20,10 +20,7 @@ constexpr uint8_t kOutOfService = 0x10;
 constexpr uint8_t kTrue = 0x11;
 constexpr APIL_RV APIL_RV_NOT_HANDLED = -110;
 
-struct HeapDelete {
-    void operator()(void* p) const { OSAFree(p); }
-};
-using HeapBlock = std::unique_ptr<uint8_t, HeapDelete>;
+using HeapBlock = std::unique_ptr<uint8_t, ApilHeapDelete>;
 
 // The error a callback's result stands for.
 APIL_RV callback_error(int result, uint8_t* area) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kObjectIdElement = 5;
-
 bool is_array(const ApilPropertyInfo& info) {
     return (info.descriptor_flags & APIL_DESC_ARRAY) != 0;
 }
@@ -93,19 +91,19 @@ ApilPropertySlot* slot_in_use(ApilObjectRecord* object, uint32_t property) {
 }
 
 // Octets of one element place.
-uint32_t place_size(const ApilPropertyDescriptor& d) {
+} // namespace
+
+uint32_t ApilPlaceSize(const ApilPropertyDescriptor& d) {
     if (d.property == PLX_PROP_OBJECT_LIST)
-        return kObjectIdElement;
+        return kApilObjectIdElement;
     return d.elementSize + ((d.flags & APIL_DESC_VARIABLE) ? kApilLengthHead : 0);
 }
 
-} // namespace
-
 uint32_t ApilDescriptorStorageSize(const ApilPropertyDescriptor& d, uint16_t object_capacity) {
     if ((d.flags & APIL_DESC_ARRAY) == 0)
-        return place_size(d);
+        return ApilPlaceSize(d);
     const uint32_t places = d.property == PLX_PROP_OBJECT_LIST ? object_capacity : d.limit;
-    return place_size(d) * places + kApilArrayHead;
+    return ApilPlaceSize(d) * places + kApilArrayHead;
 }
 
 uint32_t ApilPropertyStorageSize(uint32_t object_type, uint32_t property,
@@ -131,7 +129,7 @@ bool ApilGetPropertyInfo(ApilObjectRecord* object, uint32_t property, ApilProper
     info->object_instance = ApilObjectInstanceOfId(id);
     info->property = property;
     info->descriptor_flags = d->flags;
-    info->storage_size = array ? place_size(*d) : slot->storage_size;
+    info->storage_size = array ? ApilPlaceSize(*d) : slot->storage_size;
     info->array_capacity = property == PLX_PROP_OBJECT_LIST ? device->object_capacity : d->limit;
     info->datatype = d->datatype;
     info->slot_flags = slot->flags;

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "apil_descriptors.h"
 #include "device_table.h"
+#include "osa.h"
 
 struct ApilPropertyInfo {
     int32_t device_kind;
@@ -28,6 +30,9 @@ struct ApilPropertyInfo {
 inline constexpr uint32_t kApilArrayHead = sizeof(uint16_t);
 inline constexpr uint32_t kApilLengthHead = sizeof(uint32_t);
 
+// An object identifier's element: its application tag and four octets.
+inline constexpr uint32_t kApilObjectIdElement = 5;
+
 inline bool ApilIsVariable(const ApilPropertyInfo& info) {
     return (info.descriptor_flags & APIL_DESC_VARIABLE) != 0;
 }
@@ -40,6 +45,19 @@ inline uint8_t* ApilElementPlace(const ApilPropertyInfo& info, uint32_t i) {
 // With the data mutex held; false when the object, its device, the slot in
 // use or the property's descriptor is missing.
 bool ApilGetPropertyInfo(ApilObjectRecord* object, uint32_t property, ApilPropertyInfo* info);
+
+// Octets of one element place of the property's array slot.
+uint32_t ApilPlaceSize(const ApilPropertyDescriptor& d);
+
+// Stores an array slot's element count.
+inline void ApilSetCount(const ApilPropertyInfo& info, uint16_t count) {
+    std::memcpy(info.value, &count, sizeof count);
+}
+
+// Frees a block of the OSA heap; the deleter of its unique pointers.
+struct ApilHeapDelete {
+    void operator()(void* p) const { OSAFree(p); }
+};
 
 // Octets one property takes in an object record.
 uint32_t ApilDescriptorStorageSize(const ApilPropertyDescriptor& d, uint16_t object_capacity);

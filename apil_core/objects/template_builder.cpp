@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kArrayHead = sizeof(uint16_t);
-constexpr uint32_t kLengthHead = sizeof(uint32_t);
-constexpr uint32_t kIdSize = 5;
 constexpr uint8_t kFreedPattern = 0xCD;
 
 APIL_RV refuse(const char* text) {
@@ -25,7 +22,8 @@ APIL_RV refuse(const char* text) {
 }
 
 bool holds_id(const TEMPLATE_PROPERTY& p) {
-    return p.value != nullptr && p.valueSize >= kIdSize && p.value[0] == kApilObjectIdTag;
+    return p.value != nullptr && p.valueSize >= kApilObjectIdElement &&
+           p.value[0] == kApilObjectIdTag;
 }
 
 uint32_t slot_flags(uint8_t f) {
@@ -44,12 +42,6 @@ uint32_t slot_flags(uint8_t f) {
 }
 
 // Octets of one stored element place of an array descriptor.
-uint32_t place_size(const ApilPropertyDescriptor& d) {
-    if (d.property == PLX_PROP_OBJECT_LIST)
-        return kIdSize;
-    return d.elementSize + ((d.flags & APIL_DESC_VARIABLE) ? kLengthHead : 0);
-}
-
 uint32_t capacity_of(const ApilPropertyDescriptor& d, uint16_t object_capacity) {
     return d.property == PLX_PROP_OBJECT_LIST ? object_capacity : d.limit;
 }
@@ -58,7 +50,7 @@ uint32_t capacity_of(const ApilPropertyDescriptor& d, uint16_t object_capacity) 
 // storage, and a fixed-count array must be complete.
 APIL_RV copy_array(const ApilPropertyDescriptor& d, uint16_t object_capacity,
                    const TEMPLATE_PROPERTY& p, uint8_t* storage) {
-    if (p.valueSize < kArrayHead || p.value == nullptr)
+    if (p.valueSize < kApilArrayHead || p.value == nullptr)
         return APIL_RV_INVALID_ARGUMENT;
     uint16_t count = 0;
     std::memcpy(&count, p.value, sizeof count);
@@ -70,28 +62,28 @@ APIL_RV copy_array(const ApilPropertyDescriptor& d, uint16_t object_capacity,
     std::memcpy(storage, &count, sizeof count);
     if (count == 0)
         return APIL_RV_OK;
-    const uint32_t place = place_size(d);
-    const uint8_t* in = p.value + kArrayHead;
-    const uint32_t avail = p.valueSize - kArrayHead;
+    const uint32_t place = ApilPlaceSize(d);
+    const uint8_t* in = p.value + kApilArrayHead;
+    const uint32_t avail = p.valueSize - kApilArrayHead;
     if ((d.flags & APIL_DESC_VARIABLE) == 0) {
         const uint32_t stride = avail / count;
         if (stride > place)
             return APIL_RV_VALUE_NO_SPACE;
         for (uint32_t i = 0; i < count; ++i)
-            std::memcpy(storage + kArrayHead + i * place, in + i * stride, stride);
+            std::memcpy(storage + kApilArrayHead + i * place, in + i * stride, stride);
         return APIL_RV_OK;
     }
     for (uint32_t i = 0, at = 0; i < count; ++i) {
         uint32_t n = 0;
-        if (avail - at < kLengthHead)
+        if (avail - at < kApilLengthHead)
             return APIL_RV_INVALID_ARGUMENT;
-        std::memcpy(&n, in + at, kLengthHead);
-        if (n > avail - at - kLengthHead)
+        std::memcpy(&n, in + at, kApilLengthHead);
+        if (n > avail - at - kApilLengthHead)
             return APIL_RV_INVALID_ARGUMENT;
-        if (n > place - kLengthHead)
+        if (n > place - kApilLengthHead)
             return APIL_RV_VALUE_NO_SPACE;
-        std::memcpy(storage + kArrayHead + i * place, in + at, kLengthHead + n);
-        at += kLengthHead + n;
+        std::memcpy(storage + kApilArrayHead + i * place, in + at, kApilLengthHead + n);
+        at += kApilLengthHead + n;
     }
     return APIL_RV_OK;
 }
@@ -99,7 +91,7 @@ APIL_RV copy_array(const ApilPropertyDescriptor& d, uint16_t object_capacity,
 APIL_RV check_object_list(const uint8_t* storage) {
     uint16_t count = 0;
     std::memcpy(&count, storage, sizeof count);
-    if (count == 0 || ApilObjectTypeOfId(storage + kArrayHead + 1) == PLX_OBJ_DEVICE)
+    if (count == 0 || ApilObjectTypeOfId(storage + kApilArrayHead + 1) == PLX_OBJ_DEVICE)
         return APIL_RV_OK;
     return refuse("APIL: First item of array 'object-list' shall be (device,...)");
 }
@@ -180,7 +172,7 @@ void set_device_instance(ApilDeviceRecord* device, ApilObjectRecord* device_obje
     if (list != nullptr)
         std::memcpy(&count, list->value, sizeof count);
     if (count > 0)
-        std::memcpy(list->value + kArrayHead + 1, device->id, 4);
+        std::memcpy(list->value + kApilArrayHead + 1, device->id, 4);
 }
 
 } // namespace

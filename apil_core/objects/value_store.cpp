@@ -54,10 +54,6 @@ uint16_t stored_count(const ApilPropertyInfo& info) {
     return count;
 }
 
-void set_count(const ApilPropertyInfo& info, uint16_t count) {
-    std::memcpy(info.value, &count, sizeof count);
-}
-
 APIL_RV no_room(ApilObjectRecord* object, const ApilPropertyInfo& info, uint8_t* area) {
     ApilClearValuePresent(object, info.property);
     return ApilDbError(area, PLX_ERR_CLASS_RESOURCES, PLX_ERR_NO_SPACE_TO_WRITE_PROPERTY);
@@ -102,7 +98,7 @@ APIL_RV store_array(ApilObjectRecord* object, const ApilPropertyInfo& info, cons
         put_element(info, ApilElementPlace(info, i), value + at, n);
         at += n;
     }
-    set_count(info, static_cast<uint16_t>(count));
+    ApilSetCount(info, static_cast<uint16_t>(count));
     ApilSetValuePresent(object, info.property);
     return APIL_RV_OK;
 }
@@ -115,7 +111,7 @@ APIL_RV store_count(const ApilPropertyInfo& info, const uint8_t* value, uint32_t
         return ApilDbError(area, PLX_ERR_CLASS_PROPERTY, PLX_ERR_INVALID_DATA_TYPE);
     if (count > info.array_capacity)
         return ApilDbError(area, PLX_ERR_CLASS_RESOURCES, PLX_ERR_NO_SPACE_TO_WRITE_PROPERTY);
-    set_count(info, static_cast<uint16_t>(count));
+    ApilSetCount(info, static_cast<uint16_t>(count));
     return APIL_RV_OK;
 }
 

@@ -5,10 +5,6 @@
 
 namespace {
 
-APIL_RV fits(bool ok) {
-    return ok ? APIL_RV_OK : APIL_RV_TOO_SMALL;
-}
-
 bool put_octet_string(ApilWriter& w, const PELORIX_OCTET_STRING& s) {
     return IoPutOctetStr(&w.io, s.Count, s.Buffer) != FALSE;
 }
@@ -28,9 +24,9 @@ APIL_RV ApilEncodeReadFile(ApilWriter& w, const void* request) {
     const auto& r = *static_cast<const PELORIX_READ_FILE_INFO*>(request);
     if (r.AccessType > PELORIX_ACCESS_RECORD)
         return APIL_RV_INVALID_ARGUMENT;
-    return fits(ApilPutApplicationObjectId(w, r.FileID) && ApilPutOpening(w, r.AccessType) &&
-                ApilPutSigned(w, r.StartPos) && ApilPutUnsigned(w, r.OctetCount) &&
-                ApilPutClosing(w, r.AccessType));
+    return ApilFits(ApilPutApplicationObjectId(w, r.FileID) && ApilPutOpening(w, r.AccessType) &&
+                    ApilPutSigned(w, r.StartPos) && ApilPutUnsigned(w, r.OctetCount) &&
+                    ApilPutClosing(w, r.AccessType));
 }
 
 APIL_RV ApilEncodeWriteFile(ApilWriter& w, const void* request) {
@@ -45,8 +41,8 @@ APIL_RV ApilEncodeWriteFile(ApilWriter& w, const void* request) {
         for (DWORD i = 0; i < r.RecordData.RecordCount; ++i)
             if (r.RecordData.Records[i].Count != 0 && r.RecordData.Records[i].Buffer == nullptr)
                 return APIL_RV_INVALID_ARGUMENT;
-    return fits(ApilPutApplicationObjectId(w, r.FileID) && ApilPutOpening(w, r.AccessType) &&
-                ApilPutSigned(w, r.StartPos) &&
-                (stream ? put_octet_string(w, r.StreamData) : put_records(w, r.RecordData)) &&
-                ApilPutClosing(w, r.AccessType));
+    return ApilFits(ApilPutApplicationObjectId(w, r.FileID) && ApilPutOpening(w, r.AccessType) &&
+                    ApilPutSigned(w, r.StartPos) &&
+                    (stream ? put_octet_string(w, r.StreamData) : put_records(w, r.RecordData)) &&
+                    ApilPutClosing(w, r.AccessType));
 }

@@ -7,10 +7,6 @@
 
 namespace {
 
-APIL_RV fits(bool ok) {
-    return ok ? APIL_RV_OK : APIL_RV_TOO_SMALL;
-}
-
 // The elements of the contents between opening and closing tag n.
 APIL_RV put_enclosed_value(ApilWriter& w, uint32_t context, const PELORIX_PROPERTY_CONTENTS& v) {
     if (!ApilPutOpening(w, context))
@@ -20,7 +16,7 @@ APIL_RV put_enclosed_value(ApilWriter& w, uint32_t context, const PELORIX_PROPER
     if (rv != APIL_RV_OK)
         return rv;
     w.length += written;
-    return fits(ApilPutClosing(w, context));
+    return ApilFits(ApilPutClosing(w, context));
 }
 
 // A BACnetPropertyValue; every priority but -1 goes out, 0 included.
@@ -31,7 +27,8 @@ APIL_RV put_property_value(ApilWriter& w, uint32_t property, int32_t index,
     const APIL_RV rv = put_enclosed_value(w, 2, value);
     if (rv != APIL_RV_OK)
         return rv;
-    return fits(priority == -1 || ApilPutContextUnsigned(w, 3, static_cast<uint32_t>(priority)));
+    return ApilFits(priority == -1 ||
+                    ApilPutContextUnsigned(w, 3, static_cast<uint32_t>(priority)));
 }
 
 APIL_RV put_criterion(ApilWriter& w, const PELORIX_SEL_CRITERION& c) {
@@ -53,7 +50,7 @@ APIL_RV put_selection_criteria(ApilWriter& w, const PELORIX_RPC_INFO& r) {
         if (!ApilPutClosing(w, 1))
             return APIL_RV_TOO_SMALL;
     }
-    return fits(ApilPutClosing(w, 0));
+    return ApilFits(ApilPutClosing(w, 0));
 }
 
 APIL_RV put_write_entry(ApilWriter& w, const PELORIX_WPM_HOOK_LIST& entry) {
@@ -66,7 +63,7 @@ APIL_RV put_write_entry(ApilWriter& w, const PELORIX_WPM_HOOK_LIST& entry) {
         if (rv != APIL_RV_OK)
             return rv;
     }
-    return fits(ApilPutClosing(w, 1));
+    return ApilFits(ApilPutClosing(w, 1));
 }
 
 } // namespace
@@ -99,7 +96,7 @@ APIL_RV ApilEncodeCreateObject(ApilWriter& w, const void* request) {
             rv != APIL_RV_OK)
             return rv;
     }
-    return fits(ApilPutClosing(w, 1));
+    return ApilFits(ApilPutClosing(w, 1));
 }
 
 APIL_RV ApilEncodeRPCRequest(ApilWriter& w, const void* request) {
@@ -107,7 +104,7 @@ APIL_RV ApilEncodeRPCRequest(ApilWriter& w, const void* request) {
     const APIL_RV rv = put_selection_criteria(w, r);
     if (rv != APIL_RV_OK || r.ItemCount == 0)
         return rv;
-    return fits(ApilPutPropertyReferences(w, 1, r.Items, r.ItemCount));
+    return ApilFits(ApilPutPropertyReferences(w, 1, r.Items, r.ItemCount));
 }
 
 APIL_RV ApilEncodeWPMRequest(ApilWriter& w, const void* request) {

@@ -109,10 +109,6 @@ constexpr apil::Field kResultFlags[] = {
     apil::context(3, PELORIX_DT_BIT_STRING, offsetof(PELORIX_READ_RANGE_RAW_RESULT, Flags)),
 };
 
-bool is_raw(PELORIX_DATA_TYPE type) {
-    return type >= PELORIX_DT_RAW_FORM_200 && type <= PELORIX_DT_RAW_FORM_202;
-}
-
 // The items as one value of the property; their number must be the item
 // count, unless they stay raw and cannot be counted.
 APIL_RV read_items(const PELORIX_OBJECT_ID& id, uint32_t property, int32_t index,
@@ -125,7 +121,8 @@ APIL_RV read_items(const PELORIX_OBJECT_ID& id, uint32_t property, int32_t index
     const APIL_RV rv = ApilDecodeAnswerValue(id.Type, property, index, value, length, items);
     if (rv != APIL_RV_OK)
         return rv;
-    return is_raw(items->Type) || items->ElementsNum == count ? APIL_RV_OK : APIL_RV_MALFORMED;
+    return ApilIsRawForm(items->Type) || items->ElementsNum == count ? APIL_RV_OK
+                                                                     : APIL_RV_MALFORMED;
 }
 
 // [6] the first sequence number, which only callers of 4.1 on can take.

@@ -32,6 +32,10 @@ bool ApilPutOptionalIndex(ApilWriter& w, uint32_t context, int32_t index);
 bool ApilPutPropertyReferences(ApilWriter& w, uint32_t context, const PELORIX_PROP_REFERENCE* refs,
                                uint32_t count);
 
+inline bool ApilPutEnumerated(ApilWriter& w, uint32_t value) {
+    return IoPutAnyInteger(&w.io, sizeof value, &value, IO_TAG_ENUMERATED, FALSE) != FALSE;
+}
+
 bool ApilPutContextBoolean(ApilWriter& w, uint32_t context, bool value);
 bool ApilPutContextEnumerated(ApilWriter& w, uint32_t context, uint32_t value);
 bool ApilPutContextReal(ApilWriter& w, uint32_t context, double value);

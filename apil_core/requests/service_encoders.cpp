@@ -6,10 +6,6 @@
 
 namespace {
 
-APIL_RV fits(bool ok) {
-    return ok ? APIL_RV_OK : APIL_RV_TOO_SMALL;
-}
-
 bool put_password(ApilWriter& w, uint32_t context, uint32_t set, const uint8_t* area,
                   uint32_t size) {
     return set == kApilNoPassword || ApilPutContextString(w, context, set, area, size);
@@ -26,7 +22,7 @@ APIL_RV ApilEncodeSubscribeCOV(ApilWriter& w, const void* request) {
     if (ok && r->Subscription != 0)
         ok = ApilPutContextBoolean(w, 2, r->NotifType != 0) &&
              ApilPutContextUnsigned(w, 3, r->Lifetime);
-    return fits(ok);
+    return ApilFits(ok);
 }
 
 // The mask selects [2] issue-confirmed (bit 0), [3] lifetime (bit 1) and [5]
@@ -47,7 +43,7 @@ APIL_RV ApilEncodeSubscribeCOVProperty(ApilWriter& w, const void* request) {
             return APIL_RV_OUT_OF_RANGE;
         ok = ApilPutContextReal(w, 5, r->Increment);
     }
-    return fits(ok);
+    return ApilFits(ok);
 }
 
 // [0] object, [1] property, [2] index, [3] the value encoded beforehand, [4]
@@ -59,11 +55,11 @@ APIL_RV ApilEncodeWriteProperty(ApilWriter& w, const void* request) {
               ApilPutOpening(w, 3) && ApilPutOctets(w, r->value, r->length) && ApilPutClosing(w, 3);
     if (ok && r->priority > 0)
         ok = ApilPutContextUnsigned(w, 4, static_cast<uint32_t>(r->priority));
-    return fits(ok);
+    return ApilFits(ok);
 }
 
 APIL_RV ApilEncodeDeleteObject(ApilWriter& w, const void* request) {
-    return fits(ApilPutApplicationObjectId(w, *static_cast<const PELORIX_OBJECT_ID*>(request)));
+    return ApilFits(ApilPutApplicationObjectId(w, *static_cast<const PELORIX_OBJECT_ID*>(request)));
 }
 
 // [0] a duration only when there is one, [1] enable-disable, [2] password.
@@ -72,12 +68,12 @@ APIL_RV ApilEncodeDCC(ApilWriter& w, const void* request) {
     bool ok = (r->Duration == 0 || ApilPutContextUnsigned(w, 0, r->Duration)) &&
               ApilPutContextEnumerated(w, 1, r->Value) &&
               put_password(w, 2, r->PasswordType, r->Password, sizeof r->Password);
-    return fits(ok);
+    return ApilFits(ok);
 }
 
 APIL_RV ApilEncodeReinitializeDevice(ApilWriter& w, const void* request) {
     const auto* r = static_cast<const PELORIX_REINIT_DEV_INFO*>(request);
     bool ok = ApilPutContextEnumerated(w, 0, r->Type) &&
               put_password(w, 1, r->PasswordType, r->Password, sizeof r->Password);
-    return fits(ok);
+    return ApilFits(ok);
 }

@@ -16,10 +16,6 @@ constexpr uint32_t kPropertyLimit = 4194303;
 // The raw form: the length, a pointer to the octets, then the octets.
 constexpr uint32_t kRawHead = sizeof(uint32_t) + sizeof(void*);
 
-bool is_raw(PELORIX_DATA_TYPE t) {
-    return t >= PELORIX_DT_RAW_FORM_200 && t <= PELORIX_DT_RAW_FORM_202;
-}
-
 // The character set of a string's first value fixes the run's.
 int32_t charset_of(const uint8_t* value, uint32_t length) {
     uint32_t content = 0;
@@ -97,7 +93,7 @@ APIL_RV decode_elements(const uint8_t* value, uint32_t length, const ApilDatatyp
 } // namespace
 
 uint32_t ApilDecodedListSize(const uint8_t* value, uint32_t length, PELORIX_DATA_TYPE datatype) {
-    if (is_raw(datatype))
+    if (ApilIsRawForm(datatype))
         return length + kRawHead;
     const ApilDatatypeOps* row = ApilFindDatatype(datatype);
     uint32_t size = 0;
@@ -141,7 +137,7 @@ APIL_RV ApilDecodeValueList(const uint8_t* value, uint32_t length, PELORIX_DATA_
         contents->ElementsNum = static_cast<WORD>(count);
         return APIL_RV_OK;
     }
-    if (is_raw(datatype))
+    if (ApilIsRawForm(datatype))
         return decode_raw(value, length, contents);
     const ApilDatatypeOps* row = ApilFindDatatype(datatype);
     if (row == nullptr)

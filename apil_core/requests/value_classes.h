@@ -15,6 +15,14 @@ enum ApilValueClass : int32_t {
     APIL_VALUE_REFUSED = 3,    // a property or object type no encoding can carry
 };
 
+// The octet of a date or time field that is left unspecified.
+inline constexpr uint8_t kApilUnspecified = 0xFF;
+
+// Whether a datatype is one of the raw forms, whose values are kept encoded.
+inline bool ApilIsRawForm(PELORIX_DATA_TYPE type) {
+    return type >= PELORIX_DT_RAW_FORM_200 && type <= PELORIX_DT_RAW_FORM_202;
+}
+
 inline constexpr uint32_t kApilAnyObjectType = 0xFFFF;
 inline constexpr int32_t kApilAnyTag = -1;
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_alertsMutex;
 std::map<uint32_t, BRX_SIM_ALERT> g_alerts;
 uint32_t g_next_id = 1;
 bool g_refuse = false;
@@ -79,7 +79,7 @@ uint16_t stamp(uint32_t alertId, uint32_t action, Change* change) {
 uint16_t erase(uint32_t alertId) {
     Change c{};
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_alertsMutex);
         auto it = g_alerts.find(alertId);
         if (it == g_alerts.end())
             return BRX_ERR_NOT_FOUND;
@@ -101,7 +101,7 @@ uint16_t stamp_all(uint32_t count, const uint32_t* alertIds, uint32_t action) {
         Change c{};
         uint16_t rc;
         {
-            std::lock_guard lock(g_mutex);
+            std::lock_guard lock(g_alertsMutex);
             rc = stamp(alertIds[i], action, &c);
         }
         if (rc != BRX_OK)
@@ -125,7 +125,7 @@ uint16_t BrxSimStartAlarm(uint8_t id, const BRX_ALARM_START* start, int32_t exte
         return BRX_ERR_CLIENT;
     BRX_SIM_ALERT a = from_start(id, *start);
     a.extended = extended != 0 ? 1 : 0;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_alertsMutex);
     if (g_refuse)
         return BRX_ERR_REFUSED;
     a.id = g_next_id++;
@@ -189,12 +189,12 @@ uint16_t BrxSimEraseAlert(uint32_t alertId) {
 }
 
 void BrxSimRefuseAlarms(int32_t on) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_alertsMutex);
     g_refuse = on != 0;
 }
 
 uint32_t BrxSimListAlerts(BRX_SIM_ALERT* alerts, uint32_t max) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_alertsMutex);
     uint32_t i = 0;
     for (auto it = g_alerts.begin(); alerts != nullptr && it != g_alerts.end() && i < max; ++it)
         alerts[i++] = it->second;

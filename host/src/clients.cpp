@@ -34,7 +34,7 @@ struct Client {
 constexpr uint8_t kFirstId = 1;
 constexpr uint8_t kLastId = 254;
 
-std::mutex g_mutex;
+std::mutex g_clientsMutex;
 std::array<std::shared_ptr<Client>, 256> g_clients;
 bool g_foreign_pid = false;
 std::string g_user;
@@ -59,7 +59,7 @@ BRX_MSG make_msg(uint16_t code, uint32_t id, uint8_t flags, double value) {
     return m;
 }
 
-// Takes the oldest message; the caller holds g_mutex and saw a non-empty queue.
+// Takes the oldest message; the caller holds g_clientsMutex and saw a non-empty queue.
 uint16_t take(Client& c, BRX_MSG* msg) {
     *msg = c.queue.front();
     c.queue.pop_front();
@@ -73,17 +73,17 @@ uint16_t take(Client& c, BRX_MSG* msg) {
 namespace brxsim {
 
 bool client_exists(uint8_t id) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     return find(id) != nullptr;
 }
 
 std::string station_name() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     return g_station;
 }
 
 void deliver_tag_value(uint32_t tagId, double value) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     for (auto& c : g_clients)
         if (c && c->tags.count(tagId) != 0)
             push(*c, make_msg(BRX_MSG_TAG_VALUE, tagId, 0, value));
@@ -91,7 +91,7 @@ void deliver_tag_value(uint32_t tagId, double value) {
 
 void deliver_alert(uint16_t code, uint32_t alertId, uint8_t flags, uint16_t severity,
                    uint16_t zone) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     for (auto& c : g_clients) {
         if (!c || !c->alerts.on)
             continue;
@@ -110,7 +110,7 @@ extern "C" {
 uint16_t BrxMkClient(const char* name, uint32_t, uint32_t, uint8_t* id) {
     if (name == nullptr || id == nullptr)
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     for (unsigned i = kFirstId; i <= kLastId; ++i) {
         if (g_clients[i])
             continue;
@@ -123,7 +123,7 @@ uint16_t BrxMkClient(const char* name, uint32_t, uint32_t, uint8_t* id) {
 }
 
 uint16_t BrxRmClient(uint8_t id) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     auto c = find(id);
     if (!c)
         return BRX_ERR_CLIENT;
@@ -138,7 +138,7 @@ uint16_t BrxGetClientPID(uint8_t id, uint32_t, uint32_t* pid, uint32_t* threadId
         return BRX_ERR_PARAM;
     if (!brxsim::client_exists(id))
         return BRX_ERR_CLIENT;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     // The parent is never this process, so a "foreign" id is always one of another process.
     *pid = static_cast<uint32_t>(g_foreign_pid ? getppid() : getpid());
     if (threadId != nullptr)
@@ -147,7 +147,7 @@ uint16_t BrxGetClientPID(uint8_t id, uint32_t, uint32_t* pid, uint32_t* threadId
 }
 
 uint16_t BrxGetUserName(uint8_t id, char* name, uint32_t size) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     if (!find(id))
         return BRX_ERR_CLIENT;
     if (g_user.empty())
@@ -165,7 +165,7 @@ uint16_t BrxGetLocalStationCfg(uint8_t id, BRX_STATION_CFG* cfg, uint32_t, uint3
                                uint32_t, uint32_t) {
     if (cfg == nullptr)
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     if (!find(id))
         return BRX_ERR_CLIENT;
     *cfg = BRX_STATION_CFG{};
@@ -176,7 +176,7 @@ uint16_t BrxGetLocalStationCfg(uint8_t id, BRX_STATION_CFG* cfg, uint32_t, uint3
 uint16_t BrxWaitMsg(uint8_t id, BRX_MSG* msg, uint32_t timeoutMs) {
     if (msg == nullptr)
         return BRX_ERR_PARAM;
-    std::unique_lock lock(g_mutex);
+    std::unique_lock lock(g_clientsMutex);
     auto c = find(id);
     if (!c)
         return BRX_ERR_CLIENT;
@@ -191,7 +191,7 @@ uint16_t BrxWaitMsg(uint8_t id, BRX_MSG* msg, uint32_t timeoutMs) {
 uint16_t BrxGetMsg(uint8_t id, BRX_MSG* msg) {
     if (msg == nullptr)
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     auto c = find(id);
     if (!c)
         return BRX_ERR_CLIENT;
@@ -201,7 +201,7 @@ uint16_t BrxGetMsg(uint8_t id, BRX_MSG* msg) {
 uint16_t BrxPostMsg(uint8_t id, uint8_t to, const BRX_MSG* msg) {
     if (msg == nullptr)
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     auto target = find(to);
     if (!find(id) || !target)
         return BRX_ERR_CLIENT;
@@ -213,7 +213,7 @@ uint16_t BrxPostMsg(uint8_t id, uint8_t to, const BRX_MSG* msg) {
 uint16_t BrxSendMsg(uint8_t id, uint8_t to, const BRX_MSG* msg, uint32_t timeoutMs) {
     if (msg == nullptr)
         return BRX_ERR_PARAM;
-    std::unique_lock lock(g_mutex);
+    std::unique_lock lock(g_clientsMutex);
     auto target = find(to);
     if (!find(id) || !target)
         return BRX_ERR_CLIENT;
@@ -226,7 +226,7 @@ uint16_t BrxSendMsg(uint8_t id, uint8_t to, const BRX_MSG* msg, uint32_t timeout
 }
 
 uint16_t BrxClearMsgQueue(uint8_t id) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     auto c = find(id);
     if (!c)
         return BRX_ERR_CLIENT;
@@ -239,7 +239,7 @@ uint16_t BrxClearMsgQueue(uint8_t id) {
 uint16_t BrxGetMsgQueueCount(uint8_t id, uint32_t* count) {
     if (count == nullptr)
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     auto c = find(id);
     if (!c)
         return BRX_ERR_CLIENT;
@@ -250,7 +250,7 @@ uint16_t BrxGetMsgQueueCount(uint8_t id, uint32_t* count) {
 uint16_t BrxRqGateMsg(uint8_t id, uint32_t count, const uint32_t* tagIds, uint32_t mode) {
     if ((count != 0 && tagIds == nullptr) || (mode != 1 && mode != 2))
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     auto c = find(id);
     if (!c)
         return BRX_ERR_CLIENT;
@@ -268,7 +268,7 @@ uint16_t BrxRqAlertMsg(uint8_t id, uint32_t mode, uint32_t, uint32_t severityFro
                        uint32_t) {
     if (mode != 1 && mode != 2)
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     auto c = find(id);
     if (!c)
         return BRX_ERR_CLIENT;
@@ -277,22 +277,22 @@ uint16_t BrxRqAlertMsg(uint8_t id, uint32_t mode, uint32_t, uint32_t severityFro
 }
 
 void BrxSimSetForeignPid(int32_t on) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     g_foreign_pid = on != 0;
 }
 
 void BrxSimSetUser(const char* name) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     g_user = name != nullptr ? name : "";
 }
 
 void BrxSimSetStation(const char* name) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     g_station = name != nullptr ? name : "";
 }
 
 void BrxSimShutdown(void) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clientsMutex);
     for (auto& c : g_clients)
         if (c)
             push(*c, make_msg(BRX_MSG_SHUTDOWN, 0, 0, 0.0));

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_environmentMutex;
 std::string g_work_dir;                   // absolute, ending in "/"; the current folder until set
 std::map<std::string, std::string> g_env; // keys upper case: they are case-insensitive
 
@@ -31,7 +31,7 @@ std::string with_slash(std::string path) {
 namespace brxsim {
 
 std::string work_dir() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_environmentMutex);
     if (g_work_dir.empty()) {
         std::error_code ec;
         g_work_dir = with_slash(std::filesystem::current_path(ec).string());
@@ -50,7 +50,7 @@ extern "C" {
 uint16_t BrxSimSetWorkDir(const char* path) {
     if (path == nullptr || path[0] != '/')
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_environmentMutex);
     g_work_dir = with_slash(path);
     return BRX_OK;
 }
@@ -58,7 +58,7 @@ uint16_t BrxSimSetWorkDir(const char* path) {
 uint16_t BrxSimSetEnv(const char* key, const char* value) {
     if (key == nullptr || key[0] == '\0' || value == nullptr)
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_environmentMutex);
     g_env[upper(key)] = value;
     return BRX_OK;
 }
@@ -68,7 +68,7 @@ uint16_t BrxGetEnv(uint8_t id, const char* key, char* value, uint32_t size) {
         return BRX_ERR_PARAM;
     if (!brxsim::client_exists(id))
         return BRX_ERR_CLIENT;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_environmentMutex);
     auto it = g_env.find(upper(key));
     if (it == g_env.end())
         return BRX_ERR_NOT_FOUND;

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_errorLogMutex;
 
 std::string stamp() {
     timeval now{};
@@ -60,7 +60,7 @@ extern "C" void BrxErr(int32_t code, const char* format, ...) {
     std::string text = format_text(format, args);
     va_end(args);
     std::string line = stamp() + "\t" + std::to_string(code) + "\t" + one_line(text) + "\n";
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_errorLogMutex);
     int fd = ::open((brxsim::work_dir() + "host-error.log").c_str(),
                     O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)

@@ -23,7 +23,7 @@ struct HistoryFile {
     uint32_t written = 0; // write handles
 };
 
-std::mutex g_mutex;
+std::mutex g_historyMutex;
 std::map<uint32_t, HistoryFile> g_files;
 uint32_t g_next_handle = 1;
 
@@ -94,7 +94,7 @@ uint16_t BrxYfqOpenEx(uint8_t id, uint32_t, uint32_t mode, uint32_t, const BRX_H
         return BRX_ERR_IO;
     if (mode == BRX_HIST_READ && !select(*query, &file.selected))
         return BRX_ERR_IO;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_historyMutex);
     *handle = g_next_handle++;
     g_files[*handle] = std::move(file);
     return BRX_OK;
@@ -104,7 +104,7 @@ uint16_t BrxYfqWriteEx(uint32_t handle, uint32_t, uint32_t count, const BRX_HIST
                        uint32_t* written) {
     if (count != 0 && records == nullptr)
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_historyMutex);
     HistoryFile* f = find(handle);
     if (f == nullptr)
         return BRX_ERR_NOT_FOUND;
@@ -122,7 +122,7 @@ uint16_t BrxYfqWriteEx(uint32_t handle, uint32_t, uint32_t count, const BRX_HIST
 uint16_t BrxYfqReadEx(uint32_t handle, uint32_t* count, BRX_HIST_REC* records) {
     if (count == nullptr || (*count != 0 && records == nullptr))
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_historyMutex);
     HistoryFile* f = find(handle);
     if (f == nullptr)
         return BRX_ERR_NOT_FOUND;
@@ -136,20 +136,20 @@ uint16_t BrxYfqReadEx(uint32_t handle, uint32_t* count, BRX_HIST_REC* records) {
 }
 
 uint16_t BrxYfqClose(uint32_t handle) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_historyMutex);
     return g_files.erase(handle) != 0 ? BRX_OK : BRX_ERR_NOT_FOUND;
 }
 
 // Records go to their file at each write; there is nothing left to flush.
 uint16_t BrxYfqFlush(uint32_t handle) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_historyMutex);
     return find(handle) != nullptr ? BRX_OK : BRX_ERR_NOT_FOUND;
 }
 
 uint16_t BrxYfqGetNumOfRecs(uint32_t handle, uint32_t* count) {
     if (count == nullptr)
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_historyMutex);
     HistoryFile* f = find(handle);
     if (f == nullptr)
         return BRX_ERR_NOT_FOUND;
@@ -160,7 +160,7 @@ uint16_t BrxYfqGetNumOfRecs(uint32_t handle, uint32_t* count) {
 uint16_t BrxYfqGetRecLengthEx(uint32_t handle, uint32_t* length) {
     if (length == nullptr)
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_historyMutex);
     if (find(handle) == nullptr)
         return BRX_ERR_NOT_FOUND;
     *length = sizeof(BRX_HIST_REC);
@@ -168,7 +168,7 @@ uint16_t BrxYfqGetRecLengthEx(uint32_t handle, uint32_t* length) {
 }
 
 uint16_t BrxYfqReopenEx(uint32_t handle, uint32_t) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_historyMutex);
     HistoryFile* f = find(handle);
     if (f == nullptr)
         return BRX_ERR_NOT_FOUND;

@@ -11,13 +11,13 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_listsMutex;
 std::array<std::vector<BRX_LIST_ITEM>, BRX_SIM_LIST_IMAGES + 1> g_lists;
 
 uint16_t hand_out(uint32_t list, BRX_LIST_ITEM** items, uint32_t* count) {
     if (items == nullptr || count == nullptr)
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_listsMutex);
     const auto& l = g_lists[list];
     *items = nullptr;
     *count = 0;
@@ -43,7 +43,7 @@ uint16_t BrxSimAddListItem(uint32_t list, uint32_t value, const char* name) {
     item.value = value;
     if (!brxsim::copy_out(name, item.name, sizeof item.name))
         return BRX_ERR_SPACE;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_listsMutex);
     g_lists[list].push_back(item);
     return BRX_OK;
 }

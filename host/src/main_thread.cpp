@@ -8,7 +8,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_mainThreadMutex;
 std::condition_variable g_changed;
 std::deque<std::pair<void (*)(void*), void*>> g_queue;
 bool g_stop = false;
@@ -20,14 +20,14 @@ extern "C" {
 uint16_t BrxRunOnMainThread(void (*fn)(void* context), void* context) {
     if (fn == nullptr)
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mainThreadMutex);
     g_queue.emplace_back(fn, context);
     g_changed.notify_all();
     return BRX_OK;
 }
 
 void BrxSimRunMainThread(void) {
-    std::unique_lock lock(g_mutex);
+    std::unique_lock lock(g_mainThreadMutex);
     for (;;) {
         g_changed.wait(lock, [] { return g_stop || !g_queue.empty(); });
         if (g_queue.empty())
@@ -41,7 +41,7 @@ void BrxSimRunMainThread(void) {
 }
 
 void BrxSimStopMainThread(void) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mainThreadMutex);
     g_stop = true;
     g_changed.notify_all();
 }

@@ -26,7 +26,7 @@ struct Tag {
     XDI_TAG_ADDR parsed{};
 };
 
-std::mutex g_mutex;
+std::mutex g_tagsMutex;
 std::vector<Tag> g_tags; // the index is the tag id
 
 // The live tag of an id, or the host's result for it.
@@ -43,7 +43,7 @@ uint16_t live(uint32_t tagId, Tag** tag) {
 template <typename Fn> uint16_t with_tag(uint8_t id, uint32_t tagId, Fn fn) {
     if (!brxsim::client_exists(id))
         return BRX_ERR_CLIENT;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tagsMutex);
     Tag* t = nullptr;
     if (uint16_t rc = live(tagId, &t); rc != BRX_OK)
         return rc;
@@ -80,7 +80,7 @@ bool def_ok(const BRX_TAG_DEF* def) {
 // Stores a value and tells the subscribers, outside the tag lock.
 uint16_t store(uint32_t tagId, double value, const std::string* text) {
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_tagsMutex);
         Tag* t = nullptr;
         if (uint16_t rc = live(tagId, &t); rc != BRX_OK)
             return rc;
@@ -129,7 +129,7 @@ uint16_t BrxSimAddTag(const BRX_SIM_TAG* tag, uint32_t* tagId) {
     t.odbc = tag->odbc != 0;
     t.deleted = tag->deleted != 0;
     t.value = tag->value;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tagsMutex);
     g_tags.push_back(std::move(t));
     if (tagId != nullptr)
         *tagId = static_cast<uint32_t>(g_tags.size() - 1);
@@ -138,7 +138,7 @@ uint16_t BrxSimAddTag(const BRX_SIM_TAG* tag, uint32_t* tagId) {
 
 uint16_t BrxSimGetTag(uint32_t tagId, BRX_SIM_TAG* tag, char* name, uint32_t nameSize,
                       char* address, uint32_t addressSize) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tagsMutex);
     if (tag == nullptr)
         return BRX_ERR_PARAM;
     if (tagId >= g_tags.size())
@@ -152,12 +152,12 @@ uint16_t BrxSimGetTag(uint32_t tagId, BRX_SIM_TAG* tag, char* name, uint32_t nam
 }
 
 uint32_t BrxSimTagCount(void) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tagsMutex);
     return static_cast<uint32_t>(g_tags.size());
 }
 
 uint16_t BrxSimSetParsedAddress(uint32_t tagId, const XDI_TAG_ADDR* parsed) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tagsMutex);
     if (parsed == nullptr || tagId >= g_tags.size())
         return BRX_ERR_PARAM;
     g_tags[tagId].parsed = *parsed;
@@ -165,7 +165,7 @@ uint16_t BrxSimSetParsedAddress(uint32_t tagId, const XDI_TAG_ADDR* parsed) {
 }
 
 uint16_t BrxSimGetParsedAddress(uint32_t tagId, XDI_TAG_ADDR* parsed) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tagsMutex);
     if (parsed == nullptr || tagId >= g_tags.size())
         return BRX_ERR_PARAM;
     *parsed = g_tags[tagId].parsed;
@@ -175,7 +175,7 @@ uint16_t BrxSimGetParsedAddress(uint32_t tagId, XDI_TAG_ADDR* parsed) {
 uint16_t BrxGetGateCount(uint8_t id, uint32_t* idCount, uint32_t* liveCount, uint32_t, uint32_t) {
     if (!brxsim::client_exists(id))
         return BRX_ERR_CLIENT;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tagsMutex);
     if (g_tags.empty())
         return BRX_ERR_NO_TAG;
     uint32_t alive = 0;
@@ -203,7 +203,7 @@ uint16_t BrxFindTagDef(uint8_t id, uint32_t first, const BRX_TAG_DEF* def, uint3
         return BRX_ERR_PARAM;
     if (!brxsim::client_exists(id))
         return BRX_ERR_CLIENT;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tagsMutex);
     auto found = find_name(brxsim::bounded(def->name, sizeof def->name), first);
     if (!found)
         return BRX_ERR_NOT_FOUND;
@@ -216,7 +216,7 @@ uint16_t BrxAddTagDef(uint8_t id, const BRX_TAG_DEF* def) {
         return BRX_ERR_PARAM;
     if (!brxsim::client_exists(id))
         return BRX_ERR_CLIENT;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tagsMutex);
     Tag t;
     take_def(def, t);
     if (find_name(t.name))
@@ -252,7 +252,7 @@ uint16_t BrxGetGateId(uint8_t id, const char* name, uint32_t* tagId) {
         return BRX_ERR_CLIENT;
     std::string station = brxsim::station_name();
     std::string full = name;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tagsMutex);
     auto found = find_name(full);
     size_t colon = full.find(':');
     if (!found && !station.empty() && colon != std::string::npos &&
@@ -270,7 +270,7 @@ uint16_t BrxGetGateIdByAddressStr(uint8_t id, uint8_t driver, const char* addres
         return BRX_ERR_PARAM;
     if (!brxsim::client_exists(id))
         return BRX_ERR_CLIENT;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tagsMutex);
     for (uint32_t i = 0; i < g_tags.size(); ++i) {
         const Tag& t = g_tags[i];
         if (!t.deleted && t.driver == driver && t.address == address) {
@@ -345,7 +345,7 @@ uint16_t BrxGetTagByPrefix(uint8_t id, const char* prefix, uint32_t first, uint3
         return BRX_ERR_PARAM;
     if (!brxsim::client_exists(id))
         return BRX_ERR_CLIENT;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tagsMutex);
     uint32_t seen = 0, copied = 0;
     for (uint32_t i = 0; i < g_tags.size(); ++i) {
         if (g_tags[i].deleted || g_tags[i].name.rfind(prefix, 0) != 0)

@@ -26,7 +26,7 @@ struct User {
     bool disabled = false;
 };
 
-std::mutex g_mutex;
+std::mutex g_usersMutex;
 std::string g_file; // "" until set: "users" in the working folder
 
 std::string users_file() {
@@ -115,7 +115,7 @@ extern "C" {
 uint16_t BrxSimSetUsersFile(const char* path) {
     if (path == nullptr || path[0] != '/')
         return BRX_ERR_PARAM;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_usersMutex);
     g_file = path;
     return BRX_OK;
 }
@@ -126,7 +126,7 @@ uint16_t BrxSimAddUser(const char* name, const char* password, int32_t admin) {
     std::string hash = hash_password(password);
     if (hash.empty())
         return BRX_ERR_REFUSED;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_usersMutex);
     std::vector<User> users = load();
     std::erase_if(users, [&](const User& u) { return u.name == name; });
     users.push_back({name, hash, admin != 0, false});
@@ -136,7 +136,7 @@ uint16_t BrxSimAddUser(const char* name, const char* password, int32_t admin) {
 int32_t UMCheckLogin(const char* user, const char* password) {
     if (user == nullptr || password == nullptr)
         return UM_UNKNOWN_USER;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_usersMutex);
     for (const User& u : load()) {
         if (u.name != user)
             continue;
@@ -150,7 +150,7 @@ int32_t UMCheckLogin(const char* user, const char* password) {
 int32_t UMIsUserAdministrator(const char* user) {
     if (user == nullptr)
         return 0;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_usersMutex);
     for (const User& u : load())
         if (u.name == user)
             return u.admin && !u.disabled ? 1 : 0;

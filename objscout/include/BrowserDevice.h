@@ -13,6 +13,11 @@
 
 namespace objscout {
 
+// A property read or written whole, without an array index.
+inline constexpr int32_t kNoIndex = -1;
+// A Who-Is or Who-Has without an instance range.
+inline constexpr int32_t kNoRange = -1;
+
 class CBrowserDevice {
 public:
     CBrowserDevice(uint32_t instance, const PELORIX_ADDRESS& address)

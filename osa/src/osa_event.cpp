@@ -16,7 +16,7 @@ struct Event {
     bool signalled;
 };
 
-Event* valid(OSA_HANDLE handle) {
+Event* valid_event(OSA_HANDLE handle) {
     return osa::live_object<Event>(handle);
 }
 
@@ -34,7 +34,7 @@ extern "C" PLX_EXPORT BOOLEAN OSADeleteEvent(OSA_HANDLE event) {
 }
 
 extern "C" PLX_EXPORT uint32_t OSAWaitForEvent(OSA_HANDLE event, int32_t ms) {
-    Event* e = valid(event);
+    Event* e = valid_event(event);
     if (e == nullptr)
         return OSA_WAIT_FAILED;
     std::unique_lock lock(e->lock);
@@ -46,7 +46,7 @@ extern "C" PLX_EXPORT uint32_t OSAWaitForEvent(OSA_HANDLE event, int32_t ms) {
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSASignalEvent(OSA_HANDLE event) {
-    Event* e = valid(event);
+    Event* e = valid_event(event);
     if (e == nullptr)
         return FALSE;
     // Notified under the lock: the woken waiter may delete the event at once.

@@ -22,7 +22,7 @@ struct alignas(16) BlockHeader {
 std::mutex g_heap_lock;
 BlockHeader* g_blocks = nullptr;
 
-void link(BlockHeader* h) {
+void link_block(BlockHeader* h) {
     h->prev = nullptr;
     h->next = g_blocks;
     if (g_blocks != nullptr)
@@ -30,7 +30,7 @@ void link(BlockHeader* h) {
     g_blocks = h;
 }
 
-void unlink(BlockHeader* h) {
+void unlink_block(BlockHeader* h) {
     if (h->prev != nullptr)
         h->prev->next = h->next;
     else
@@ -65,7 +65,7 @@ extern "C" PLX_EXPORT void* OSAAlloc(uint32_t size) {
     h->magic = kLiveMagic;
     {
         std::lock_guard lock(g_heap_lock);
-        link(h);
+        link_block(h);
     }
     osa::count(OSA_STAT_HEAP_BLOCKS, 1);
     osa::count(OSA_STAT_HEAP_OCTETS, static_cast<int32_t>(size));
@@ -83,7 +83,7 @@ extern "C" PLX_EXPORT BOOLEAN OSAFree(void* block) {
             return FALSE;
         h->magic = kFreedMagic;
         size = h->size;
-        unlink(h);
+        unlink_block(h);
     }
     std::free(h);
     osa::count(OSA_STAT_HEAP_BLOCKS, -1);

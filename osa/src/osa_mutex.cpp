@@ -47,7 +47,7 @@ struct HeldMutexes {
 
 thread_local HeldMutexes t_held;
 
-Mutex* valid(OSA_HANDLE handle) {
+Mutex* valid_mutex(OSA_HANDLE handle) {
     return osa::live_object<Mutex>(handle);
 }
 
@@ -79,7 +79,7 @@ extern "C" PLX_EXPORT OSA_HANDLE OSACreateMutex(void) {
 }
 
 extern "C" PLX_EXPORT uint32_t OSAWaitForMutex(OSA_HANDLE mutex, int32_t ms) {
-    Mutex* m = valid(mutex);
+    Mutex* m = valid_mutex(mutex);
     if (m == nullptr)
         return OSA_WAIT_FAILED;
     std::unique_lock lock(m->lock);
@@ -92,12 +92,12 @@ extern "C" PLX_EXPORT uint32_t OSAWaitForMutex(OSA_HANDLE mutex, int32_t ms) {
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSAReleaseMutex(OSA_HANDLE mutex) {
-    Mutex* m = valid(mutex);
+    Mutex* m = valid_mutex(mutex);
     return m != nullptr && release_one(m) ? TRUE : FALSE;
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSADeleteMutex(OSA_HANDLE mutex) {
-    Mutex* m = valid(mutex);
+    Mutex* m = valid_mutex(mutex);
     if (m == nullptr)
         return FALSE;
     // Give up every hold of the calling thread before the mutex goes.

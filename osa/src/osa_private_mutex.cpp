@@ -14,7 +14,7 @@ struct PrivateMutex {
     std::recursive_mutex lock;
 };
 
-PrivateMutex* valid(OSA_PRIVATE_MUTEX handle) {
+PrivateMutex* valid_private_mutex(OSA_PRIVATE_MUTEX handle) {
     auto* m = static_cast<PrivateMutex*>(handle);
     if (m == nullptr || handle == OSA_INVALID_HANDLE || m->magic != kPrivateMagic)
         return nullptr;
@@ -32,7 +32,7 @@ extern "C" PLX_EXPORT OSA_PRIVATE_MUTEX OSACreatePrivateMutex(void) {
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSADeletePrivateMutex(OSA_PRIVATE_MUTEX mutex) {
-    PrivateMutex* m = valid(mutex);
+    PrivateMutex* m = valid_private_mutex(mutex);
     if (m != nullptr) {
         m->magic = 0;
         delete m;
@@ -42,14 +42,14 @@ extern "C" PLX_EXPORT BOOLEAN OSADeletePrivateMutex(OSA_PRIVATE_MUTEX mutex) {
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSAWaitForPrivateMutex(OSA_PRIVATE_MUTEX mutex) {
-    PrivateMutex* m = valid(mutex);
+    PrivateMutex* m = valid_private_mutex(mutex);
     if (m != nullptr)
         m->lock.lock();
     return TRUE;
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSAReleasePrivateMutex(OSA_PRIVATE_MUTEX mutex) {
-    PrivateMutex* m = valid(mutex);
+    PrivateMutex* m = valid_private_mutex(mutex);
     if (m != nullptr)
         m->lock.unlock();
     return TRUE;

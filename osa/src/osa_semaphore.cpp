@@ -33,7 +33,7 @@ struct Semaphore {
 };
 static_assert(std::endian::native == std::endian::little, "the count is the low half");
 
-Semaphore* valid(OSA_HANDLE handle) {
+Semaphore* valid_semaphore(OSA_HANDLE handle) {
     return osa::live_object<Semaphore>(handle);
 }
 
@@ -85,7 +85,7 @@ extern "C" PLX_EXPORT BOOLEAN OSADeleteSemaphore(OSA_HANDLE sem) {
 }
 
 extern "C" PLX_EXPORT uint32_t OSAWaitForSemaphore(OSA_HANDLE sem, int32_t ms) {
-    Semaphore* s = valid(sem);
+    Semaphore* s = valid_semaphore(sem);
     if (s == nullptr)
         return OSA_WAIT_FAILED;
     const bool limited = ms != OSA_INFINITE && ms >= 0;
@@ -99,7 +99,7 @@ extern "C" PLX_EXPORT uint32_t OSAWaitForSemaphore(OSA_HANDLE sem, int32_t ms) {
 }
 
 extern "C" PLX_EXPORT BOOLEAN OSAReleaseSemaphore(OSA_HANDLE sem, int32_t count) {
-    Semaphore* s = valid(sem);
+    Semaphore* s = valid_semaphore(sem);
     if (s == nullptr || count <= 0)
         return FALSE;
     const auto n = static_cast<uint32_t>(count);

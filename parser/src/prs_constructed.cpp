@@ -5,10 +5,6 @@
 
 namespace {
 
-bool IsPrimitive(uint16_t type) {
-    return ((type >> 8) & 0x0F) == 0;
-}
-
 bool ContextTagMatches(uint8_t octet, int32_t tag) {
     return (octet & 0x08) != 0 && static_cast<int32_t>(octet >> 4) == tag;
 }
@@ -30,7 +26,7 @@ void TryOptional(PRS_CONTEXT* ctx, const PRS_ELEMENT_DESC& entry, uint8_t closin
 bool AlternativeMatches(const PRS_ELEMENT_DESC& alternative, uint8_t octet) {
     if (alternative.tag != PRS_APPLICATION)
         return (octet & 0xF8) == static_cast<uint32_t>(alternative.tag * 16 + 8);
-    return !IsPrimitive(alternative.type) || (octet & 0xF8) == (alternative.type >> 8);
+    return !PrsIsPrimitive(alternative.type) || (octet & 0xF8) == (alternative.type >> 8);
 }
 
 // Elements of one kind one after another, up to the end of the data or the

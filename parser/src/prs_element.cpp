@@ -7,13 +7,10 @@ namespace {
 uint8_t KindOf(uint16_t type) {
     return static_cast<uint8_t>(type >> 8);
 }
-bool IsPrimitive(uint16_t type) {
-    return (KindOf(type) & 0x0F) == 0;
-}
 
 int32_t CheckContent(PRS_CONTEXT* ctx, int32_t tag, uint16_t type, const PRS_ELEMENT_TABLE* sub,
                      uint32_t limit, uint8_t closing, uint32_t run, bool opened) {
-    if (IsPrimitive(type))
+    if (PrsIsPrimitive(type))
         return PrsCheckPrimitiveElement(ctx, tag != PRS_APPLICATION, type, limit, run);
     switch (KindOf(type)) {
     case PRS_ANY >> 8:
@@ -49,7 +46,7 @@ int32_t PrsCheckElement(PRS_CONTEXT* ctx, int32_t tag, uint16_t type, const PRS_
     const bool opened =
         tag != PRS_APPLICATION && ctx->remaining > 0 && PrsIsOpeningTag(ctx->data[0]);
     if (opened) {
-        if (IsPrimitive(type) || ctx->remaining < 2)
+        if (PrsIsPrimitive(type) || ctx->remaining < 2)
             return PrsFail(ctx, PRS_BAD_TAG);
         if (ctx->depth >= PRS_MAX_DEPTH)
             return PrsFail(ctx, PRS_OUT_OF_RANGE);

@@ -4,6 +4,7 @@
 #include "prs_tables.h"
 
 namespace {
+namespace event {
 
 constexpr PRS_ELEMENT_DESC kChangeOfBitstring[] = {
     Req(0, PRS_UNSIGNED),
@@ -112,7 +113,8 @@ constexpr PRS_ELEMENT_DESC kEventParameterLegacy[] = {
     Req(5, PRS_SEQUENCE, kOutOfRangeTable),
 };
 
+} // namespace event
 } // namespace
 
-const PRS_ELEMENT_TABLE PrsEventParameter = Table(kEventParameter);
-const PRS_ELEMENT_TABLE PrsEventParameterLegacy = Table(kEventParameterLegacy);
+const PRS_ELEMENT_TABLE PrsEventParameter = Table(event::kEventParameter);
+const PRS_ELEMENT_TABLE PrsEventParameterLegacy = Table(event::kEventParameterLegacy);

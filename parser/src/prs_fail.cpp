@@ -5,7 +5,7 @@ namespace {
 
 enum class Outcome { Reject, Error, BareReject, BareError };
 
-struct Answer {
+struct FailureAnswer {
     Outcome outcome;
     uint8_t reasonOrClass;
     uint8_t code;
@@ -14,23 +14,23 @@ struct Answer {
 constexpr uint32_t kKinds = 9;
 
 // Reject reasons and error class/code pairs of ANSI/ASHRAE 135 clause 18.
-constexpr Answer kRequest[kKinds] = {
+constexpr FailureAnswer kRequest[kKinds] = {
     {Outcome::Reject, 4, 0}, {Outcome::Reject, 3, 0}, {Outcome::Reject, 5, 0},
     {Outcome::Reject, 9, 0}, {Outcome::Error, 5, 41}, {Outcome::Reject, 6, 0},
     {Outcome::Reject, 8, 0}, {Outcome::Reject, 8, 0}, {Outcome::Reject, 8, 0},
 };
-constexpr Answer kAnswer[kKinds] = {
+constexpr FailureAnswer kAnswer[kKinds] = {
     {Outcome::BareReject, 0, 0}, {Outcome::BareReject, 0, 0}, {Outcome::BareReject, 0, 0},
     {Outcome::Reject, 9, 0},     {Outcome::BareError, 0, 0},  {Outcome::BareReject, 0, 0},
     {Outcome::BareReject, 0, 0}, {Outcome::Reject, 8, 0},     {Outcome::Reject, 8, 0},
 };
-constexpr Answer kValue[kKinds] = {
+constexpr FailureAnswer kValue[kKinds] = {
     {Outcome::Error, 2, 9},  {Outcome::Error, 2, 9},  {Outcome::Error, 5, 16},
     {Outcome::Reject, 9, 0}, {Outcome::Error, 2, 41}, {Outcome::Error, 2, 37},
     {Outcome::Error, 2, 0},  {Outcome::Reject, 8, 0}, {Outcome::Reject, 8, 0},
 };
 
-const Answer* AnswersOfMode(uint32_t mode) {
+const FailureAnswer* AnswersOfMode(uint32_t mode) {
     switch (mode) {
     case PRS_MODE_REQUEST:
         return kRequest;
@@ -52,10 +52,10 @@ int32_t PrsReject(PRS_CONTEXT* ctx, uint8_t reason) {
 }
 
 int32_t PrsFail(PRS_CONTEXT* ctx, uint32_t kind) {
-    const Answer* answers = AnswersOfMode(ctx->mode);
+    const FailureAnswer* answers = AnswersOfMode(ctx->mode);
     if (answers == nullptr || kind >= kKinds)
         return PRS_INTERNAL;
-    const Answer& answer = answers[kind];
+    const FailureAnswer& answer = answers[kind];
     switch (answer.outcome) {
     case Outcome::Reject:
         return PrsReject(ctx, answer.reasonOrClass);

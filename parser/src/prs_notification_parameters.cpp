@@ -2,6 +2,7 @@
 #include "prs_tables.h"
 
 namespace {
+namespace notification {
 
 constexpr PRS_ELEMENT_DESC kChangeOfBitstring[] = {
     Req(0, PRS_BIT_STRING),
@@ -108,6 +109,7 @@ constexpr PRS_ELEMENT_DESC kNotificationParameters[] = {
     Req(11, PRS_SEQUENCE, kUnsignedRangeTable),
 };
 
+} // namespace notification
 } // namespace
 
-const PRS_ELEMENT_TABLE PrsNotificationParameters = Table(kNotificationParameters);
+const PRS_ELEMENT_TABLE PrsNotificationParameters = Table(notification::kNotificationParameters);

@@ -55,6 +55,10 @@ constexpr uint16_t PrsArrayOf(uint16_t element) {
 constexpr uint16_t PrsElementType(uint16_t type) {
     return static_cast<uint16_t>(type << 8);
 }
+// Whether a type code is a primitive kind (its kind's low nibble is zero).
+constexpr bool PrsIsPrimitive(uint16_t type) {
+    return ((type >> 8) & 0x0F) == 0;
+}
 
 // The context tag of an application-tagged element.
 constexpr int32_t PRS_APPLICATION = -1;

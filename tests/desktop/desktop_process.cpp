@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kPassedFd = 3;
 constexpr int kExecFailed = 127;
-constexpr auto kPoll = std::chrono::milliseconds(10);
+constexpr auto kProcessPoll = std::chrono::milliseconds(10);
 
 // The test's environment with the launch's changes.
 std::vector<std::string> EnvironmentOf(const Launch& launch) {
@@ -103,7 +103,7 @@ int Process::WaitExit(std::chrono::milliseconds limit) {
     while (Running()) {
         if (std::chrono::steady_clock::now() >= end)
             return -1;
-        std::this_thread::sleep_for(kPoll);
+        std::this_thread::sleep_for(kProcessPoll);
     }
     if (pid_ <= 0)
         return -1;

@@ -17,7 +17,7 @@
 namespace desktop {
 namespace {
 
-constexpr auto kPoll = std::chrono::milliseconds(50);
+constexpr auto kSessionPoll = std::chrono::milliseconds(50);
 // A tool call that hangs (an X server gone astray) ends after this.
 constexpr char kToolLimit[] = "timeout 20 ";
 constexpr char kScreen[] = "1280x1024x24";
@@ -39,7 +39,7 @@ std::optional<std::string> ReadDisplayNumber(int fd, std::chrono::milliseconds l
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(kPoll.count())) != 1)
+        if (poll(&p, 1, static_cast<int>(kSessionPoll.count())) != 1)
             continue;
         char c = 0;
         if (read(fd, &c, 1) != 1)
@@ -170,7 +170,7 @@ std::optional<std::string> DesktopSession::FindWindow(const std::string& name,
         [&] {
             found = FirstLine(Tool("xdotool search --onlyvisible --name " + Quoted(name)));
             if (found.empty())
-                std::this_thread::sleep_for(kPoll);
+                std::this_thread::sleep_for(kSessionPoll);
             return !found.empty();
         },
         limit);
@@ -197,7 +197,7 @@ bool DesktopSession::WaitGone(const std::string& window, std::chrono::millisecon
             const std::vector<std::string> visible = Windows(".");
             if (std::find(visible.begin(), visible.end(), window) == visible.end())
                 return true;
-            std::this_thread::sleep_for(kPoll);
+            std::this_thread::sleep_for(kSessionPoll);
             return false;
         },
         limit);
@@ -220,7 +220,7 @@ bool DesktopSession::Activate(const std::string& window) {
             if (FirstLine(Tool("xdotool getactivewindow")) == window)
                 return true;
             Tool("xdotool windowactivate " + window);
-            std::this_thread::sleep_for(kPoll);
+            std::this_thread::sleep_for(kSessionPoll);
             return false;
         },
         kWindowWait);

@@ -24,6 +24,12 @@ enum : uint8_t {
 };
 
 constexpr uint32_t kMaxWindowSize = 127;
+// The lengths of the APDU heads in front of the service data.
+constexpr uint32_t kUnconfirmedRequestHead = 2; // type and service choice
+constexpr uint32_t kComplexAckHead = 3;
+constexpr uint32_t kSegmentedComplexAckHead = 5;
+constexpr uint32_t kConfirmedRequestHead = 4;
+constexpr uint32_t kSegmentedRequestHead = 6; // the longest head
 // The longest APDU the maximum-length code can announce.
 constexpr uint32_t kLargestCodedApdu = 1476;
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kUnconfirmedHead = 2;
-
 bool window_ok(uint8_t window) {
     return window != 0 && window <= kMaxWindowSize;
 }
@@ -85,7 +83,7 @@ void unconfirmed(const APDU_EVENT& e) {
     uint32_t start = 0;
     while (TSML_USER* user =
                TsmlChooseUser(e.path.port, false, e.head.service_choice, data, length, start)) {
-        if (user->max_apdu >= length + kUnconfirmedHead)
+        if (user->max_apdu >= length + kUnconfirmedRequestHead)
             TsmServerUnconfirmed(user, e);
         start = user->user_id + 1;
     }

@@ -10,14 +10,9 @@ namespace {
 TSML_TSM* g_active = nullptr;
 uint8_t g_last_invoke_id = 0;
 
-bool same_path(const TSML_TSM* tsm, const APDU_PATH& path) {
-    return tsm->path.port == path.port && UtilCompNAddress(&tsm->path.peer, &path.peer) &&
-           UtilCompNAddress(&tsm->path.own, &path.own);
-}
-
 bool invoke_id_used(const APDU_PATH& path, uint8_t invoke_id) {
     for (const TSML_TSM* t = g_active; t != nullptr; t = t->next_active)
-        if (t->invoke_id == invoke_id && same_path(t, path))
+        if (t->invoke_id == invoke_id && TsmSamePath(t, path))
             return true;
     return false;
 }
@@ -62,7 +57,7 @@ bool ClientChooseInvokeId(const APDU_PATH& path, uint8_t* invoke_id) {
 
 TSML_TSM* ClientFind(const APDU_EVENT& event) {
     for (TSML_TSM* t = g_active; t != nullptr; t = t->next_active)
-        if (t->invoke_id == event.head.invoke_id && same_path(t, event.path))
+        if (t->invoke_id == event.head.invoke_id && TsmSamePath(t, event.path))
             return t;
     return nullptr;
 }

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kComplexAckHead = 3;
-constexpr uint32_t kSegmentHead = 5;
-
 bool segmented_ack(const APDU_HEAD& head) {
     return head.type == APDU_COMPLEX_ACK && head.segmented;
 }
@@ -47,7 +44,7 @@ void finish(TSML_TSM* tsm, const APDU_EVENT& e) {
 
 void start_receiving(TSML_TSM* tsm, const APDU_EVENT& e) {
     StoreFree(&tsm->data);
-    const uint16_t status = TsmStartReassembly(tsm, e.head, e.pdu, kSegmentHead);
+    const uint16_t status = TsmStartReassembly(tsm, e.head, e.pdu, kSegmentedComplexAckHead);
     if (status != 0) {
         ClientSendFailed(tsm, status);
         return;
@@ -59,7 +56,7 @@ void start_receiving(TSML_TSM* tsm, const APDU_EVENT& e) {
 // The whole answer has come once its last segment is stored; the
 // SegmentACK for it is sent, and the answer goes to the application even
 // when that SegmentACK could not go out.
-void next_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
+void next_answer_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
     uint16_t sent = 0;
     switch (TsmTakeSegment(tsm, e.head, e.pdu, &sent)) {
     case SegmentStep::NoRoom:
@@ -106,7 +103,7 @@ void in_segmented_request(TSML_TSM* tsm, const APDU_EVENT& e) {
 }
 
 void segmented_in_await(TSML_TSM* tsm, const APDU_EVENT& e) {
-    if (ApduDataLength(e.pdu) + kSegmentHead > tsm->params.max_apdu)
+    if (ApduDataLength(e.pdu) + kSegmentedComplexAckHead > tsm->params.max_apdu)
         ClientAbortEnd(tsm, PLX_ABORT_BUFFER_OVERFLOW, TERM_TOO_LONG);
     else if (!receives_segments(tsm))
         ClientAbortEnd(tsm, PLX_ABORT_SEGMENTATION_NOT_SUPPORTED, TERM_SEGMENTATION_REFUSED);
@@ -130,7 +127,7 @@ void in_await(TSML_TSM* tsm, const APDU_EVENT& e) {
 
 void in_segmented_confirmation(TSML_TSM* tsm, const APDU_EVENT& e) {
     if (segmented_ack(e.head))
-        next_segment(tsm, e);
+        next_answer_segment(tsm, e);
     else if (e.head.type == APDU_ABORT)
         finish(tsm, e);
     else

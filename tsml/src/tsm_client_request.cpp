@@ -8,17 +8,12 @@
 #include "plxenums.h"
 #include "tsm_client.h"
 #include "tsml_layer.h"
+#include "tsml_limits.h"
 #include "tsml_naddress.h"
 
 namespace {
 
-constexpr uint32_t kMaxTimeoutMs = 3600000;
-constexpr uint32_t kMaxRetries = 256;
-constexpr uint32_t kMinApdu = 50;
 constexpr uint8_t kMaxPriority = 3;
-constexpr uint32_t kMaxSegments = 65535;
-constexpr uint32_t kConfirmedHead = 6;   // the longest head: a segment
-constexpr uint32_t kUnconfirmedHead = 2; // type and service choice
 
 struct Request {
     TSML_MSG_HEADER head;
@@ -35,10 +30,6 @@ Request read_request(const void* msg) {
 bool address_ok(const TSML_USER* user, const NADDRESS& a, bool broadcast_allowed) {
     return NAddressIsValid(&a, UserFollowsStrictLink(user)) &&
            (broadcast_allowed || !NAddressIsBroadcast(&a));
-}
-
-bool in_range(uint32_t v, uint32_t lo, uint32_t hi) {
-    return v >= lo && v <= hi;
 }
 
 bool params_ok(const TSML_USER* user, const TSML_TRANS_PARAMS& p) {
@@ -144,7 +135,7 @@ uint16_t TsmConfServRequest(TSML_USER* user, void** msg) {
         return TSML_STATUS_NO_RESOURCES;
     take_params(tsm, r, user->port);
     tsm->invoke_id = invoke_id;
-    StoreHold(&tsm->data, kept, r.head.data_len, r.params.max_apdu - kConfirmedHead);
+    StoreHold(&tsm->data, kept, r.head.data_len, r.params.max_apdu - kSegmentedRequestHead);
     const uint16_t status = start(tsm);
     if (status != 0) {
         TsmStopTimer(tsm);
@@ -164,7 +155,7 @@ uint16_t TsmUnconfServRequest(TSML_USER* user, const void* msg) {
         return TSML_STATUS_BAD_TSM;
     const uint32_t requested = r.params.max_apdu;
     const uint32_t limit = std::min(requested, user->port_max_apdu);
-    if (uint64_t{r.head.data_len} + kUnconfirmedHead > limit)
+    if (uint64_t{r.head.data_len} + kUnconfirmedRequestHead > limit)
         return TSML_STATUS_REQUEST_TOO_LONG;
     if (r.params.priority > kMaxPriority || !address_ok(user, r.params.own_addr, false) ||
         !address_ok(user, r.params.peer_addr, true))

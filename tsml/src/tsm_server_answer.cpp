@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kComplexAckHead = 5; // the longest: a segment
 constexpr uint32_t kErrorHead = 3;
 constexpr uint32_t kMinErrorData = 4;
 
@@ -77,7 +76,7 @@ APDU_HEAD simple_head(const TSML_TSM* tsm, uint8_t type, uint8_t third) {
 // segments than the requester takes, end the transaction with an Abort in
 // place of the answer; the application's answer itself was taken.
 uint16_t segmented_response(TSML_TSM* tsm, void** msg, uint32_t length) {
-    const uint32_t seg_size = tsm->response_limit - kComplexAckHead;
+    const uint32_t seg_size = tsm->response_limit - kSegmentedComplexAckHead;
     const uint32_t limit = tsm->peer_max_segments;
     if ((tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_BOTH &&
          tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_TRANSMIT) ||
@@ -112,7 +111,7 @@ uint16_t segmented_response(TSML_TSM* tsm, void** msg, uint32_t length) {
 
 uint16_t conf_serv_response(TSML_TSM* tsm, void** msg) {
     const uint32_t length = TsmMessageDataLength(*msg);
-    if (uint64_t{length} + kComplexAckHead > tsm->response_limit)
+    if (uint64_t{length} + kSegmentedComplexAckHead > tsm->response_limit)
         return segmented_response(tsm, msg, length);
     if (length == 0 && simple_ack_service(tsm->service_choice))
         return sent(tsm, TsmSendBare(tsm, simple_head(tsm, APDU_SIMPLE_ACK, tsm->service_choice),

@@ -11,11 +11,6 @@ namespace {
 
 constexpr uint32_t kMsgPriority = offsetof(TSML_MSG_HEADER, params);
 
-bool same_path(const TSML_TSM* tsm, const APDU_PATH& path) {
-    return tsm->path.port == path.port && UtilCompNAddress(&tsm->path.peer, &path.peer) &&
-           UtilCompNAddress(&tsm->path.own, &path.own);
-}
-
 // The running transactions of every user by requester and invoke ID, so that
 // a request or segment finds its transaction without a scan of every record
 // (a user may have 65,535 of them).
@@ -104,7 +99,7 @@ TSML_TSM* ServerFind(TSML_USER* user, const APDU_PATH& path, uint8_t invoke_id) 
     for (auto it = first; it != last; ++it) {
         TSML_TSM* t = it->second;
         if (t->user == user->user_id && t->alloc != TSM_FREE && t->state != TSM_IDLE &&
-            t->invoke_id == invoke_id && same_path(t, path))
+            t->invoke_id == invoke_id && TsmSamePath(t, path))
             return t;
     }
     return nullptr;

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kRequestHead = 4;
-constexpr uint32_t kSegmentHead = 6;
-
 void abort_and_free(TSML_TSM* tsm, uint8_t reason) {
     TsmSendAbort(tsm, reason);
     ServerFree(tsm);
@@ -46,7 +43,7 @@ void start_segments(TSML_TSM* tsm, const APDU_EVENT& e) {
     } else if (tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_BOTH &&
                tsm->params.segmentation != PLX_SEGMENTATION_SEGMENTED_RECEIVE) {
         abort_and_free(tsm, PLX_ABORT_SEGMENTATION_NOT_SUPPORTED);
-    } else if (TsmStartReassembly(tsm, e.head, e.pdu, kSegmentHead) != 0) {
+    } else if (TsmStartReassembly(tsm, e.head, e.pdu, kSegmentedRequestHead) != 0) {
         abort_and_free(tsm, PLX_ABORT_PREEMPTED_BY_HIGHER_PRIORITY_TASK);
     } else {
         TsmStartTimer(tsm, TsmSegmentWaitMs(tsm));
@@ -56,7 +53,7 @@ void start_segments(TSML_TSM* tsm, const APDU_EVENT& e) {
 
 void new_transaction(TSML_TSM* tsm, const APDU_EVENT& e) {
     take_request(tsm, e);
-    const uint32_t head = e.head.segmented ? kSegmentHead : kRequestHead;
+    const uint32_t head = e.head.segmented ? kSegmentedRequestHead : kConfirmedRequestHead;
     if (ApduDataLength(e.pdu) + head > tsm->params.max_apdu)
         abort_and_free(tsm, PLX_ABORT_BUFFER_OVERFLOW);
     else if (!e.head.segmented)
@@ -67,7 +64,7 @@ void new_transaction(TSML_TSM* tsm, const APDU_EVENT& e) {
 
 // A segment that cannot be stored never leaves a gap in the request: the
 // transaction ends as when its last segment does not fit.
-void next_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
+void next_request_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
     if (!e.head.segmented) {
         abort_and_free(tsm, PLX_ABORT_INVALID_APDU_IN_THIS_STATE);
         return;
@@ -96,7 +93,7 @@ void next_segment(TSML_TSM* tsm, const APDU_EVENT& e) {
 void running_transaction(TSML_TSM* tsm, const APDU_EVENT& e) {
     switch (tsm->state) {
     case TSM_SEGMENTED_REQUEST:
-        next_segment(tsm, e);
+        next_request_segment(tsm, e);
         break;
     case TSM_AWAIT: // a repeated request while the application answers
         if (e.head.segmented)

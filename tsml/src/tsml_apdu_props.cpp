@@ -1,20 +1,12 @@
 // 0x0801: the APDU properties an application sets for its later transactions.
 #include "plxenums.h"
+#include "tsml_limits.h"
 #include "tsml_requests.h"
 #include "tsml_user.h"
 
 namespace {
 
-constexpr uint32_t kMaxTimeoutMs = 3600000;
-constexpr uint32_t kMinApdu = 50;
-constexpr uint32_t kMaxRetries = 256;
-constexpr uint32_t kMaxWindow = 127;
-constexpr uint32_t kMaxSegments = 65535;
 constexpr uint16_t kLastBit = TSML_PROP_RETRIES; // 0x80 (segments to send) stays with the library
-
-bool in_range(uint32_t v, uint32_t lo, uint32_t hi) {
-    return v >= lo && v <= hi;
-}
 
 // Checks the property of one mask bit and stores it; false when out of range.
 bool apply(TSML_USER* u, const TSML_APDU_PROPERTIES* p, uint16_t bit) {

@@ -9,22 +9,15 @@
 #include "osa.h"
 #include "plxenums.h"
 #include "tsml_layer.h"
+#include "tsml_limits.h"
 
 namespace {
 
 constexpr uint32_t kMaxTsms = 65535;
-constexpr uint32_t kMaxTimeoutMs = 3600000;
-constexpr uint32_t kMaxRetries = 256;
-constexpr uint32_t kMaxWindow = 127;
-constexpr uint32_t kMaxSegments = 65535;
 constexpr uint32_t kMaxPids = 65535;
 
 // Bits of the services field that one application per port may serve.
 constexpr uint8_t kExclusiveServices[5] = {0x9F, 0xFF, 0xFF, 0xC0, 0x17};
-
-bool in_range(uint32_t v, uint32_t lo, uint32_t hi) {
-    return v >= lo && v <= hi;
-}
 
 bool request_valid(const TSML_REGISTER_DATA* r) {
     return r->reserved1[0] == 0 && r->reserved1[1] == 0 && r->reserved1[2] == 0 &&

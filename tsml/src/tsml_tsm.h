@@ -70,6 +70,12 @@ struct TSML_TSM {
     UTIL_TIMER timer;
 };
 
+// Whether the transaction runs between the port, own address and peer of the path.
+inline bool TsmSamePath(const TSML_TSM* tsm, const APDU_PATH& path) {
+    return tsm->path.port == path.port && UtilCompNAddress(&tsm->path.peer, &path.peer) &&
+           UtilCompNAddress(&tsm->path.own, &path.own);
+}
+
 // Allocates both tables with every record free and IDLE; false without memory.
 bool TsmTablesCreate(TSML_USER* user, uint32_t clients, uint32_t servers);
 // Ends every transaction of the user without a word to the peers or the

@@ -5,7 +5,7 @@
 #include "created_once.h"
 
 namespace {
-brxlink::CreatedOnce<CSingleEvent> g_instance;
+brxlink::CreatedOnce<CSingleEvent> g_singleEvent;
 } // namespace
 
 // The name of a Windows event has no use inside one process; it is accepted
@@ -13,11 +13,11 @@ brxlink::CreatedOnce<CSingleEvent> g_instance;
 CSingleEvent::CSingleEvent(const char*) {}
 
 CSingleEvent::~CSingleEvent() {
-    g_instance.Forget(this);
+    g_singleEvent.Forget(this);
 }
 
 CSingleEvent* CSingleEvent::GetInstance() {
-    return g_instance.Get([] { return new (std::nothrow) CSingleEvent(); });
+    return g_singleEvent.Get([] { return new (std::nothrow) CSingleEvent(); });
 }
 
 bool CSingleEvent::operator!() const {

@@ -15,14 +15,14 @@
 
 namespace {
 
-brxlink::CreatedOnce<CBacGeneral> g_instance;
+brxlink::CreatedOnce<CBacGeneral> g_client;
 
 constexpr char kDefaultConfigFile[] = "XDIBCN01.INT";
 
 } // namespace
 
 CBacGeneral* CBacGeneral::GetInstance() {
-    return g_instance.Get([] { return new (std::nothrow) CBacGeneral(); });
+    return g_client.Get([] { return new (std::nothrow) CBacGeneral(); });
 }
 
 CBacGeneral::CBacGeneral() : objTree_(std::make_unique<CObjTree>()) {
@@ -33,7 +33,7 @@ CBacGeneral::CBacGeneral() : objTree_(std::make_unique<CObjTree>()) {
 }
 
 CBacGeneral::~CBacGeneral() {
-    g_instance.Forget(this);
+    g_client.Forget(this);
     brxlink::Notifications().SetLogger(nullptr);
     while (clientRefs_ > 0)
         CloseInstance();

@@ -16,6 +16,9 @@ inline constexpr int32_t kNoPriority = -1;
 // Who-Is without an instance range.
 inline constexpr int32_t kNoLimit = -1;
 
+// What a notification hook answers once it has taken the notification.
+inline constexpr DWORD kHookDone = 0;
+
 // Result codes of this layer beside PELORIX_STATUS.
 inline constexpr PELORIX_STATUS kStatusNoCalendarEntry = 278;
 inline constexpr PELORIX_STATUS kStatusIndexBeyondList = 279;

@@ -4,13 +4,13 @@
 #include "cov_intake.h"
 
 #include "BacGeneral.h"
+#include "client_numbers.h"
 #include "contents_elements.h"
 
 namespace brxlink {
 
 namespace {
 
-constexpr DWORD kHookDone = 0;
 // The status flags an unconfirmed notification is read for.
 constexpr DWORD kUnconfirmedBits = 4;
 // A bit the string lacks is queued as 0.

@@ -4,13 +4,13 @@
 
 #include "BacGeneral.h"
 #include "plxenums.h"
+#include "special_values.h"
 
 namespace {
 
 constexpr uint16_t kSystemSunday = 0;
 constexpr DWORD kSunday = 7;
 constexpr unsigned kMsPerHundredth = 10;
-constexpr int kTmYearBase = 1900;
 
 } // namespace
 

@@ -13,14 +13,13 @@
 #include "device_address.h"
 #include "event_trace.h"
 #include "notification_queue.h"
+#include "tag_results.h"
 #include "tag_text.h"
 
 namespace brxlink {
 
 namespace {
 
-constexpr DWORD kHookDone = 0;
-constexpr size_t kReadBufferSize = 12288;
 constexpr char kNameUnread[] = "<error reading object name>";
 
 // An alarm record and what its texts are read from.

@@ -7,10 +7,9 @@
 #include "SingleEvent.h"
 #include "local_time_stamp.h"
 #include "notification_queue.h"
+#include "special_values.h"
 
-namespace {
-constexpr int kTmYearBase = 1900;
-} // namespace
+namespace {} // namespace
 
 void SetSingleEvent() {
     if (CSingleEvent* event = CSingleEvent::GetInstance())

@@ -6,14 +6,12 @@
 
 #include "BacTexts.h"
 #include "bacnet_numbers.h"
+#include "client_numbers.h"
 #include "record_writers.h"
 
 namespace brxlink {
 
 namespace {
-
-constexpr int32_t kNoPriority = -1;
-constexpr int32_t kWholeProperty = -1;
 
 // Rooms of the raw encoded form: its prefix with the terminator.
 constexpr std::string_view kRawPrefix = "(ASN.1) ";
@@ -61,7 +59,7 @@ void write_read_result_item(TextOut& out, const PELORIX_RPM_RESULT_ITEM* item, B
     out.Put("{");
     out.Put(TxtPropIDString(property));
     out.Put(",");
-    if (index != kWholeProperty) {
+    if (index != kWholeValue) {
         out.PutUnsigned(static_cast<uint32_t>(index));
         out.Put(",");
     }
@@ -84,7 +82,7 @@ void write_action_command(TextOut& out, const PELORIX_ACTION_COMMAND* command, B
     out.Put(",");
     out.Put(TxtPropIDString(property));
     out.Put(",");
-    write_optional_unsigned(out, PelorixGetActionCommandIndex(command), kWholeProperty);
+    write_optional_unsigned(out, PelorixGetActionCommandIndex(command), kWholeValue);
     out.Put(",");
     WriteContents(out, PelorixGetActionCommandValuePtr(record), property, verbose);
     out.Put(",");

@@ -6,6 +6,8 @@
 
 #include "BacTexts.h"
 #include "bacnet_numbers.h"
+#include "client_numbers.h"
+#include "special_values.h"
 #include "value_writers.h"
 
 namespace brxlink {
@@ -13,18 +15,12 @@ namespace brxlink {
 namespace {
 
 // Floating-point classes of the API core.
-constexpr DWORD kPlusInfinity = 0;
-constexpr DWORD kMinusInfinity = 1;
-constexpr DWORD kNotANumber = 2;
 constexpr DWORD kFinite = 3;
 
-constexpr BYTE kUnspecifiedField = 0xFF;
 constexpr BYTE kLastDayOfMonth = 32;
-constexpr WORD kUnspecifiedYear = 0xFFFF;
 constexpr DWORD kUnspecifiedMonth = 0;
 constexpr DWORD kUnspecifiedWeek = 0xFFFFFFFF;
 constexpr DWORD kUnspecifiedDay = 0;
-constexpr int32_t kWholeProperty = -1;
 constexpr uint32_t kMaxPrintedBits = PELORIX_BIT_STRING_MAX_BITS;
 
 // "%02d" of a date or time field, or "*" when unspecified.
@@ -259,7 +255,7 @@ void WriteRecipient(TextOut& out, const PELORIX_RECIPIENT* recipient) {
 
 void WritePropertyAndIndex(TextOut& out, uint32_t property, int32_t index, BYTE verbose) {
     WriteEnumerated(out, static_cast<int32_t>(property), bacnet::kKeyPropertyId, verbose);
-    if (index != kWholeProperty) {
+    if (index != kWholeValue) {
         out.Put(",");
         out.PutSigned(index);
     }

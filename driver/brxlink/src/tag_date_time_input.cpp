@@ -2,6 +2,7 @@
 // texts "7.3.2004" and "7:30:15:5", day numbers from 1 January 1980 and
 // minutes since midnight.
 #include "tag_date_time_input.h"
+#include "special_values.h"
 
 #include <cstring>
 #include <ctime>
@@ -14,14 +15,12 @@ namespace brxlink {
 namespace {
 
 constexpr size_t kDateTextMax = 79;
-constexpr size_t kFieldWidth = 7;
+constexpr size_t kInputFieldWidth = 7;
 constexpr size_t kHundredthsWidth = 11;
-constexpr int kBaseYear = 1980, kTmYearBase = 1900, kNoon = 12;
+constexpr int kBaseYear = 1980, kNoon = 12;
 constexpr int kMinutesPerHour = 60;
 constexpr BYTE kLastHour = 23, kLastMinute = 59, kLastSecond = 59, kLastHundredths = 99;
 constexpr unsigned kEndOfDayHour = 24;
-constexpr WORD kUnspecifiedYear = 0xFFFF;
-constexpr BYTE kUnspecifiedField = 0xFF;
 
 // A field of digits only, an empty one counting as 0; false when a character
 // is not a digit or the field is wider than width.
@@ -56,7 +55,7 @@ Split date_fields(std::string_view text, unsigned long fields[3]) {
     const std::string_view parts[3] = {
         text.substr(0, first), text.substr(first + 1, second - first - 1), text.substr(second + 1)};
     for (int i = 0; i < 3; ++i)
-        if (!field_number(parts[i], kFieldWidth, fields[i]))
+        if (!field_number(parts[i], kInputFieldWidth, fields[i]))
             return Split::kBad;
     return Split::kOk;
 }
@@ -120,7 +119,7 @@ bool ReadTimeStr(const char* text, PELORIX_TIME& time, std::string& error) {
     unsigned long f[4] = {0, 0, 0, 0};
     size_t from = 0;
     for (size_t i = 0; i < colons.size(); ++i) {
-        if (!field_number(t.substr(from, colons[i] - from), kFieldWidth, f[i])) {
+        if (!field_number(t.substr(from, colons[i] - from), kInputFieldWidth, f[i])) {
             error = kTimeTextError;
             return false;
         }

@@ -15,14 +15,12 @@
 #include "contents_elements.h"
 #include "last_error_text.h"
 #include "tag_date_time_input.h"
+#include "tag_results.h"
 
 namespace {
 
 using namespace brxlink;
 
-constexpr size_t kReadBufferSize = 12288;
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
 constexpr uint32_t kDayShift = 16;
 constexpr double kEmptyList = 65535.0;
 constexpr char kUnspecifiedMark = '0';

@@ -9,15 +9,13 @@
 #include "BacGeneral.h"
 #include "client_numbers.h"
 #include "contents_elements.h"
+#include "tag_results.h"
 
 namespace {
 
 using namespace brxlink;
 using brxlink::kStatusIndexBeyondList;
 using brxlink::kStatusNoCalendarEntry;
-
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
 
 constexpr uint32_t kObjectIdInstanceField = 1;
 constexpr size_t kPrioritySlots = 16;

@@ -4,13 +4,11 @@
 
 #include "BacGeneral.h"
 #include "client_numbers.h"
+#include "tag_results.h"
 #include "tag_text.h"
 
 namespace {
 
-constexpr size_t kReadBufferSize = 12288;
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
 constexpr int kNoAnswer = 2;
 
 bool is_no_answer(PELORIX_STATUS status) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "BacGeneral.h"
+#include "special_values.h"
 
 namespace brxlink {
 
@@ -24,9 +25,7 @@ void put_field(char* out, unsigned value, int width, bool unspecified) {
     out[width] = '\0';
 }
 
-constexpr unsigned kUnspecifiedYear = 0xFFFF;
 constexpr unsigned kUnspecifiedMonth = 0;
-constexpr unsigned kUnspecifiedField = 0xFF;
 constexpr int kYearWidth = 4, kFieldWidth = 2;
 
 } // namespace

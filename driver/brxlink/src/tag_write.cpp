@@ -6,11 +6,10 @@
 #include "BacGeneral.h"
 #include "client_numbers.h"
 #include "plxenums.h"
+#include "tag_results.h"
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
 constexpr int kRejected = 2;
 constexpr int kUseDefaultPriority = 0;
 constexpr int kRelinquishBase = 100;

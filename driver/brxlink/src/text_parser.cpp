@@ -10,13 +10,11 @@
 
 #include "BacTexts.h"
 #include "plx_hex_digit.h"
+#include "special_values.h"
 
 namespace {
 
 // Kinds of special values of the API core.
-constexpr DWORD kPlusInfinity = 0;
-constexpr DWORD kMinusInfinity = 1;
-constexpr DWORD kNotANumber = 2;
 
 constexpr std::string_view kNullWord = "NULL";
 constexpr uint32_t kOctetStringRecord = sizeof(PELORIX_OCTET_STRING);

@@ -7,13 +7,13 @@
 
 #include "BacGeneral.h"
 #include "brx_host.h"
+#include "driver_log.h"
 #include "shared_client.h"
 
 namespace xdi {
 
 namespace {
 
-constexpr int32_t kErrCode = 32;
 constexpr int kLevelRole = Qt::UserRole;
 // 349 x 257 dialog units of an 8-point face.
 constexpr int kWidth = 524;

@@ -9,6 +9,7 @@
 #include "BacGeneral.h"
 #include "TagList.h"
 #include "address_syntax.h"
+#include "driver_log.h"
 #include "driver_state.h"
 #include "operations.h"
 #include "required_tag_type.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kAccepted = 0;
 constexpr int kRejected = 1;
-constexpr int32_t kErrCode = 32;
 constexpr uint32_t kAddrConstant = 32;
 
 void LogParse(CBacGeneral& client, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -14,6 +14,11 @@
 
 namespace xdi {
 
+// The transition field of a stored record: ended, active, acknowledged.
+constexpr uint32_t kTransitionNormal = 0;
+constexpr uint32_t kTransitionStart = 1;
+constexpr uint32_t kTransitionAck = 2;
+
 struct AlarmMap {
     std::recursive_mutex lock;
     std::map<uint32_t, BACnetMessage_alarm> alerts;

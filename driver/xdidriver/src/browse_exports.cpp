@@ -11,7 +11,7 @@ namespace xdi {
 
 namespace {
 
-constexpr int kOk = 0;
+constexpr int kBrowseOk = 0;
 constexpr int kBadRecord = 1;
 constexpr int kNoClient = 3;
 
@@ -39,7 +39,7 @@ int BrowseEx(XDI_BROWSE* browse) {
     client->CloseInstance();
     DropClient(client);
     if (entries.empty())
-        return kOk;
+        return kBrowseOk;
     auto* list =
         static_cast<XDI_BROWSE_ENTRY*>(std::calloc(entries.size(), sizeof(XDI_BROWSE_ENTRY)));
     if (list == nullptr)
@@ -47,7 +47,7 @@ int BrowseEx(XDI_BROWSE* browse) {
     std::memcpy(list, entries.data(), entries.size() * sizeof *list);
     browse->entries = list;
     browse->count = static_cast<uint32_t>(entries.size());
-    return kOk;
+    return kBrowseOk;
 }
 
 int BrowseFree(XDI_BROWSE* browse) {
@@ -56,7 +56,7 @@ int BrowseFree(XDI_BROWSE* browse) {
     std::free(browse->entries);
     browse->entries = nullptr;
     browse->count = 0;
-    return kOk;
+    return kBrowseOk;
 }
 
 } // namespace xdi

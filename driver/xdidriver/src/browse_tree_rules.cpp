@@ -8,13 +8,12 @@
 #include "TagList.h"
 #include "address_syntax.h"
 #include "brx_host.h"
+#include "driver_log.h"
 #include "plxenums.h"
 
 namespace xdi {
 
-namespace {
-constexpr int32_t kErrCode = 32;
-} // namespace
+namespace {} // namespace
 
 std::vector<BrowseTreeRules::Item> BrowseTreeRules::Children(int level,
                                                              const std::string& text) const {

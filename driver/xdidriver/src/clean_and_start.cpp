@@ -17,7 +17,6 @@ namespace xdi {
 
 namespace {
 
-constexpr uint32_t kTransitionStart = 1;
 constexpr int32_t kNoIndex = -1;
 // Element 1 of event-time-stamps: the time of the last to-offnormal transition.
 constexpr int32_t kToOffnormal = 1;

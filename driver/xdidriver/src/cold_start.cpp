@@ -14,6 +14,7 @@
 #include "alarm_start.h"
 #include "comm_monitor.h"
 #include "discovery_thread.h"
+#include "driver_log.h"
 #include "driver_state.h"
 #include "driver_threads.h"
 #include "message_thread.h"
@@ -26,8 +27,7 @@ namespace xdi {
 namespace {
 
 constexpr int kStarted = 0;
-constexpr int kFailed = 2;
-constexpr int32_t kErrCode = 32;
+constexpr int kStartFailed = 2;
 constexpr uint32_t kAlertSeverityTo = 50000;
 constexpr uint32_t kAlertZoneTo = 50000;
 constexpr int32_t kEveryTarget = -1;
@@ -93,19 +93,19 @@ int ConnectToHost(XDI_DRIVER_CONTEXT* context) {
     case InstanceLock::kHeldElsewhere:
         LogDebugInfo("BACnet: Error, XDIDRIVER, Second call of ColdStart");
         BrxErr(kErrCode, "BACnet: Error, Only one instance of driver allowed");
-        return kFailed;
+        return kStartFailed;
     case InstanceLock::kUnavailable:
         LogDebugInfo("BACnet: Error, XDIDRIVER, Cannot create XdiDriverStarted: %s",
                      reason.c_str());
         BrxErr(kErrCode, "BACnet: Error, Cannot create the single-instance mark %s",
                reason.c_str());
-        return kFailed;
+        return kStartFailed;
     }
     uint8_t id = BRX_NO_CLIENT;
     const uint16_t rc = BrxMkClient("__XDIDRIVER_", 1, 0, &id);
     if (rc != BRX_OK) {
         BrxErr(kErrCode, "BACnet: Error, Cannot connect to BrxPro, rc = %hu", rc);
-        return kFailed;
+        return kStartFailed;
     }
     context->hostClientId = id;
     State().hostClient = id;
@@ -165,7 +165,7 @@ int ColdStart(XDI_CALL* call) {
     LogDebugInfo("BACnet: Info, XDIDRIVER, ColdStart enter");
     XDI_DRIVER_CONTEXT* context = call->context;
     if (context == nullptr)
-        return kFailed;
+        return kStartFailed;
     context->tags = nullptr;
     context->client = nullptr;
     context->hostClientId = BRX_NO_CLIENT;
@@ -177,14 +177,14 @@ int ColdStart(XDI_CALL* call) {
     const auto* start = static_cast<const XDI_COLD_START*>(call->data);
     const uint32_t commTimeout = start != nullptr ? start->commTimeout : 0;
     if (!StartClient(context, commTimeout))
-        return kFailed;
+        return kStartFailed;
     auto* client = static_cast<CBacGeneral*>(context->client);
     const uint8_t hostClient = context->hostClientId;
     const uint16_t rc =
         BrxRqAlertMsg(hostClient, 1, 0, 0, kAlertSeverityTo, kEveryTarget, 0, kAlertZoneTo, 0, 0);
     if (rc != BRX_OK) {
         BrxErr(kErrCode, "BrxAct: Error, BrxRqAlertMsg failed, rc = %d", static_cast<int>(rc));
-        return kFailed;
+        return kStartFailed;
     }
     StartThreads(*client, hostClient, static_cast<CTagList*>(context->tags));
     MarkStarted(context, true);

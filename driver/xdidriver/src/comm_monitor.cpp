@@ -8,6 +8,7 @@
 #include "TagList.h"
 #include "alarm_routing.h"
 #include "commerr_alarm.h"
+#include "driver_log.h"
 #include "driver_state.h"
 #include "driver_threads.h"
 #include "monitor_state.h"
@@ -18,7 +19,6 @@ namespace xdi {
 
 namespace {
 
-constexpr int32_t kErrCode = 32;
 constexpr int kDefaultPeriod = 60;
 
 bool Reachable(PELORIX_DEVICE_STATUS status) {

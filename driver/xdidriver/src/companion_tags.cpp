@@ -1,13 +1,13 @@
 #include "companion_tags.h"
 
 #include "brx_host.h"
+#include "driver_log.h"
 #include "host_value.h"
 
 namespace xdi {
 
 namespace {
 
-constexpr int32_t kErrCode = 32;
 constexpr uint32_t kValueSelector = 11;
 // Longer addresses do not leave room for the priority tag's name.
 constexpr size_t kLongestPriorityBase = 251;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TagList.h"
+#include "driver_log.h"
 #include "driver_state.h"
 #include "saturated.h"
 
@@ -14,7 +15,6 @@ namespace xdi {
 
 namespace {
 
-constexpr int32_t kErrCode = 32;
 constexpr uint32_t kStoreMode = 2;
 constexpr unsigned kHostWordShift = 16;
 constexpr uint32_t kLowWord = 0xFFFF;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "BacGeneral.h"
+#include "driver_log.h"
 #include "driver_state.h"
 #include "driver_threads.h"
 #include "monitor_state.h"
@@ -11,7 +12,6 @@
 namespace xdi {
 
 namespace {
-constexpr int32_t kErrCode = 32;
 constexpr int kDefaultBroadcast = 120;
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "alarm_routing.h"
 #include "control_tags.h"
 #include "cov_update.h"
+#include "driver_log.h"
 #include "driver_state.h"
 #include "driver_threads.h"
 
@@ -12,7 +13,6 @@ namespace xdi {
 
 namespace {
 
-constexpr int32_t kErrCode = 32;
 constexpr uint32_t kWaitMs = 50;
 
 // What ended a wait: pending notifications, the host's shutdown order, or

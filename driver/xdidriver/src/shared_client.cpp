@@ -7,12 +7,12 @@
 namespace xdi {
 
 namespace {
-std::mutex g_lock;
+std::mutex g_holdersLock;
 int g_holders = 0;
 } // namespace
 
 CBacGeneral* HoldClient() {
-    std::lock_guard hold(g_lock);
+    std::lock_guard hold(g_holdersLock);
     CBacGeneral* client = CBacGeneral::GetInstance();
     if (client != nullptr)
         ++g_holders;
@@ -22,7 +22,7 @@ CBacGeneral* HoldClient() {
 void DropClient(CBacGeneral* client) {
     if (client == nullptr)
         return;
-    std::lock_guard hold(g_lock);
+    std::lock_guard hold(g_holdersLock);
     if (g_holders > 0 && --g_holders == 0)
         delete client;
 }

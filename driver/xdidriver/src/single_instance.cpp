@@ -17,12 +17,12 @@ constexpr char kLockName[] = "XdiDriverStarted";
 // The group may share the run directory with the service (mode 1770).
 constexpr mode_t kLockMode = 0660;
 
-std::mutex g_lock;
+std::mutex g_instanceLock;
 int g_fd = -1;
 } // namespace
 
 InstanceLock TakeInstanceLock(std::string* reason) {
-    std::lock_guard hold(g_lock);
+    std::lock_guard hold(g_instanceLock);
     if (g_fd >= 0)
         return InstanceLock::kHeldElsewhere;
     const std::string path = plxrun::RunDirectory() + "/" + kLockName;
@@ -44,7 +44,7 @@ InstanceLock TakeInstanceLock(std::string* reason) {
 }
 
 void ReleaseInstanceLock() {
-    std::lock_guard hold(g_lock);
+    std::lock_guard hold(g_instanceLock);
     if (g_fd < 0)
         return;
     ::flock(g_fd, LOCK_UN);

@@ -15,8 +15,6 @@ namespace xdi {
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
 // The client layer writes a text of up to this many characters.
 constexpr size_t kTextRoom = 256;
 

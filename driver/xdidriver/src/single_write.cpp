@@ -5,6 +5,7 @@
 
 #include "CommandableProperty.h"
 #include "companion_tags.h"
+#include "driver_log.h"
 #include "driver_state.h"
 #include "host_value.h"
 #include "operations.h"
@@ -16,9 +17,6 @@ namespace xdi {
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int32_t kErrCode = 32;
 constexpr int32_t kPlainErrCode = 0;
 
 constexpr int32_t kHighestPriority = 1;

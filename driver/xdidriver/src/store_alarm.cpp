@@ -17,9 +17,6 @@ namespace xdi {
 
 namespace {
 
-constexpr uint32_t kTransitionNormal = 0;
-constexpr uint32_t kTransitionStart = 1;
-constexpr uint32_t kTransitionAck = 2;
 constexpr int32_t kNoConditionalPart = -1;
 
 uint16_t StartAlarm(const BRX_ALARM_START& start, uint32_t* alertId) {

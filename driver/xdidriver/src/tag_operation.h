@@ -11,6 +11,10 @@
 
 namespace xdi {
 
+// The results of the host's read and write of one tag.
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+
 enum TagKind : uint32_t { kPropertyTag = 1, kInformationTag = 2, kOnlineTag = 3 };
 
 struct PropertyTag {

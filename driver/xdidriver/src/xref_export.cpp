@@ -14,8 +14,8 @@ namespace xdi {
 
 namespace {
 
-constexpr uint16_t kOk = 1;
-constexpr uint16_t kFailed = 0;
+constexpr uint16_t kXrefWritten = 1;
+constexpr uint16_t kXrefFailed = 0;
 // A name the host does not know keeps this id.
 constexpr uint32_t kUnknownTag = 0xFFFFFFFF;
 
@@ -33,12 +33,12 @@ std::vector<std::string> ControlTagNames(const AllPropPages& pages) {
 
 uint16_t XRefGet(XDI_XREF_ENTRY** entries, uint16_t* count) {
     if (entries == nullptr || count == nullptr)
-        return kFailed;
+        return kXrefFailed;
     *entries = nullptr;
     *count = 0;
     uint8_t client = BRX_NO_CLIENT;
     if (BrxMkClient("BrxXRefGetXdiBcnData", 1, 0, &client) != BRX_OK)
-        return kFailed;
+        return kXrefFailed;
     AllPropPages pages;
     loadAllProps(DmqIniPath().c_str(), pages);
     std::vector<std::string> names = ControlTagNames(pages);
@@ -49,7 +49,7 @@ uint16_t XRefGet(XDI_XREF_ENTRY** entries, uint16_t* count) {
         list = static_cast<XDI_XREF_ENTRY*>(std::calloc(names.size(), sizeof(XDI_XREF_ENTRY)));
         if (list == nullptr) {
             BrxRmClient(client);
-            return kFailed;
+            return kXrefFailed;
         }
     }
     for (size_t i = 0; i < names.size(); ++i) {
@@ -61,12 +61,12 @@ uint16_t XRefGet(XDI_XREF_ENTRY** entries, uint16_t* count) {
     BrxRmClient(client);
     *entries = list;
     *count = static_cast<uint16_t>(names.size());
-    return kOk;
+    return kXrefWritten;
 }
 
 uint16_t XRefRelease(XDI_XREF_ENTRY* entries) {
     std::free(entries);
-    return kOk;
+    return kXrefWritten;
 }
 
 } // namespace xdi

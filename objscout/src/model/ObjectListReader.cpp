@@ -8,7 +8,6 @@
 namespace objscout {
 namespace {
 
-constexpr int32_t kNoIndex = -1;
 constexpr int32_t kLengthIndex = 0;
 
 std::string ProgressText(uint32_t device, uint32_t at, uint32_t length) {

@@ -8,7 +8,6 @@ namespace {
 
 // Room for the items of one ReadPropertyMultiple of all.
 constexpr DWORD kPropertyItems = 128;
-constexpr int32_t kNoIndex = -1;
 
 std::vector<uint32_t> StandardProperties(uint32_t type) {
     if (type > PLX_OBJ_LAST_STANDARD)

@@ -11,8 +11,6 @@
 namespace objscout {
 namespace {
 
-constexpr int32_t kNoIndex = -1;
-
 std::string Count(const char* format, size_t a, size_t b = 0) {
     char text[48];
     std::snprintf(text, sizeof text, format, static_cast<unsigned>(a), static_cast<unsigned>(b));

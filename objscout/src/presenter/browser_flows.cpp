@@ -12,8 +12,6 @@
 namespace objscout {
 namespace {
 
-constexpr int32_t kNoIndex = -1;
-constexpr int32_t kNoRange = -1;
 // MAC bytes an address record holds.
 constexpr DWORD kMacBytes = PELORIX_MAC_SIZE;
 

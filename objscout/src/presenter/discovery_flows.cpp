@@ -7,7 +7,6 @@
 namespace objscout {
 namespace {
 
-constexpr int32_t kNoRange = -1;
 // The wait for I-Have answers: 20 steps of 50 ms, 5 percent each.
 constexpr int kWaitSteps = 20;
 constexpr int kWaitStepMs = 50;

@@ -10,8 +10,6 @@
 namespace objscout {
 namespace {
 
-constexpr int32_t kNoIndex = -1;
-
 std::string FileFilter() {
     const std::string bin = kPropertyFileExtension;
     return bin + " files (*." + bin + ")";

@@ -11,8 +11,6 @@ namespace {
 constexpr size_t kIpSize = 24;
 constexpr size_t kUdpSize = 7;
 constexpr size_t kSubnetSize = 24;
-constexpr uint32_t kBroadcast = 0xFFFFFFFFu;
-constexpr int64_t kMaxUdp = 65535;
 
 } // namespace
 

@@ -6,16 +6,15 @@
 
 #include "control_ids.h"
 #include "messages.h"
+#include "port.h"
 #include "port_values.h"
 
 namespace plxcfg {
 
 namespace {
 
-constexpr const char* kDefaultIp = "Default";
 constexpr size_t kIpTextLength = 23;
 constexpr size_t kUdpTextLength = 6;
-constexpr int64_t kMaxUdp = 65535;
 constexpr uint64_t kMaxTimeToLive = 65535;
 constexpr const char* kDefaultUdpText = "47808";
 

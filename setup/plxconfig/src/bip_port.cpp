@@ -19,12 +19,9 @@ constexpr uint32_t kControlBdt = 537;
 constexpr uint32_t kControlMask = 538;
 constexpr uint32_t kControlFdBbmdIp = 539;
 
-constexpr const char* kDefaultIp = "Default";
 constexpr size_t kIpTextSize = 24;
 constexpr size_t kSwitchTextSize = 12;
 constexpr size_t kBdtEntryTextSize = 80;
-constexpr uint32_t kBroadcast = 0xFFFFFFFFu;
-constexpr int32_t kMaxUdp = 65535;
 constexpr int32_t kDefaultMaxFdtEntries = 16;
 constexpr uint16_t kDefaultTimeToLive = 1800;
 // More than a Read-Broadcast-Distribution-Table-Ack can carry (10 octets an

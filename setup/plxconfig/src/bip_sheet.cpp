@@ -21,6 +21,7 @@
 #include "dialog_builder.h"
 #include "library_state.h"
 #include "messages.h"
+#include "port.h"
 #include "port_forms.h"
 #include "widget_controls.h"
 
@@ -28,8 +29,6 @@ namespace plxcfg {
 
 namespace {
 
-constexpr int kPortIdLength = 3;
-constexpr int kDnetLength = 6;
 constexpr int kIpLength = 23;
 constexpr int kUdpLength = 6;
 constexpr const char* kBdtColumns[] = {"IP Address", "UDP Port", "Subnet Mask"};

@@ -9,11 +9,7 @@ namespace plxcfg {
 
 namespace {
 
-constexpr uint32_t kControlNetworks = 562;
-constexpr uint32_t kControlPerformance = 569;
 constexpr uint32_t kControlIdentifier = 575;
-constexpr uint32_t kMaxPerformance = 255;
-constexpr size_t kTextSize = kMaxTextLength + 1;
 
 } // namespace
 

@@ -59,6 +59,20 @@ inline constexpr uint32_t kMessageIrqInvalid = 162;
 inline constexpr size_t kMaxPasswordLength = 63;
 // The longest adapter, COM port, host and parameter texts.
 inline constexpr size_t kMaxTextLength = 255;
+inline constexpr size_t kTextSize = kMaxTextLength + 1;
+
+// B/IP settings: the text that names the default address, the broadcast
+// address and the highest UDP port.
+inline constexpr const char* kDefaultIp = "Default";
+inline constexpr uint32_t kBroadcast = 0xFFFFFFFFu;
+inline constexpr int64_t kMaxUdp = 65535;
+// Characters of the port id and network number fields of the port dialogs.
+inline constexpr int kPortIdLength = 3;
+inline constexpr int kDnetLength = 6;
+// The half-router settings of the PTP and PHTTP ports and their bound.
+inline constexpr uint32_t kControlNetworks = 562;
+inline constexpr uint32_t kControlPerformance = 569;
+inline constexpr uint32_t kMaxPerformance = 255;
 
 class Port {
 public:

@@ -14,6 +14,7 @@
 #include "control_ids.h"
 #include "dialog_builder.h"
 #include "library_state.h"
+#include "port.h"
 #include "port_dialog.h"
 #include "port_forms.h"
 
@@ -21,7 +22,6 @@ namespace plxcfg {
 
 namespace {
 
-constexpr int kPortIdLength = 3;
 constexpr int kNetworkLength = 6;
 constexpr int kPerformanceLength = 3;
 constexpr int kClientIdLength = 10;

@@ -60,7 +60,7 @@ uint32_t PerformanceOf(const Controls& controls) {
     return static_cast<uint32_t>(UnsignedOf(controls.Text(ctl::kPerformance)).value_or(0));
 }
 
-void AddEntry(const ListButtons& l, Controls& controls) {
+void AddListEntry(const ListButtons& l, Controls& controls) {
     std::vector<std::string> items = controls.Items(l.list);
     items.push_back(Cut(controls.Text(l.list), l.max_length));
     controls.SetItems(l.list, items);
@@ -144,7 +144,7 @@ void OnListCommand(uint32_t id, Controls& controls) {
     if (l == nullptr)
         return;
     if (id == l->add)
-        AddEntry(*l, controls);
+        AddListEntry(*l, controls);
     else if (id == l->remove)
         RemoveEntry(*l, controls);
 }

@@ -13,14 +13,10 @@ namespace {
 
 constexpr uint32_t kControlComPort = 560;
 constexpr uint32_t kControlMode = 561;
-constexpr uint32_t kControlNetworks = 562;
 constexpr uint32_t kControlInPasswords = 565;
 constexpr uint32_t kControlOutPassword = 568;
-constexpr uint32_t kControlPerformance = 569;
 
 constexpr const char* kFallbackDevice = "/dev/ttyS0";
-constexpr uint32_t kMaxPerformance = 255;
-constexpr size_t kTextSize = kMaxTextLength + 1;
 // Passwords are read whole, so that one too long is refused, never cut.
 constexpr size_t kWhole = std::string::npos;
 

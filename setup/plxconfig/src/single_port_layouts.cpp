@@ -8,16 +8,12 @@
 
 #include "control_ids.h"
 #include "dialog_builder.h"
+#include "port.h"
 #include "port_dialog.h"
 
 namespace plxcfg {
 
-namespace {
-
-constexpr int kPortIdLength = 3;
-constexpr int kDnetLength = 6;
-
-} // namespace
+namespace {} // namespace
 
 void LayOutCommon(QWidget* dialog, QBoxLayout* layout, const Port& port) {
     QFormLayout* form = ui::AddForm(layout);

@@ -27,7 +27,7 @@ struct Distributor {
 
 Distributor dx;
 
-void wake() {
+void wake_distributor() {
     OSAReleaseSemaphore(dx.semaphore, 1);
 }
 
@@ -44,7 +44,7 @@ namespace {
 
 // A BBMD port with its table from the registry and, when it keeps one, an
 // empty foreign-device table.
-uint32_t add_port(DL_PORT* port, uint32_t entry) {
+uint32_t add_bbmd_port(DL_PORT* port, uint32_t entry) {
     BipPort* bip = port != nullptr ? port_of(port) : nullptr;
     if (dx.count >= dx.limit || bip == nullptr || !bip->bbmd)
         return DL_ST_REFUSED;
@@ -60,7 +60,7 @@ uint32_t add_port(DL_PORT* port, uint32_t entry) {
     return DL_OK;
 }
 
-uint32_t remove_port(DL_PORT* port) {
+uint32_t remove_bbmd_port(DL_PORT* port) {
     BbmdPort* found = bbmd_port(port);
     if (found == nullptr)
         return DL_ST_REFUSED;
@@ -72,7 +72,7 @@ uint32_t remove_port(DL_PORT* port) {
     return DL_OK;
 }
 
-bool serve_command() {
+bool serve_distributor_command() {
     uint32_t command, entry;
     DL_PORT* port;
     if (!distributor().take(&command, &port, &entry))
@@ -81,8 +81,8 @@ bool serve_command() {
         distributor().answer(DL_OK);
         return false;
     }
-    uint32_t result = command == kAddPort      ? add_port(port, entry)
-                      : command == kRemovePort ? remove_port(port)
+    uint32_t result = command == kAddPort      ? add_bbmd_port(port, entry)
+                      : command == kRemovePort ? remove_bbmd_port(port)
                                                : DL_ST_REFUSED;
     distributor().answer(result);
     return true;
@@ -128,7 +128,7 @@ void set_running(bool running) {
 
 void remove_all_ports() {
     while (dx.count > 0)
-        remove_port(dx.ports[0].dlPort);
+        remove_bbmd_port(dx.ports[0].dlPort);
 }
 
 void distrib_thread(void*) {
@@ -154,7 +154,7 @@ void distrib_thread(void*) {
     int32_t wait = 0;
     for (;;) {
         const bool signalled = OSAWaitForSemaphore(dx.semaphore, wait) == OSA_WAIT_OK;
-        if (!serve_command())
+        if (!serve_distributor_command())
             break;
         wait = proceed_fdt_timers();
         auto* item =
@@ -177,7 +177,7 @@ void distrib_thread(void*) {
 } // namespace
 
 Commander& distributor() {
-    static Commander commander(wake);
+    static Commander commander(wake_distributor);
     return commander;
 }
 

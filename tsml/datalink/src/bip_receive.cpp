@@ -54,7 +54,7 @@ struct Receiver {
 
 Receiver rx;
 
-void wake() {
+void wake_receiver() {
     const uint64_t one = 1;
     [[maybe_unused]] ssize_t n = write(rx.wakeFd, &one, sizeof one);
 }
@@ -78,14 +78,14 @@ void free_lists() {
     rx.slots = nullptr;
 }
 
-uint32_t add_port(DL_PORT* port) {
+uint32_t add_receive_port(DL_PORT* port) {
     if (rx.count >= rx.limit || port == nullptr || port_of(port) == nullptr)
         return DL_ST_REFUSED;
     rx.ports[rx.count++] = RxPort{port, port_of(port)};
     return DL_OK;
 }
 
-uint32_t remove_port(DL_PORT* port) {
+uint32_t remove_receive_port(DL_PORT* port) {
     for (uint32_t i = 0; i < rx.count; ++i) {
         if (rx.ports[i].dlPort != port)
             continue;
@@ -98,7 +98,7 @@ uint32_t remove_port(DL_PORT* port) {
 }
 
 // Serves a pending command; false when the thread is to end.
-bool serve_command() {
+bool serve_receiver_command() {
     uint64_t drained;
     [[maybe_unused]] ssize_t n = read(rx.wakeFd, &drained, sizeof drained);
     uint32_t command, entry;
@@ -109,8 +109,8 @@ bool serve_command() {
         receiver().answer(DL_OK);
         return false;
     }
-    uint32_t result = command == kAddPort      ? add_port(port)
-                      : command == kRemovePort ? remove_port(port)
+    uint32_t result = command == kAddPort      ? add_receive_port(port)
+                      : command == kRemovePort ? remove_receive_port(port)
                                                : DL_ST_REFUSED;
     receiver().answer(result);
     return true;
@@ -267,7 +267,7 @@ void receive_thread(void*) {
             continue;
         }
         if (rx.fds[0].revents & POLLIN) {
-            if (!serve_command())
+            if (!serve_receiver_command())
                 break;
             continue;
         }
@@ -280,7 +280,7 @@ void receive_thread(void*) {
 } // namespace
 
 Commander& receiver() {
-    static Commander commander(wake);
+    static Commander commander(wake_receiver);
     return commander;
 }
 

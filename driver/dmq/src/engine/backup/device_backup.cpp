@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string Printed(const char* format, uint32_t number) {
+std::string PrintedNumber(const char* format, uint32_t number) {
     char text[96];
     std::snprintf(text, sizeof text, format, number);
     return text;
@@ -17,7 +17,7 @@ std::string Printed(const char* format, uint32_t number) {
 bool CDeviceBackup::BackupDevice(const BackupRequest& request) {
     const PELORIX_HDEVICE device = protocol_.GetDeviceHandle(request.device);
     Caption("Starting backup procedure");
-    Info(Printed("Backup of device %u", request.device));
+    Info(PrintedNumber("Backup of device %u", request.device));
     Info("Calling STARTBACKUP");
     PELORIX_ERROR error{};
     PELORIX_STATUS status = protocol_.ReinitializeDevice(device, PLX_REINIT_STARTBACKUP,
@@ -70,12 +70,12 @@ bool CDeviceBackup::BackupFiles(PELORIX_HDEVICE device, uint32_t instance, CBack
     }
     if (!out.WriteU32(count))
         return false;
-    Info(Printed("%u files to backup", count));
+    Info(PrintedNumber("%u files to backup", count));
     for (uint32_t i = 1; i <= count; ++i) {
         if (Stopped())
             return false;
         Caption("Reading file id");
-        Info(Printed("Reading object id of file number %u", i));
+        Info(PrintedNumber("Reading object id of file number %u", i));
         PELORIX_OBJECT_ID file{};
         PELORIX_PROPERTY_CONTENTS value{};
         error = PELORIX_ERROR{};
@@ -87,7 +87,7 @@ bool CDeviceBackup::BackupFiles(PELORIX_HDEVICE device, uint32_t instance, CBack
             Report("ReadProperty:PROP_CONFIGURATION_FILES", status, error);
             return false;
         }
-        Info(Printed("Id of file is %u", file.InstNum));
+        Info(PrintedNumber("Id of file is %u", file.InstNum));
         if (!out.WriteU32(file.Type) || !out.WriteU32(file.InstNum) ||
             !SaveFileObject(device, file, out, false))
             return false;

@@ -16,7 +16,7 @@ constexpr uint32_t kBitsPerByte = 8;
 constexpr BYTE kFirstBit = 0x80;
 constexpr uint32_t kLastInstance = 4194302;
 
-std::string Format(const char* format, auto... args) {
+std::string FormatLine(const char* format, auto... args) {
     char text[256];
     std::snprintf(text, sizeof text, format, args...);
     return text;
@@ -115,25 +115,26 @@ uint32_t DccDuration(bool indefinite, uint32_t minutes) {
 }
 
 std::string RebootLogText(uint32_t device, bool cold) {
-    return Format("Rebooting device %d: %s", static_cast<int>(device),
-                  cold ? "ColdRestart" : "WarmRestart");
+    return FormatLine("Rebooting device %d: %s", static_cast<int>(device),
+                      cold ? "ColdRestart" : "WarmRestart");
 }
 
 std::string DisableLogText(uint32_t device, uint32_t mode) {
-    return Format("Disabling device %d: Mode %d", static_cast<int>(device), static_cast<int>(mode));
+    return FormatLine("Disabling device %d: Mode %d", static_cast<int>(device),
+                      static_cast<int>(mode));
 }
 
 std::string EnableLogText(uint32_t device) {
-    return Format("Enabling Device %d", static_cast<int>(device));
+    return FormatLine("Enabling Device %d", static_cast<int>(device));
 }
 
 std::string CommandFailedText(const char* kind, uint32_t device, PELORIX_STATUS status) {
-    return Format("%s device %d failed: %s", kind, static_cast<int>(device),
-                  CBacGeneral::GetStatusString(status));
+    return FormatLine("%s device %d failed: %s", kind, static_cast<int>(device),
+                      CBacGeneral::GetStatusString(status));
 }
 
 std::string InvalidHandleText(uint32_t device) {
-    return Format("Can not access device %d: Invalid Handle", static_cast<int>(device));
+    return FormatLine("Can not access device %d: Invalid Handle", static_cast<int>(device));
 }
 
 } // namespace dmq::browser

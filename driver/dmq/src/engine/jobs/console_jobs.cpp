@@ -6,7 +6,7 @@ namespace {
 
 std::mutex g_jobsLock;
 std::shared_ptr<IDmqBackupJob> g_backup;
-std::shared_ptr<IDmqHistoryJob> g_history;
+std::shared_ptr<IDmqHistoryJob> g_consoleHistory;
 
 } // namespace
 
@@ -14,7 +14,7 @@ void DmqSetConsoleJobs(std::shared_ptr<IDmqBackupJob> backup,
                        std::shared_ptr<IDmqHistoryJob> history) {
     std::lock_guard guard(g_jobsLock);
     g_backup = std::move(backup);
-    g_history = std::move(history);
+    g_consoleHistory = std::move(history);
 }
 
 std::shared_ptr<IDmqBackupJob> DmqBackupJob() {
@@ -24,5 +24,5 @@ std::shared_ptr<IDmqBackupJob> DmqBackupJob() {
 
 std::shared_ptr<IDmqHistoryJob> DmqHistoryJob() {
     std::lock_guard guard(g_jobsLock);
-    return g_history;
+    return g_consoleHistory;
 }

@@ -10,7 +10,7 @@
 namespace {
 
 std::mutex g_lock;
-std::shared_ptr<CHistoryJob> g_history;
+std::shared_ptr<CHistoryJob> g_driverHistory;
 
 } // namespace
 
@@ -22,7 +22,7 @@ void DmqStartDriverJobs(CBacGeneral& layer, const CTagList* tags) {
                                       allPropPages.history, tags, layer.HistoryBufferSize);
     {
         std::lock_guard<std::mutex> hold(g_lock);
-        g_history = history;
+        g_driverHistory = history;
     }
     DmqSetConsoleJobs(DmqBackupJob(), history);
 }
@@ -32,7 +32,7 @@ void DmqEndDriverJobs() {
     std::shared_ptr<CHistoryJob> history;
     {
         std::lock_guard<std::mutex> hold(g_lock);
-        history.swap(g_history);
+        history.swap(g_driverHistory);
     }
     if (!history)
         return;

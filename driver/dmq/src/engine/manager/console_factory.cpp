@@ -4,7 +4,7 @@
 
 namespace {
 
-std::mutex g_factoryLock;
+std::mutex g_consoleFactoryLock;
 DmqConsoleFactory g_factory;
 
 // A function's own object, so that it exists whenever the library's
@@ -32,19 +32,19 @@ private:
 } // namespace
 
 void DmqSetConsoleFactory(DmqConsoleFactory factory) {
-    std::lock_guard guard(g_factoryLock);
+    std::lock_guard guard(g_consoleFactoryLock);
     g_factory = std::move(factory);
 }
 
 void SetBuiltInConsoleFactory(DmqConsoleFactory factory) {
-    std::lock_guard guard(g_factoryLock);
+    std::lock_guard guard(g_consoleFactoryLock);
     BuiltInFactory() = std::move(factory);
 }
 
 std::unique_ptr<IDmqConsole> CreateDmqConsole(std::function<void()> ended) {
     DmqConsoleFactory factory;
     {
-        std::lock_guard guard(g_factoryLock);
+        std::lock_guard guard(g_consoleFactoryLock);
         factory = g_factory ? g_factory : BuiltInFactory();
     }
     if (factory) {

@@ -13,12 +13,12 @@
 #include "alarm_list_view.h"
 
 using dmq::alarms::Button;
-using dmq::alarms::Named;
-namespace ids = dmqctl::alarm_rules;
+namespace alarm_ui = dmq::alarms;
+namespace rule_ids = dmqctl::alarm_rules;
 
 namespace {
 
-enum Column { kDevice, kObject, kFamily };
+enum RuleColumn { kDevice, kObject, kFamily };
 constexpr int kDeviceRole = Qt::UserRole;
 constexpr int kTypeRole = Qt::UserRole + 1;
 constexpr int kInstanceRole = Qt::UserRole + 2;
@@ -44,14 +44,14 @@ CAlarmRulesPage::CAlarmRulesPage(AlarmDialogServices services,
                                  std::string file)
     : CDmqConsolePage(DmqConsoleTab::AlarmRules, parent), m_services(std::move(services)),
       m_client(std::move(client)), m_file(std::move(file)),
-      m_list(Named(
+      m_list(alarm_ui::Named(
           dmq::alarms::ReportList({{"Device", 60}, {"Object name", 200}, {"Alarm family", 200}}),
-          ids::kList)),
-      m_edit(Button("&Edit", ids::kEdit)), m_delete(Button("&Delete", ids::kDelete)),
+          rule_ids::kList)),
+      m_edit(Button("&Edit", rule_ids::kEdit)), m_delete(Button("&Delete", rule_ids::kDelete)),
       m_timer(new QTimer(this)) {
     auto label = new QLabel(QStringLiteral("List of alarm &rules"));
     label->setBuddy(m_list);
-    QPushButton* add = Button("&Add", ids::kAdd);
+    QPushButton* add = Button("&Add", rule_ids::kAdd);
     m_edit->setEnabled(false);
     m_delete->setEnabled(false);
     connect(add, &QPushButton::clicked, this, [this] { OnAdd(); });

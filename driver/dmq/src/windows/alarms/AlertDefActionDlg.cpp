@@ -17,8 +17,8 @@
 #include "alarm_file_choice.h"
 #include "host_lists.h"
 
-using namespace dmq::alarms;
-namespace ids = dmqctl::alarm_action;
+namespace alarm_ui = dmq::alarms;
+namespace action_ids = dmqctl::alarm_action;
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr int kCrcRole = Qt::UserRole;
 constexpr const char* kErrorTitle = "ERROR: Alarm Definition";
 
 QComboBox* Combo(int id, int maxChars) {
-    QComboBox* combo = Named(new QComboBox, id);
+    QComboBox* combo = alarm_ui::Named(new QComboBox, id);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->lineEdit()->setMaxLength(maxChars);
@@ -66,7 +66,8 @@ std::string Text(const QComboBox& combo) {
 } // namespace
 
 CBrxPropPageAlertDefAction::CBrxPropPageAlertDefAction(AlarmDialogServices services)
-    : m_services(std::move(services)), m_appName(HostApplicationName(m_services.hostClient)) {
+    : m_services(std::move(services)),
+      m_appName(alarm_ui::HostApplicationName(m_services.hostClient)) {
     BuildWindow();
 }
 
@@ -79,24 +80,24 @@ void CBrxPropPageAlertDefAction::BuildWindow() {
     layout->addWidget(goTo);
     layout->addWidget(macros);
     layout->addWidget(aam);
-    layout->addLayout(DialogButtons(*this, "Cancel"));
+    layout->addLayout(alarm_ui::DialogButtons(*this, "Cancel"));
 }
 
 // The window, context, image and zone the alarm leads to.
 QGroupBox* CBrxPropPageAlertDefAction::BuildGoTo() {
-    m_window = Combo(ids::kWindow, kNameChars);
-    m_context = Combo(ids::kContext, kNameChars);
-    m_image = Combo(ids::kImage, kNameChars);
-    m_zone = Combo(ids::kZone, kNameChars);
+    m_window = Combo(action_ids::kWindow, kNameChars);
+    m_context = Combo(action_ids::kContext, kNameChars);
+    m_image = Combo(action_ids::kImage, kNameChars);
+    m_zone = Combo(action_ids::kZone, kNameChars);
     auto goTo = new QGroupBox(QStringLiteral("Go to zone"));
     auto goToGrid = new QGridLayout(goTo);
-    goToGrid->addWidget(Label("&Window", m_window), 0, 0);
+    goToGrid->addWidget(alarm_ui::Label("&Window", m_window), 0, 0);
     goToGrid->addWidget(m_window, 0, 1);
-    goToGrid->addWidget(Label("&Context", m_context), 0, 2);
+    goToGrid->addWidget(alarm_ui::Label("&Context", m_context), 0, 2);
     goToGrid->addWidget(m_context, 0, 3);
-    goToGrid->addWidget(Label("&Image", m_image), 1, 0);
+    goToGrid->addWidget(alarm_ui::Label("&Image", m_image), 1, 0);
     goToGrid->addWidget(m_image, 1, 1);
-    goToGrid->addWidget(Label("&Zone", m_zone), 1, 2);
+    goToGrid->addWidget(alarm_ui::Label("&Zone", m_zone), 1, 2);
     goToGrid->addWidget(m_zone, 1, 3);
     connect(m_image, &QComboBox::currentIndexChanged, this, [this] { FillZones(); });
     connect(m_image, &QComboBox::editTextChanged, this, [this] { FillZones(); });
@@ -105,12 +106,15 @@ QGroupBox* CBrxPropPageAlertDefAction::BuildGoTo() {
 
 // The macros run when the alarm starts, is acknowledged and ends.
 QGroupBox* CBrxPropPageAlertDefAction::BuildMacros() {
-    m_rows = {{{CheckBox("&Started", ids::kStarted), Combo(ids::kStartedMacro, kMacroChars),
-                &CAlarmDef::startMacro, kActionStartMacro},
-               {CheckBox("&Acknowledged", ids::kAcknowledged),
-                Combo(ids::kAcknowledgedMacro, kMacroChars), &CAlarmDef::ackMacro, kActionAckMacro},
-               {CheckBox("&Ended", ids::kEnded), Combo(ids::kEndedMacro, kMacroChars),
-                &CAlarmDef::endMacro, kActionEndMacro}}};
+    m_rows = {{{alarm_ui::CheckBox("&Started", action_ids::kStarted),
+                Combo(action_ids::kStartedMacro, kMacroChars), &CAlarmDef::startMacro,
+                alarm_ui::kActionStartMacro},
+               {alarm_ui::CheckBox("&Acknowledged", action_ids::kAcknowledged),
+                Combo(action_ids::kAcknowledgedMacro, kMacroChars), &CAlarmDef::ackMacro,
+                alarm_ui::kActionAckMacro},
+               {alarm_ui::CheckBox("&Ended", action_ids::kEnded),
+                Combo(action_ids::kEndedMacro, kMacroChars), &CAlarmDef::endMacro,
+                alarm_ui::kActionEndMacro}}};
     auto macros = new QGroupBox(QStringLiteral("Macros"));
     auto macroGrid = new QGridLayout(macros);
     int line = 0;
@@ -127,23 +131,23 @@ QGroupBox* CBrxPropPageAlertDefAction::BuildMacros() {
 
 // The recipients' groups and the files for printer and voice.
 QGroupBox* CBrxPropPageAlertDefAction::BuildAam() {
-    QPushButton* createMacro = Button("Create &macro...", ids::kCreateMacro);
+    QPushButton* createMacro = alarm_ui::Button("Create &macro...", action_ids::kCreateMacro);
     createMacro->setVisible(false);
     createMacro->setEnabled(false);
     auto aam = new QGroupBox(QStringLiteral("AAM configuration"));
-    QPushButton* groups = Button("&Groups...", ids::kGroups);
+    QPushButton* groups = alarm_ui::Button("&Groups...", action_ids::kGroups);
     connect(groups, &QPushButton::clicked, this, [this] { OnGroups(); });
-    m_printerFile = Named(new QLineEdit, ids::kPrinterFile);
+    m_printerFile = alarm_ui::Named(new QLineEdit, action_ids::kPrinterFile);
     m_printerFile->setMaxLength(kFileChars);
-    m_voiceFile = Named(new QLineEdit, ids::kVoiceFile);
+    m_voiceFile = alarm_ui::Named(new QLineEdit, action_ids::kVoiceFile);
     m_voiceFile->setMaxLength(kFileChars);
-    QPushButton* printerBrowse = Button("...", ids::kPrinterBrowse);
-    m_voiceBrowse = Button("...", ids::kVoiceBrowse);
+    QPushButton* printerBrowse = alarm_ui::Button("...", action_ids::kPrinterBrowse);
+    m_voiceBrowse = alarm_ui::Button("...", action_ids::kVoiceBrowse);
     printerBrowse->setFixedWidth(32);
     m_voiceBrowse->setFixedWidth(32);
     connect(printerBrowse, &QPushButton::clicked, this, [this] { OnPrinterFile(); });
     connect(m_voiceBrowse, &QPushButton::clicked, this, [this] { OnVoiceFile(); });
-    m_synthesizedBox = CheckBox("Sy&nthesized alarm text", ids::kSynthesized);
+    m_synthesizedBox = alarm_ui::CheckBox("Sy&nthesized alarm text", action_ids::kSynthesized);
     connect(m_synthesizedBox, &QCheckBox::clicked, this, [this] { OnSynthesized(); });
     setTabOrder(m_printerFile, printerBrowse);
     setTabOrder(printerBrowse, m_voiceFile);
@@ -151,10 +155,10 @@ QGroupBox* CBrxPropPageAlertDefAction::BuildAam() {
     setTabOrder(m_voiceBrowse, m_synthesizedBox);
     auto files = new QGroupBox(QStringLiteral("File association"));
     auto fileGrid = new QGridLayout(files);
-    fileGrid->addWidget(Label("For &printer/fax/email", m_printerFile), 0, 0);
+    fileGrid->addWidget(alarm_ui::Label("For &printer/fax/email", m_printerFile), 0, 0);
     fileGrid->addWidget(m_printerFile, 0, 1);
     fileGrid->addWidget(printerBrowse, 0, 2);
-    fileGrid->addWidget(Label("For &voice", m_voiceFile), 1, 0);
+    fileGrid->addWidget(alarm_ui::Label("For &voice", m_voiceFile), 1, 0);
     fileGrid->addWidget(m_voiceFile, 1, 1);
     fileGrid->addWidget(m_voiceBrowse, 1, 2);
     fileGrid->addWidget(m_synthesizedBox, 2, 1);
@@ -186,19 +190,20 @@ void CBrxPropPageAlertDefAction::FillMacroLists() {
         QString chosen = row.combo->currentText();
         row.combo->clear();
         for (const std::string& name : names)
-            row.combo->addItem(QString::fromStdString(name), QVariant::fromValue(MacroCrc(name)));
+            row.combo->addItem(QString::fromStdString(name),
+                               QVariant::fromValue(alarm_ui::MacroCrc(name)));
         row.combo->setCurrentIndex(row.combo->findText(chosen, Qt::MatchFixedString));
     }
 }
 
 void CBrxPropPageAlertDefAction::FillGoToLists() {
-    Fill(*m_image, HostImages());
+    Fill(*m_image, alarm_ui::HostImages());
     SelectPrefix(*m_image, m_def.image);
     FillZones();
     SelectPrefix(*m_zone, m_def.zoneName);
-    Fill(*m_window, HostWindows(m_services.hostClient));
+    Fill(*m_window, alarm_ui::HostWindows(m_services.hostClient));
     SelectPrefix(*m_window, m_def.window);
-    Fill(*m_context, HostContexts());
+    Fill(*m_context, alarm_ui::HostContexts());
     SelectPrefix(*m_context, m_def.context);
 }
 
@@ -219,7 +224,7 @@ void CBrxPropPageAlertDefAction::LoadControls() {
     m_synthesizedBox->setChecked(m_synthesized);
     m_voiceFile->setEnabled(!m_synthesized);
     m_voiceBrowse->setEnabled(!m_synthesized);
-    const uint16_t automatic[] = {0, kAttrAutoAcknowledge, kAttrAutoEnd};
+    const uint16_t automatic[] = {0, alarm_ui::kAttrAutoAcknowledge, alarm_ui::kAttrAutoEnd};
     for (size_t i = 0; i < m_rows.size(); ++i) {
         MacroRow& row = m_rows[i];
         bool enabled = (m_def.attributes & automatic[i]) == 0;
@@ -228,7 +233,7 @@ void CBrxPropPageAlertDefAction::LoadControls() {
         row.combo->setEnabled(enabled);
         if (!enabled)
             continue;
-        std::optional<uint32_t> crc = ParseMacroField(m_def.*row.field);
+        std::optional<uint32_t> crc = alarm_ui::ParseMacroField(m_def.*row.field);
         int index = crc ? row.combo->findData(QVariant::fromValue(*crc)) : -1;
         row.combo->setCurrentIndex(index);
         if (index < 0)
@@ -258,7 +263,7 @@ bool CBrxPropPageAlertDefAction::SaveMacros() {
     for (MacroRow& row : m_rows) {
         if (!row.check->isChecked())
             continue;
-        std::string listed = ListedMatch(Entries(*row.combo), Text(*row.combo));
+        std::string listed = alarm_ui::ListedMatch(Entries(*row.combo), Text(*row.combo));
         if (listed.empty()) {
             m_services.messages->Ask("Existing macro should be specified", kErrorTitle,
                                      plxprompt::Buttons::Ok, plxprompt::Icon::Warning);
@@ -269,7 +274,7 @@ bool CBrxPropPageAlertDefAction::SaveMacros() {
             row.combo->findText(QString::fromStdString(listed), Qt::MatchFixedString));
     }
     for (MacroRow& row : m_rows)
-        m_def.*row.field = MacroField(MacroCrc(Text(*row.combo)));
+        m_def.*row.field = alarm_ui::MacroField(alarm_ui::MacroCrc(Text(*row.combo)));
     return true;
 }
 
@@ -290,11 +295,11 @@ void CBrxPropPageAlertDefAction::accept() {
         m_voiceFile->setFocus();
         return;
     }
-    m_def.actionFlags = MergeBits(m_def.actionFlags, checked, kActionMacros);
-    m_def.image = ListedMatch(Entries(*m_image), Text(*m_image));
-    m_def.zoneName = ListedMatch(Entries(*m_zone), Text(*m_zone));
-    m_def.window = ListedMatch(Entries(*m_window), Text(*m_window));
-    m_def.context = ListedMatch(Entries(*m_context), Text(*m_context));
+    m_def.actionFlags = alarm_ui::MergeBits(m_def.actionFlags, checked, alarm_ui::kActionMacros);
+    m_def.image = alarm_ui::ListedMatch(Entries(*m_image), Text(*m_image));
+    m_def.zoneName = alarm_ui::ListedMatch(Entries(*m_zone), Text(*m_zone));
+    m_def.window = alarm_ui::ListedMatch(Entries(*m_window), Text(*m_window));
+    m_def.context = alarm_ui::ListedMatch(Entries(*m_context), Text(*m_context));
     m_def.recipientsGroup = m_recipients;
     m_def.printerFile = m_printerFile->text().toStdString();
     m_def.synthesizedText = m_synthesized;
@@ -305,7 +310,8 @@ void CBrxPropPageAlertDefAction::accept() {
 }
 
 void CBrxPropPageAlertDefAction::OnGroups() {
-    CHostGroupsDlg dialog(CHostGroupsDlg::Kind::OneGroup, HostAlertGroups(), m_recipients, this);
+    CHostGroupsDlg dialog(CHostGroupsDlg::Kind::OneGroup, alarm_ui::HostAlertGroups(), m_recipients,
+                          this);
     if (m_services.runDialog(dialog) == QDialog::Accepted)
         m_recipients = dialog.Value();
 }
@@ -331,9 +337,10 @@ void CBrxPropPageAlertDefAction::OnVoiceFile() {
 
 void CBrxPropPageAlertDefAction::ChooseAlarmFile(QLineEdit* edit, const char* filter,
                                                  const char* extension, const char* copyFailure) {
-    AlarmFileChoice choice{filter, extension, copyFailure, m_appName, HostWorkingFolder()};
-    std::optional<std::string> name = ChooseAlarmFileName(choice, edit->text().toStdString(),
-                                                          *m_services.files, *m_services.messages);
+    alarm_ui::AlarmFileChoice choice{filter, extension, copyFailure, m_appName,
+                                     alarm_ui::HostWorkingFolder()};
+    std::optional<std::string> name = alarm_ui::ChooseAlarmFileName(
+        choice, edit->text().toStdString(), *m_services.files, *m_services.messages);
     if (name)
         edit->setText(QString::fromStdString(*name));
 }

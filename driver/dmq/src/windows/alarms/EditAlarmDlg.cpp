@@ -16,8 +16,8 @@
 #include "UpDownEdit.h"
 #include "alarm_dialog_widgets.h"
 
-using namespace dmq::alarms;
-namespace ids = dmqctl::edit_alarm;
+namespace alarm_ui = dmq::alarms;
+namespace alarm_ids = dmqctl::edit_alarm;
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr int kNumberChars = 5;
 constexpr int kSpinHighest = 50000;
 
 QLineEdit* Edit(int id, int maxChars) {
-    QLineEdit* edit = Named(new QLineEdit, id);
+    QLineEdit* edit = alarm_ui::Named(new QLineEdit, id);
     edit->setMaxLength(maxChars);
     return edit;
 }
@@ -65,40 +65,42 @@ void CEditAlarmDlg::BuildWindow() {
     layout->addLayout(fields);
     layout->addLayout(frames);
     layout->addLayout(BuildCommands());
-    layout->addLayout(DialogButtons(*this, "Annuler"));
+    layout->addLayout(alarm_ui::DialogButtons(*this, "Annuler"));
 }
 
 // Text, family, help file, severity and zone.
 QGridLayout* CEditAlarmDlg::BuildFields() {
-    m_text = Edit(ids::kText, kTextChars);
-    m_family = Edit(ids::kFamily, kFamilyChars);
+    m_text = Edit(alarm_ids::kText, kTextChars);
+    m_family = Edit(alarm_ids::kFamily, kFamilyChars);
     connect(m_family, &QLineEdit::textEdited, this, [this](const QString& text) {
         int cursor = m_family->cursorPosition();
         m_family->setText(text.toUpper());
         m_family->setCursorPosition(cursor);
     });
-    m_helpFile = Edit(ids::kHelpFile, kHelpChars);
-    QPushButton* browse = Button("...", ids::kBrowseHelp);
+    m_helpFile = Edit(alarm_ids::kHelpFile, kHelpChars);
+    QPushButton* browse = alarm_ui::Button("...", alarm_ids::kBrowseHelp);
     browse->setFixedWidth(32);
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowseHelp(); });
-    m_severity = Named(new CUpDownEdit(kNumberChars, 0, kSpinHighest), ids::kSeverityArrows);
-    Named(m_severity->Edit(), ids::kSeverity);
-    m_zone = Named(new CUpDownEdit(kNumberChars, 0, kSpinHighest), ids::kZoneArrows);
-    Named(m_zone->Edit(), ids::kZone);
+    m_severity =
+        alarm_ui::Named(new CUpDownEdit(kNumberChars, 0, kSpinHighest), alarm_ids::kSeverityArrows);
+    alarm_ui::Named(m_severity->Edit(), alarm_ids::kSeverity);
+    m_zone =
+        alarm_ui::Named(new CUpDownEdit(kNumberChars, 0, kSpinHighest), alarm_ids::kZoneArrows);
+    alarm_ui::Named(m_zone->Edit(), alarm_ids::kZone);
 
     auto fields = new QGridLayout;
-    fields->addWidget(Label("&Text", m_text), 0, 0);
+    fields->addWidget(alarm_ui::Label("&Text", m_text), 0, 0);
     fields->addWidget(m_text, 0, 1, 1, 4);
-    fields->addWidget(Label("&Family", m_family), 1, 0);
+    fields->addWidget(alarm_ui::Label("&Family", m_family), 1, 0);
     fields->addWidget(m_family, 1, 1, 1, 4);
     auto help = new QHBoxLayout;
     help->addWidget(m_helpFile, 1);
     help->addWidget(browse);
-    fields->addWidget(Label("&Help file", m_helpFile), 2, 0);
+    fields->addWidget(alarm_ui::Label("&Help file", m_helpFile), 2, 0);
     fields->addLayout(help, 2, 1);
-    fields->addWidget(Label("&Severity", m_severity->Edit()), 2, 2);
+    fields->addWidget(alarm_ui::Label("&Severity", m_severity->Edit()), 2, 2);
     fields->addWidget(m_severity, 2, 3);
-    fields->addWidget(Label("&Zone", m_zone->Edit()), 3, 2);
+    fields->addWidget(alarm_ui::Label("&Zone", m_zone->Edit()), 3, 2);
     fields->addWidget(m_zone, 3, 3);
     fields->setColumnStretch(1, 1);
     return fields;
@@ -106,13 +108,16 @@ QGridLayout* CEditAlarmDlg::BuildFields() {
 
 // Where the alarm goes: the targets and the user class.
 QGroupBox* CEditAlarmDlg::BuildTargets() {
-    m_targetBoxes = {{CheckBox("Default printer", ids::kDefaultPrinter), kTargetDefaultPrinter},
-                     {CheckBox("Event summary", ids::kEventSummary), kTargetEventSummary},
-                     {CheckBox("Popup", ids::kPopup), kTargetPopup},
-                     {CheckBox("Popup buzz", ids::kPopupBuzz), kTargetPopupBuzz}};
-    m_userClass = CheckBox("User class:", ids::kUserClass);
-    m_classList = Named(new QComboBox, ids::kClassList);
-    for (int i = 1; i <= kUserClassCount; ++i)
+    m_targetBoxes = {
+        {alarm_ui::CheckBox("Default printer", alarm_ids::kDefaultPrinter),
+         alarm_ui::kTargetDefaultPrinter},
+        {alarm_ui::CheckBox("Event summary", alarm_ids::kEventSummary),
+         alarm_ui::kTargetEventSummary},
+        {alarm_ui::CheckBox("Popup", alarm_ids::kPopup), alarm_ui::kTargetPopup},
+        {alarm_ui::CheckBox("Popup buzz", alarm_ids::kPopupBuzz), alarm_ui::kTargetPopupBuzz}};
+    m_userClass = alarm_ui::CheckBox("User class:", alarm_ids::kUserClass);
+    m_classList = alarm_ui::Named(new QComboBox, alarm_ids::kClassList);
+    for (int i = 1; i <= alarm_ui::kUserClassCount; ++i)
         m_classList->addItem(QStringLiteral("Class %1").arg(i));
     connect(m_userClass, &QCheckBox::clicked, this, [this] { OnUserClass(); });
     auto targetFrame = new QGroupBox(QStringLiteral("&Target"));
@@ -130,15 +135,19 @@ QGroupBox* CEditAlarmDlg::BuildTargets() {
 // The alarm's attributes and its actions, four to a column.
 QGroupBox* CEditAlarmDlg::BuildAttributes() {
     m_attributeBoxes = {
-        {CheckBox("System wide", ids::kSystemWide), kAttrSystemWide},
-        {CheckBox("Auto-acknowledge", ids::kAutoAcknowledge), kAttrAutoAcknowledge},
-        {CheckBox("Auto-end", ids::kAutoEnd), kAttrAutoEnd},
-        {CheckBox("Class at acknowledge", ids::kClassAtAcknowledge), kAttrClassAtAcknowledge},
-        {CheckBox("Record to file", ids::kRecordToFile), kAttrRecordToFile},
-        {CheckBox("Discard", ids::kDiscard), kAttrDiscard}};
-    m_actionBoxes = {
-        {CheckBox("Exclude from printing", ids::kExcludeFromPrinting), kActionExcludeFromPrinting},
-        {CheckBox("Auto-print help file", ids::kAutoPrintHelp), kActionAutoPrintHelp}};
+        {alarm_ui::CheckBox("System wide", alarm_ids::kSystemWide), alarm_ui::kAttrSystemWide},
+        {alarm_ui::CheckBox("Auto-acknowledge", alarm_ids::kAutoAcknowledge),
+         alarm_ui::kAttrAutoAcknowledge},
+        {alarm_ui::CheckBox("Auto-end", alarm_ids::kAutoEnd), alarm_ui::kAttrAutoEnd},
+        {alarm_ui::CheckBox("Class at acknowledge", alarm_ids::kClassAtAcknowledge),
+         alarm_ui::kAttrClassAtAcknowledge},
+        {alarm_ui::CheckBox("Record to file", alarm_ids::kRecordToFile),
+         alarm_ui::kAttrRecordToFile},
+        {alarm_ui::CheckBox("Discard", alarm_ids::kDiscard), alarm_ui::kAttrDiscard}};
+    m_actionBoxes = {{alarm_ui::CheckBox("Exclude from printing", alarm_ids::kExcludeFromPrinting),
+                      alarm_ui::kActionExcludeFromPrinting},
+                     {alarm_ui::CheckBox("Auto-print help file", alarm_ids::kAutoPrintHelp),
+                      alarm_ui::kActionAutoPrintHelp}};
     auto attributeFrame = new QGroupBox(QStringLiteral("&Attributes"));
     auto attributes = new QGridLayout(attributeFrame);
     int row = 0;
@@ -155,9 +164,9 @@ QGroupBox* CEditAlarmDlg::BuildAttributes() {
 
 // The buttons that open the groups, user fields and action dialogs.
 QHBoxLayout* CEditAlarmDlg::BuildCommands() {
-    QPushButton* groups = Button("Edit &groups...", ids::kEditGroups);
-    QPushButton* userFields = Button("Edit user fiel&ds...", ids::kEditUserFields);
-    QPushButton* action = Button("Action on alarm...", ids::kAction);
+    QPushButton* groups = alarm_ui::Button("Edit &groups...", alarm_ids::kEditGroups);
+    QPushButton* userFields = alarm_ui::Button("Edit user fiel&ds...", alarm_ids::kEditUserFields);
+    QPushButton* action = alarm_ui::Button("Action on alarm...", alarm_ids::kAction);
     connect(groups, &QPushButton::clicked, this, [this] { OnEditGroups(); });
     connect(userFields, &QPushButton::clicked, this, [this] { OnEditUserFields(); });
     connect(action, &QPushButton::clicked, this, [this] { OnAction(); });
@@ -183,7 +192,7 @@ void CEditAlarmDlg::LoadControls() {
     CheckBoxes(m_targetBoxes, m_def.targets);
     CheckBoxes(m_attributeBoxes, m_def.attributes);
     CheckBoxes(m_actionBoxes, m_def.actionFlags);
-    std::optional<int> userClass = LowestUserClass(m_def.targets);
+    std::optional<int> userClass = alarm_ui::LowestUserClass(m_def.targets);
     m_userClass->setChecked(userClass.has_value());
     m_classList->setEnabled(userClass.has_value());
     m_classList->setCurrentIndex(userClass.value_or(-1));
@@ -193,16 +202,17 @@ void CEditAlarmDlg::ReadControls() {
     m_def.text = m_text->text().toStdString();
     m_def.family = m_family->text().toStdString();
     m_def.helpFile = m_helpFile->text().toStdString();
-    m_def.severity = LowWordOf(m_severity->Edit()->text().toStdString());
-    m_def.zone = LowWordOf(m_zone->Edit()->text().toStdString());
+    m_def.severity = alarm_ui::LowWordOf(m_severity->Edit()->text().toStdString());
+    m_def.zone = alarm_ui::LowWordOf(m_zone->Edit()->text().toStdString());
     uint32_t targets = BoxBits(m_targetBoxes);
     if (m_userClass->isChecked() && m_classList->currentIndex() >= 0)
         targets |= 1u << m_classList->currentIndex();
     m_def.targets = targets;
     m_def.attributes = static_cast<uint16_t>(
-        MergeBits(m_def.attributes, BoxBits(m_attributeBoxes), kAttrEditable));
-    m_def.actionFlags = MergeBits(m_def.actionFlags, BoxBits(m_actionBoxes),
-                                  kActionExcludeFromPrinting | kActionAutoPrintHelp);
+        alarm_ui::MergeBits(m_def.attributes, BoxBits(m_attributeBoxes), alarm_ui::kAttrEditable));
+    m_def.actionFlags =
+        alarm_ui::MergeBits(m_def.actionFlags, BoxBits(m_actionBoxes),
+                            alarm_ui::kActionExcludeFromPrinting | alarm_ui::kActionAutoPrintHelp);
 }
 
 void CEditAlarmDlg::accept() {
@@ -227,8 +237,8 @@ void CEditAlarmDlg::OnBrowseHelp() {
 }
 
 void CEditAlarmDlg::OnEditGroups() {
-    CHostGroupsDlg dialog(CHostGroupsDlg::Kind::AccessBits, HostAccessGroups(), m_def.accessList,
-                          this);
+    CHostGroupsDlg dialog(CHostGroupsDlg::Kind::AccessBits, alarm_ui::HostAccessGroups(),
+                          m_def.accessList, this);
     if (m_services.runDialog(dialog) == QDialog::Accepted)
         m_def.accessList = dialog.Value();
 }

@@ -6,13 +6,14 @@
 #include "AlarmDialogs.h"
 #include "alarm_dialog_widgets.h"
 
-using dmq::alarms::Named;
+namespace alarm_ui = dmq::alarms;
 
 CEditUserFieldsDlg::CEditUserFieldsDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Set alarm user fields"));
     auto form = new QFormLayout;
     for (size_t i = 0; i < m_edits.size(); ++i) {
-        QLineEdit* edit = Named(new QLineEdit, dmqctl::user_fields::Field(static_cast<int>(i)));
+        QLineEdit* edit =
+            alarm_ui::Named(new QLineEdit, dmqctl::user_fields::Field(static_cast<int>(i)));
         edit->setMaxLength(kFieldChars);
         edit->setMinimumWidth(260);
         m_edits[i] = edit;

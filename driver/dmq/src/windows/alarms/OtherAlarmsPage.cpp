@@ -20,12 +20,12 @@
 #include "alarm_list_view.h"
 
 using dmq::alarms::Button;
-using dmq::alarms::Named;
-namespace ids = dmqctl::other_alarms;
+namespace alarm_ui = dmq::alarms;
+namespace other_ids = dmqctl::other_alarms;
 
 namespace {
 
-enum Column { kFrom, kTo, kMask };
+enum OtherAlarmsColumn { kFrom, kTo, kMask };
 constexpr int kEntryRole = Qt::UserRole;
 constexpr const char* kConsoleTitle = "BACnet configuration console";
 
@@ -46,7 +46,7 @@ std::optional<uint32_t> ParseU32(const QString& text) {
 }
 
 QLineEdit* DigitsEdit(int id) {
-    QLineEdit* edit = Named(new QLineEdit, id);
+    QLineEdit* edit = alarm_ui::Named(new QLineEdit, id);
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     return edit;
@@ -67,10 +67,11 @@ OtherAlarmEntry NewEntry(uint32_t from) {
 
 COtherAlarmsPage::COtherAlarmsPage(AlarmDialogServices services, QWidget* parent)
     : CDmqConsolePage(DmqConsoleTab::OtherAlarms, parent), m_services(std::move(services)),
-      m_fromEdit(DigitsEdit(ids::kFrom)), m_toEdit(DigitsEdit(ids::kTo)),
-      m_maskEdit(Named(new QLineEdit, ids::kNameMask)),
-      m_list(Named(dmq::alarms::ReportList({{"From", 50}, {"To", 50}, {"Name mask", 200}}),
-                   ids::kList)) {
+      m_fromEdit(DigitsEdit(other_ids::kFrom)), m_toEdit(DigitsEdit(other_ids::kTo)),
+      m_maskEdit(alarm_ui::Named(new QLineEdit, other_ids::kNameMask)),
+      m_list(
+          alarm_ui::Named(dmq::alarms::ReportList({{"From", 50}, {"To", 50}, {"Name mask", 200}}),
+                          other_ids::kList)) {
     m_fromEdit->setText(QString::number(m_from));
     m_toEdit->setText(QString::number(m_to));
     m_maskEdit->setText(QString::fromStdString(m_mask));
@@ -83,11 +84,11 @@ COtherAlarmsPage::COtherAlarmsPage(AlarmDialogServices services, QWidget* parent
     edits->addWidget(new QLabel(QStringLiteral("Object name mask")), 1, 0);
     edits->addWidget(m_maskEdit, 1, 1, 1, 3);
     edits->setColumnStretch(4, 1);
-    QPushButton* add = Button("&Add", ids::kAdd);
-    QPushButton* edit = Button("&Edit", ids::kEdit);
-    QPushButton* remove = Button("&Remove", ids::kRemove);
-    QPushButton* up = Button("Move &up", ids::kUp);
-    QPushButton* down = Button("Move &down", ids::kDown);
+    QPushButton* add = Button("&Add", other_ids::kAdd);
+    QPushButton* edit = Button("&Edit", other_ids::kEdit);
+    QPushButton* remove = Button("&Remove", other_ids::kRemove);
+    QPushButton* up = Button("Move &up", other_ids::kUp);
+    QPushButton* down = Button("Move &down", other_ids::kDown);
     connect(add, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(edit, &QPushButton::clicked, this, [this] { OnEdit(); });
     connect(remove, &QPushButton::clicked, this, [this] { OnRemove(); });

@@ -11,11 +11,11 @@
 namespace dmq::alarms {
 
 QPushButton* Button(const char* text, int id) {
-    return Named(new QPushButton(QString::fromUtf8(text)), id);
+    return alarms::Named(new QPushButton(QString::fromUtf8(text)), id);
 }
 
 QCheckBox* CheckBox(const char* text, int id) {
-    return Named(new QCheckBox(QString::fromUtf8(text)), id);
+    return alarms::Named(new QCheckBox(QString::fromUtf8(text)), id);
 }
 
 QLabel* Label(const char* text, QWidget* buddy) {

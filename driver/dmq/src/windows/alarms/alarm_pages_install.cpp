@@ -12,5 +12,5 @@ void DmqInstallAlarmPages() {
 
 namespace {
 // The console built into the library uses these pages from the start.
-const bool g_installed = (DmqInstallAlarmPages(), true);
+const bool g_alarmPagesInstalled = (DmqInstallAlarmPages(), true);
 } // namespace

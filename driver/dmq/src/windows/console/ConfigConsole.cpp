@@ -26,6 +26,7 @@
 #include "TrayIcon.h"
 #include "brx_host.h"
 #include "console_factory.h"
+#include "console_log.h"
 
 namespace {
 
@@ -42,10 +43,6 @@ constexpr DmqConsoleTab kDestroyOrder[] = {
     DmqConsoleTab::AlarmRules,    DmqConsoleTab::Backup,      DmqConsoleTab::History,
     DmqConsoleTab::ObjectBrowser, DmqConsoleTab::OtherAlarms, DmqConsoleTab::TimeSynchronization,
     DmqConsoleTab::LogFile,       DmqConsoleTab::General};
-
-void LogError(const std::string& text) {
-    CBacGeneral::GetInstance()->LogErr(text.c_str());
-}
 
 std::string HostUserName() {
     char name[kUserNameSize] = {};
@@ -245,10 +242,11 @@ void CConfigConsole::OnSaveNow() {
     bool stored = storeAllProp(path.c_str(), allPropPages);
     DmqManager.Unlock();
     if (!stored) {
-        LogError("Save now: Failed to save file " + path);
+        DmqConsoleLogError("Save now: Failed to save file " + path);
     }
     if (!AlarmRules.Save(CAlarmRules::DefaultFileName)) {
-        LogError(std::string("AlarmRules: Failed to save file ") + CAlarmRules::DefaultFileName);
+        DmqConsoleLogError(std::string("AlarmRules: Failed to save file ") +
+                           CAlarmRules::DefaultFileName);
     }
 }
 

@@ -20,7 +20,7 @@ const std::array<DmqConsoleTabInfo, kTabCount> kTabs{{
     {"Backup", 7, DmqPageSlot::Backup},
 }};
 
-std::mutex g_factoryLock;
+std::mutex g_pageFactoryLock;
 
 // A function's own object, so that it exists whenever the library's
 // initialisers set a factory, whatever their order.
@@ -52,14 +52,14 @@ const DmqConsoleTabInfo& DmqConsoleTabInfoOf(DmqConsoleTab tab) {
 CDmqConsolePage::CDmqConsolePage(DmqConsoleTab tab, QWidget* parent) : QWidget(parent), tab_(tab) {}
 
 void DmqSetConsolePageFactory(DmqConsoleTab tab, DmqConsolePageFactory factory) {
-    std::lock_guard guard(g_factoryLock);
+    std::lock_guard guard(g_pageFactoryLock);
     Factories().at(static_cast<size_t>(tab)) = std::move(factory);
 }
 
 std::unique_ptr<CDmqConsolePage> DmqCreateConsolePage(DmqConsoleTab tab, QWidget* parent) {
     DmqConsolePageFactory factory;
     {
-        std::lock_guard guard(g_factoryLock);
+        std::lock_guard guard(g_pageFactoryLock);
         factory = Factories().at(static_cast<size_t>(tab));
     }
     if (factory) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "BacGeneral.h"
+#include "console_log.h"
 #include "plx_local_listener.h"
 #include "plx_rundir.h"
 
@@ -28,10 +29,6 @@ uint32_t ReadLe32(const uint8_t* data) {
            static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
 }
 
-void LogError(const std::string& text) {
-    CBacGeneral::GetInstance()->LogErr(text.c_str());
-}
-
 // True when a live console serves the socket at path.
 bool Served(const QString& path) {
     QLocalSocket probe;
@@ -45,8 +42,8 @@ bool Served(const QString& path) {
 void SetGroup(const std::string& path) {
     if (group* entry = getgrnam(kSocketGroup); entry != nullptr) {
         if (chown(path.c_str(), static_cast<uid_t>(-1), entry->gr_gid) != 0) {
-            LogError("Console launcher socket: cannot give " + path + " to the group " +
-                     kSocketGroup);
+            DmqConsoleLogError("Console launcher socket: cannot give " + path + " to the group " +
+                               kSocketGroup);
         }
     }
 }
@@ -66,19 +63,20 @@ CLauncherSocket::CLauncherSocket(std::function<void()> onRequest)
     : onRequest_(std::move(onRequest)),
       listener_(new plxlistener::LocalListener(
           kLimits, [this](QLocalSocket* connection) { Accept(connection); },
-          [](const std::string& line) { LogError("Console launcher socket: " + line); })),
+          [](const std::string& line) { DmqConsoleLogError("Console launcher socket: " + line); })),
       path_(DmqLauncherSocketPath()) {
     listener_->setParent(this);
     QString path = QString::fromStdString(path_);
     if (QFile::exists(path)) {
         if (Served(path)) {
-            LogError("Console launcher socket: " + path_ + " is served by another console");
+            DmqConsoleLogError("Console launcher socket: " + path_ +
+                               " is served by another console");
             return;
         }
         QFile::remove(path);
     }
     if (!listener_->Listen(path, kSocketMode)) {
-        LogError("Console launcher socket: cannot listen: " + listener_->ErrorText());
+        DmqConsoleLogError("Console launcher socket: cannot listen: " + listener_->ErrorText());
         return;
     }
     SetGroup(path_);

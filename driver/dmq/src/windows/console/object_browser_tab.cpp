@@ -62,6 +62,7 @@ void DmqInstallObjectBrowserTab(std::function<ObjectBrowserTabServices()> make) 
 namespace {
 
 // Every console the library creates shows the real page.
-const bool g_installed = (DmqInstallObjectBrowserTab(DmqDesktopObjectBrowserServices), true);
+const bool g_objectBrowserTabInstalled =
+    (DmqInstallObjectBrowserTab(DmqDesktopObjectBrowserServices), true);
 
 } // namespace

@@ -36,7 +36,7 @@ void InstallDesktopPages() {
     DmqInstallConsolePages(DmqDesktopPageServices());
 }
 
-const bool g_installed = (InstallDesktopPages(), true);
+const bool g_desktopPagesInstalled = (InstallDesktopPages(), true);
 
 } // namespace
 
