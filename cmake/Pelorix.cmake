@@ -19,7 +19,7 @@ endfunction()
 # Test programs are compiled for a short build rather than for speed: they
 # are not benchmarks, and the product code they link keeps the build's own
 # optimisation and checks. Line tables are enough to place a failure.
-set(PLX_TEST_COMPILE_OPTIONS -Og -g1)
+set(PLX_TEST_COMPILE_OPTIONS -O0 -g1)
 
 # plx_test(NAME SOURCES ... [LIBS ...] [LABEL label] [TIMEOUT seconds])
 # A GoogleTest executable whose cases run under CTest with the folder's label.

@@ -17,8 +17,27 @@
 option(PLX_UNITY_BUILD "Compile product code in batches of source files" ON)
 set(PLX_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per batch of the batched build (0: whole target)")
 
+# plx_compiles_product_under_sanitizer(TARGET OUT): whether a test program or
+# test library compiles product sources again under a sanitizer of its own
+# (the race tests under ThreadSanitizer, a few decoders under
+# AddressSanitizer). Those sources batch as well as in the product itself.
+function(plx_compiles_product_under_sanitizer target out)
+    set(${out} OFF PARENT_SCOPE)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if(NOT options MATCHES "-fsanitize")
+        return()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "(^|/)src/.*\\.cpp$")
+            set(${out} ON PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+endfunction()
+
 # plx_add_unity_builds(): every product library and program compiles in
-# batches.
+# batches, and so do the sanitized twins of product sources in test folders.
 function(plx_add_unity_builds)
     if(NOT PLX_UNITY_BUILD)
         return()
@@ -30,8 +49,11 @@ function(plx_add_unity_builds)
         get_target_property(separate ${target} PLX_SEPARATE_OBJECTS)
         get_target_property(dir ${target} SOURCE_DIR)
         if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
-           OR is_test OR separate OR dir MATCHES "/tests(/|$)"
-           OR target MATCHES "^(plx_pch_|fuzz_)")
+           OR separate OR target MATCHES "^(plx_pch_|fuzz_)")
+            continue()
+        endif()
+        plx_compiles_product_under_sanitizer(${target} sanitized_product)
+        if((is_test OR dir MATCHES "/tests(/|$)") AND NOT sanitized_product)
             continue()
         endif()
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON
