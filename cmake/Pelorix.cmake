@@ -153,6 +153,19 @@ function(plx_collect_targets dir out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# plx_has_source_matching(TARGET REGEX OUT): whether one of the target's
+# sources matches REGEX.
+function(plx_has_source_matching target regex out)
+    get_target_property(sources ${target} SOURCES)
+    set(${out} OFF PARENT_SCOPE)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "${regex}")
+            set(${out} ON PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+endfunction()
+
 # plx_set_on_c_sources(TARGET PROPERTY): sets the source property ON for each
 # C source of the target.
 function(plx_set_on_c_sources target property)
