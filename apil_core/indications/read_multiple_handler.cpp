@@ -24,7 +24,7 @@ struct Reference {
     int32_t index;
 };
 
-using ReadSpecification = ApilAccessSpecification<Reference>;
+using ReadAccess = ApilAccessSpecification<Reference>;
 
 // [0] property, [1] index of a property reference.
 bool read_reference(IO_READER& r, Reference& ref) {
@@ -32,12 +32,12 @@ bool read_reference(IO_READER& r, Reference& ref) {
 }
 
 // The hook's record: the specifications, then every reference.
-uint32_t offer_read(uint32_t tsm, TSM_INFO* info, const std::vector<ReadSpecification>& specs,
+uint32_t offer_read(uint32_t tsm, TSM_INFO* info, const std::vector<ReadAccess>& specs,
                     TL_BUFFER* b) {
     if (ApilConfHook(info->service_choice) == nullptr)
         return kApilGoOn;
     size_t refs = 0;
-    for (const ReadSpecification& s : specs)
+    for (const ReadAccess& s : specs)
         refs += s.items.size();
     const auto lists_size = static_cast<uint32_t>(specs.size() * sizeof(PELORIX_RPM_HOOK_LIST));
     const auto extra = lists_size + static_cast<uint32_t>(refs * sizeof(PELORIX_PROP_REFERENCE));
@@ -79,7 +79,7 @@ std::vector<uint32_t> expand(ApilObjectRecord* object, const Reference& ref) {
     return ids;
 }
 
-uint32_t look_up(const TSM_INFO& info, const ReadSpecification& s, Lookup& out, TL_BUFFER* b) {
+uint32_t look_up(const TSM_INFO& info, const ReadAccess& s, Lookup& out, TL_BUFFER* b) {
     ApilDataLock lock(static_cast<int32_t>(ApilCore().object_db_timeout));
     ApilDeviceRecord* device = nullptr;
     if (const uint32_t answer = ApilAddressedDevice(lock, &info, b, &device); answer != kApilGoOn)
@@ -158,8 +158,7 @@ void read_one(const TSM_INFO& info, const PELORIX_READ_INFO& read, Answer& out) 
 
 // Every reference of a specification: its property identifier, the index
 // it named, then the value or the error.
-void read_references(const TSM_INFO& info, const ReadSpecification& s, const Lookup& found,
-                     Answer& out) {
+void read_references(const TSM_INFO& info, const ReadAccess& s, const Lookup& found, Answer& out) {
     for (size_t i = 0; i < s.items.size() && !out.timed_out; ++i) {
         const Reference& ref = s.items[i];
         const std::vector<uint32_t> none{ref.property};
@@ -204,7 +203,7 @@ uint32_t finish(const Answer& out, bool single_missing, const TSM_INFO* info, TL
 } // namespace
 
 uint32_t ApilHandleReadPropertyMultiple(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
-    std::vector<ReadSpecification> specs;
+    std::vector<ReadAccess> specs;
     if (!ApilReadAccessSpecifications(*b, specs, read_reference))
         return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     if (specs.empty())
@@ -218,7 +217,7 @@ uint32_t ApilHandleReadPropertyMultiple(uint32_t tsm, TL_BUFFER* b, TSM_INFO* in
     const uint32_t capacity = b->capacity, max_data = info->max_data;
     Answer out(ApilMakeWriter(b->data, std::min(capacity, max_data)));
     bool single_missing = false;
-    for (const ReadSpecification& s : specs) {
+    for (const ReadAccess& s : specs) {
         Lookup found;
         if (const uint32_t answer = look_up(*info, s, found, b); answer != kApilGoOn)
             return answer;

@@ -26,7 +26,7 @@ struct Write {
     int32_t priority; // -1 none
 };
 
-using WriteSpecification = ApilAccessSpecification<Write>;
+using WriteAccess = ApilAccessSpecification<Write>;
 
 // A priority outside 1..16 stands as this one, which the request is
 // rejected for once it has been read whole.
@@ -45,8 +45,8 @@ bool read_priority(IO_READER& r, int32_t* priority) {
     return true;
 }
 
-bool priority_out_of_range(const std::vector<WriteSpecification>& specs) {
-    return std::any_of(specs.begin(), specs.end(), [](const WriteSpecification& s) {
+bool priority_out_of_range(const std::vector<WriteAccess>& specs) {
+    return std::any_of(specs.begin(), specs.end(), [](const WriteAccess& s) {
         return std::any_of(s.items.begin(), s.items.end(),
                            [](const Write& w) { return w.priority == kPriorityOutOfRange; });
     });
@@ -59,20 +59,20 @@ bool read_write(IO_READER& r, Write& w) {
     return ApilReadEnclosedValue(r, kValueTag, &w.value) && read_priority(r, &w.priority);
 }
 
-apil::ValueOwner owner_of(const WriteSpecification& s, const Write& w) {
+apil::ValueOwner owner_of(const WriteAccess& s, const Write& w) {
     return apil::ValueOwner{s.object.Type, w.property, w.index};
 }
 
 // The hook's record: the specifications, every write with its value
 // decoded, and the values' storage. A record that cannot be had, or a
 // value that fails on the second pass, is answered with Reject other.
-uint32_t offer_write(uint32_t tsm, TSM_INFO* info, const std::vector<WriteSpecification>& specs,
+uint32_t offer_write(uint32_t tsm, TSM_INFO* info, const std::vector<WriteAccess>& specs,
                      TL_BUFFER* b) {
     if (ApilConfHook(info->service_choice) == nullptr)
         return kApilGoOn;
     size_t items = 0;
     uint32_t bodies = 0;
-    for (const WriteSpecification& s : specs) {
+    for (const WriteAccess& s : specs) {
         for (const Write& w : s.items) {
             uint32_t used = 0, body = 0;
             if (apil::measure_contained(owner_of(s, w), w.value.at, w.value.avail, kValueTag, &used,
@@ -111,8 +111,8 @@ uint32_t offer_write(uint32_t tsm, TSM_INFO* info, const std::vector<WriteSpecif
 
 // WritePropertyMultiple-Error: [0] the error's class and code, [1] the
 // object, property and index of the write that failed.
-uint32_t failed_write(const WriteSpecification& s, const Write& w, const uint8_t* error,
-                      uint32_t length, uint32_t tsm, TSM_INFO* info, TL_BUFFER* b) {
+uint32_t failed_write(const WriteAccess& s, const Write& w, const uint8_t* error, uint32_t length,
+                      uint32_t tsm, TSM_INFO* info, TL_BUFFER* b) {
     if (!ApilEnsureAnswerRoom(tsm, info, b))
         return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_OTHER);
     ApilWriter out = ApilMakeWriter(b->data, b->capacity);
@@ -130,7 +130,7 @@ uint32_t failed_write(const WriteSpecification& s, const Write& w, const uint8_t
 enum class WriteOutcome { Done, Failed, TimedOut };
 
 // One write by the device itself; the error's octets when it failed.
-WriteOutcome write_one(const TSM_INFO& info, const WriteSpecification& s, const Write& w,
+WriteOutcome write_one(const TSM_INFO& info, const WriteAccess& s, const Write& w,
                        std::vector<uint8_t>& error) {
     const ApilWriteRequest request{s.object,      w.property,     w.index,
                                    w.value.value, w.value.length, w.priority};
@@ -153,7 +153,7 @@ WriteOutcome write_one(const TSM_INFO& info, const WriteSpecification& s, const 
 } // namespace
 
 uint32_t ApilHandleWritePropertyMultiple(uint32_t tsm, TL_BUFFER* b, TSM_INFO* info) {
-    std::vector<WriteSpecification> specs;
+    std::vector<WriteAccess> specs;
     if (!ApilReadAccessSpecifications(*b, specs, read_write))
         return ApilAnswerReason(b, HIGH_REQ_REJECT, PLX_REJECT_INVALID_TAG);
     if (std::all_of(specs.begin(), specs.end(), [](const auto& s) { return s.items.empty(); }))
@@ -163,7 +163,7 @@ uint32_t ApilHandleWritePropertyMultiple(uint32_t tsm, TL_BUFFER* b, TSM_INFO* i
     if (const uint32_t answer = offer_write(tsm, info, specs, b); answer != kApilGoOn)
         return answer;
     bool first = true;
-    for (const WriteSpecification& s : specs) {
+    for (const WriteAccess& s : specs) {
         for (const Write& w : s.items) {
             std::vector<uint8_t> error{0x91, PLX_ERR_CLASS_SERVICES, 0x91, PLX_ERR_OTHER};
             const WriteOutcome outcome = write_one(*info, s, w, error);
