@@ -28,7 +28,7 @@ bool apply(TSML_USER* u, const TSML_APDU_PROPERTIES* p, uint16_t bit) {
         d.max_segments = p->max_segments;
         return true;
     case TSML_PROP_WINDOW_SIZE:
-        if (!in_range(p->window_size, 1, kMaxWindow))
+        if (!in_range(p->window_size, 1, kMaxWindowSize))
             return false;
         d.window_size = static_cast<uint8_t>(p->window_size);
         return true;

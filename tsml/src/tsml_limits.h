@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
+#include "tsm_apdu.h"
+
 constexpr uint32_t kMaxTimeoutMs = 3600000;
 constexpr uint32_t kMaxRetries = 256;
-constexpr uint32_t kMaxWindow = 127;
 constexpr uint32_t kMaxSegments = 65535;
 // The smallest maximum APDU length a device may announce.
 constexpr uint32_t kMinApdu = 50;

@@ -23,7 +23,7 @@ bool request_valid(const TSML_REGISTER_DATA* r) {
     return r->reserved1[0] == 0 && r->reserved1[1] == 0 && r->reserved1[2] == 0 &&
            in_range(r->num_client_tsms, 1, kMaxTsms) && in_range(r->num_server_tsms, 1, kMaxTsms) &&
            in_range(r->apdu_timeout, 1, kMaxTimeoutMs) && r->retries <= kMaxRetries &&
-           r->segmentation <= PLX_SEGMENTATION_LAST && in_range(r->window_size, 1, kMaxWindow) &&
+           r->segmentation <= PLX_SEGMENTATION_LAST && in_range(r->window_size, 1, kMaxWindowSize) &&
            in_range(r->max_segments, 2, kMaxSegments) &&
            in_range(r->segment_timeout, 1, kMaxTimeoutMs) && r->pid_capacity <= kMaxPids;
 }
