@@ -166,17 +166,25 @@ function(plx_has_source_matching target regex out)
     endforeach()
 endfunction()
 
+# plx_absolute_sources(TARGET OUT): the target's sources as absolute paths.
+function(plx_absolute_sources target out)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(paths "")
+    foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
+        list(APPEND paths ${source})
+    endforeach()
+    set(${out} ${paths} PARENT_SCOPE)
+endfunction()
+
 # plx_set_on_c_sources(TARGET PROPERTY): sets the source property ON for each
 # C source of the target.
 function(plx_set_on_c_sources target property)
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(source_dir ${target} SOURCE_DIR)
+    plx_absolute_sources(${target} sources)
+    list(FILTER sources INCLUDE REGEX "\\.c$")
     foreach(source IN LISTS sources)
-        if(source MATCHES "\\.c$")
-            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
-            set_source_files_properties(${source} TARGET_DIRECTORY ${target}
-                                        PROPERTIES ${property} ON)
-        endif()
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES ${property} ON)
     endforeach()
 endfunction()
 

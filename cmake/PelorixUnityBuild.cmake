@@ -23,24 +23,12 @@ set(PLX_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per batch of the batched 
 # AddressSanitizer). Those sources batch as well as in the product itself.
 function(plx_compiles_product_under_sanitizer target out)
     set(${out} OFF PARENT_SCOPE)
-    get_target_property(options ${target} COMPILE_OPTIONS)
-    if(NOT options MATCHES "-fsanitize")
+    plx_has_own_sanitizers(${target} sanitized)
+    if(NOT sanitized)
         return()
     endif()
     plx_has_source_matching(${target} "(^|/)src/.*\\.cpp$" found)
     set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
-# plx_absolute_sources(TARGET OUT): the target's sources as absolute paths.
-function(plx_absolute_sources target out)
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(source_dir ${target} SOURCE_DIR)
-    set(paths "")
-    foreach(source IN LISTS sources)
-        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
-        list(APPEND paths ${source})
-    endforeach()
-    set(${out} ${paths} PARENT_SCOPE)
 endfunction()
 
 # plx_separate_fuzzed_archives(TARGETS): a fuzz target compiles its decoder's
